@@ -1,0 +1,89 @@
+#include "CliApp.h"
+
+#include "extract/CodePage.h"
+
+#include <istream>
+#include <ostream>
+
+namespace pixtrawl::cli {
+namespace {
+
+constexpr std::string_view Usage =
+    "用法：\n"
+    "  pixtrawl-cli extract [--mode custom|home|main|item | --host-filter TEXT] [--image-host HOST]\n"
+    "                       [--codepage NAME] [--item-page] [--source]\n"
+    "      从标准输入读取网页代码，解析图片地址，每行输出一个地址。\n"
+    "      --item-page 先截取宝贝描述；--source 输出整个图片源码。\n"
+    "  pixtrawl-cli clean [--mode custom|home|main|item | --host-filter TEXT] [--codepage NAME] STEP...\n"
+    "      从标准输入读取图片源码，依次执行 STEP：fix（纠错）、prefix（补http://）、purge（去非图）。\n"
+    "  pixtrawl-cli download --to BASEDIR [--date-stamp TEXT] [--codepage NAME]\n"
+    "      从标准输入读取图片源码，把每行的 jpg、gif、png 图片下载到 BASEDIR/KtImg<日期>。\n"
+    "  pixtrawl-cli --help\n";
+
+} // namespace
+
+std::string ReadAll(std::istream& in)
+{
+    std::string data;
+    std::string chunk(1 << 20, '\0');
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+        data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        throw std::runtime_error("读取标准输入失败");
+    return data;
+}
+
+void WriteMessage(std::ostream& err, std::string_view utf8)
+{
+    std::string text;
+    try {
+        // Messages go to the person at the terminal, in the terminal's encoding.
+        text = CodePage::Locale().FromUtf8(utf8);
+    } catch (const CodePageError&) {
+        text = utf8;
+    }
+    err << text << '\n';
+}
+
+std::string OptionValue(const std::vector<std::string>& args, std::size_t& i)
+{
+    if (i + 1 >= args.size())
+        throw UsageError("选项 " + args[i] + " 缺少参数");
+    return args[++i];
+}
+
+int RunCli(const std::vector<std::string>& args, CliStreams io)
+{
+    try {
+        if (args.empty())
+            throw UsageError("缺少命令（extract、clean 或 download），用 --help 查看用法");
+        const std::string& command = args.front();
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (command == "--help" || command == "-h" || command == "help") {
+            io.out << Usage;
+            return ExitOk;
+        }
+        for (const std::string& arg : rest) {
+            if (arg == "--help" || arg == "-h") {
+                io.out << Usage;
+                return ExitOk;
+            }
+        }
+        if (command == "extract")
+            return RunExtract(rest, io);
+        if (command == "clean")
+            return RunClean(rest, io);
+        throw UsageError("未知的命令：" + command);
+    } catch (const UsageError& error) {
+        WriteMessage(io.err, std::string("pixtrawl-cli：") + error.what());
+        return ExitUsage;
+    } catch (const CodePageError& error) {
+        WriteMessage(io.err, std::string("pixtrawl-cli：") + error.what());
+        return ExitUsage;
+    } catch (const std::exception& error) {
+        WriteMessage(io.err, std::string("pixtrawl-cli：") + error.what());
+        return ExitFailed;
+    }
+}
+
+} // namespace pixtrawl::cli

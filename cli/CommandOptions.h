@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pixtrawl {
+class CodePage;
+}
+
+namespace pixtrawl::cli {
+
+// The options that extract and clean share: how the host filter is chosen and the code page.
+class CommandOptions final {
+public:
+    // Takes the option at args[i] when it is a shared one (advancing i past its value).
+    bool Take(const std::vector<std::string>& args, std::size_t& i);
+
+    std::string HostFilter() const;
+    std::string ImageHostName() const;
+    CodePage Page() const;
+
+    bool allowImageHost = false;
+
+private:
+    std::optional<std::string> m_mode;
+    std::optional<std::string> m_hostFilter;
+    std::optional<std::string> m_imageHost;
+    std::optional<std::string> m_codePage;
+};
+
+} // namespace pixtrawl::cli

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace pixtrawl {
+
+// Settings of the build; no file holds them.
+// The marketplace's picture server, for item and description pictures.
+inline constexpr std::string_view ImageHost = "img.alicdn.com";
+// The marketplace's server for shop decoration pictures (home pages).
+inline constexpr std::string_view DecorationHost = "gdp.alicdn.com";
+
+} // namespace pixtrawl

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pixtrawl {
+
+// Raised for a code page name that iconv does not know or that cannot carry the
+// program's texts (it must keep ASCII as ASCII).
+class CodePageError final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The 8-bit code page that every text of the program is held in. It knows which
+// bytes start a double-byte character and converts to and from UTF-16 through iconv.
+class CodePage final {
+public:
+    // Throws CodePageError when iconv does not know the name.
+    static CodePage ForName(std::string_view name);
+    // The page of the user's locale; a plain C/ASCII locale gives UTF-8, and the
+    // environment variable PIXTRAWL_CODEPAGE overrides both.
+    static CodePage System();
+    // The page of the user's locale alone (for messages to the terminal).
+    static CodePage Locale();
+    static CodePage Utf8() { return ForName("UTF-8"); }
+
+    const std::string& Name() const { return m_name; }
+    bool IsLeadByte(unsigned char byte) const { return m_leadBytes[byte]; }
+    bool IsDoubleByte() const { return m_doubleByte; }
+
+    // Bytes the page cannot decode become U+FFFD.
+    std::u16string ToUtf16(std::string_view text) const;
+    // Characters the page lacks become its default character "?".
+    std::string FromUtf16(std::u16string_view text) const;
+
+    // Convenience for literals and diagnostics written in UTF-8.
+    std::string FromUtf8(std::string_view utf8) const;
+    std::string ToUtf8(std::string_view text) const;
+
+private:
+    explicit CodePage(std::string name);
+
+    std::string m_name;
+    std::array<bool, 256> m_leadBytes{};
+    bool m_doubleByte = false;
+};
+
+} // namespace pixtrawl

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "LineModel.h"
+#include "TextFunctions.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pixtrawl {
+
+// What one step of a line pass does with the line it looked at.
+enum class PassAction {
+    Keep,      // leave the line exactly as it is
+    WriteBack, // write the line back as read: a line over MaxLineRead bytes is cut
+    Replace,   // the step's replacement text becomes the line
+    Delete,    // the line goes; the line that moves up is let through unexamined
+};
+
+// The picture source list held in memory: one byte store and an index of lines, so
+// that whole-list passes stay linear however many lines they delete.
+class LineList final : public LineModel {
+public:
+    LineList() = default;
+    explicit LineList(std::string text) { SetWholeText(std::move(text)); }
+
+    std::ptrdiff_t LineCount() const override { return static_cast<std::ptrdiff_t>(m_lines.size()); }
+    std::string LineAt(std::ptrdiff_t index) const override { return std::string(LineView(index)); }
+    void ReplaceLine(std::ptrdiff_t index, std::string_view text) override;
+    void DeleteLine(std::ptrdiff_t index) override;
+    std::string WholeText() const override;
+    void SetWholeText(std::string text) override;
+
+    // LineAt without the copy; valid until the list changes.
+    std::string_view LineView(std::ptrdiff_t index) const;
+    // The line without the 4,096-byte cut.
+    std::string_view FullLine(std::ptrdiff_t index) const;
+    LineEnd EndOf(std::ptrdiff_t index) const;
+    // NormaliseText(WholeText()) without building the whole text first.
+    std::string NormalisedText() const;
+    // Goes up whenever the text changes, so callers can tell whether to write it back.
+    std::uint64_t Revision() const { return m_revision; }
+
+    // A pass by the rule of the source list: the line count is taken once, indexes are
+    // visited in order, and after a deleted line the one that moves up is skipped.
+    // step(std::string_view line, std::string& replacement) -> PassAction, where line
+    // is LineAt of the index. Returns whether the text changed.
+    template <class Step>
+    bool RunPass(Step&& step);
+
+private:
+    struct Line {
+        std::size_t offset;
+        std::size_t length;
+        LineEnd end;
+    };
+
+    void Append(std::string& store, std::vector<Line>& lines, std::string_view text, LineEnd end) const;
+    void Adopt(std::string store, std::vector<Line> lines, bool changed);
+    bool InRange(std::ptrdiff_t index) const { return index >= 0 && index < LineCount(); }
+
+    std::string m_store;
+    std::vector<Line> m_lines;
+    std::uint64_t m_revision = 0;
+};
+
+template <class Step>
+bool LineList::RunPass(Step&& step)
+{
+    const std::size_t count = m_lines.size();
+    std::string store;
+    store.reserve(m_store.size());
+    std::vector<Line> lines;
+    lines.reserve(count);
+    std::string replacement;
+    bool changed = false;
+
+    std::size_t deleted = 0;
+    std::size_t next = 0; // first original line not yet carried over
+    auto carry = [&](std::size_t upTo) {
+        for (; next < upTo; ++next) {
+            const Line& line = m_lines[next];
+            Append(store, lines, std::string_view(m_store).substr(line.offset, line.length), line.end);
+        }
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        // Every deletion so far moved the lines behind it up by one index.
+        const std::size_t original = i + deleted;
+        if (original >= count)
+            break; // beyond the end LineAt is empty and DeleteLine does nothing
+        carry(original); // lines that moved up behind a deleted one pass unexamined
+        const Line& line = m_lines[original];
+        const std::string_view full = std::string_view(m_store).substr(line.offset, line.length);
+        const std::string_view read = full.substr(0, std::min(full.size(), MaxLineRead));
+        replacement.clear();
+        switch (step(read, replacement)) {
+        case PassAction::Keep:
+            Append(store, lines, full, line.end);
+            break;
+        case PassAction::WriteBack:
+            changed |= read.size() != full.size();
+            Append(store, lines, read, line.end);
+            break;
+        case PassAction::Replace:
+            changed |= replacement != full;
+            Append(store, lines, replacement, line.end);
+            break;
+        case PassAction::Delete:
+            changed = true;
+            ++deleted;
+            break;
+        }
+        next = original + 1;
+    }
+    carry(count);
+    if (changed)
+        Adopt(std::move(store), std::move(lines), true);
+    return changed;
+}
+
+} // namespace pixtrawl

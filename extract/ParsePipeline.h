@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pixtrawl {
+
+class CodePage;
+class ImageList;
+class LineList;
+
+// Texts of the parse command.
+inline constexpr std::string_view AddressPrefix = "http:/";
+inline constexpr std::string_view PlaceholderPath = "/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif";
+inline constexpr std::string_view PathMark = "/tps";
+inline constexpr std::string_view NoticeTitleUtf8 = "提示信息";
+inline constexpr std::string_view ParseEndMessageUtf8 = "如左侧解析不到地址，再次点击解析即可！";
+
+struct ParseSettings {
+    std::string hostFilter; // the status bar's host filter
+    std::string imageHost;  // forms the placeholder address
+};
+
+// Every text that follows a "//" up to the next double quote, each beginning with
+// one "/"; the last two bytes of the text are never taken.
+std::string ScanAddresses(std::string_view codeArea);
+
+// Normalises the list's text and, when it contains the pattern, replaces every
+// occurrence. Returns whether the list was set.
+bool SplitStep(LineList& source, std::string_view pattern, std::string_view replacement, const CodePage& codePage);
+
+// The six split steps in their order.
+void SplitAll(LineList& source, std::string_view hostFilter, const CodePage& codePage);
+
+// Puts "http:/" in front of every line that does not contain it.
+bool PrefixPass(LineList& source);
+// Deletes lines that hold the placeholder picture's address.
+bool PlaceholderPass(LineList& source, std::string_view imageHost);
+// Deletes lines without the host filter.
+bool HostPass(LineList& source, std::string_view hostFilter);
+// Deletes lines that hold the host filter followed by "/tps".
+bool PathPass(LineList& source, std::string_view hostFilter);
+
+// Puts the lines, as read, at their indexes of the image list: replacing an entry
+// that is there, appending otherwise.
+void CopyToImageList(const LineList& source, ImageList& images);
+
+// The parse command after its window steps: scan the code area into the source list,
+// split, prefix, drop the last line, the three clean-up passes, and the copy into
+// the (already emptied) image list. Returns true when the end message is due, that
+// is when the code area holds no text at all.
+bool RunParsePipeline(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage,
+                      LineList& source, ImageList& images);
+
+} // namespace pixtrawl

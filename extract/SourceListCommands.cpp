@@ -1,0 +1,30 @@
+#include "SourceListCommands.h"
+
+#include "ImageList.h"
+#include "LineList.h"
+#include "ParsePipeline.h"
+
+namespace pixtrawl {
+
+bool CorrectErrors(LineList& source, std::string_view hostFilter, const CodePage& codePage)
+{
+    return SplitStep(source, hostFilter, "\n" + std::string(hostFilter), codePage);
+}
+
+bool AddAddressPrefix(LineList& source)
+{
+    return PrefixPass(source);
+}
+
+bool RemoveNonPictures(LineList& source, std::string_view hostFilter)
+{
+    return HostPass(source, hostFilter);
+}
+
+void ConfirmChanges(const LineList& source, ImageList& images)
+{
+    images.ClearEntries();
+    CopyToImageList(source, images);
+}
+
+} // namespace pixtrawl

@@ -1,0 +1,3 @@
+#include "extract/CodePage.h"
+#include <gtest/gtest.h>
+TEST(CodePage, placeholder) {}
