@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace pixtrawl {
+
+struct FailedLine {
+    std::ptrdiff_t lineNumber = 0; // 0-based
+    std::string address;           // the line as read, in the list's code page
+    std::string reason;            // UTF-8
+};
+
+// What a batch did. Lines that the kind test skipped are neither saved nor failed.
+struct BatchResult {
+    std::vector<FailedLine> failures;
+    std::ptrdiff_t saved = 0;
+    std::ptrdiff_t skipped = 0;
+    std::ptrdiff_t linesDone = 0;
+    bool cancelled = false;
+
+    std::ptrdiff_t FailedCount() const { return static_cast<std::ptrdiff_t>(failures.size()); }
+};
+
+// How many failed line numbers the completion text lists before it stops with "…".
+inline constexpr std::size_t ListedFailureCount = 20;
+
+// The completion message, in UTF-8: "图片下载完成！" alone when nothing failed, else
+// followed by a line with the counts and the first failed line numbers.
+std::string CompletionText(const BatchResult& result);
+
+// The counts line, "成功 S 张，失败 F 张".
+std::string CountsText(const BatchResult& result);
+
+} // namespace pixtrawl

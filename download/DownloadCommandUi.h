@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pixtrawl {
+
+// What the download command needs from the window: the folder picker, the message
+// boxes, the progress bar and the shell. Tests answer these without blocking.
+class DownloadCommandUi {
+public:
+    virtual ~DownloadCommandUi() = default;
+
+    // The folder picker (modal, folders only, no new-folder button): the chosen folder's
+    // path as the file system takes it, or the empty text when the user cancelled.
+    virtual std::string PickBaseFolder() = 0;
+    // A modal box titled "提示信息" with one OK button and no icon; the text is UTF-8.
+    virtual void ShowNotice(std::string_view text) = 0;
+    // The application's error box; the text is UTF-8.
+    virtual void ShowError(std::string_view text) = 0;
+    virtual void SetProgressMaximum(int maximum) = 0;
+    virtual void SetProgressPosition(int position) = 0;
+    // Shows the folder in the desktop's file browser.
+    virtual void OpenFolder(const std::string& path) = 0;
+};
+
+} // namespace pixtrawl

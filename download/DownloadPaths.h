@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pixtrawl {
+
+// The kind test: the first of "jpg", "gif", "png" that the line contains (case-sensitive,
+// anywhere in the line) gives the extension ".jpg", ".gif" or ".png"; none skips the line.
+std::optional<std::string_view> KindExtension(std::string_view line);
+
+// The day's folder: the base folder, "/KtImg" and the stamp, concatenated as they are.
+std::string DownloadFolderFor(std::string_view baseFolder, std::string_view dateStamp);
+
+// The file of line lineNumber (0-based): folder + "/" + the number + extension.
+std::string TargetPath(std::string_view folder, std::ptrdiff_t lineNumber, std::string_view extension);
+
+// Makes the folder with its missing parents. Returns the reason when it fails or
+// something other than a folder stands there; nothing when the folder exists afterwards.
+std::optional<std::string> MakeFolderPath(const std::string& path);
+
+} // namespace pixtrawl

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+namespace pixtrawl {
+
+// The download's texts shown to the user, in UTF-8.
+inline constexpr std::string_view DownloadNoticeTitle = "提示信息";
+inline constexpr std::string_view DownloadFinishedMessage = "图片下载完成！";
+inline constexpr std::string_view NothingToDownloadMessage = "没有可下载的图片地址！";
+inline constexpr std::string_view FolderNotMadeMessage = "无法创建文件夹：";
+
+// Reasons of a failed line.
+inline constexpr std::string_view ReasonNotAPicture = "不是图片";
+inline constexpr std::string_view ReasonSchemeRefused = "只能下载 http 和 https 地址";
+inline constexpr std::string_view ReasonBadAddress = "地址无效";
+inline constexpr std::string_view ReasonHostNotFound = "找不到服务器";
+inline constexpr std::string_view ReasonNoConnection = "无法连接服务器";
+inline constexpr std::string_view ReasonConnectTimeout = "连接超时";
+inline constexpr std::string_view ReasonStalled = "下载停滞，已放弃";
+inline constexpr std::string_view ReasonCutShort = "传输中断，文件不完整";
+inline constexpr std::string_view ReasonTooManyRedirects = "重定向次数过多";
+inline constexpr std::string_view ReasonCannotWrite = "无法写入文件：";
+inline constexpr std::string_view ReasonCancelled = "已取消";
+inline constexpr std::string_view ReasonOtherFailure = "下载失败：";
+
+} // namespace pixtrawl
