@@ -102,18 +102,37 @@ CodePage::CodePage(std::string name)
     if (IsUtf8Name(m_name))
         return; // UTF-8 has no double-byte characters in this sense
     // A byte that iconv reports as an incomplete sequence on its own begins a
-    // multi-byte character (GBK: 0x81 to 0xFE).
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        char one = static_cast<char>(byte);
-        char* in = &one;
-        std::size_t inLeft = 1;
-        char16_t unit[4];
-        char* out = reinterpret_cast<char*>(unit);
-        std::size_t outLeft = sizeof(unit);
+    // double-byte character (GBK: 0x81 to 0xFE); a byte that completes one behind
+    // some lead byte can be its second byte.
+    auto decodes = [&decoder](std::string_view bytes) {
+        char buffer[4];
+        std::memcpy(buffer, bytes.data(), bytes.size());
+        char* in = buffer;
+        std::size_t inLeft = bytes.size();
+        char16_t units[4];
+        char* out = reinterpret_cast<char*>(units);
+        std::size_t outLeft = sizeof(units);
         iconv(decoder.get(), nullptr, nullptr, nullptr, nullptr);
-        if (iconv(decoder.get(), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) && errno == EINVAL) {
+        if (iconv(decoder.get(), &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
+            return 0;
+        return errno;
+    };
+    std::string leads;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const char one = static_cast<char>(byte);
+        if (decodes(std::string_view(&one, 1)) == EINVAL) {
             m_leadBytes[static_cast<std::size_t>(byte)] = true;
-            m_doubleByte = true;
+            leads += one;
+        }
+    }
+    m_doubleByte = !leads.empty();
+    for (int trail = 0x01; trail <= 0xFF && m_doubleByte; ++trail) {
+        for (char lead : leads) {
+            const char pair[2] = {lead, static_cast<char>(trail)};
+            if (decodes(std::string_view(pair, 2)) == 0) {
+                m_trailBytes[static_cast<std::size_t>(trail)] = true;
+                break;
+            }
         }
     }
 }

@@ -29,6 +29,9 @@ public:
 
     const std::string& Name() const { return m_name; }
     bool IsLeadByte(unsigned char byte) const { return m_leadBytes[byte]; }
+    // Whether the byte can stand second in a double-byte character (GBK: 0x40 to 0x7E
+    // and 0x80 to 0xFE). A lead byte followed by any other byte stands alone.
+    bool IsTrailByte(unsigned char byte) const { return m_trailBytes[byte]; }
     bool IsDoubleByte() const { return m_doubleByte; }
 
     // Bytes the page cannot decode become U+FFFD.
@@ -45,6 +48,7 @@ private:
 
     std::string m_name;
     std::array<bool, 256> m_leadBytes{};
+    std::array<bool, 256> m_trailBytes{};
     bool m_doubleByte = false;
 };
 

@@ -28,8 +28,12 @@ public:
 
     bool StartsCharacter(std::size_t position)
     {
-        while (m_position < position)
-            m_position += m_codePage.IsLeadByte(static_cast<unsigned char>(m_text[m_position])) ? 2 : 1;
+        while (m_position < position) {
+            const bool pair = m_position + 1 < m_text.size()
+                && m_codePage.IsLeadByte(static_cast<unsigned char>(m_text[m_position]))
+                && m_codePage.IsTrailByte(static_cast<unsigned char>(m_text[m_position + 1]));
+            m_position += pair ? 2 : 1;
+        }
         return m_position == position;
     }
 

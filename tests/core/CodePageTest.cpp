@@ -1,3 +1,114 @@
+// The code page: lead bytes, conversions through iconv, and how the program picks its page.
 #include "extract/CodePage.h"
+
 #include <gtest/gtest.h>
-TEST(CodePage, placeholder) {}
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+using namespace pixtrawl;
+
+namespace {
+
+// Sets an environment variable for the length of a test.
+class ScopedEnv final {
+public:
+    ScopedEnv(const char* name, const char* value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+} // namespace
+
+TEST(CodePage, gbkLeadBytesAre0x81To0xFEAndTrailBytes0x40To0xFE)
+{
+    const CodePage gbk = CodePage::ForName("GBK");
+    EXPECT_TRUE(gbk.IsDoubleByte());
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        EXPECT_EQ(gbk.IsLeadByte(b), byte >= 0x81 && byte <= 0xFE) << byte;
+        EXPECT_EQ(gbk.IsTrailByte(b), (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE)) << byte;
+    }
+}
+
+TEST(CodePage, utf8AndSingleBytePagesHaveNoLeadBytes)
+{
+    for (const char* name : {"UTF-8", "utf8", "ISO-8859-1", "CP1252"}) {
+        const CodePage page = CodePage::ForName(name);
+        EXPECT_FALSE(page.IsDoubleByte()) << name;
+        for (int byte = 0; byte < 256; ++byte)
+            EXPECT_FALSE(page.IsLeadByte(static_cast<unsigned char>(byte))) << name << " " << byte;
+    }
+}
+
+TEST(CodePage, unknownOrUnfitNamesAreErrorsNotFallbacks)
+{
+    for (const char* name : {"NO-SUCH-PAGE", "", "UTF-16"})
+        EXPECT_THROW(CodePage::ForName(name), CodePageError) << name;
+}
+
+TEST(CodePage, convertsBothWaysAndReplacesWhatThePageLacks)
+{
+    const CodePage gbk = CodePage::ForName("GBK");
+    const std::string gbkBytes = "\xCC\xE1\xCA\xBE"; // 提示
+    EXPECT_EQ(gbk.ToUtf16(gbkBytes), u"提示");
+    EXPECT_EQ(gbk.FromUtf16(u"提示"), gbkBytes);
+    // Characters GBK lacks become "?", a surrogate pair as one character.
+    EXPECT_EQ(gbk.FromUtf16(u"a\u0E01b\U0001F600c"), "a?b?c");
+    // An unpaired surrogate is one character too.
+    EXPECT_EQ(gbk.FromUtf16(std::u16string(u"x") + char16_t(0xD800) + u"y"), "x?y");
+    // Bytes that do not decode become U+FFFD, a lead byte cut off at the end too.
+    EXPECT_EQ(CodePage::Utf8().ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(gbk.ToUtf16("a\xCC"), u"a\uFFFD");
+    EXPECT_EQ(gbk.FromUtf8("提示"), gbkBytes);
+    EXPECT_EQ(gbk.ToUtf8(gbkBytes), "提示");
+}
+
+TEST(CodePage, largeTextsConvertCompletely)
+{
+    std::u16string text;
+    for (int i = 0; i < 200000; ++i)
+        text += u"图片a";
+    const CodePage gbk = CodePage::ForName("GBK");
+    const std::string bytes = gbk.FromUtf16(text);
+    EXPECT_EQ(bytes.size(), 200000u * 5);
+    EXPECT_EQ(gbk.ToUtf16(bytes), text);
+}
+
+TEST(CodePage, systemPageFollowsTheOverrideThenTheLocale)
+{
+    {
+        const ScopedEnv forced("PIXTRAWL_CODEPAGE", "GBK");
+        EXPECT_EQ(CodePage::System().Name(), "GBK");
+    }
+    {
+        const ScopedEnv forced("PIXTRAWL_CODEPAGE", "BOGUS-PAGE");
+        EXPECT_THROW(CodePage::System(), CodePageError);
+    }
+    {
+        // A plain C locale falls back to UTF-8.
+        const ScopedEnv none("PIXTRAWL_CODEPAGE", nullptr);
+        const ScopedEnv all("LC_ALL", "C");
+        EXPECT_EQ(CodePage::System().Name(), "UTF-8");
+    }
+}

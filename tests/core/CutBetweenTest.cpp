@@ -1,0 +1,53 @@
+// Cutting the item description out of a captured page.
+#include "extract/CodePage.h"
+#include "extract/ItemPageCut.h"
+#include "extract/TextFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace pixtrawl;
+
+TEST(CutBetween, followsTheTableOfMarkerPlaces)
+{
+    const CodePage utf8 = CodePage::Utf8();
+    struct Case {
+        const char* what;
+        std::string text, start, end, result;
+    };
+    const std::vector<Case> cases = {
+        {"between", "xx<S>mid<E>yy", "<S>", "<E>", "mid"},
+        {"end right behind start", "<S><E>", "<S>", "<E>", ""},
+        {"end before start", "<E>..<S>x<E>", "<S>", "<E>", ""},
+        {"end overlapping start", "<S<E>", "<S<E", "<E>", ""},
+        {"no end", "<S>abc", "<S>", "<E>", ""},
+        {"no start: from the marker length on", "0123456789<E>", "<S>", "<E>", "23456789"},
+        {"no start, end too early", "0<E>", "<S>", "<E>", ""},
+        {"neither", "abc", "<S>", "<E>", ""},
+        {"empty text", "", "<S>", "<E>", ""},
+        {"first of two blocks to first end", "<S>a<E>b<S>c<E>", "<S>", "<E>", "a"},
+        {"start at the very end", "..<E>..<S>", "<S>", "<E>", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CutBetween(c.text, c.start, c.end, utf8), c.result) << c.what;
+}
+
+TEST(CutBetween, passesOverMarkersThatBeginOnAGbkTrailByte)
+{
+    const CodePage gbk = CodePage::ForName("GBK");
+    // After the lead byte 0xB0 the "i" is a trail byte, so the first "iS>" is no marker.
+    const std::string text = "\xB0iS>noiS>yesiE>";
+    EXPECT_EQ(CutBetween(text, "iS>", "iE>", gbk), "yes");
+    EXPECT_EQ(CutBetween(text, "iS>", "iE>", CodePage::Utf8()), "noiS>yes");
+}
+
+TEST(ItemPageCut, normalisesThePageThenCutsTheDescription)
+{
+    const std::string page = "<html>\n<div id=\"J_DivItemDesc\">\n<p>a\rb</p>\n<div id=\"reviews\">\nrest";
+    EXPECT_EQ(CutItemDescription(page, CodePage::Utf8()), "\r\n<p>a\r\nb</p>\r\n");
+    // A NUL ends the page: a marker behind it is not found.
+    const std::string cut = std::string("id=\"J_DivItemDesc\">x") + '\0' + "<div id=\"reviews\"";
+    EXPECT_EQ(CutItemDescription(cut, CodePage::Utf8()), "");
+}

@@ -1,0 +1,203 @@
+// The parse command's core: scanner, split steps, clean-up passes, copy into the picture list.
+#include "extract/BuildSettings.h"
+#include "extract/CodePage.h"
+#include "extract/ExtractionMode.h"
+#include "extract/LineList.h"
+#include "extract/ParsePipeline.h"
+#include "extract/StringImageList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+using namespace pixtrawl;
+using Entries = std::vector<std::string>;
+
+namespace {
+
+const std::string Host = "/" + std::string(ImageHost);
+
+struct ParseOutcome {
+    Entries entries;
+    std::string source;
+    bool endMessage;
+};
+
+ParseOutcome Parse(std::string_view code, const std::string& hostFilter = Host,
+                   const CodePage& codePage = CodePage::Utf8())
+{
+    LineList source;
+    StringImageList images;
+    const bool endMessage =
+        RunParsePipeline(code, ParseSettings{hostFilter, std::string(ImageHost)}, codePage, source, images);
+    return {images.Entries(), source.WholeText(), endMessage};
+}
+
+std::string Img(std::string_view src)
+{
+    return "<img src=\"" + std::string(src) + "\">";
+}
+
+} // namespace
+
+TEST(ScanAddresses, collectsWhatFollowsADoubleSlashUpToTheNextQuote)
+{
+    struct Case {
+        const char* what;
+        std::string text, result;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", ""},
+        {"two bytes", "//", ""},
+        {"pair at the last visited place captures nothing", "//a", ""},
+        {"plain source", "src=\"//h/p.jpg\" x", "/h/p.jpg"},
+        {"scheme in front is lost", "src=\"https://h/p.jpg\" x", "/h/p.jpg"},
+        {"single quotes run on to the next double quote", "'//h/a.jpg' alt=\"y\"zz", "/h/a.jpg' alt="},
+        {"open capture lacks the last two bytes", "x//abcdef", "/abcd"},
+        {"last two bytes never taken", "\"//a\"//b\"", "/a/"},
+        {"a pair inside a capture starts nothing", "//a//b\"..", "/a//b"},
+        {"three slashes", "///x\"..", "//x"},
+        {"captures follow one another", "\"//a\" \"//b\" ..", "/a/b"},
+        {"line ends and blanks are captured", "//a b\r\nc\"..", "/a b\r\nc"},
+        {"no double slash", "<p>a/b/c</p>", ""},
+        {"nul is captured like any byte", "//a\0b\"..."s, "/a\0b"s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScanAddresses(c.text), c.result) << c.what;
+}
+
+TEST(ParsePipeline, emptyCodeAreaGivesEmptyListsAndTheEndMessage)
+{
+    const ParseOutcome outcome = Parse("");
+    EXPECT_TRUE(outcome.entries.empty());
+    EXPECT_EQ(outcome.source, "");
+    EXPECT_TRUE(outcome.endMessage);
+}
+
+TEST(ParsePipeline, codeWithoutAddressesGivesEmptyListsWithoutMessage)
+{
+    std::string instructions;
+    for (std::string_view line : InstructionLinesFor(ExtractionMode::Custom))
+        instructions += std::string(line) + "\r\n";
+    for (const std::string& code : {"a"s, "ab"s, "<p>no/addresses/here</p>"s, instructions}) {
+        const ParseOutcome outcome = Parse(code);
+        EXPECT_TRUE(outcome.entries.empty()) << code;
+        EXPECT_EQ(outcome.source, "") << code;
+        EXPECT_FALSE(outcome.endMessage) << code;
+    }
+}
+
+TEST(ParsePipeline, turnsPictureSourcesIntoAddresses)
+{
+    struct Case {
+        const char* what;
+        std::string code;
+        Entries entries;
+    };
+    const std::vector<Case> cases = {
+        {"one jpg", Img("//img.alicdn.com/imgextra/i1/a.jpg"), {"http://img.alicdn.com/imgextra/i1/a.jpg"}},
+        {"scheme in front", Img("https://img.alicdn.com/imgextra/i1/a.jpg"),
+         {"http://img.alicdn.com/imgextra/i1/a.jpg"}},
+        {"png keeps its ending", Img("//img.alicdn.com/b.png"), {"http://img.alicdn.com/b.png"}},
+        {"no split pattern at the end: the last line goes", Img("//img.alicdn.com/c.webp"), {}},
+        {"a real last line goes with it", Img("//img.alicdn.com/a.jpg") + Img("//img.alicdn.com/b.webp"),
+         {"http://img.alicdn.com/a.jpg"}},
+        {"pattern inside a name cuts the address", Img("//img.alicdn.com/a.jpg_400x400.jpg"),
+         {"http://img.alicdn.com/a.jpg"}},
+        {"single quotes", "<img src='//img.alicdn.com/a.jpg'><p class=\"x\">", {"http://img.alicdn.com/a.jpg"}},
+        {"other hosts are dropped", Img("//img.alicdn.com/a.gif") + Img("//other.com/x.jpg"),
+         {"http://img.alicdn.com/a.gif"}},
+        {"the line behind a deleted first line gets through", Img("//other.com/x.jpg") + Img("//img.alicdn.com/a.gif"),
+         {"http:/", "http://img.alicdn.com/a.gif"}},
+        {"_START and _END end lines",
+         Img("//img.alicdn.com/a_START") + Img("//img.alicdn.com/b_END") + Img("//img.alicdn.com/c.jpg"),
+         {"http://img.alicdn.com/a_START", "http://img.alicdn.com/b_END", "http://img.alicdn.com/c.jpg"}},
+        {"host paths under /tps go", Img("//img.alicdn.com/tps/x.png") + Img("//img.alicdn.com/a.jpg"),
+         {"http://img.alicdn.com/a.jpg"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Parse(c.code).entries, c.entries) << c.what;
+}
+
+TEST(ParsePipeline, secondOtherHostLineBehindAKeptAddressGetsThrough)
+{
+    const std::string code = Img("//img.alicdn.com/a.jpg") + "<a href=\"//x.com/b.jpg\"><a href=\"//y.com/c.jpg\">";
+    const ParseOutcome outcome = Parse(code);
+    EXPECT_EQ(outcome.entries, (Entries{"http://img.alicdn.com/a.jpg", "http://y.com/c.jpg"}));
+    // The source list holds exactly what the picture list shows.
+    EXPECT_EQ(outcome.source, "http://img.alicdn.com/a.jpg\r\nhttp://y.com/c.jpg\r\n");
+}
+
+TEST(ParsePipeline, placeholderPictureIsDroppedInEveryMode)
+{
+    const std::string code = Img("//gd1.alicdn.com/a.jpg") + Img("//img.alicdn.com/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif")
+                             + Img("//gd2.alicdn.com/b.jpg");
+    EXPECT_EQ(Parse(code, "/gd").entries, (Entries{"http://gd1.alicdn.com/a.jpg", "http://gd2.alicdn.com/b.jpg"}));
+}
+
+TEST(ParsePipeline, hostFilterDecidesWhatStays)
+{
+    const std::string code = Img("//img.alicdn.com/a.jpg") + Img("//gdp.alicdn.com/shop.png")
+                             + Img("//gd3.alicdn.com/main.jpg");
+    // The empty line left between the first address and the next filter match is
+    // let through behind the deleted first line.
+    EXPECT_EQ(Parse(code, "/gdp.alicdn.com").entries, (Entries{"http:/", "http://gdp.alicdn.com/shop.png"}));
+    EXPECT_EQ(Parse(code, "/gd").entries,
+              (Entries{"http:/", "http://gdp.alicdn.com/shop.png", "http://gd3.alicdn.com/main.jpg"}));
+    // An empty filter is never contained: every line fails the host test.
+    EXPECT_EQ(Parse(code, "").entries, (Entries{"http://gdp.alicdn.com/shop.png"}));
+}
+
+TEST(ParsePipeline, splitPatternBehindAGbkLeadByteIsNoSplitPlace)
+{
+    const std::string code = Img("//img.alicdn.com/a\xB0_START/b.jpg");
+    EXPECT_EQ(Parse(code, Host, CodePage::ForName("GBK")).entries, (Entries{"http://img.alicdn.com/a\xB0_START/b.jpg"}));
+    EXPECT_EQ(Parse(code, Host, CodePage::Utf8()).entries, (Entries{"http://img.alicdn.com/a\xB0_START"}));
+}
+
+TEST(ParsePipeline, rerunOnTheSameCodeGivesTheSameResult)
+{
+    const std::string code = Img("//img.alicdn.com/a.jpg") + Img("//x.com/b.png") + Img("//img.alicdn.com/c.gif");
+    LineList source;
+    StringImageList images;
+    const ParseSettings settings{Host, std::string(ImageHost)};
+    RunParsePipeline(code, settings, CodePage::Utf8(), source, images);
+    const Entries first = images.Entries();
+    images.ClearEntries();
+    source.SetWholeText("hand edited\r\n");
+    RunParsePipeline(code, settings, CodePage::Utf8(), source, images);
+    EXPECT_EQ(images.Entries(), first);
+}
+
+TEST(SplitStep, normalisesOnlyWhenThePatternIsContained)
+{
+    const CodePage utf8 = CodePage::Utf8();
+    LineList source("a.gif\nb");
+    EXPECT_FALSE(SplitStep(source, ".jpg", ".jpg\n", utf8));
+    EXPECT_EQ(source.WholeText(), "a.gif\nb"); // not even normalised
+    EXPECT_TRUE(SplitStep(source, ".gif", ".gif\n", utf8));
+    EXPECT_EQ(source.WholeText(), "a.gif\n\r\nb\r\n");
+    EXPECT_FALSE(SplitStep(source, "", "\n", utf8)); // an empty filter changes nothing
+}
+
+TEST(Passes, prefixPassPutsThePrefixWhereItIsMissing)
+{
+    LineList source("/h/a.jpg\r\n\r\nhttps://h/b.jpg\r\nx http:/ y\r\n");
+    EXPECT_TRUE(PrefixPass(source));
+    EXPECT_EQ(source.WholeText(), "http://h/a.jpg\r\nhttp:/\r\nhttp:/https://h/b.jpg\r\nx http:/ y\r\n");
+    EXPECT_FALSE(PrefixPass(source)); // a second press changes nothing
+}
+
+TEST(CopyToImageList, replacesEntriesAtTheirIndexAndAppendsTheRest)
+{
+    StringImageList images;
+    images.AppendEntries({"old0", "old1", "old2", "old3"});
+    CopyToImageList(LineList("n0\r\nn1\r\n"), images);
+    EXPECT_EQ(images.Entries(), (Entries{"n0", "n1", "old2", "old3"}));
+    images.ClearEntries();
+    CopyToImageList(LineList("a\nb\r" + std::string(5000, 'x')), images);
+    ASSERT_EQ(images.Entries().size(), 3u);
+    EXPECT_EQ(images.Entries()[2].size(), 4096u);
+}

@@ -1,0 +1,91 @@
+// The four commands of the picture source tab.
+#include "extract/CodePage.h"
+#include "extract/LineList.h"
+#include "extract/SourceListCommands.h"
+#include "extract/StringImageList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace pixtrawl;
+
+namespace {
+const std::string Host = "/img.alicdn.com";
+}
+
+TEST(CorrectErrors, putsEveryHostOccurrenceOnALineOfItsOwn)
+{
+    const CodePage utf8 = CodePage::Utf8();
+    struct Case {
+        const char* what;
+        std::string before, after;
+    };
+    const std::vector<Case> cases = {
+        {"other text then two addresses", "junk/img.alicdn.com/a.jpg/img.alicdn.com/b.jpg",
+         "junk\n/img.alicdn.com/a.jpg\n/img.alicdn.com/b.jpg\r\n"},
+        {"lines that begin with the host get an empty line before", "/img.alicdn.com/a\r\n/img.alicdn.com/b\r\n",
+         "\n/img.alicdn.com/a\r\n\n/img.alicdn.com/b\r\n"},
+        {"host nowhere: text kept exactly", "a\nb\rc", "a\nb\rc"},
+    };
+    for (const Case& c : cases) {
+        LineList source(c.before);
+        CorrectErrors(source, Host, utf8);
+        EXPECT_EQ(source.WholeText(), c.after) << c.what;
+    }
+    // Every further press adds one more empty line before each address.
+    LineList source("/img.alicdn.com/a\r\n");
+    CorrectErrors(source, Host, utf8);
+    CorrectErrors(source, Host, utf8);
+    EXPECT_EQ(source.NormalisedText(), "\r\n\r\n/img.alicdn.com/a\r\n");
+}
+
+TEST(AddAddressPrefix, prefixesLinesWithoutHttpAndLeavesTheRest)
+{
+    LineList source("\r\nhttps://h/a.jpg\r\nhttp://h/b.jpg\r\n" + std::string(5000, 'h') + "http:/");
+    EXPECT_TRUE(AddAddressPrefix(source));
+    EXPECT_EQ(source.LineAt(0), "http:/");
+    EXPECT_EQ(source.LineAt(1), "http:/https://h/a.jpg");
+    EXPECT_EQ(source.LineAt(2), "http://h/b.jpg");
+    // The over-long line's "http:/" lies beyond the read cut, so it is prefixed too.
+    EXPECT_EQ(source.FullLine(3), "http:/" + std::string(4096, 'h'));
+    // A second press only cuts the over-long line; a third changes nothing.
+    EXPECT_TRUE(AddAddressPrefix(source));
+    EXPECT_EQ(source.FullLine(3), ("http:/" + std::string(4096, 'h')).substr(0, 4096));
+    const std::string twice = source.WholeText();
+    EXPECT_FALSE(AddAddressPrefix(source));
+    EXPECT_EQ(source.WholeText(), twice);
+}
+
+TEST(RemoveNonPictures, purge_letsTheLineBehindADeletedOneThrough)
+{
+    // Five non-picture lines behind a kept one: the 1st, 3rd and 5th go on the first press.
+    LineList source("http://img.alicdn.com/a.jpg\r\nx1\r\nx2\r\nx3\r\nx4\r\nx5\r\nhttp://img.alicdn.com/b.jpg\r\n");
+    EXPECT_TRUE(RemoveNonPictures(source, Host));
+    EXPECT_EQ(source.WholeText(), "http://img.alicdn.com/a.jpg\r\nx2\r\nx4\r\nhttp://img.alicdn.com/b.jpg\r\n");
+    EXPECT_TRUE(RemoveNonPictures(source, Host));
+    EXPECT_EQ(source.WholeText(), "http://img.alicdn.com/a.jpg\r\nx4\r\nhttp://img.alicdn.com/b.jpg\r\n");
+    EXPECT_TRUE(RemoveNonPictures(source, Host));
+    EXPECT_FALSE(RemoveNonPictures(source, Host));
+    EXPECT_EQ(source.WholeText(), "http://img.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\n");
+}
+
+TEST(RemoveNonPictures, keepsEveryPictureLineButCutsOverlongOnes)
+{
+    const std::string longLine = "/img.alicdn.com/" + std::string(5000, 'p');
+    LineList source("http://img.alicdn.com/a.jpg\n" + longLine);
+    RemoveNonPictures(source, Host);
+    EXPECT_EQ(source.LineCount(), 2);
+    EXPECT_EQ(source.FullLine(1), longLine.substr(0, 4096));
+}
+
+TEST(ConfirmChanges, refillsThePictureListWithTheLinesAsRead)
+{
+    StringImageList images;
+    images.AppendEntries({"stale0", "stale1", "stale2"});
+    ConfirmChanges(LineList("a\nb\n"), images);
+    EXPECT_EQ(images.Entries(), (std::vector<std::string>{"a", "b"}));
+    ConfirmChanges(LineList(""), images);
+    EXPECT_TRUE(images.Entries().empty());
+}
