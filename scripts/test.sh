@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test headless.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build=${PIXTRAWL_BUILD_DIR:-$root/build}
+
+export QT_QPA_PLATFORM=offscreen
+# Qt WebEngine refuses to start its sandbox as root.
+[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
+cd "$build"
+ctest --output-on-failure --timeout 300 -j"$(nproc)"
