@@ -73,6 +73,8 @@ int RunCli(const std::vector<std::string>& args, CliStreams io)
             return RunExtract(rest, io);
         if (command == "clean")
             return RunClean(rest, io);
+        if (command == "download")
+            return RunDownload(rest, io);
         throw UsageError("未知的命令：" + command);
     } catch (const UsageError& error) {
         WriteMessage(io.err, std::string("pixtrawl-cli：") + error.what());

@@ -31,6 +31,7 @@ int RunCli(const std::vector<std::string>& args, CliStreams io);
 // The subcommands; each throws UsageError on bad usage.
 int RunExtract(const std::vector<std::string>& args, CliStreams io);
 int RunClean(const std::vector<std::string>& args, CliStreams io);
+int RunDownload(const std::vector<std::string>& args, CliStreams io);
 
 // Helpers shared by the subcommands.
 std::string ReadAll(std::istream& in);

@@ -1,0 +1,77 @@
+#include "download/DownloadPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace pixtrawl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct KindCase {
+    const char* line;
+    std::optional<std::string_view> extension;
+};
+
+TEST(KindTest, takesTheFirstOfJpgGifPngAnywhereInTheLineAndSkipsTheRest)
+{
+    const KindCase cases[] = {
+        {"http://img.example.com/a.jpg", ".jpg"},
+        {"http://img.example.com/a.png", ".png"},
+        {"http://img.example.com/a.gif", ".gif"},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"http://img.example.com/a.jpg_400x400.png", ".jpg"},
+        {"http://img.example.com/a.png?x=gif", ".gif"}, // gif is tested before png
+        {"http://img.example.com/A.JPG", std::nullopt},
+        {"http://img.example.com/a.jpeg", std::nullopt},
+        {"http://jpg.example.com/pic", ".jpg"},
+        {"http://img.example.com/a.jpg_.webp", ".jpg"},
+        {"http://img.example.com/giff/a.bmp", ".gif"},
+    };
+    for (const KindCase& c : cases)
+        EXPECT_EQ(KindExtension(c.line), c.extension) << c.line;
+}
+
+TEST(DownloadPaths, concatenateFolderStampAndLineNumberWithoutChangingSeparators)
+{
+    EXPECT_EQ(DownloadFolderFor("/home/u/pics", "20260921"), "/home/u/pics/KtImg20260921");
+    EXPECT_EQ(DownloadFolderFor("/home/u/pics/", "x"), "/home/u/pics//KtImgx");
+    EXPECT_EQ(TargetPath("/p/KtImgS", 7, ".gif"), "/p/KtImgS/7.gif");
+    EXPECT_EQ(TargetPath("/p/KtImgS", 0, ".jpg"), "/p/KtImgS/0.jpg");
+    EXPECT_EQ(TargetPath("/p/KtImgS", 120, ".png"), "/p/KtImgS/120.png");
+}
+
+class MakeFolderPathTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() / ("pixtrawl-folder-" + std::to_string(::getpid()));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    fs::path m_root;
+};
+
+TEST_F(MakeFolderPathTest, makesMissingParentsAndAcceptsAnExistingFolder)
+{
+    const std::string folder = (m_root / "a" / "b" / "KtImg20260921").string();
+    EXPECT_EQ(MakeFolderPath(folder), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(MakeFolderPath(folder), std::nullopt);
+}
+
+TEST_F(MakeFolderPathTest, failsWithAReasonWhenAFileStandsInTheWay)
+{
+    std::ofstream(m_root / "file") << "x";
+    EXPECT_NE(MakeFolderPath((m_root / "file").string()), std::nullopt);
+    EXPECT_NE(MakeFolderPath((m_root / "file" / "KtImg1").string()), std::nullopt);
+    EXPECT_NE(MakeFolderPath(""), std::nullopt);
+}
+
+} // namespace
+} // namespace pixtrawl

@@ -1,0 +1,244 @@
+#include "TestHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace pixtrawl::testing {
+namespace {
+
+std::string ReasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+bool SendAll(int socket, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+} // namespace
+
+CannedResponse CannedResponse::Body(std::string body, Ending ending)
+{
+    CannedResponse response;
+    response.body = std::move(body);
+    response.ending = ending;
+    return response;
+}
+
+CannedResponse CannedResponse::Status(int status, std::string body)
+{
+    CannedResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    return response;
+}
+
+CannedResponse CannedResponse::Redirect(std::string location)
+{
+    CannedResponse response;
+    response.status = 302;
+    response.headers.emplace_back("Location", std::move(location));
+    return response;
+}
+
+TestHttpServer::TestHttpServer()
+{
+    if (::pipe(m_wakePipe) != 0)
+        throw std::runtime_error("pipe failed");
+    m_listenSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0; // a free port
+    socklen_t length = sizeof address;
+    if (m_listenSocket < 0 || ::bind(m_listenSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listenSocket, 64) != 0 ||
+        ::getsockname(m_listenSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("test server: cannot listen on 127.0.0.1");
+    m_port = ntohs(address.sin_port);
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+}
+
+TestHttpServer::~TestHttpServer()
+{
+    // The pipe stays readable from now on, which wakes and ends every thread.
+    const char stop = 'x';
+    [[maybe_unused]] const ssize_t written = ::write(m_wakePipe[1], &stop, 1);
+    m_acceptThread.join();
+    for (std::thread& thread : m_connectionThreads)
+        thread.join();
+    ::close(m_listenSocket);
+    ::close(m_wakePipe[0]);
+    ::close(m_wakePipe[1]);
+}
+
+void TestHttpServer::Serve(const std::string& path, CannedResponse response)
+{
+    std::lock_guard lock(m_mutex);
+    m_responses[path] = std::move(response);
+}
+
+void TestHttpServer::ServeGenerated(Generator generator)
+{
+    std::lock_guard lock(m_mutex);
+    m_generator = std::move(generator);
+}
+
+std::string TestHttpServer::Url(std::string_view path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+}
+
+int TestHttpServer::ConnectionCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_connections;
+}
+
+int TestHttpServer::RequestCount(std::string_view path) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_requestCounts.find(path);
+    return found == m_requestCounts.end() ? 0 : found->second;
+}
+
+int TestHttpServer::TotalRequestCount() const
+{
+    std::lock_guard lock(m_mutex);
+    int total = 0;
+    for (const auto& [path, count] : m_requestCounts)
+        total += count;
+    return total;
+}
+
+bool TestHttpServer::WaitForRequest(std::string_view path, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_requested.wait_for(lock, timeout, [&] { return m_requestCounts.find(path) != m_requestCounts.end(); });
+}
+
+bool TestHttpServer::WaitReadable(int socket) const
+{
+    pollfd fds[2] = {{socket, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+    for (;;) {
+        const int ready = ::poll(fds, 2, -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || fds[1].revents != 0)
+            return false;
+        if (fds[0].revents != 0)
+            return true;
+    }
+}
+
+void TestHttpServer::AcceptLoop()
+{
+    while (WaitReadable(m_listenSocket)) {
+        const int socket = ::accept4(m_listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket < 0)
+            continue;
+        std::lock_guard lock(m_mutex);
+        ++m_connections;
+        m_connectionThreads.emplace_back([this, socket] {
+            ServeConnection(socket);
+            ::close(socket);
+        });
+    }
+}
+
+CannedResponse TestHttpServer::ResponseFor(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    ++m_requestCounts[path];
+    m_requested.notify_all();
+    if (const auto found = m_responses.find(path); found != m_responses.end())
+        return found->second;
+    if (m_generator) {
+        if (auto generated = m_generator(path))
+            return *generated;
+    }
+    return CannedResponse::Status(404);
+}
+
+void TestHttpServer::ServeConnection(int socket)
+{
+    std::string buffer;
+    for (;;) {
+        std::size_t headEnd;
+        while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
+            char chunk[4096];
+            if (!WaitReadable(socket))
+                return;
+            const ssize_t received = ::recv(socket, chunk, sizeof chunk, 0);
+            if (received <= 0)
+                return;
+            buffer.append(chunk, static_cast<std::size_t>(received));
+        }
+        const std::string head = buffer.substr(0, headEnd);
+        buffer.erase(0, headEnd + 4);
+
+        // "GET /path HTTP/1.1"
+        const std::size_t pathStart = head.find(' ') + 1;
+        const std::size_t pathEnd = head.find(' ', pathStart);
+        const std::string path = head.substr(pathStart, pathEnd - pathStart);
+        const std::string lowerHead = Lower(head);
+        const bool keepAlive = lowerHead.find("http/1.1") != std::string::npos &&
+                               lowerHead.find("connection: close") == std::string::npos;
+
+        const CannedResponse response = ResponseFor(path);
+        std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonPhrase(response.status) + "\r\n";
+        out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+        for (const auto& [name, value] : response.headers)
+            out += name + ": " + value + "\r\n";
+        if (!keepAlive)
+            out += "Connection: close\r\n";
+        out += "\r\n";
+        if (response.ending == CannedResponse::Ending::Complete) {
+            out += response.body;
+            if (!SendAll(socket, out) || !keepAlive)
+                return;
+            continue;
+        }
+        out += response.body.substr(0, response.body.size() / 2);
+        if (!SendAll(socket, out))
+            return;
+        if (response.ending == CannedResponse::Ending::Stall) {
+            // Nothing more until the client gives up (or the server stops).
+            while (WaitReadable(socket)) {
+                char chunk[256];
+                if (::recv(socket, chunk, sizeof chunk, 0) <= 0)
+                    break;
+            }
+        }
+        return;
+    }
+}
+
+} // namespace pixtrawl::testing

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace pixtrawl::testing {
+
+// One canned answer of TestHttpServer.
+struct CannedResponse {
+    enum class Ending {
+        Complete, // the whole body; the connection stays open for the next request
+        CutShort, // Content-Length of the whole body, half of it sent, then the connection closed
+        Stall,    // Content-Length of the whole body, half of it sent, then nothing until the client leaves
+    };
+
+    int status = 200;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    Ending ending = Ending::Complete;
+
+    static CannedResponse Body(std::string body, Ending ending = Ending::Complete);
+    static CannedResponse Status(int status, std::string body = "<html><body>error</body></html>");
+    static CannedResponse Redirect(std::string location);
+};
+
+// An HTTP/1.1 server on 127.0.0.1 and a free port, in the test's own process. Answers
+// GET requests with canned responses, keeps connections alive, and counts connections
+// and requests so tests can tell reuse and what was fetched. Unknown paths get 404.
+class TestHttpServer final {
+public:
+    using Generator = std::function<std::optional<CannedResponse>(std::string_view path)>;
+
+    TestHttpServer();
+    ~TestHttpServer();
+    TestHttpServer(const TestHttpServer&) = delete;
+    TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+    void Serve(const std::string& path, CannedResponse response);
+    // Answers paths without a canned response (for many generated pictures).
+    void ServeGenerated(Generator generator);
+
+    std::uint16_t Port() const { return m_port; }
+    std::string Url(std::string_view path) const;
+
+    int ConnectionCount() const;
+    int RequestCount(std::string_view path) const;
+    int TotalRequestCount() const;
+    // Waits until the path has been requested at least once; false after the timeout.
+    bool WaitForRequest(std::string_view path, std::chrono::milliseconds timeout) const;
+
+private:
+    void AcceptLoop();
+    void ServeConnection(int socket);
+    // Waits until the socket can be read; false when the server stops.
+    bool WaitReadable(int socket) const;
+    CannedResponse ResponseFor(const std::string& path);
+
+    int m_listenSocket = -1;
+    int m_wakePipe[2] = {-1, -1};
+    std::uint16_t m_port = 0;
+    std::thread m_acceptThread;
+    std::vector<std::thread> m_connectionThreads;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_requested;
+    std::map<std::string, CannedResponse, std::less<>> m_responses;
+    Generator m_generator;
+    std::map<std::string, int, std::less<>> m_requestCounts;
+    int m_connections = 0;
+};
+
+} // namespace pixtrawl::testing

@@ -1,0 +1,220 @@
+#include "TempFolder.h"
+#include "TestHttpServer.h"
+#include "TestPictures.h"
+#include "download/DownloadTexts.h"
+#include "download/UrlDownloader.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <thread>
+
+namespace pixtrawl {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CannedResponse;
+using Ending = CannedResponse::Ending;
+using Status = DownloadOutcome::Status;
+using Entries = std::vector<std::string>;
+
+DownloadSettings ShortLimits()
+{
+    DownloadSettings settings;
+    settings.connectTimeout = 2s;
+    settings.stallLimit = 300ms;
+    return settings;
+}
+
+class UrlDownloaderTest : public ::testing::Test {
+protected:
+    testing::TestHttpServer m_server;
+    testing::TempFolder m_folder;
+    UrlDownloader m_downloader{ShortLimits()};
+};
+
+TEST_F(UrlDownloaderTest, savesACompletePictureUnderTheTargetNameAndNothingElse)
+{
+    const std::string picture = testing::FakeJpeg(100'000);
+    m_server.Serve("/a.jpg", CannedResponse::Body(picture));
+
+    const DownloadOutcome outcome = m_downloader.DownloadUrlToFile(m_server.Url("/a.jpg"), m_folder / "0.jpg");
+
+    EXPECT_EQ(outcome.status, Status::Saved) << outcome.reason;
+    EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), picture);
+    EXPECT_EQ(m_folder.Entries(), Entries{"0.jpg"});
+}
+
+struct FailureCase {
+    const char* name;
+    const char* path; // served path, or a whole address when it has a scheme
+    std::optional<CannedResponse> response;
+    std::string_view reason;
+};
+
+std::string ClosedPortAddress()
+{
+    // A port that was free a moment ago: nothing listens there.
+    std::uint16_t port;
+    {
+        testing::TestHttpServer probe;
+        port = probe.Port();
+    }
+    return "http://127.0.0.1:" + std::to_string(port) + "/a.jpg";
+}
+
+TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenTheDownloadFails)
+{
+    const std::string closedPort = ClosedPortAddress();
+    const FailureCase cases[] = {
+        {"not found", "/404.jpg", CannedResponse::Status(404), "HTTP 404"},
+        {"server error", "/500.jpg", CannedResponse::Status(500), "HTTP 500"},
+        {"body cut short", "/cut.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), Ending::CutShort),
+         ReasonCutShort},
+        {"stalled server", "/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), Ending::Stall), ReasonStalled},
+        {"html page with status 200", "/login.jpg", CannedResponse::Body(std::string(testing::HtmlPage)),
+         ReasonNotAPicture},
+        {"short text with status 200", "/short.jpg", CannedResponse::Body("no"), ReasonNotAPicture},
+        {"empty body", "/empty.jpg", CannedResponse::Body(""), ReasonNotAPicture},
+        {"redirect to a local file", "/tofile.jpg", CannedResponse::Redirect("file:///etc/hostname"),
+         ReasonSchemeRefused},
+        {"redirect loop", "/loop.jpg", CannedResponse::Redirect("/loop.jpg"), ReasonTooManyRedirects},
+        {"local file named by the line", "file:///etc/hostname.jpg", std::nullopt, ReasonSchemeRefused},
+        {"other scheme", "ftp://127.0.0.1/a.jpg", std::nullopt, ReasonSchemeRefused},
+        {"nothing listening", closedPort.c_str(), std::nullopt, ReasonNoConnection},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool served = c.path[0] == '/';
+        if (c.response)
+            m_server.Serve(c.path, *c.response);
+
+        const DownloadOutcome outcome =
+            m_downloader.DownloadUrlToFile(served ? m_server.Url(c.path) : c.path, m_folder / "3.jpg");
+
+        EXPECT_EQ(outcome.status, Status::Failed);
+        EXPECT_EQ(outcome.reason, c.reason);
+        EXPECT_EQ(m_folder.Entries(), Entries{});
+    }
+    EXPECT_EQ(m_server.RequestCount("/loop.jpg"), 11); // the address and ten redirects
+}
+
+TEST_F(UrlDownloaderTest, followsARedirectToAnotherPicture)
+{
+    const std::string picture = testing::FakePng();
+    m_server.Serve("/old.png", CannedResponse::Redirect("/new.png"));
+    m_server.Serve("/new.png", CannedResponse::Body(picture));
+
+    const DownloadOutcome outcome = m_downloader.DownloadUrlToFile(m_server.Url("/old.png"), m_folder / "1.png");
+
+    EXPECT_EQ(outcome.status, Status::Saved) << outcome.reason;
+    EXPECT_EQ(testing::ReadFile(m_folder / "1.png"), picture);
+}
+
+TEST_F(UrlDownloaderTest, keepsAWebpPictureBehindAJpgAddress)
+{
+    m_server.Serve("/a.jpg_.webp", CannedResponse::Body(testing::FakeWebp()));
+
+    EXPECT_TRUE(m_downloader.DownloadUrlToFile(m_server.Url("/a.jpg_.webp"), m_folder / "0.jpg").Saved());
+    EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), testing::FakeWebp());
+}
+
+TEST_F(UrlDownloaderTest, replacesAnEarlierFileOnlyWithACompleteDownload)
+{
+    const std::string fresh = testing::FakeJpeg(40'000, 'n');
+    testing::WriteFile(m_folder / "0.jpg", "earlier run");
+    m_server.Serve("/cut.jpg", CannedResponse::Body(fresh, Ending::CutShort));
+    m_server.Serve("/html.jpg", CannedResponse::Body(std::string(testing::HtmlPage)));
+    m_server.Serve("/good.jpg", CannedResponse::Body(fresh));
+
+    EXPECT_FALSE(m_downloader.DownloadUrlToFile(m_server.Url("/cut.jpg"), m_folder / "0.jpg").Saved());
+    EXPECT_FALSE(m_downloader.DownloadUrlToFile(m_server.Url("/html.jpg"), m_folder / "0.jpg").Saved());
+    EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), "earlier run");
+
+    EXPECT_TRUE(m_downloader.DownloadUrlToFile(m_server.Url("/good.jpg"), m_folder / "0.jpg").Saved());
+    EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), fresh);
+    EXPECT_EQ(m_folder.Entries(), Entries{"0.jpg"});
+}
+
+TEST_F(UrlDownloaderTest, reusesOneConnectionForConsecutivePicturesOfAServer)
+{
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = "/" + std::to_string(i) + ".gif";
+        m_server.Serve(path, CannedResponse::Body(testing::FakeGif(10'000)));
+        EXPECT_TRUE(m_downloader.DownloadUrlToFile(m_server.Url(path), m_folder / (std::to_string(i) + ".gif")).Saved());
+    }
+    EXPECT_EQ(m_server.ConnectionCount(), 1);
+}
+
+TEST_F(UrlDownloaderTest, failsWhenTheTargetFolderIsMissing)
+{
+    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
+
+    const DownloadOutcome outcome = m_downloader.DownloadUrlToFile(m_server.Url("/a.jpg"), m_folder / "gone/0.jpg");
+
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_EQ(outcome.reason.rfind(ReasonCannotWrite, 0), 0u) << outcome.reason;
+    EXPECT_EQ(m_server.TotalRequestCount(), 0);
+}
+
+// A file size limit makes writes fail as on a full disk.
+class FileSizeLimit final {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenWritingFails)
+{
+    m_server.Serve("/big.jpg", CannedResponse::Body(testing::FakeJpeg(200'000)));
+    DownloadOutcome outcome;
+    {
+        FileSizeLimit limit(16'384);
+        outcome = m_downloader.DownloadUrlToFile(m_server.Url("/big.jpg"), m_folder / "0.jpg");
+    }
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_EQ(outcome.reason.rfind(ReasonCannotWrite, 0), 0u) << outcome.reason;
+    EXPECT_EQ(m_folder.Entries(), Entries{});
+}
+
+TEST_F(UrlDownloaderTest, cancelFromAnotherThreadStopsTheTransferAndLeavesNoPartialFile)
+{
+    UrlDownloader patient; // default limits: only the cancel can end this transfer soon
+    m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), Ending::Stall));
+    m_server.Serve("/next.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    std::thread closer([&] {
+        if (m_server.WaitForRequest("/stall.jpg", 10s))
+            patient.Cancel();
+    });
+
+    const DownloadOutcome outcome = patient.DownloadUrlToFile(m_server.Url("/stall.jpg"), m_folder / "0.jpg");
+    closer.join();
+
+    EXPECT_EQ(outcome.status, Status::Cancelled);
+    EXPECT_EQ(m_folder.Entries(), Entries{});
+    // Later downloads stay stopped until the flag is reset.
+    EXPECT_EQ(patient.DownloadUrlToFile(m_server.Url("/next.jpg"), m_folder / "1.jpg").status, Status::Cancelled);
+    EXPECT_EQ(m_server.RequestCount("/next.jpg"), 0);
+    patient.ResetCancel();
+    EXPECT_TRUE(patient.DownloadUrlToFile(m_server.Url("/next.jpg"), m_folder / "1.jpg").Saved());
+}
+
+} // namespace
+} // namespace pixtrawl
