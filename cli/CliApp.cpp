@@ -24,12 +24,28 @@ constexpr std::string_view Usage =
 
 std::string ReadAll(std::istream& in)
 {
+    // Chunks first and one copy at the end: growing one string would copy the input
+    // again at every doubling.
+    constexpr std::size_t ChunkSize = 4 << 20;
+    std::vector<std::string> chunks;
+    std::size_t total = 0;
+    for (;;) {
+        std::string chunk(ChunkSize, '\0');
+        const std::streamsize got = in.rdbuf()->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        if (got <= 0)
+            break;
+        chunk.resize(static_cast<std::size_t>(got));
+        total += chunk.size();
+        chunks.push_back(std::move(chunk));
+    }
+    if (chunks.size() == 1)
+        return std::move(chunks.front());
     std::string data;
-    std::string chunk(1 << 20, '\0');
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
-        data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        throw std::runtime_error("读取标准输入失败");
+    data.reserve(total);
+    for (std::string& chunk : chunks) {
+        data.append(chunk);
+        chunk = {};
+    }
     return data;
 }
 

@@ -1,27 +1,39 @@
 #include "LineList.h"
 
-namespace pixtrawl {
+#include "CodePage.h"
+#include "PatternSearch.h"
 
-void LineList::Append(std::string& store, std::vector<Line>& lines, std::string_view text, LineEnd end) const
+#include <optional>
+
+namespace pixtrawl {
+namespace {
+
+bool HasLineEndByte(std::string_view text)
 {
-    lines.push_back(Line{store.size(), text.size(), end});
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+} // namespace
+
+void LineList::Append(std::string& store, std::vector<Line>& lines, std::string_view text, LineEnd end)
+{
+    lines.push_back(Line(store.size(), text.size(), end));
     store.append(text);
+    store.append(LineEndBytes(end));
 }
 
 void LineList::Adopt(std::string store, std::vector<Line> lines, bool changed)
 {
     m_store = std::move(store);
     m_lines = std::move(lines);
+    m_contiguous = true;
     if (changed)
         ++m_revision;
 }
 
 std::string_view LineList::FullLine(std::ptrdiff_t index) const
 {
-    if (!InRange(index))
-        return {};
-    const Line& line = m_lines[static_cast<std::size_t>(index)];
-    return std::string_view(m_store).substr(line.offset, line.length);
+    return InRange(index) ? TextOf(m_lines[static_cast<std::size_t>(index)]) : std::string_view();
 }
 
 std::string_view LineList::LineView(std::ptrdiff_t index) const
@@ -32,21 +44,20 @@ std::string_view LineList::LineView(std::ptrdiff_t index) const
 
 LineEnd LineList::EndOf(std::ptrdiff_t index) const
 {
-    return InRange(index) ? m_lines[static_cast<std::size_t>(index)].end : LineEnd::None;
+    return InRange(index) ? m_lines[static_cast<std::size_t>(index)].End() : LineEnd::None;
 }
 
 void LineList::ReplaceLine(std::ptrdiff_t index, std::string_view text)
 {
-    if (!InRange(index))
+    if (!InRange(index) || FullLine(index) == text)
         return;
     Line& line = m_lines[static_cast<std::size_t>(index)];
-    if (FullLine(index) == text)
-        return;
     // The old bytes stay in the store until the next whole-list rebuild.
     const std::string copy(text); // text may point into the store
     line.offset = m_store.size();
     line.length = copy.size();
     m_store.append(copy);
+    m_contiguous = false;
     ++m_revision;
 }
 
@@ -54,17 +65,23 @@ void LineList::DeleteLine(std::ptrdiff_t index)
 {
     if (!InRange(index))
         return;
+    if (m_contiguous && index == LineCount() - 1)
+        m_store.resize(m_lines.back().offset); // the store stays the whole text
+    else
+        m_contiguous = false;
     m_lines.erase(m_lines.begin() + index);
     ++m_revision;
 }
 
 std::string LineList::WholeText() const
 {
+    if (m_contiguous)
+        return m_store;
     std::string text;
     text.reserve(m_store.size() + m_lines.size() * 2);
     for (const Line& line : m_lines) {
-        text.append(m_store, line.offset, line.length);
-        text.append(LineEndBytes(line.end));
+        text.append(TextOf(line));
+        text.append(LineEndBytes(line.End()));
     }
     return text;
 }
@@ -74,10 +91,94 @@ std::string LineList::NormalisedText() const
     std::string text;
     text.reserve(m_store.size() + m_lines.size() * 2);
     for (const Line& line : m_lines) {
-        text.append(m_store, line.offset, line.length);
+        text.append(TextOf(line));
         text.append("\r\n");
     }
     return text;
+}
+
+bool LineList::NormalisedTextContains(std::string_view pattern) const
+{
+    // A pattern without line-end bytes cannot reach across a line end, so it occurs
+    // in the normalised text exactly where it occurs in some line.
+    if (HasLineEndByte(pattern))
+        return Contains(NormalisedText(), pattern);
+    if (m_contiguous)
+        return Contains(m_store, pattern);
+    return std::any_of(m_lines.begin(), m_lines.end(), [&](const Line& line) { return Contains(TextOf(line), pattern); });
+}
+
+void LineList::ReplaceInNormalisedText(std::string_view pattern, std::string_view replacement,
+                                       const CodePage& codePage)
+{
+    // Line by line is the same as over the whole normalised text when no occurrence
+    // and no double-byte character can reach across a line end.
+    const bool lineByLine = !pattern.empty() && !HasLineEndByte(pattern) && replacement.find('\r') == std::string_view::npos
+        && !codePage.IsTrailByte('\r') && !codePage.IsTrailByte('\n');
+    if (!lineByLine) {
+        std::string normalised = NormalisedText();
+        SetWholeText({});
+        SetWholeText(ReplaceAll(normalised, pattern, replacement, codePage));
+        return;
+    }
+
+    std::string store;
+    store.reserve(m_store.size() + m_store.size() / 8 + 2 * m_lines.size());
+    std::vector<Line> lines;
+    lines.reserve(m_lines.size() * 2);
+    std::size_t lineStart = 0;
+    // Each line feed of the replacement ends the line being written with a lone LF;
+    // the end of an input line ends it with CR LF, as the normalised text has it.
+    auto endLine = [&](LineEnd end) {
+        lines.push_back(Line(lineStart, store.size() - lineStart, end));
+        store.append(LineEndBytes(end));
+        lineStart = store.size();
+    };
+    auto appendReplacement = [&] {
+        std::string_view rest = replacement;
+        for (std::size_t feed = rest.find('\n'); feed != std::string_view::npos; feed = rest.find('\n')) {
+            store.append(rest.substr(0, feed));
+            endLine(LineEnd::Lf);
+            rest.remove_prefix(feed + 1);
+        }
+        store.append(rest);
+    };
+    // While the store is the whole text one search runs over all of it; CR and LF
+    // are never second bytes, so every line starts on a character start.
+    std::optional<PatternSearch> wholeSearch;
+    if (m_contiguous)
+        wholeSearch.emplace(m_store, pattern, codePage);
+    // The next occurrence in the whole store, kept so that lines without one do not
+    // search again up to it.
+    std::size_t pendingHit = 0;
+    bool pendingKnown = false;
+    auto wholeNext = [&](std::size_t from) {
+        if (!pendingKnown || (pendingHit != std::string_view::npos && pendingHit < from)) {
+            pendingHit = wholeSearch->Next(from);
+            pendingKnown = true;
+        }
+        return pendingHit;
+    };
+    for (const Line& line : m_lines) {
+        const std::string_view text = TextOf(line);
+        std::optional<PatternSearch> lineSearch;
+        if (!wholeSearch)
+            lineSearch.emplace(text, pattern, codePage);
+        const std::size_t base = wholeSearch ? line.offset : 0;
+        auto next = [&](std::size_t from) {
+            const std::size_t hit = wholeSearch ? wholeNext(base + from) : lineSearch->Next(from);
+            return hit == std::string_view::npos || hit - base >= text.size() ? std::string_view::npos : hit - base;
+        };
+        std::size_t done = 0;
+        for (std::size_t hit = next(0); hit != std::string_view::npos; hit = next(done)) {
+            store.append(text.substr(done, hit - done));
+            appendReplacement();
+            done = hit + pattern.size();
+        }
+        store.append(text.substr(done));
+        endLine(LineEnd::CrLf);
+    }
+    Adopt(std::move(store), std::move(lines), true);
 }
 
 void LineList::SetWholeText(std::string text)
@@ -88,7 +189,7 @@ void LineList::SetWholeText(std::string text)
     lines.reserve(text.size() / 48 + 1);
     const char* const base = text.data();
     ForEachLine(text, [&lines, base](std::string_view line, LineEnd end) {
-        lines.push_back(Line{static_cast<std::size_t>(line.data() - base), line.size(), end});
+        lines.push_back(Line(static_cast<std::size_t>(line.data() - base), line.size(), end));
     });
     Adopt(std::move(text), std::move(lines), true);
 }

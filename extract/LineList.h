@@ -3,12 +3,15 @@
 #include "LineModel.h"
 #include "TextFunctions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pixtrawl {
+
+class CodePage;
 
 // What one step of a line pass does with the line it looked at.
 enum class PassAction {
@@ -39,6 +42,11 @@ public:
     LineEnd EndOf(std::ptrdiff_t index) const;
     // NormaliseText(WholeText()) without building the whole text first.
     std::string NormalisedText() const;
+    // Contains(NormalisedText(), pattern), mostly without building that text.
+    bool NormalisedTextContains(std::string_view pattern) const;
+    // SetWholeText(ReplaceAll(NormalisedText(), pattern, replacement, codePage)) in
+    // one pass over the lines where the texts allow it.
+    void ReplaceInNormalisedText(std::string_view pattern, std::string_view replacement, const CodePage& codePage);
     // Goes up whenever the text changes, so callers can tell whether to write it back.
     std::uint64_t Revision() const { return m_revision; }
 
@@ -50,18 +58,31 @@ public:
     bool RunPass(Step&& step);
 
 private:
+    // 16 bytes a line: the index of a large page stays small.
     struct Line {
+        Line(std::size_t offset, std::size_t length, LineEnd end)
+            : offset(offset)
+            , length(length)
+            , endCode(static_cast<std::uint64_t>(end))
+        {
+        }
+        LineEnd End() const { return static_cast<LineEnd>(endCode); }
+
         std::size_t offset;
-        std::size_t length;
-        LineEnd end;
+        std::uint64_t length : 62;
+        std::uint64_t endCode : 2;
     };
 
-    void Append(std::string& store, std::vector<Line>& lines, std::string_view text, LineEnd end) const;
+    static void Append(std::string& store, std::vector<Line>& lines, std::string_view text, LineEnd end);
     void Adopt(std::string store, std::vector<Line> lines, bool changed);
+    std::string_view TextOf(const Line& line) const { return std::string_view(m_store).substr(line.offset, static_cast<std::size_t>(line.length)); }
     bool InRange(std::ptrdiff_t index) const { return index >= 0 && index < LineCount(); }
 
+    // Every line's bytes; while m_contiguous holds, the store is exactly the whole
+    // text: the lines in order, each followed by its line end.
     std::string m_store;
     std::vector<Line> m_lines;
+    bool m_contiguous = true;
     std::uint64_t m_revision = 0;
 };
 
@@ -70,7 +91,7 @@ bool LineList::RunPass(Step&& step)
 {
     const std::size_t count = m_lines.size();
     std::string store;
-    store.reserve(m_store.size());
+    store.reserve(m_store.size() + 2 * count);
     std::vector<Line> lines;
     lines.reserve(count);
     std::string replacement;
@@ -81,7 +102,7 @@ bool LineList::RunPass(Step&& step)
     auto carry = [&](std::size_t upTo) {
         for (; next < upTo; ++next) {
             const Line& line = m_lines[next];
-            Append(store, lines, std::string_view(m_store).substr(line.offset, line.length), line.end);
+            Append(store, lines, TextOf(line), line.End());
         }
     };
     for (std::size_t i = 0; i < count; ++i) {
@@ -91,20 +112,20 @@ bool LineList::RunPass(Step&& step)
             break; // beyond the end LineAt is empty and DeleteLine does nothing
         carry(original); // lines that moved up behind a deleted one pass unexamined
         const Line& line = m_lines[original];
-        const std::string_view full = std::string_view(m_store).substr(line.offset, line.length);
+        const std::string_view full = TextOf(line);
         const std::string_view read = full.substr(0, std::min(full.size(), MaxLineRead));
         replacement.clear();
         switch (step(read, replacement)) {
         case PassAction::Keep:
-            Append(store, lines, full, line.end);
+            Append(store, lines, full, line.End());
             break;
         case PassAction::WriteBack:
             changed |= read.size() != full.size();
-            Append(store, lines, read, line.end);
+            Append(store, lines, read, line.End());
             break;
         case PassAction::Replace:
             changed |= replacement != full;
-            Append(store, lines, replacement, line.end);
+            Append(store, lines, replacement, line.End());
             break;
         case PassAction::Delete:
             changed = true;

@@ -39,13 +39,9 @@ std::string ScanAddresses(std::string_view codeArea)
 
 bool SplitStep(LineList& source, std::string_view pattern, std::string_view replacement, const CodePage& codePage)
 {
-    std::string text = source.NormalisedText();
-    if (!Contains(text, pattern))
-        return false;
-    source.SetWholeText({}); // hand the old store back before the replaced copy is built
-    std::string replaced = ReplaceAll(text, pattern, replacement, codePage);
-    text = {};
-    source.SetWholeText(std::move(replaced));
+    if (!source.NormalisedTextContains(pattern))
+        return false; // the list stays as it is, not even normalised
+    source.ReplaceInNormalisedText(pattern, replacement, codePage);
     return true;
 }
 

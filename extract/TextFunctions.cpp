@@ -1,6 +1,7 @@
 #include "TextFunctions.h"
 
 #include "CodePage.h"
+#include "PatternSearch.h"
 
 #include <algorithm>
 
@@ -14,62 +15,6 @@ std::size_t FindBytes(std::string_view text, std::string_view pattern, std::size
     const void* hit = memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
 }
-
-// Walks a double-byte text from character start to character start, so that it can
-// tell whether a byte position begins a character or is a trail byte. It only moves
-// forward, which keeps a whole search linear.
-class CharacterCursor final {
-public:
-    CharacterCursor(std::string_view text, const CodePage& codePage)
-        : m_text(text)
-        , m_codePage(codePage)
-    {
-    }
-
-    bool StartsCharacter(std::size_t position)
-    {
-        while (m_position < position) {
-            const bool pair = m_position + 1 < m_text.size()
-                && m_codePage.IsLeadByte(static_cast<unsigned char>(m_text[m_position]))
-                && m_codePage.IsTrailByte(static_cast<unsigned char>(m_text[m_position + 1]));
-            m_position += pair ? 2 : 1;
-        }
-        return m_position == position;
-    }
-
-private:
-    std::string_view m_text;
-    const CodePage& m_codePage;
-    std::size_t m_position = 0;
-};
-
-// The search behind FindInCodePage and ReplaceAll: one cursor for all occurrences.
-class PatternSearch final {
-public:
-    PatternSearch(std::string_view text, std::string_view pattern, const CodePage& codePage)
-        : m_text(text)
-        , m_pattern(pattern)
-        , m_doubleByte(codePage.IsDoubleByte())
-        , m_cursor(text, codePage)
-    {
-    }
-
-    std::size_t Next(std::size_t from)
-    {
-        for (std::size_t hit = FindBytes(m_text, m_pattern, from); hit != std::string_view::npos;
-             hit = FindBytes(m_text, m_pattern, hit + 1)) {
-            if (!m_doubleByte || m_cursor.StartsCharacter(hit))
-                return hit;
-        }
-        return std::string_view::npos;
-    }
-
-private:
-    std::string_view m_text;
-    std::string_view m_pattern;
-    bool m_doubleByte;
-    CharacterCursor m_cursor;
-};
 
 } // namespace
 

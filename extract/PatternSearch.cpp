@@ -1,0 +1,43 @@
+#include "PatternSearch.h"
+
+#include "CodePage.h"
+
+#include <cstring>
+
+namespace pixtrawl {
+
+PatternSearch::PatternSearch(std::string_view text, std::string_view pattern, const CodePage& codePage)
+    : m_text(text)
+    , m_pattern(pattern)
+    , m_codePage(codePage)
+    , m_doubleByte(codePage.IsDoubleByte())
+{
+}
+
+std::size_t PatternSearch::Next(std::size_t from)
+{
+    const std::size_t size = m_pattern.size();
+    while (size != 0 && from <= m_text.size() && size <= m_text.size() - from) {
+        const void* found = memmem(m_text.data() + from, m_text.size() - from, m_pattern.data(), size);
+        if (!found)
+            break;
+        const auto hit = static_cast<std::size_t>(static_cast<const char*>(found) - m_text.data());
+        if (!m_doubleByte || StartsCharacter(hit))
+            return hit;
+        from = hit + 1; // the search goes on behind a place inside a character
+    }
+    return std::string_view::npos;
+}
+
+bool PatternSearch::StartsCharacter(std::size_t position)
+{
+    while (m_characterStart < position) {
+        const bool pair = m_characterStart + 1 < m_text.size()
+            && m_codePage.IsLeadByte(static_cast<unsigned char>(m_text[m_characterStart]))
+            && m_codePage.IsTrailByte(static_cast<unsigned char>(m_text[m_characterStart + 1]));
+        m_characterStart += pair ? 2 : 1;
+    }
+    return m_characterStart == position;
+}
+
+} // namespace pixtrawl
