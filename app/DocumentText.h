@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class QTextDocument;
+
+namespace pixtrawl {
+
+class CodePage;
+
+// The 8-bit text of an edit control's document: its paragraphs joined by CR LF, so
+// a document whose last paragraph is empty stands for a text that ends with a line
+// end. Setting a text turns each CR LF, lone CR and lone LF into a paragraph break.
+class DocumentText final {
+public:
+    static std::string Read(const QTextDocument& document, const CodePage& codePage);
+    // The text as a document takes it (setPlainText); nothing behind a NUL counts.
+    static QString ForDocument(std::string_view bytes, const CodePage& codePage);
+};
+
+} // namespace pixtrawl

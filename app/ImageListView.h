@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QListView>
+
+namespace pixtrawl {
+
+// The picture list box: single selection, rows of a fixed height, no sideways
+// scrolling. It reports an entry chosen by a click or by moving the selection with
+// the keyboard.
+class ImageListView final : public QListView {
+    Q_OBJECT
+public:
+    explicit ImageListView(QWidget* parent = nullptr);
+
+    // The selected row, or -1.
+    int SelectedRow() const;
+
+signals:
+    void EntryChosen();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace pixtrawl

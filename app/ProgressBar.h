@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QProgressBar>
+
+namespace pixtrawl {
+
+// The progress bar with the program's rules: the minimum stays 0, a position outside
+// the range is held at the nearer end, and a maximum below the minimum is refused
+// with an error while the range stays as it was.
+class ProgressBar final : public QProgressBar {
+public:
+    explicit ProgressBar(QWidget* parent = nullptr);
+
+    void SetPosition(int position);
+    // Throws std::range_error for a maximum below the minimum.
+    void SetMaximum(int maximum);
+};
+
+} // namespace pixtrawl

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStatusBar>
+
+#include <array>
+
+class QLabel;
+
+namespace pixtrawl {
+
+// The status bar with its four fixed-width panels of plain left-aligned text, each
+// in a lowered frame, and the size grip at its right end.
+class StatusPanels final : public QStatusBar {
+public:
+    static constexpr int PanelCount = 4;
+    static constexpr std::array<int, PanelCount> PanelWidths{100, 500, 55, 120};
+
+    explicit StatusPanels(QWidget* parent = nullptr);
+
+    QString PanelText(int panel) const;
+    void SetPanelText(int panel, const QString& text);
+
+private:
+    std::array<QLabel*, PanelCount> m_panels{};
+};
+
+} // namespace pixtrawl

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "CommandGuard.h"
+#include "MessageBoxSeam.h"
+#include "WindowEnvironment.h"
+#include "extract/CodePage.h"
+#include "extract/ExtractionMode.h"
+#include "extract/LineList.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace pixtrawl {
+
+class BrowserPane;
+class CodeAreaEdit;
+class ImageListModel;
+class ImageListView;
+class ProgressBar;
+class SnapSplitter;
+class SourceListEdit;
+class StatusPanels;
+
+// The main window. It takes the browser pane from outside (the program gives it
+// the WebEngine pane, tests a stand-in) and owns it like every other control; its
+// message boxes go through the given seam, which must outlive it.
+class Tfrmpixtrawl final : public QMainWindow {
+    Q_OBJECT
+public:
+    Tfrmpixtrawl(BrowserPane* pane, MessageBoxSeam& boxes,
+                 WindowEnvironment environment = WindowEnvironment::FromSystem(), QWidget* parent = nullptr);
+    ~Tfrmpixtrawl() override;
+
+    MessageBoxSeam& Boxes() { return m_boxes; }
+    const CodePage& Codes() const { return m_codePage; }
+
+public slots:
+    void FormCreate();
+    void FormShow();
+    void btn2Click();
+    void btn5Click();
+    void btn1Click();
+    void btn3Click();
+    void btn4Click();
+    void btn6Click();
+    void rb1Click();
+    void rb2Click();
+    void rb3Click();
+    void rb4Click();
+    void lst1Click();
+    void N1Click();
+    void N2Click();
+    void N5Click();
+    void N8Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenus();
+    void BindHandlers();
+    void SetTabOrder();
+
+    void ChangeMode(ExtractionMode mode);
+    // Reads the source list once, lets the work change the copy, and writes it back
+    // once if it changed, also when the work ends with an error.
+    void EditSourceList(const std::function<void(LineList&)>& work);
+    std::string HostFilter() const;
+    void SetHostFilter(std::string_view filter);
+    void ShowNotice(std::string_view utf8Text);
+    void ShowError(const QString& message);
+
+    // The item-page capture of the parse command; the capture work fills it in.
+    void CaptureItemPage();
+    // The batch download behind "下载保存"; the download work fills it in.
+    void DownloadPictures();
+
+    CodePage m_codePage;
+    WindowEnvironment m_environment;
+    MessageBoxSeam& m_boxes;
+    CommandGuard m_guard;
+    bool m_shown = false;
+
+    BrowserPane* m_wb1;
+    QFrame* m_pnl1 = nullptr;
+    QPushButton* m_btn2 = nullptr;
+    QPushButton* m_btn5 = nullptr;
+    QLineEdit* m_edt1 = nullptr;
+    QRadioButton* m_rb1 = nullptr;
+    QRadioButton* m_rb2 = nullptr;
+    QRadioButton* m_rb3 = nullptr;
+    QRadioButton* m_rb4 = nullptr;
+    ProgressBar* m_pb1 = nullptr;
+    StatusPanels* m_stat1 = nullptr;
+    QFrame* m_pnl5 = nullptr;
+    QLabel* m_pnl2 = nullptr;
+    CodeAreaEdit* m_redt1 = nullptr;
+    QLabel* m_pnl4 = nullptr;
+    QFrame* m_pnl6 = nullptr;
+    QTabWidget* m_pgc1 = nullptr;
+    QWidget* m_ts1 = nullptr;
+    ImageListView* m_lst1 = nullptr;
+    ImageListModel* m_images = nullptr;
+    QWidget* m_ts2 = nullptr;
+    QFrame* m_pnl7 = nullptr;
+    QPushButton* m_btn1 = nullptr;
+    QPushButton* m_btn4 = nullptr;
+    QPushButton* m_btn6 = nullptr;
+    QPushButton* m_btn3 = nullptr;
+    SourceListEdit* m_mmo1 = nullptr;
+    SnapSplitter* m_spl1 = nullptr;
+    QFrame* m_pnl3 = nullptr;
+    QMenu* m_pm1 = nullptr;
+    QAction* m_N1 = nullptr;
+    QAction* m_N2 = nullptr;
+    QAction* m_N5 = nullptr;
+    QAction* m_N8 = nullptr;
+};
+
+} // namespace pixtrawl

@@ -1,0 +1,113 @@
+#include "CommandGuard.h"
+#include "ErrorBoxText.h"
+#include "ProgressBar.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace pixtrawl::test {
+namespace {
+
+TEST(ErrorBoxTextTest, title_isTheProgramNameUpToItsFirstDotWithTheRestInLowerCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/pixtrawl", "pixtrawl"},
+        {"/opt/x/PIXTRAWL.EXE", "Pixtrawl"},
+        {"/opt/x/pixTrawl.v3.exe", "pixtrawl"},
+        {"/a.b/c.d.e", "c"},
+        {"relative/Abc-Def", "Abc-def"},
+        {"/x/.hidden", ""},
+    };
+    for (const auto& [path, title] : cases)
+        EXPECT_EQ(ErrorBoxText::Title(QString::fromUtf8(path)), QString::fromUtf8(title)) << path;
+}
+
+TEST(ErrorBoxTextTest, message_getsAFullStopWhenItsLastCharacterComesAfterTheDot)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Cannot open clipboard", "Cannot open clipboard."},
+        {"Error 5", "Error 5."},
+        {"失败", "失败."},
+        {"path a/", "path a/."},
+        {"done.", "done."},
+        {"stop!", "stop!"},
+        {"a,", "a,"},
+        {"a-", "a-"},
+        {"trailing ", "trailing "},
+        {"", ""},
+    };
+    for (const auto& [message, shown] : cases)
+        EXPECT_EQ(ErrorBoxText::Message(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
+}
+
+class CommandGuardTest : public ::testing::Test {
+protected:
+    std::vector<QString> m_shown;
+    CommandGuard m_guard{[this](const QString& message) { m_shown.push_back(message); }};
+};
+
+TEST_F(CommandGuardTest, escapingError_endsTheCommandAndIsShownOnce)
+{
+    std::vector<int> steps;
+
+    m_guard.Run([&] {
+        steps.push_back(1);
+        throw std::runtime_error("broken");
+    });
+    m_guard.Run([&] { steps.push_back(2); });
+
+    EXPECT_EQ(steps, (std::vector<int>{1, 2}));
+    EXPECT_EQ(m_shown, std::vector<QString>{QStringLiteral("broken")});
+}
+
+TEST_F(CommandGuardTest, errorOfAHandlerSetOffByAnotherCommand_endsThatCommandToo)
+{
+    std::vector<int> steps;
+
+    m_guard.Run([&] {
+        // As checking a radio button runs the button's own guarded handler.
+        m_guard.Forward([&] { m_guard.Run([] { throw std::runtime_error("inner"); }); });
+        steps.push_back(1);
+    });
+
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(m_shown, std::vector<QString>{QStringLiteral("inner")});
+    m_guard.Run([&] { m_guard.Forward([&] { m_guard.Run([&] { steps.push_back(2); }); }); });
+    EXPECT_EQ(steps, std::vector<int>{2});
+    EXPECT_EQ(m_shown.size(), 1u);
+}
+
+TEST_F(CommandGuardTest, errorThatIsNoException_isShownAsUnknown)
+{
+    m_guard.Run([] { throw 42; });
+    EXPECT_EQ(m_shown, std::vector<QString>{QStringLiteral("Unknown error")});
+}
+
+TEST(ProgressBarTest, positionOutsideTheRange_isHeldAtTheNearerEnd)
+{
+    ProgressBar bar;
+    bar.SetMaximum(10);
+
+    bar.SetPosition(11);
+    EXPECT_EQ(bar.value(), 10);
+    bar.SetPosition(-3);
+    EXPECT_EQ(bar.value(), 0);
+    bar.SetPosition(4);
+    EXPECT_EQ(bar.value(), 4);
+}
+
+TEST(ProgressBarTest, maximumBelowTheMinimum_isRefusedAndTheRangeStays)
+{
+    ProgressBar bar;
+    bar.SetMaximum(0);
+    bar.SetPosition(0);
+    EXPECT_EQ(bar.value(), 0);
+
+    EXPECT_THROW(bar.SetMaximum(-1), std::range_error);
+    EXPECT_EQ(bar.minimum(), 0);
+    EXPECT_EQ(bar.maximum(), 0);
+}
+
+} // namespace
+} // namespace pixtrawl::test

@@ -1,0 +1,143 @@
+#include "WindowTest.h"
+
+#include "ImageListView.h"
+#include "ProgressBar.h"
+
+#include <QTabWidget>
+
+namespace pixtrawl::test {
+namespace {
+
+// A description block as an element inspector copies it: pictures of the picture
+// server with and without a scheme, a picture of another host, the placeholder
+// picture, and a link to an item page.
+const char* const DescriptionFragment =
+    "<div class=\"content\" id=\"J_DivItemDesc\"><p>"
+    "<img src=\"//img.alicdn.com/imgextra/i1/1/TB1a.jpg\" width=\"750\">"
+    "<img src=\"https://img.alicdn.com/imgextra/i2/2/TB2b.png\"></p>\r\n"
+    "<p><img src=\"//gw.alicdn.com/tfs/TB3c.jpg\">"
+    "<img src=\"//img.alicdn.com/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif\">"
+    "<img src=\"//img.alicdn.com/imgextra/i3/3/TB4d.gif\"></p>\r\n"
+    "<a href=\"//item.taobao.com/item.htm?id=5\">more</a></div>\r\n";
+
+class ParseCommandTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        CreateAndStart();
+        m_pane->ForgetCalls();
+    }
+};
+
+TEST_F(ParseCommandTest, descriptionFragment_fillsBothListsWithThePicturesOfTheHost)
+{
+    SetCodeArea(DescriptionFragment);
+
+    Click("btn2");
+
+    // The empty line behind the deleted placeholder got through the host pass.
+    const std::vector<std::string> expected{"http://img.alicdn.com/imgextra/i1/1/TB1a.jpg",
+                                            "http://img.alicdn.com/imgextra/i2/2/TB2b.png", "http:/",
+                                            "http://img.alicdn.com/imgextra/i3/3/TB4d.gif"};
+    EXPECT_EQ(ImageEntries(), expected);
+    EXPECT_EQ(SourceList(), "http://img.alicdn.com/imgextra/i1/1/TB1a.jpg\r\n"
+                            "http://img.alicdn.com/imgextra/i2/2/TB2b.png\r\n"
+                            "http:/\r\n"
+                            "http://img.alicdn.com/imgextra/i3/3/TB4d.gif\r\n");
+    EXPECT_EQ(Find<ImageListView>("lst1")->SelectedRow(), -1);
+    EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Reload()});
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(CodeArea(), DescriptionFragment);
+}
+
+TEST_F(ParseCommandTest, parseThenRemoveNonPicturesThenConfirm_leavesTheThreePictures)
+{
+    SetCodeArea(DescriptionFragment);
+
+    Click("btn2");
+    Click("btn6");
+    Click("btn3");
+
+    const std::vector<std::string> expected{"http://img.alicdn.com/imgextra/i1/1/TB1a.jpg",
+                                            "http://img.alicdn.com/imgextra/i2/2/TB2b.png",
+                                            "http://img.alicdn.com/imgextra/i3/3/TB4d.gif"};
+    EXPECT_EQ(ImageEntries(), expected);
+    EXPECT_EQ(Find<QTabWidget>("pgc1")->currentWidget(), Find<QWidget>("ts1"));
+}
+
+TEST_F(ParseCommandTest, emptyCodeArea_emptiesBothListsAndShowsTheNotice)
+{
+    SetSourceList("http://img.alicdn.com/old.jpg\r\n");
+    Click("btn3");
+    Find<ProgressBar>("pb1")->SetPosition(40);
+    SetCodeArea("");
+
+    Click("btn2");
+
+    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_EQ(SourceList(), "");
+    EXPECT_EQ(Find<ProgressBar>("pb1")->value(), 0);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].title, QStringLiteral("提示信息"));
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("如左侧解析不到地址，再次点击解析即可！"));
+    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::NoIcon);
+}
+
+TEST_F(ParseCommandTest, codeWithoutDoubleSlash_emptiesBothListsWithoutANotice)
+{
+    for (const char* code : {"ab", "<p>no pictures here</p>"}) {
+        SetSourceList("http://img.alicdn.com/old.jpg\r\n");
+        Click("btn3");
+        SetCodeArea(code);
+
+        Click("btn2");
+
+        EXPECT_TRUE(ImageEntries().empty()) << code;
+        EXPECT_EQ(SourceList(), "") << code;
+    }
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ParseCommandTest, instructionLinesOfTheMode_giveEmptyListsWithoutANotice)
+{
+    Click("btn2");
+
+    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ParseCommandTest, failingReload_endsTheCommandAfterTheStepsBeforeIt)
+{
+    SetSourceList("http://img.alicdn.com/old.jpg\r\n");
+    Click("btn3");
+    Find<ProgressBar>("pb1")->SetPosition(40);
+    SetCodeArea(DescriptionFragment);
+    m_pane->FailNextCall("Reload refused");
+
+    Click("btn2");
+
+    // Progress reset and list emptied stay done; the source list was never reached.
+    EXPECT_EQ(Find<ProgressBar>("pb1")->value(), 0);
+    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_EQ(SourceList(), "http://img.alicdn.com/old.jpg\r\n");
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Reload refused."));
+    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+}
+
+TEST_F(ParseCommandTest, secondRunOnTheSameCode_givesTheSameLists)
+{
+    SetCodeArea(DescriptionFragment);
+    Click("btn2");
+    const std::vector<std::string> first = ImageEntries();
+    const std::string source = SourceList();
+
+    Click("btn2");
+
+    EXPECT_EQ(ImageEntries(), first);
+    EXPECT_EQ(SourceList(), source);
+}
+
+} // namespace
+} // namespace pixtrawl::test

@@ -1,0 +1,252 @@
+#include "WindowTest.h"
+
+#include "CodeAreaEdit.h"
+#include "ImageEntryDelegate.h"
+#include "ImageListView.h"
+#include "PageAddresses.h"
+#include "ScriptAddress.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace pixtrawl::test {
+namespace {
+
+QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
+
+class PreviewTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        CreateAndStart();
+    }
+
+    ImageListView* FillList(std::string_view lines)
+    {
+        SetSourceList(lines);
+        Click("btn3");
+        m_pane->ForgetCalls();
+        auto* list = Find<ImageListView>("lst1");
+        list->setFocus();
+        return list;
+    }
+
+    void ClickRow(ImageListView* list, int row)
+    {
+        const QRect place = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    }
+};
+
+TEST_F(PreviewTest, clickingAnEntryAndMovingWithTheArrowKeys_previewsEachEntry)
+{
+    ImageListView* list = FillList("http://img.alicdn.com/a.jpg\r\nnot an address\r\n");
+
+    ClickRow(list, 0);
+    QTest::keyClick(list, Qt::Key_Down);
+
+    const std::vector<RecordingPane::Call> expected{
+        RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/a.jpg")),
+        RecordingPane::NavigateTo(QStringLiteral("not an address"))};
+    EXPECT_EQ(m_pane->Calls(), expected);
+    EXPECT_EQ(list->SelectedRow(), 1);
+    EXPECT_EQ(ImageEntries().size(), 2u);
+}
+
+TEST_F(PreviewTest, noSelectedEntry_previewsNothing)
+{
+    FillList("http://img.alicdn.com/a.jpg\r\n");
+
+    m_window->lst1Click();
+
+    EXPECT_TRUE(m_pane->Calls().empty());
+}
+
+TEST_F(PreviewTest, scriptEntry_isNotOpenedButTheOthersAre)
+{
+    ImageListView* list = FillList("  JavaScript:alert(1)\r\nhttp://img.alicdn.com/javascript:a.jpg\r\n");
+
+    ClickRow(list, 0);
+    ClickRow(list, 1);
+
+    EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::NavigateTo(
+                                   QStringLiteral("http://img.alicdn.com/javascript:a.jpg"))});
+}
+
+TEST(ScriptAddressTest, onlyTheJavascriptScheme_countsAsScript)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"javascript:alert(1)", true},     {"JAVASCRIPT:x", true},       {"   javascript:x", true},
+        {"\t\x01javascript:x", true},      {"java\tscript:x", true},     {"javascript:", true},
+        {"http://a/javascript:x", false},  {"javascriptx:y", false},     {"javascript", false},
+        {"", false},                       {"vb javascript:x", false},   {"http:/", false},
+    };
+    for (const auto& [address, script] : cases)
+        EXPECT_EQ(IsScriptAddress(address), script) << testing::PrintToString(address);
+}
+
+TEST_F(PreviewTest, entries_areDrawnInFullWidthRowsOf20PixelsWithoutSidewaysScrolling)
+{
+    ImageListView* list = FillList("http://img.alicdn.com/" + std::string(400, 'x') + ".jpg\r\n&&&&&&&&\r\n");
+    list->resize(300, 200);
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    // Without the focus frame every pixel of the row shows its fill or its text.
+    list->clearFocus();
+    QApplication::processEvents();
+
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    EXPECT_EQ(first.height(), ImageEntryDelegate::RowHeight);
+    EXPECT_EQ(first.width(), list->viewport()->width());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+    const QImage image = list->viewport()->grab().toImage();
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor background = list->palette().color(QPalette::Base);
+    // The selected long entry fills its row to the right edge, text clipped there.
+    EXPECT_EQ(QColor(image.pixel(image.width() - 4, 4)), highlight);
+    // The second row: nothing in the 2-pixel margin, and every ampersand drawn.
+    const int middle = first.height() + first.height() / 2;
+    int rightmost = -1;
+    for (int y = first.height() + 1; y < 2 * first.height() - 1; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (QColor(image.pixel(x, y)) == background)
+                continue;
+            if (x < ImageEntryDelegate::TextIndent && y == middle)
+                ADD_FAILURE() << "ink in the margin at " << x;
+            rightmost = std::max(rightmost, x);
+        }
+    }
+    const int eightAmpersands = QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("&&&&&&&&"));
+    EXPECT_GT(rightmost, ImageEntryDelegate::TextIndent + eightAmpersands * 3 / 4);
+}
+
+class MenuTest : public PreviewTest {};
+
+TEST_F(MenuTest, paste_replacesTheSelectionWithTheClipboardText)
+{
+    SetCodeArea("<p>OLD</p>");
+    auto* code = Find<CodeAreaEdit>("redt1");
+    QTextCursor cursor = code->textCursor();
+    cursor.setPosition(3);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    code->setTextCursor(cursor);
+    QApplication::clipboard()->setText(QStringLiteral("<img src=\"//a/b.jpg\">\r\nnext"));
+
+    Find<QAction>("N1")->trigger();
+
+    EXPECT_EQ(CodeArea(), "<p><img src=\"//a/b.jpg\">\r\nnext</p>");
+    // The caret stands behind the pasted text: its line break is one position.
+    EXPECT_EQ(code->textCursor().position(), 3 + QStringLiteral("<img src=\"//a/b.jpg\">").size() + 1 + 4);
+}
+
+TEST_F(MenuTest, pasteRightAfterAModeChange_addsTheCodeBehindTheInstructionLines)
+{
+    Click("rb3");
+    const std::string lines = CodeArea();
+    QApplication::clipboard()->setText(QStringLiteral("code"));
+
+    Find<QAction>("N1")->trigger();
+
+    EXPECT_EQ(CodeArea(), lines + "code");
+}
+
+TEST_F(MenuTest, paste_takesTheTextUpToANul)
+{
+    SetCodeArea("");
+    QApplication::clipboard()->setText(QStringLiteral("abc") + QChar(0) + QStringLiteral("def"));
+
+    Find<QAction>("N1")->trigger();
+
+    EXPECT_EQ(CodeArea(), "abc");
+}
+
+TEST_F(MenuTest, pasteWithoutTextOnTheClipboard_changesNothing)
+{
+    SetCodeArea("kept");
+    auto* picture = new QMimeData;
+    picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QApplication::clipboard()->setMimeData(picture);
+
+    Find<QAction>("N1")->trigger();
+
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(MenuTest, clear_emptiesTheCodeArea)
+{
+    Find<QAction>("N2")->trigger();
+    EXPECT_EQ(CodeArea(), "");
+    Find<QAction>("N2")->trigger();
+    EXPECT_EQ(CodeArea(), "");
+}
+
+TEST_F(MenuTest, popupMenu_offersPasteThenClear)
+{
+    auto* menu = Find<QMenu>("pm1");
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("粘贴"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("清空"));
+    EXPECT_EQ(Find<CodeAreaEdit>("redt1")->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST_F(MenuTest, tutorialEntries_openTheBuiltInTutorials)
+{
+    m_pane->ForgetCalls();
+
+    Find<QAction>("N5")->trigger();
+    Find<QAction>("N8")->trigger();
+
+    const std::vector<RecordingPane::Call> expected{RecordingPane::NavigateTo(Q(PictureTutorialAddress)),
+                                                    RecordingPane::NavigateTo(Q(VideoTutorialAddress))};
+    EXPECT_EQ(m_pane->Calls(), expected);
+}
+
+TEST_F(MenuTest, mainMenu_hasFileEditAndTutorialsOfWhichOnlyTutorialsHasItems)
+{
+    const QList<QAction*> top = Find<QMenuBar>("mm1")->actions();
+    ASSERT_EQ(top.size(), 3);
+    EXPECT_EQ(top[0]->text(), QStringLiteral("  文件  "));
+    EXPECT_EQ(top[1]->text(), QStringLiteral("  编辑  "));
+    EXPECT_EQ(top[2]->text(), QStringLiteral("  使用教程  "));
+    EXPECT_EQ(top[0]->menu(), nullptr);
+    EXPECT_EQ(top[1]->menu(), nullptr);
+    ASSERT_NE(top[2]->menu(), nullptr);
+    const QList<QAction*> tutorials = top[2]->menu()->actions();
+    ASSERT_EQ(tutorials.size(), 2);
+    EXPECT_EQ(tutorials[0]->text(), QStringLiteral("图文教程"));
+    EXPECT_EQ(tutorials[1]->text(), QStringLiteral("视频教程"));
+
+    m_pane->ForgetCalls();
+    top[0]->trigger();
+    top[1]->trigger();
+    EXPECT_TRUE(m_pane->Calls().empty());
+}
+
+TEST(BuiltInPagesTest, startPageAndTutorials_areInTheProgram)
+{
+    QFile start(QStringLiteral(":/pixtrawl/start.html"));
+    ASSERT_TRUE(start.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(start.readAll());
+    EXPECT_TRUE(page.contains(QStringLiteral("https://www.taobao.com")));
+    EXPECT_TRUE(page.contains(QStringLiteral("https://www.tmall.com")));
+    for (const char* mode : {"自定义", "首页图片", "淘宝主图", "淘宝宝贝地址"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(mode))) << mode;
+    for (std::u16string_view address : {StartPageAddress, PictureTutorialAddress, VideoTutorialAddress}) {
+        const QString path = Q(address).mid(3); // "qrc:/x" names the resource ":/x"
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    }
+}
+
+} // namespace
+} // namespace pixtrawl::test

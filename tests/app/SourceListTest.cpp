@@ -1,0 +1,137 @@
+#include "WindowTest.h"
+
+#include "SourceListEdit.h"
+
+#include <QTabWidget>
+#include <QTest>
+
+namespace pixtrawl::test {
+namespace {
+
+using SourceListTest = WindowTest;
+
+struct LinesCase {
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+TEST_F(SourceListTest, lines_followTheLineEndRules)
+{
+    CreateAndStart();
+    auto* source = Find<SourceListEdit>("mmo1");
+    const LinesCase cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"\r\n", {""}},
+        {"", {}},
+        {"a\nb\rc", {"a", "b", "c"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {std::string("a\r\nb\0c", 6), {"a", "b"}},
+    };
+    for (const LinesCase& sample : cases) {
+        const std::string& text = sample.text;
+        source->SetWholeText(text);
+        std::vector<std::string> lines;
+        for (std::ptrdiff_t i = 0; i < source->LineCount(); ++i)
+            lines.push_back(source->LineAt(i));
+        EXPECT_EQ(lines, sample.lines) << testing::PrintToString(text);
+        EXPECT_EQ(source->LineAt(source->LineCount()), "") << testing::PrintToString(text);
+    }
+}
+
+TEST_F(SourceListTest, typedLines_endInCrLfWithNoEmptyLineBehindTheLastEnter)
+{
+    CreateAndStart();
+    auto* source = Find<SourceListEdit>("mmo1");
+    source->setFocus();
+    QTest::keyClicks(source, "http://a/1.jpg");
+    QTest::keyClick(source, Qt::Key_Return);
+    QTest::keyClicks(source, "http://a/2.jpg");
+    QTest::keyClick(source, Qt::Key_Return);
+
+    EXPECT_EQ(source->WholeText(), "http://a/1.jpg\r\nhttp://a/2.jpg\r\n");
+    EXPECT_EQ(source->LineCount(), 2);
+}
+
+TEST_F(SourceListTest, lineOperations_keepTheOtherLinesAndCutLongLines)
+{
+    CreateAndStart();
+    auto* source = Find<SourceListEdit>("mmo1");
+    source->SetWholeText("one\r\ntwo\r\nthree");
+
+    source->ReplaceLine(1, "TWO");
+    EXPECT_EQ(source->WholeText(), "one\r\nTWO\r\nthree");
+    source->DeleteLine(2);
+    EXPECT_EQ(source->LineCount(), 2);
+    source->DeleteLine(5);
+    EXPECT_EQ(source->LineCount(), 2);
+
+    source->SetWholeText(std::string(5000, 'x'));
+    EXPECT_EQ(source->LineAt(0).size(), 4096u);
+}
+
+TEST_F(SourceListTest, removeNonPictures_letsEveryOtherLineThroughOnEachPress)
+{
+    CreateAndStart();
+    SetSourceList("http://x/1\r\nhttp://x/2\r\nhttp://x/3\r\nhttp://x/4\r\nhttp://x/5\r\n"
+                  "http://img.alicdn.com/a.jpg\r\n");
+
+    Click("btn6");
+    EXPECT_EQ(SourceList(), "http://x/2\r\nhttp://x/4\r\nhttp://img.alicdn.com/a.jpg\r\n");
+    Click("btn6");
+    EXPECT_EQ(SourceList(), "http://x/4\r\nhttp://img.alicdn.com/a.jpg\r\n");
+    Click("btn6");
+    EXPECT_EQ(SourceList(), "http://img.alicdn.com/a.jpg\r\n");
+}
+
+TEST_F(SourceListTest, addPrefix_prefixesOnceAndLeavesTheListAloneTheSecondTime)
+{
+    CreateAndStart();
+    SetSourceList("/img.alicdn.com/a.jpg\r\n\r\nhttps://img.alicdn.com/b.jpg\r\nhttp://img.alicdn.com/c.jpg\r\n");
+
+    Click("btn4");
+    EXPECT_EQ(SourceList(), "http://img.alicdn.com/a.jpg\r\nhttp:/\r\nhttp:/https://img.alicdn.com/b.jpg\r\n"
+                            "http://img.alicdn.com/c.jpg\r\n");
+
+    const int revision = Find<SourceListEdit>("mmo1")->document()->revision();
+    Click("btn4");
+    EXPECT_EQ(Find<SourceListEdit>("mmo1")->document()->revision(), revision);
+}
+
+TEST_F(SourceListTest, correctErrors_startsALineAtEveryHostAndTouchesNothingWithoutOne)
+{
+    CreateAndStart();
+    SetSourceList("see http://img.alicdn.com/a.jpghttp://img.alicdn.com/b.jpg\r\n");
+
+    Click("btn1");
+    EXPECT_EQ(SourceList(), "see http:/\r\n/img.alicdn.com/a.jpghttp:/\r\n/img.alicdn.com/b.jpg\r\n");
+
+    SetSourceList("http://other.host/a.jpg\r\nhttp://other.host/b.jpg");
+    const int revision = Find<SourceListEdit>("mmo1")->document()->revision();
+    Click("btn1");
+    EXPECT_EQ(Find<SourceListEdit>("mmo1")->document()->revision(), revision);
+    EXPECT_EQ(SourceList(), "http://other.host/a.jpg\r\nhttp://other.host/b.jpg");
+}
+
+TEST_F(SourceListTest, confirmChanges_copiesTheLinesAsReadAndShowsThePictureList)
+{
+    CreateAndStart();
+    SetSourceList("http://img.alicdn.com/a.jpg\r\nhand edited\r\n\r\nhttp://img.alicdn.com/b.jpg");
+
+    Click("btn3");
+
+    const std::vector<std::string> expected{"http://img.alicdn.com/a.jpg", "hand edited", "",
+                                            "http://img.alicdn.com/b.jpg"};
+    EXPECT_EQ(ImageEntries(), expected);
+    EXPECT_EQ(Find<QTabWidget>("pgc1")->currentWidget(), Find<QWidget>("ts1"));
+
+    SetSourceList("");
+    Find<QTabWidget>("pgc1")->setCurrentIndex(1);
+    Click("btn3");
+    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_EQ(Find<QTabWidget>("pgc1")->currentWidget(), Find<QWidget>("ts1"));
+}
+
+} // namespace
+} // namespace pixtrawl::test

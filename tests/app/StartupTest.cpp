@@ -1,0 +1,159 @@
+#include "WindowTest.h"
+
+#include "PageAddresses.h"
+#include "ProgressBar.h"
+#include "SourceListEdit.h"
+#include "extract/BuildSettings.h"
+#include "extract/ExtractionMode.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace pixtrawl::test {
+namespace {
+
+const char* const CustomModeText =
+    "自定义模式：通过浏览器的审核元素，获取相应CSS后提取图片的\r\n"
+    "审核元素的获取方式：右键第一张图片 - 审核元素 - 找到相应标签 -  右键复制\r\n"
+    "淘宝描述的css标签为：<div class=\"content\" id=\"J_DivItemDesc\">\r\n"
+    "天猫描述的css标签为：商品详情下方的<div class=\"content ke-post\"\r\n"
+    "天猫主图的css标签为：往上10行左右，<div class=\"tm-clear\">\r\n";
+
+using StartupTest = WindowTest;
+
+TEST_F(StartupTest, rightAfterStart_theWindowStandsInTheCustomModeWithEmptyLists)
+{
+    CreateAndStart();
+
+    for (const char* name : {"rb1", "rb3", "rb4"})
+        EXPECT_FALSE(Find<QRadioButton>(name)->isChecked()) << name;
+    EXPECT_TRUE(Find<QRadioButton>("rb2")->isChecked());
+    EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
+    EXPECT_TRUE(Find<QLineEdit>("edt1")->isHidden());
+    EXPECT_EQ(HostFilter(), "/" + std::string(ImageHost));
+    auto* tabs = Find<QTabWidget>("pgc1");
+    EXPECT_EQ(tabs->currentWidget(), Find<QWidget>("ts2"));
+    auto* progress = Find<ProgressBar>("pb1");
+    EXPECT_EQ(progress->value(), 0);
+    EXPECT_EQ(progress->minimum(), 0);
+    EXPECT_EQ(progress->maximum(), 100);
+    EXPECT_TRUE(Find<QWidget>("btn5")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("mmo1")->isEnabled());
+    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_EQ(SourceList(), "");
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Pixtrawl V3.0"));
+}
+
+TEST_F(StartupTest, statusBar_showsTheLabelTheStartFolderAndTheDayStamp)
+{
+    CreateAndStart();
+
+    EXPECT_EQ(Panel(0), QStringLiteral("当前路径："));
+    EXPECT_EQ(Panel(1), QStringLiteral("/srv/pictures"));
+    EXPECT_EQ(Panel(2), QStringLiteral("20260921"));
+}
+
+TEST_F(StartupTest, pane_getsTheStartPageAndThenOneReload)
+{
+    CreateAndStart();
+
+    const std::vector<RecordingPane::Call> expected{
+        RecordingPane::NavigateTo(QString::fromStdU16String(std::u16string(StartPageAddress))),
+        RecordingPane::Reload()};
+    EXPECT_EQ(m_pane->Calls(), expected);
+}
+
+TEST_F(StartupTest, homePageButton_hasAWhiteCaptionWhetherOrNotItIsOn)
+{
+    CreateAndStart();
+    auto* homePage = Find<QRadioButton>("rb1");
+    EXPECT_EQ(homePage->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+    homePage->click();
+    EXPECT_EQ(homePage->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+TEST_F(StartupTest, itemAddressBox_startsWithAnItemPageAddress)
+{
+    CreateAndStart();
+
+    const QString address = Find<QLineEdit>("edt1")->text();
+    EXPECT_TRUE(address.startsWith(QStringLiteral("https://item.taobao.com/item.htm?"))) << address.toStdString();
+    EXPECT_TRUE(address.contains(QStringLiteral("spm="))) << address.toStdString();
+    EXPECT_TRUE(address.contains(QStringLiteral("&id="))) << address.toStdString();
+}
+
+TEST_F(StartupTest, failingStartPage_isShownAndEndsFormCreateButTheWindowStillStarts)
+{
+    CreatePane();
+    m_pane->FailNextCall("Navigation refused");
+    CreateAndStart();
+
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Navigation refused."));
+    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+    // The step behind the failing one did not run; the start-up went on into the custom mode.
+    EXPECT_NE(Find<QRadioButton>("rb1")->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_TRUE(Find<QRadioButton>("rb2")->isChecked());
+    EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
+}
+
+TEST_F(StartupTest, failingReloadOfTheCustomMode_endsFormShowWithOneErrorBox)
+{
+    Create();
+    m_pane->FailNextCall("Reload refused");
+    Start();
+
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Reload refused."));
+    EXPECT_TRUE(Find<QRadioButton>("rb2")->isChecked());
+    // The mode's steps before the reload stay done.
+    EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
+    EXPECT_EQ(HostFilter(), "/" + std::string(ImageHost));
+}
+
+struct StampCase {
+    const char* pattern;
+    QDate date;
+    const char* stamp;
+};
+
+class DayStampTest : public WindowTest, public ::testing::WithParamInterface<StampCase> {};
+
+TEST_P(DayStampTest, panelTwo_holdsTheDateInTheShortPatternWithFixedWidthsAndNoSlash)
+{
+    const StampCase& stamp = GetParam();
+    WindowEnvironment environment = TestEnvironment();
+    environment.shortDatePattern = QString::fromUtf8(stamp.pattern);
+    environment.today = stamp.date;
+    Create(environment);
+
+    EXPECT_EQ(Panel(2), QString::fromUtf8(stamp.stamp));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, DayStampTest,
+    ::testing::Values(StampCase{"yyyy/M/d", QDate(2026, 9, 21), "20260921"},
+                      StampCase{"yyyy-MM-dd", QDate(2026, 9, 21), "2026-09-21"},
+                      StampCase{"M/d/yyyy", QDate(2026, 9, 21), "09212026"},
+                      StampCase{"M/d/yy", QDate(2026, 9, 21), "09212026"},
+                      StampCase{"d.M.yyyy", QDate(2026, 9, 21), "21.09.2026"},
+                      // Without fixed widths these two days would share "2026111".
+                      StampCase{"yyyy/M/d", QDate(2026, 1, 11), "20260111"},
+                      StampCase{"yyyy/M/d", QDate(2026, 11, 1), "20261101"},
+                      StampCase{"yyyy'年'M'月'd'日'", QDate(2026, 9, 21), "2026年09月21日"}));
+
+TEST(WindowEnvironmentTest, fromSystem_takesTodayAndTheCurrentFolder)
+{
+    const WindowEnvironment system = WindowEnvironment::FromSystem();
+
+    EXPECT_EQ(system.today, QDate::currentDate());
+    EXPECT_EQ(system.workingFolder, QDir::currentPath());
+    EXPECT_FALSE(system.shortDatePattern.isEmpty());
+}
+
+} // namespace
+} // namespace pixtrawl::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "RecordingPane.h"
+#include "Tfrmpixtrawl.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pixtrawl::test {
+
+// A main window on the recording pane, answering every message box by itself.
+// Start() shows it, which runs the start-up into the custom mode.
+class WindowTest : public ::testing::Test {
+protected:
+    static WindowEnvironment TestEnvironment();
+
+    void SetUp() override;
+    void TearDown() override;
+    // The pane exists before the window, so a test can make it fail during start-up.
+    void CreatePane();
+    void Create(WindowEnvironment environment = TestEnvironment());
+    void Start();
+    void CreateAndStart() { Create(); Start(); }
+
+    template <class Control>
+    Control* Find(const char* name) const
+    {
+        auto* control = m_window->findChild<Control*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    // The program's 8-bit text of a UTF-8 literal.
+    std::string Bytes(std::string_view utf8) const { return m_window->Codes().FromUtf8(utf8); }
+
+    std::string CodeArea() const;
+    void SetCodeArea(std::string_view bytes);
+    std::string SourceList() const;
+    void SetSourceList(std::string_view bytes);
+    std::vector<std::string> ImageEntries() const;
+    std::string HostFilter() const;
+    QString Panel(int panel) const;
+    const std::vector<MessageBoxSeam::Box>& ShownBoxes() const { return m_boxes.Answered(); }
+    void Click(const char* buttonName);
+
+    MessageBoxSeam m_boxes;
+    RecordingPane* m_pane = nullptr;
+    std::unique_ptr<Tfrmpixtrawl> m_window;
+};
+
+} // namespace pixtrawl::test
