@@ -1,6 +1,7 @@
 #include "CliApp.h"
 
 #include "extract/CodePage.h"
+#include "extract/HugePages.h"
 
 #include <istream>
 #include <ostream>
@@ -30,7 +31,10 @@ std::string ReadAll(std::istream& in)
     std::vector<std::string> chunks;
     std::size_t total = 0;
     for (;;) {
-        std::string chunk(ChunkSize, '\0');
+        std::string chunk;
+        chunk.reserve(ChunkSize);
+        PreferHugePagesFor(chunk);
+        chunk.resize(ChunkSize);
         const std::streamsize got = in.rdbuf()->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         if (got <= 0)
             break;
@@ -42,6 +46,7 @@ std::string ReadAll(std::istream& in)
         return std::move(chunks.front());
     std::string data;
     data.reserve(total);
+    PreferHugePagesFor(data);
     for (std::string& chunk : chunks) {
         data.append(chunk);
         chunk = {};

@@ -5,7 +5,7 @@
 #include "extract/ItemPageCut.h"
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
-#include "extract/StringImageList.h"
+#include "extract/HugePages.h"
 
 #include <ostream>
 
@@ -33,20 +33,29 @@ int RunExtract(const std::vector<std::string>& args, CliStreams io)
     if (itemPage)
         codeArea = CutItemDescription(codeArea, codePage);
 
+    // The picture list would hold exactly the source list's lines as read, so they
+    // are printed from there, without a copy of every entry.
     LineList source;
-    StringImageList images;
-    const bool endMessage =
-        RunParsePipeline(codeArea, ParseSettings{options.HostFilter(), options.ImageHostName()}, codePage, source, images);
+    RunParseSteps(codeArea, ParseSettings{options.HostFilter(), options.ImageHostName()}, codePage, source);
+    const bool endMessage = codeArea.empty();
     codeArea = {};
 
+    std::string output;
     if (printSource) {
-        io.out << source.WholeText();
+        output = source.WholeText();
     } else {
-        for (const std::string& entry : images.Entries()) {
-            io.out.write(entry.data(), static_cast<std::streamsize>(entry.size()));
-            io.out.put('\n');
+        std::size_t size = 0;
+        for (std::ptrdiff_t i = 0; i < source.LineCount(); ++i)
+            size += source.LineView(i).size() + 1;
+        output.reserve(size);
+        PreferHugePagesFor(output);
+        for (std::ptrdiff_t i = 0; i < source.LineCount(); ++i) {
+            output.append(source.LineView(i));
+            output.push_back('\n');
         }
     }
+    source = LineList();
+    io.out.write(output.data(), static_cast<std::streamsize>(output.size()));
     if (endMessage)
         WriteMessage(io.err, ParseEndMessageUtf8);
     io.out.flush();

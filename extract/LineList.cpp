@@ -90,6 +90,7 @@ std::string LineList::NormalisedText() const
 {
     std::string text;
     text.reserve(m_store.size() + m_lines.size() * 2);
+    PreferHugePagesFor(text);
     for (const Line& line : m_lines) {
         text.append(TextOf(line));
         text.append("\r\n");
@@ -124,8 +125,10 @@ void LineList::ReplaceInNormalisedText(std::string_view pattern, std::string_vie
 
     std::string store;
     store.reserve(m_store.size() + m_store.size() / 8 + 2 * m_lines.size());
+    PreferHugePagesFor(store);
     std::vector<Line> lines;
     lines.reserve(m_lines.size() * 2);
+    PreferHugePagesFor(lines);
     std::size_t lineStart = 0;
     // Each line feed of the replacement ends the line being written with a lone LF;
     // the end of an input line ends it with CR LF, as the normalised text has it.
@@ -187,6 +190,7 @@ void LineList::SetWholeText(std::string text)
     text.resize(UpToNul(text).size());
     std::vector<Line> lines;
     lines.reserve(text.size() / 48 + 1);
+    PreferHugePagesFor(lines);
     const char* const base = text.data();
     ForEachLine(text, [&lines, base](std::string_view line, LineEnd end) {
         lines.push_back(Line(static_cast<std::size_t>(line.data() - base), line.size(), end));

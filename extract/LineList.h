@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HugePages.h"
 #include "LineModel.h"
 #include "TextFunctions.h"
 
@@ -92,8 +93,10 @@ bool LineList::RunPass(Step&& step)
     const std::size_t count = m_lines.size();
     std::string store;
     store.reserve(m_store.size() + 2 * count);
+    PreferHugePagesFor(store);
     std::vector<Line> lines;
     lines.reserve(count);
+    PreferHugePagesFor(lines);
     std::string replacement;
     bool changed = false;
 

@@ -1,5 +1,6 @@
 #include "ParsePipeline.h"
 
+#include "HugePages.h"
 #include "ImageList.h"
 #include "LineList.h"
 
@@ -19,6 +20,7 @@ std::string ScanAddresses(std::string_view codeArea)
     const std::size_t visited = codeArea.size() - 2;
     const char* const text = codeArea.data();
     result.reserve(visited / 2);
+    PreferHugePagesFor(result);
     std::size_t position = 0;
     while (position < visited) {
         // Skipping: look for a pair of slashes whose first one is a visited position.
@@ -106,8 +108,8 @@ void CopyToImageList(const LineList& source, ImageList& images)
         images.AppendEntries(std::move(appended));
 }
 
-bool RunParsePipeline(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage,
-                      LineList& source, ImageList& images)
+void RunParseSteps(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage,
+                   LineList& source)
 {
     source.SetWholeText(ScanAddresses(codeArea));
     SplitAll(source, settings.hostFilter, codePage);
@@ -118,6 +120,12 @@ bool RunParsePipeline(std::string_view codeArea, const ParseSettings& settings, 
     PlaceholderPass(source, settings.imageHost);
     HostPass(source, settings.hostFilter);
     PathPass(source, settings.hostFilter);
+}
+
+bool RunParsePipeline(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage,
+                      LineList& source, ImageList& images)
+{
+    RunParseSteps(codeArea, settings, codePage, source);
     CopyToImageList(source, images);
     return codeArea.empty();
 }

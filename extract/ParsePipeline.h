@@ -45,6 +45,11 @@ bool PathPass(LineList& source, std::string_view hostFilter);
 // that is there, appending otherwise.
 void CopyToImageList(const LineList& source, ImageList& images);
 
+// Steps 5 to 11 of the parse command: the source list ends holding what the picture
+// list is to show.
+void RunParseSteps(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage,
+                   LineList& source);
+
 // The parse command after its window steps: scan the code area into the source list,
 // split, prefix, drop the last line, the three clean-up passes, and the copy into
 // the (already emptied) image list. Returns true when the end message is due, that
