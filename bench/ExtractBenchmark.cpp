@@ -1,0 +1,45 @@
+// The whole extract pipeline on generated page code.
+#include "PageGenerator.h"
+
+#include "extract/BuildSettings.h"
+#include "extract/CodePage.h"
+#include "extract/LineList.h"
+#include "extract/ParsePipeline.h"
+#include "extract/StringImageList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+double PeakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_ExtractPipeline(benchmark::State& state)
+{
+    const std::string page = pixtrawl::bench::GeneratePage(static_cast<std::size_t>(state.range(0)) << 20);
+    const pixtrawl::CodePage codePage = pixtrawl::CodePage::ForName("GBK");
+    const pixtrawl::ParseSettings settings{"/" + std::string(pixtrawl::ImageHost), std::string(pixtrawl::ImageHost)};
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        pixtrawl::LineList source;
+        pixtrawl::StringImageList images;
+        pixtrawl::RunParsePipeline(page, settings, codePage, source, images);
+        entries = images.Entries().size();
+        benchmark::DoNotOptimize(entries);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["peak_MB"] = PeakResidentMegabytes();
+    state.counters["input_MB"] = static_cast<double>(page.size()) / (1 << 20);
+}
+BENCHMARK(BM_ExtractPipeline)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

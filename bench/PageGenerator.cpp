@@ -1,0 +1,47 @@
+#include "PageGenerator.h"
+
+#include <array>
+#include <random>
+#include <string_view>
+
+namespace pixtrawl::bench {
+
+std::string GeneratePage(std::size_t bytes, unsigned seed)
+{
+    std::mt19937 random(seed);
+    static constexpr std::array<std::string_view, 3> ImageEndings{".jpg", ".png", ".gif"};
+    static constexpr std::array<std::string_view, 4> OtherSources{
+        "//gdp.alicdn.com/imgextra/i2/",
+        "https://assets.alicdn.com/s/",
+        "//www.taobao.com/go/act/",
+        "//gd2.alicdn.com/bao/uploaded/i1/",
+    };
+    std::string page;
+    page.reserve(bytes + 256);
+    page += "<div class=\"content\" id=\"J_DivItemDesc\">\n";
+    for (unsigned n = 0; page.size() < bytes; ++n) {
+        const std::string id = std::to_string(random() % 100000000u);
+        const std::string_view ending = ImageEndings[random() % ImageEndings.size()];
+        if (n % 3 == 2) {
+            page += "<a href=\"";
+            page += OtherSources[random() % OtherSources.size()];
+            page += id;
+            page += ending;
+            page += "\">更多</a>\n";
+        } else {
+            page += "<p><img src=\"//img.alicdn.com/imgextra/i";
+            page += std::to_string(n % 4 + 1);
+            page += "/2206512345/O1CN01";
+            page += id;
+            page += "_!!2206512345";
+            page += ending;
+            page += "\" style=\"max-width:750px\"></p>\n";
+        }
+        if (n % 5 == 0)
+            page += "<p><span style=\"color:#e4393c\">纯棉面料，舒适透气</span></p>\n";
+    }
+    page += "</div>\n";
+    return page;
+}
+
+} // namespace pixtrawl::bench

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace pixtrawl::bench {
+
+// Item-description markup of about the given size: a picture address every 100
+// bytes or so, a third of them on other hosts, with Chinese text in between.
+std::string GeneratePage(std::size_t bytes, unsigned seed = 1);
+
+} // namespace pixtrawl::bench
