@@ -20,8 +20,8 @@ public:
     // Puts the line at the start of the last line, which must be empty, and ends it
     // with a line end; the caret then stands at the very end.
     void AppendLine(const QString& line);
-    // Replaces the selection, or inserts at the caret, as plain text; the caret ends
-    // behind the inserted text.
+    // Replaces the selection, or inserts at the caret, as plain text whose line
+    // breaks are "\n"; the caret ends behind the inserted text. It cannot be undone.
     void InsertAtSelection(const QString& text);
 
 private:

@@ -309,10 +309,12 @@ void Tfrmpixtrawl::btn2Click()
         m_wb1->Refresh();
         if (m_rb3->isChecked())
             CaptureItemPage();
-        const std::string code = m_redt1->Bytes();
         const ParseSettings settings{HostFilter(), std::string(ImageHost)};
+        const std::string code = m_redt1->Bytes();
         bool endMessage = false;
-        EditSourceList([&](LineList& source) {
+        // The command replaces the whole source list, so it starts from an empty list
+        // instead of reading the old one.
+        EditSourceList(LineList(), [&](LineList& source) {
             endMessage = RunParsePipeline(code, settings, m_codePage, source, *m_images);
         });
         if (endMessage)
@@ -329,20 +331,20 @@ void Tfrmpixtrawl::btn1Click()
 {
     m_guard.Run([this] {
         const std::string filter = HostFilter();
-        EditSourceList([&](LineList& source) { CorrectErrors(source, filter, m_codePage); });
+        EditSourceList(m_mmo1->ReadLines(), [&](LineList& source) { CorrectErrors(source, filter, m_codePage); });
     });
 }
 
 void Tfrmpixtrawl::btn4Click()
 {
-    m_guard.Run([this] { EditSourceList([](LineList& source) { AddAddressPrefix(source); }); });
+    m_guard.Run([this] { EditSourceList(m_mmo1->ReadLines(), [](LineList& source) { AddAddressPrefix(source); }); });
 }
 
 void Tfrmpixtrawl::btn6Click()
 {
     m_guard.Run([this] {
         const std::string filter = HostFilter();
-        EditSourceList([&](LineList& source) { RemoveNonPictures(source, filter); });
+        EditSourceList(m_mmo1->ReadLines(), [&](LineList& source) { RemoveNonPictures(source, filter); });
     });
 }
 
@@ -425,9 +427,8 @@ void Tfrmpixtrawl::ChangeMode(ExtractionMode mode)
     m_wb1->Refresh();
 }
 
-void Tfrmpixtrawl::EditSourceList(const std::function<void(LineList&)>& work)
+void Tfrmpixtrawl::EditSourceList(LineList source, const std::function<void(LineList&)>& work)
 {
-    LineList source = m_mmo1->ReadLines();
     const std::uint64_t read = source.Revision();
     try {
         work(source);

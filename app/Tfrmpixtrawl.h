@@ -74,9 +74,9 @@ private:
     void SetTabOrder();
 
     void ChangeMode(ExtractionMode mode);
-    // Reads the source list once, lets the work change the copy, and writes it back
-    // once if it changed, also when the work ends with an error.
-    void EditSourceList(const std::function<void(LineList&)>& work);
+    // Lets the work change the source list's lines (as read once, or a fresh list)
+    // and writes them back once if they changed, also when the work ends with an error.
+    void EditSourceList(LineList source, const std::function<void(LineList&)>& work);
     std::string HostFilter() const;
     void SetHostFilter(std::string_view filter);
     void ShowNotice(std::string_view utf8Text);

@@ -35,9 +35,13 @@ QFont SansFont(int pixelHeight, bool bold)
 
 QFont CodeFont(int pixelHeight)
 {
-    return FontOf({QStringLiteral("Source Code Pro"), QStringLiteral("DejaVu Sans Mono"),
-                   QStringLiteral("Noto Sans Mono CJK SC")},
-                  pixelHeight);
+    QFont font = FontOf({QStringLiteral("Source Code Pro"), QStringLiteral("DejaVu Sans Mono"),
+                         QStringLiteral("Noto Sans Mono CJK SC")},
+                        pixelHeight);
+    // Page code and addresses need no text shaping; skipping it more than halves the
+    // layout time of a pasted page of some megabytes.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
 }
 
 } // namespace pixtrawl::WindowLook

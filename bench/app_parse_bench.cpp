@@ -1,0 +1,60 @@
+// The parse button on a pasted page of 4 MB, measured from the paste until both
+// lists have been drawn.
+#include "PageGenerator.h"
+
+#include "MessageBoxSeam.h"
+#include "Tfrmpixtrawl.h"
+#include "capture/OfflinePane.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_PasteAndParse(benchmark::State& state)
+{
+    const std::string page = pixtrawl::bench::GeneratePage(static_cast<std::size_t>(state.range(0)) << 20);
+    const QString pasted = QString::fromUtf8(page.data(), static_cast<qsizetype>(page.size()));
+    pixtrawl::MessageBoxSeam boxes;
+    boxes.SetStandingAnswer(QMessageBox::Ok);
+    pixtrawl::Tfrmpixtrawl window(new pixtrawl::OfflinePane, boxes);
+    window.show();
+    QApplication::processEvents();
+    auto* images = window.findChild<QAbstractItemView*>(QStringLiteral("lst1"));
+    auto* source = window.findChild<QPlainTextEdit*>(QStringLiteral("mmo1"));
+    QApplication::clipboard()->setText(pasted);
+
+    for (auto _ : state) {
+        window.N2Click();
+        window.N1Click();
+        window.btn2Click();
+        source->repaint();
+        images->repaint();
+        QApplication::processEvents();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+    state.counters["entries"] = static_cast<double>(images->model()->rowCount());
+    state.counters["lines"] = static_cast<double>(source->blockCount());
+}
+BENCHMARK(BM_PasteAndParse)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's usual code page on its home systems.
+    if (qEnvironmentVariableIsEmpty("PIXTRAWL_CODEPAGE"))
+        qputenv("PIXTRAWL_CODEPAGE", "GBK");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
