@@ -1,0 +1,76 @@
+// The source list's clean-up commands in any order on any list: each must agree with
+// the slow reference, say truly whether it changed the list, and repeated "remove
+// non-pictures" must end with only lines of the host filter.
+#include "FuzzSupport.h"
+#include "ReferenceList.h"
+
+#include "extract/CodePage.h"
+#include "extract/LineList.h"
+#include "extract/SourceListCommands.h"
+#include "extract/StringImageList.h"
+
+namespace {
+
+using namespace pixtrawl;
+using namespace pixtrawl::fuzz;
+
+void RequireSameList(const LineList& list, const ReferenceList& expected, std::string_view after)
+{
+    RequireEqual(list.WholeText(), expected.WholeText(), after);
+    Require(list.LineCount() == expected.LineCount(), after);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    FuzzedDataProvider data(bytes, size);
+    const CodePage& codePage = PickCodePage(data);
+    const std::string hostFilter = PickHostFilter(data);
+    std::vector<int> commands(data.ConsumeIntegralInRange<std::size_t>(0, 6));
+    for (int& command : commands)
+        command = data.ConsumeIntegralInRange(0, 3);
+    const std::string text = data.ConsumeRemainingBytesAsString();
+
+    LineList list(text);
+    ReferenceList expected(text);
+    RequireSameList(list, expected, "list as set");
+    for (int command : commands) {
+        switch (command) {
+        case 0:
+            Require(CorrectErrors(list, hostFilter, codePage) == expected.SplitStep(hostFilter, "\n" + hostFilter, codePage),
+                    "correct errors: set exactly when the filter is contained");
+            RequireSameList(list, expected, "correct errors agrees with the reference");
+            break;
+        case 1:
+            Require(AddAddressPrefix(list) == expected.PrefixPass(), "add prefix: changed flag");
+            RequireSameList(list, expected, "add prefix agrees with the reference");
+            break;
+        case 2:
+            Require(RemoveNonPictures(list, hostFilter) == expected.HostPass(hostFilter), "remove non-pictures: changed flag");
+            RequireSameList(list, expected, "remove non-pictures agrees with the reference");
+            break;
+        default: {
+            StringImageList images;
+            images.AppendEntries({"stale"});
+            ConfirmChanges(list, images);
+            Require(static_cast<std::ptrdiff_t>(images.Entries().size()) == expected.LineCount(), "confirm: one entry per line");
+            for (std::size_t i = 0; i < images.Entries().size(); ++i)
+                Require(images.Entries()[i] == expected.LineAt(static_cast<std::ptrdiff_t>(i)), "confirm: entry is the line as read");
+            break;
+        }
+        }
+    }
+
+    // Every press that changes something deletes a line or cuts one to 4,096 bytes,
+    // so the presses must come to rest within this many.
+    const std::ptrdiff_t bound = 2 * list.LineCount() + 2;
+    std::ptrdiff_t presses = 0;
+    while (RemoveNonPictures(list, hostFilter))
+        Require(++presses <= bound, "remove non-pictures comes to rest");
+    for (std::ptrdiff_t i = 0; i < list.LineCount(); ++i) {
+        Require(list.FullLine(i).size() <= LineModel::MaxLineRead, "after rest: no line over 4,096 bytes");
+        Require(Contains(list.LineAt(i), hostFilter), "after rest: every line holds the host filter");
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+// Normalising and cutting the item description: normalising is idempotent and agrees
+// with the line rules, a cut is a piece of the normalised page and agrees with the
+// cut's definition, and the code-page-aware search agrees with a plain walk over
+// the characters.
+#include "FuzzSupport.h"
+#include "ReferenceText.h"
+
+#include "extract/CodePage.h"
+#include "extract/ItemPageCut.h"
+#include "extract/LineList.h"
+#include "extract/TextFunctions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    using namespace pixtrawl;
+    using namespace pixtrawl::fuzz;
+    FuzzedDataProvider data(bytes, size);
+    const CodePage& codePage = PickCodePage(data);
+    std::string startMarker = data.ConsumeRandomLengthString(6);
+    std::string endMarker = data.ConsumeRandomLengthString(6);
+    const std::string replacement = data.ConsumeRandomLengthString(6);
+    const std::string text = data.ConsumeRemainingBytesAsString();
+
+    const std::string normalised = NormaliseText(text);
+    RequireEqual(normalised, ReferenceNormalise(text), "normalising follows the line rules");
+    RequireEqual(NormaliseText(normalised), normalised, "normalising twice equals normalising once");
+    RequireEqual(LineList(text).NormalisedText(), normalised, "the list normalises as the text function does");
+
+    const std::string description = CutItemDescription(text, codePage);
+    Require(normalised.find(description) != std::string::npos, "the description is a piece of the normalised page");
+    RequireEqual(description, ReferenceCutBetween(normalised, DescriptionStartMarker, DescriptionEndMarker, codePage),
+                 "the description cut agrees with the reference");
+
+    // The markers and the patterns of the program are never empty.
+    if (startMarker.empty())
+        startMarker = "<S>";
+    if (endMarker.empty())
+        endMarker = "<E>";
+    const std::string cut = CutBetween(text, startMarker, endMarker, codePage);
+    Require(text.find(cut) != std::string::npos, "a cut is a piece of its text");
+    RequireEqual(cut, ReferenceCutBetween(text, startMarker, endMarker, codePage), "the cut agrees with the reference");
+
+    Require(Contains(text, startMarker) == ReferenceContains(text, startMarker), "containment is a plain byte search");
+    Require(FindInCodePage(text, startMarker, codePage) == ReferenceFind(text, startMarker, codePage),
+            "the search skips only places inside a character");
+    RequireEqual(ReplaceAll(text, startMarker, replacement, codePage),
+                 ReferenceReplaceAll(text, startMarker, replacement, codePage), "replace-all agrees with the reference");
+    return 0;
+}

@@ -1,0 +1,43 @@
+// The parse command's core on arbitrary page code: its picture list must be exactly
+// what the slow reference gives, and every entry a clean line of the source list.
+#include "FuzzSupport.h"
+#include "ReferenceList.h"
+
+#include "extract/BuildSettings.h"
+#include "extract/CodePage.h"
+#include "extract/LineList.h"
+#include "extract/ParsePipeline.h"
+#include "extract/StringImageList.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    using namespace pixtrawl;
+    using namespace pixtrawl::fuzz;
+    FuzzedDataProvider data(bytes, size);
+    const CodePage& codePage = PickCodePage(data);
+    const std::string hostFilter = PickHostFilter(data);
+    // A short image host makes the placeholder address reachable for the fuzzer.
+    const std::string imageHost = data.ConsumeBool() ? std::string(ImageHost) : "h";
+    const std::string code = data.ConsumeRemainingBytesAsString();
+
+    RequireEqual(ScanAddresses(code), ReferenceScan(code), "scan agrees with the reference");
+
+    LineList source("left over\r\nfrom before");
+    StringImageList images;
+    const bool endMessage = RunParsePipeline(code, ParseSettings{hostFilter, imageHost}, codePage, source, images);
+    Require(endMessage == code.empty(), "end message exactly for an empty code area");
+
+    ReferenceList expected;
+    expected.RunParseSteps(code, hostFilter, imageHost, codePage);
+    RequireEqual(source.WholeText(), expected.WholeText(), "source list agrees with the reference");
+
+    const std::vector<std::string>& entries = images.Entries();
+    Require(static_cast<std::ptrdiff_t>(entries.size()) == source.LineCount(), "one entry per source line");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
+        Require(entry == source.LineAt(static_cast<std::ptrdiff_t>(i)), "entry is its source line as read");
+        Require(entry.size() <= LineModel::MaxLineRead, "entry at most 4,096 bytes");
+        Require(entry.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos, "entry without CR, LF or NUL");
+    }
+    return 0;
+}
