@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace pixtrawl::test {
 namespace {
 
@@ -21,6 +23,13 @@ QString Page(const QString& body)
 
 class WebEnginePaneTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        // The engine's sandbox refuses to run as root; the tests run as root on CI.
+        if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+
     void SetUp() override
     {
         m_pane.resize(400, 300);
