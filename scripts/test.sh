@@ -11,3 +11,8 @@ export QT_QPA_PLATFORM=offscreen
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 cd "$build"
 ctest --output-on-failure --timeout 300 -j"$(nproc)"
+
+# The core, the command line and their tests again under ASan and UBSan, then each
+# fuzz target once over its seeds and kept regressions.
+"$root/scripts/test-sanitizers.sh"
+"$root/fuzz/run.sh" --check
