@@ -6,12 +6,10 @@
 
 namespace pixtrawl {
 
-CodeAreaEdit::CodeAreaEdit(const CodePage& codePage, QWidget* parent) : QTextEdit(parent), m_codePage(codePage)
+CodeAreaEdit::CodeAreaEdit(const CodePage& codePage, QWidget* parent) : QPlainTextEdit(parent), m_codePage(codePage)
 {
-    // Page code is text: formatting pasted along with it would only hide the markup.
-    setAcceptRichText(false);
     // Lines of page code are long; with scroll bars both ways they are not wrapped.
-    setLineWrapMode(QTextEdit::NoWrap);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
@@ -31,17 +29,9 @@ void CodeAreaEdit::AppendLine(const QString& line)
 
 void CodeAreaEdit::InsertAtSelection(const QString& text)
 {
-    // The document is set anew instead of inserting through the caret: a shown
-    // rich-text edit lays itself out again for every line inserted that way, which
-    // for a pasted page of some megabytes takes seconds. Positions count every
-    // paragraph break as one character, in the raw text as in the document.
-    const QTextCursor caret = textCursor();
-    const int start = caret.selectionStart();
-    const QString whole = document()->toRawText();
-    setPlainText(whole.left(start) + text + whole.mid(caret.selectionEnd()));
-    QTextCursor after(document());
-    after.setPosition(start + static_cast<int>(text.size()));
-    setTextCursor(after);
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
 }
 
 } // namespace pixtrawl

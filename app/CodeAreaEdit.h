@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <string>
 #include <string_view>
@@ -10,8 +10,9 @@ namespace pixtrawl {
 class CodePage;
 
 // The code area: page code or a mode's instruction lines, read and written as 8-bit
-// text whose lines end in CR LF.
-class CodeAreaEdit final : public QTextEdit {
+// text whose lines end in CR LF. It holds plain text only; a plain-text edit lays
+// out just the lines it shows, so a pasted page of megabytes stays quick.
+class CodeAreaEdit final : public QPlainTextEdit {
 public:
     CodeAreaEdit(const CodePage& codePage, QWidget* parent = nullptr);
 
@@ -20,8 +21,8 @@ public:
     // Puts the line at the start of the last line, which must be empty, and ends it
     // with a line end; the caret then stands at the very end.
     void AppendLine(const QString& line);
-    // Replaces the selection, or inserts at the caret, as plain text whose line
-    // breaks are "\n"; the caret ends behind the inserted text. It cannot be undone.
+    // Replaces the selection, or inserts at the caret, as plain text; the caret ends
+    // behind the inserted text.
     void InsertAtSelection(const QString& text);
 
 private:

@@ -38,8 +38,8 @@ QFont CodeFont(int pixelHeight)
     QFont font = FontOf({QStringLiteral("Source Code Pro"), QStringLiteral("DejaVu Sans Mono"),
                          QStringLiteral("Noto Sans Mono CJK SC")},
                         pixelHeight);
-    // Page code and addresses need no text shaping; skipping it more than halves the
-    // layout time of a pasted page of some megabytes.
+    // Page code and addresses need no text shaping; skipping it makes their long
+    // lines lay out much faster.
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
