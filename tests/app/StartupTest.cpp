@@ -121,6 +121,11 @@ struct StampCase {
     const char* stamp;
 };
 
+std::ostream& operator<<(std::ostream& out, const StampCase& stamp)
+{
+    return out << stamp.pattern << " " << stamp.date.toString(Qt::ISODate).toStdString();
+}
+
 class DayStampTest : public WindowTest, public ::testing::WithParamInterface<StampCase> {};
 
 TEST_P(DayStampTest, panelTwo_holdsTheDateInTheShortPatternWithFixedWidthsAndNoSlash)
