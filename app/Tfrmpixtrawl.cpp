@@ -1,6 +1,9 @@
 #include "Tfrmpixtrawl.h"
 
 #include "CodeAreaEdit.h"
+#include "WindowDownloadUi.h"
+#include "download/DownloadCommand.h"
+#include "download/ThreadedBatchExecutor.h"
 #include "DocumentText.h"
 #include "ErrorBoxText.h"
 #include "ImageListModel.h"
@@ -23,6 +26,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +46,7 @@ namespace {
 
 constexpr int ClientWidth = 1084;
 constexpr int ClientHeight = 662;
+constexpr int DateStampPanel = 2;
 constexpr int HostFilterPanel = 3;
 
 void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
@@ -286,7 +291,7 @@ void Tfrmpixtrawl::FormCreate()
 {
     m_guard.Run([this] {
         m_stat1->SetPanelText(1, QDir::toNativeSeparators(m_environment.workingFolder));
-        m_stat1->SetPanelText(2, m_environment.DayStamp());
+        m_stat1->SetPanelText(DateStampPanel, m_environment.DayStamp());
         m_wb1->Navigate(ToQString(StartPageAddress));
         Colour(m_rb1, QPalette::WindowText, Qt::white);
     });
@@ -464,7 +469,15 @@ void Tfrmpixtrawl::CaptureItemPage()
 
 void Tfrmpixtrawl::DownloadPictures()
 {
-    // Filled in by the batch download work.
+    if (!m_download) {
+        m_downloadUi = std::make_unique<WindowDownloadUi>(
+            *this, m_desktop, *m_pb1, [this](std::string_view text) { ShowNotice(text); },
+            [this](std::string_view text) { ShowError(FromUtf8(text)); });
+        m_downloadExecutor = std::make_unique<ThreadedBatchExecutor>();
+        m_download = std::make_unique<DownloadCommand>(*m_downloadUi, *m_downloadExecutor);
+    }
+    // The stamp names a folder, so it goes to the file system in its own encoding.
+    m_download->Run(*m_mmo1, QFile::encodeName(m_stat1->PanelText(DateStampPanel)).toStdString());
 }
 
 } // namespace pixtrawl

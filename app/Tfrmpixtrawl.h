@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandGuard.h"
+#include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "WindowEnvironment.h"
 #include "extract/CodePage.h"
@@ -10,6 +11,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -25,6 +27,9 @@ namespace pixtrawl {
 
 class BrowserPane;
 class CodeAreaEdit;
+class DownloadCommand;
+class ThreadedBatchExecutor;
+class WindowDownloadUi;
 class ImageListModel;
 class ImageListView;
 class ProgressBar;
@@ -43,6 +48,7 @@ public:
     ~Tfrmpixtrawl() override;
 
     MessageBoxSeam& Boxes() { return m_boxes; }
+    DesktopSeam& Desktop() { return m_desktop; }
     const CodePage& Codes() const { return m_codePage; }
 
 public slots:
@@ -92,6 +98,10 @@ private:
     MessageBoxSeam& m_boxes;
     CommandGuard m_guard;
     bool m_shown = false;
+    DesktopSeam m_desktop;
+    std::unique_ptr<WindowDownloadUi> m_downloadUi;
+    std::unique_ptr<ThreadedBatchExecutor> m_downloadExecutor;
+    std::unique_ptr<DownloadCommand> m_download;
 
     BrowserPane* m_wb1;
     QFrame* m_pnl1 = nullptr;
