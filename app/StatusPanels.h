@@ -13,7 +13,9 @@ namespace pixtrawl {
 class StatusPanels final : public QStatusBar {
 public:
     static constexpr int PanelCount = 4;
-    static constexpr std::array<int, PanelCount> PanelWidths{100, 500, 55, 120};
+    // The day's stamp always has eight digits (and more with a separator), so its
+    // panel is wide enough to show them whole.
+    static constexpr std::array<int, PanelCount> PanelWidths{100, 500, 66, 120};
 
     explicit StatusPanels(QWidget* parent = nullptr);
 
