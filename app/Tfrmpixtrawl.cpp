@@ -477,7 +477,8 @@ void Tfrmpixtrawl::DownloadPictures()
         m_download = std::make_unique<DownloadCommand>(*m_downloadUi, *m_downloadExecutor);
     }
     // The stamp names a folder, so it goes to the file system in its own encoding.
-    m_download->Run(*m_mmo1, QFile::encodeName(m_stat1->PanelText(DateStampPanel)).toStdString());
+    // Read the list once: each line read from the edit itself would read all of it.
+    m_download->Run(m_mmo1->ReadLines(), QFile::encodeName(m_stat1->PanelText(DateStampPanel)).toStdString());
 }
 
 } // namespace pixtrawl
