@@ -1,0 +1,78 @@
+// pixtrawl-hostile-window PAGE: pastes the page into the main window (offscreen, on a
+// recording browser pane), presses the parse button, prints the picture list one
+// entry a line, then checks that the window still parses a small page. For
+// bench/hostile_input.sh, which measures its time and peak memory.
+#include "MessageBoxSeam.h"
+#include "RecordingPane.h"
+#include "Tfrmpixtrawl.h"
+
+#include "CodeAreaEdit.h"
+#include "ImageListModel.h"
+#include "ImageListView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace {
+
+using namespace pixtrawl;
+
+struct Timing {
+    double paste = 0;
+    double parse = 0;
+};
+
+std::vector<std::string> Parse(Tfrmpixtrawl& window, const std::string& page, Timing& timing)
+{
+    QElapsedTimer timer;
+    timer.start();
+    window.findChild<CodeAreaEdit*>("redt1")->SetBytes(page);
+    timing.paste = static_cast<double>(timer.restart()) / 1000;
+    window.findChild<QAbstractButton*>("btn2")->click();
+    timing.parse = static_cast<double>(timer.elapsed()) / 1000;
+    const auto* model = dynamic_cast<const ImageListModel*>(window.findChild<ImageListView*>("lst1")->model());
+    std::vector<std::string> entries;
+    for (std::ptrdiff_t i = 0; model && i < model->EntryCount(); ++i)
+        entries.push_back(model->EntryAt(i));
+    return entries;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: pixtrawl-hostile-window PAGE > LIST\n";
+        return 2;
+    }
+    std::ifstream file(argv[1], std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+
+    MessageBoxSeam boxes;
+    boxes.SetStandingAnswer(QMessageBox::Ok);
+    Tfrmpixtrawl window(new test::RecordingPane, boxes);
+    window.show();
+    Timing timing;
+    const std::vector<std::string> entries = Parse(window, page, timing);
+    for (const std::string& entry : entries)
+        std::cout << entry << '\n';
+    std::cout.flush();
+
+    // An empty page brings up the end message; anything else shown is an error box.
+    const std::size_t expectedBoxes = page.empty() ? 1 : 0;
+    Timing small;
+    const std::vector<std::string> after = Parse(window, "<img src=\"//img.alicdn.com/after/a.jpg\">", small);
+    const bool responds = after == std::vector<std::string>{"http://img.alicdn.com/after/a.jpg"};
+    std::fprintf(stderr, "paste %.2f s, parse %.2f s, %zu entries, %zu boxes, window %s\n", timing.paste, timing.parse,
+                 entries.size(), boxes.Answered().size(), responds ? "responds" : "DOES NOT RESPOND");
+    return responds && boxes.Answered().size() == expectedBoxes ? 0 : 1;
+}

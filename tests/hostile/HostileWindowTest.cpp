@@ -1,0 +1,63 @@
+// Hostile pages through the main window's parse button: the command ends, the lists
+// hold what the rules keep, and the window goes on answering commands.
+#include "HostilePages.h"
+#include "WindowTest.h"
+
+namespace pixtrawl::test {
+namespace {
+
+class HostileWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        CreateAndStart();
+    }
+
+    // Parses the page and gives the picture list, which must match the source list.
+    std::vector<std::string> Parse(const std::string& page)
+    {
+        SetCodeArea(page);
+        Click("btn2");
+        const std::vector<std::string> entries = ImageEntries();
+        EXPECT_EQ(LinesOf(SourceListAsLineFeeds()), entries);
+        return entries;
+    }
+
+    std::string SourceListAsLineFeeds() const
+    {
+        std::string text = SourceList();
+        std::erase(text, '\r');
+        return text;
+    }
+
+    // The window still takes commands: a fresh parse and the source list's buttons.
+    void ExpectStillResponds()
+    {
+        const std::string address = "http://" + std::string(PictureHost) + "/after/a.jpg";
+        EXPECT_EQ(Parse("<img src=\"//" + std::string(PictureHost) + "/after/a.jpg\">"), std::vector<std::string>{address});
+        Click("btn6");
+        Click("btn3");
+        EXPECT_EQ(ImageEntries(), std::vector<std::string>{address});
+        EXPECT_TRUE(ShownBoxes().empty()); // no error box on the way
+    }
+};
+
+TEST_F(HostileWindowTest, pageOfOneLongLineLosesNoAddressAndTheWindowStillResponds)
+{
+    const PlantedPage planted = PlantSources(MarkupNoise(2 * MB, 8), 5000, "one-line");
+    EXPECT_EQ(Parse(planted.page), planted.addresses);
+    ExpectStillResponds();
+}
+
+TEST_F(HostileWindowTest, binaryGarbageKeepsEveryQuotedSourceAndTheWindowStillResponds)
+{
+    const PlantedPage planted = PlantSources(ByteNoise(MB, 7), 300, "planted");
+    const std::vector<std::string> entries = Parse(planted.page);
+    EXPECT_TRUE(CleanEntries(entries));
+    EXPECT_TRUE(InOrder(entries, planted.addresses));
+    ExpectStillResponds();
+}
+
+} // namespace
+} // namespace pixtrawl::test
