@@ -2,6 +2,7 @@
 #include "capture/WebEnginePane.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
@@ -12,6 +13,12 @@ int main(int argc, char* argv[])
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    // The icon of the desktop entry, built in, for the window and its task-bar button.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/pixtrawl/icons/pixtrawl-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("pixtrawl"));
     try {
         pixtrawl::MessageBoxSeam boxes;
         pixtrawl::Tfrmpixtrawl window(new pixtrawl::WebEnginePane, boxes);

@@ -9,6 +9,7 @@ packages=(
     libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk
+    desktop-file-utils
     clang libclang-rt-14-dev time
     "$@"
 )

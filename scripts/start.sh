@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program.
+# Installs what is missing, builds, and starts the program's window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 build=${PIXTRAWL_BUILD_DIR:-$root/build}
 
-echo "== pixtrawl-cli extract < resources/sample-page.html" >&2
-"$build/cli/pixtrawl-cli" extract < "$root/resources/sample-page.html"
+# Qt WebEngine refuses to start its sandbox as root.
+[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
+exec "$build/app/pixtrawl" "$@"
