@@ -3,6 +3,7 @@
 // non-pictures" must end with only lines of the host filter.
 #include "FuzzSupport.h"
 #include "ReferenceList.h"
+#include "Stretch.h"
 
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::vector<int> commands(data.ConsumeIntegralInRange<std::size_t>(0, 6));
     for (int& command : commands)
         command = data.ConsumeIntegralInRange(0, 3);
-    const std::string text = data.ConsumeRemainingBytesAsString();
+    const Stretch stretch(data);
+    const std::string text = stretch.Apply(data.ConsumeRemainingBytesAsString());
 
     LineList list(text);
     ReferenceList expected(text);

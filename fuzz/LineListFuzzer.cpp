@@ -3,6 +3,7 @@
 // and normalised text, and the revision that tells callers the text changed.
 #include "FuzzSupport.h"
 #include "ReferenceList.h"
+#include "Stretch.h"
 
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
@@ -15,7 +16,8 @@ using namespace pixtrawl::fuzz;
 // A line text as callers pass it: no line ends, no NUL.
 std::string LineText(FuzzedDataProvider& data)
 {
-    std::string text = data.ConsumeRandomLengthString(data.ConsumeBool() ? 16 : 5000);
+    const Stretch stretch(data);
+    std::string text = stretch.Apply(data.ConsumeRandomLengthString(16));
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
     return text;
 }
@@ -80,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 {
     FuzzedDataProvider data(bytes, size);
     const CodePage& codePage = PickCodePage(data);
-    const std::string text = data.ConsumeRandomLengthString(size);
+    const Stretch stretch(data);
+    const std::string text = stretch.Apply(data.ConsumeRandomLengthString(size));
     LineList list(text);
     ReferenceList expected(text);
     RequireSame(list, expected);

@@ -4,6 +4,7 @@
 // the characters.
 #include "FuzzSupport.h"
 #include "ReferenceText.h"
+#include "Stretch.h"
 
 #include "extract/CodePage.h"
 #include "extract/ItemPageCut.h"
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::string startMarker = data.ConsumeRandomLengthString(6);
     std::string endMarker = data.ConsumeRandomLengthString(6);
     const std::string replacement = data.ConsumeRandomLengthString(6);
-    const std::string text = data.ConsumeRemainingBytesAsString();
+    const Stretch stretch(data);
+    const std::string text = stretch.Apply(data.ConsumeRemainingBytesAsString());
 
     const std::string normalised = NormaliseText(text);
     RequireEqual(normalised, ReferenceNormalise(text), "normalising follows the line rules");

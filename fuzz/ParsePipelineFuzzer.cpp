@@ -2,6 +2,7 @@
 // what the slow reference gives, and every entry a clean line of the source list.
 #include "FuzzSupport.h"
 #include "ReferenceList.h"
+#include "Stretch.h"
 
 #include "extract/BuildSettings.h"
 #include "extract/CodePage.h"
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string hostFilter = PickHostFilter(data);
     // A short image host makes the placeholder address reachable for the fuzzer.
     const std::string imageHost = data.ConsumeBool() ? std::string(ImageHost) : "h";
-    const std::string code = data.ConsumeRemainingBytesAsString();
+    const Stretch stretch(data);
+    const std::string code = stretch.Apply(data.ConsumeRemainingBytesAsString());
 
     RequireEqual(ScanAddresses(code), ReferenceScan(code), "scan agrees with the reference");
 
