@@ -17,7 +17,7 @@ if [ "${1:-}" = --without-item-page ]; then
 fi
 video=${1:-$tutorial_root/resources/tutorial-video.webm}
 max_bytes=$((3 * 1024 * 1024))
-item_address=http://item.taobao.com/item.htm?id=600000000001
+item_address="http://item.taobao.com/item.htm?id=600000000001"
 
 tutorial_start 1280 800
 saved=$tutorial_work/saved
@@ -63,7 +63,7 @@ ffmpeg -loglevel error -f x11grab -framerate 10 -draw_mouse 1 \
 recorder=$!
 tutorial_pids+=("$recorder")
 tutorial_wait_for 20 test -s "$tutorial_work/raw.mkv" || tutorial_fail "ffmpeg did not start recording"
-sleep 3
+sleep 1.5
 
 step "① 自定义模式：在绿色代码区点右键，先“清空”"
 tutorial_clipboard "$tutorial_root/resources/sample-page.html"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by make-tutorial-picture.sh and record-tutorial-video.sh (sourced, not run):
 # starts the program under Xvfb against the sample pages served on 127.0.0.1 and
 # drives its window with xdotool at the window's design places.
@@ -78,12 +79,14 @@ tutorial_start()
         "$tutorial_work/pictures" "$tutorial_work/port" 2>"$tutorial_work/pages.log" &
     tutorial_pids+=($!)
     tutorial_wait_for 20 test -s "$tutorial_work/port" || tutorial_fail "the sample page server did not start"
-    local proxy=http://127.0.0.1:$(cat "$tutorial_work/port")
+    local proxy
+    proxy=http://127.0.0.1:$(cat "$tutorial_work/port")
 
     Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$tutorial_work/display" 2>"$tutorial_work/xvfb.log" &
     tutorial_pids+=($!)
     tutorial_wait_for 20 test -s "$tutorial_work/display" || tutorial_fail "Xvfb did not start"
-    export DISPLAY=:$(cat "$tutorial_work/display")
+    DISPLAY=:$(cat "$tutorial_work/display")
+    export DISPLAY
 
     # The desktop's file browser is not part of the run: record what would be opened.
     printf '#!/bin/sh\necho "$@" >>"%s/opened"\n' "$tutorial_work" >"$tutorial_work/bin/xdg-open"
