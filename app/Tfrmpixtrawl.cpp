@@ -16,8 +16,10 @@
 #include "SnapSplitter.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
+#include "WindowCaptureTarget.h"
 #include "WindowLook.h"
 #include "capture/BrowserPane.h"
+#include "capture/ItemPageCapture.h"
 #include "extract/BuildSettings.h"
 #include "extract/ParsePipeline.h"
 #include "extract/SourceListCommands.h"
@@ -312,8 +314,8 @@ void Tfrmpixtrawl::btn2Click()
         m_pb1->SetPosition(0);
         m_images->ClearEntries();
         m_wb1->Refresh();
-        if (m_rb3->isChecked())
-            CaptureItemPage();
+        if (m_rb3->isChecked() && !CaptureItemPage())
+            return;
         const ParseSettings settings{HostFilter(), std::string(ImageHost)};
         const std::string code = m_redt1->Bytes();
         bool endMessage = false;
@@ -462,9 +464,10 @@ void Tfrmpixtrawl::ShowError(const QString& message)
                         QMessageBox::Critical});
 }
 
-void Tfrmpixtrawl::CaptureItemPage()
+bool Tfrmpixtrawl::CaptureItemPage()
 {
-    // Filled in by the item-page capture: until then the code area stays as it is.
+    WindowCaptureTarget target(*m_edt1, *m_redt1, *m_pb1, m_codePage);
+    return ItemPageCapture(*m_wb1, target, m_codePage).Run() != ItemPageCapture::Outcome::Abandoned;
 }
 
 void Tfrmpixtrawl::DownloadPictures()

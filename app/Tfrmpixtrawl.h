@@ -88,8 +88,9 @@ private:
     void ShowNotice(std::string_view utf8Text);
     void ShowError(const QString& message);
 
-    // The item-page capture of the parse command; the capture work fills it in.
-    void CaptureItemPage();
+    // The item-page capture of the parse command; false when the application began to
+    // quit while it waited for the page, which ends the parse command too.
+    bool CaptureItemPage();
     // The batch download behind "下载保存"; the download work fills it in.
     void DownloadPictures();
 

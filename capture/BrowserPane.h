@@ -13,6 +13,7 @@ namespace pixtrawl {
 // The embedded browser as the window and the item-page capture drive it. All
 // operations run on the main thread; one that fails throws BrowserError.
 class BrowserPane : public QWidget {
+    Q_OBJECT
 public:
     explicit BrowserPane(QWidget* parent = nullptr) : QWidget(parent) {}
     ~BrowserPane() override = default;
@@ -30,6 +31,11 @@ public:
     virtual std::optional<ElementHandle> ParentElement(const ElementHandle& element) = 0;
     // The element's markup with its own start and end tags, as the pane holds it now.
     virtual QString OuterHtml(const ElementHandle& element) = 0;
+
+signals:
+    // The load has moved on, so Busy may answer differently: a caller that waits for
+    // the pane asks again.
+    void LoadStateChanged();
 };
 
 } // namespace pixtrawl

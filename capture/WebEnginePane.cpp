@@ -51,20 +51,35 @@ WebEnginePane::WebEnginePane(QWidget* parent) : BrowserPane(parent), m_view(new 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    // A load started before the current Navigate (an earlier Refresh, say) may still
-    // report its end; only the load that starts after Navigate ends the busy time.
-    connect(m_view, &QWebEngineView::loadStarted, this, [this] { m_awaitingStart = false; });
-    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool) {
-        if (!m_awaitingStart)
-            m_busy = false;
-    });
+    connect(m_view, &QWebEngineView::loadStarted, this, &WebEnginePane::LoadStarted);
+    connect(m_view, &QWebEngineView::loadFinished, this, &WebEnginePane::LoadFinished);
 }
 
 void WebEnginePane::Navigate(const QString& address)
 {
-    m_busy = true;
-    m_awaitingStart = true;
-    m_view->load(QUrl(address, QUrl::TolerantMode));
+    const QUrl url(address, QUrl::TolerantMode);
+    // A script address runs in the page shown and starts no load that could end.
+    m_busy = url.scheme().compare(QStringLiteral("javascript"), Qt::CaseInsensitive) != 0;
+    // An idle pane reports a start for this load, and a load that ended just before
+    // (a Refresh, say) may still report its end: only an end after that start counts.
+    // A pane that is loading reports no new start; its next end is this load's.
+    m_awaitingStart = !m_loading;
+    m_view->load(url);
+}
+
+void WebEnginePane::LoadStarted()
+{
+    m_loading = true;
+    m_awaitingStart = false;
+}
+
+void WebEnginePane::LoadFinished()
+{
+    m_loading = false;
+    if (m_awaitingStart || !m_busy)
+        return;
+    m_busy = false;
+    emit LoadStateChanged();
 }
 
 void WebEnginePane::Refresh() { m_view->reload(); }
@@ -138,7 +153,9 @@ QVariant WebEnginePane::Evaluate(const QString& script)
         connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
         connect(page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
         timeout.start(ScriptTimeoutMs);
-        loop.exec();
+        // The user's input waits until the answer is in, so no command of theirs runs
+        // between the reads of one capture; the window still repaints.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     answer->loop = nullptr;
     if (!answer->value)

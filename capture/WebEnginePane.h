@@ -11,9 +11,10 @@ class QWebEngineView;
 namespace pixtrawl {
 
 // The browser pane on Qt WebEngine. The document operations read the live DOM with
-// scripts in an isolated world and wait for their answers in a local event loop, so
-// the window keeps handling its events meanwhile. Elements handed out are kept in a
-// table of the page's isolated world; a handle of an earlier page is refused.
+// scripts in an isolated world and wait for their answers in a local event loop that
+// holds back the user's input. Elements handed out are kept in a table of the page's
+// isolated world; a handle of an earlier page is refused. Busy ends, and
+// LoadStateChanged is emitted, when the load of the last Navigate has ended.
 class WebEnginePane final : public BrowserPane {
 public:
     explicit WebEnginePane(QWidget* parent = nullptr);
@@ -34,9 +35,13 @@ private:
     QVariant Evaluate(const QString& script);
     std::optional<ElementHandle> ElementFrom(std::uint64_t page, const QVariant& node) const;
 
+    void LoadStarted();
+    void LoadFinished();
+
     QWebEngineView* m_view;
     bool m_busy = false;
     bool m_awaitingStart = false;
+    bool m_loading = false;
     std::uint64_t m_nextPage = 0;
 };
 

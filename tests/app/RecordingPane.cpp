@@ -22,9 +22,12 @@ void RecordingPane::Refresh()
 
 bool RecordingPane::Busy() const
 {
+    ++m_busyAsked;
     if (m_busyLeft == 0)
         return false;
     --m_busyLeft;
+    auto* self = const_cast<RecordingPane*>(this);
+    QMetaObject::invokeMethod(self, [self] { emit self->LoadStateChanged(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -38,6 +41,8 @@ std::optional<DocumentHandle> RecordingPane::Document()
 ElementHandle RecordingPane::Body(const DocumentHandle& document)
 {
     CheckPage(document.Page());
+    if (m_bodyMissing)
+        throw BrowserError("The document has no body");
     return ElementHandle(document.Page(), BodyNode);
 }
 

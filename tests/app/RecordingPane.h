@@ -12,7 +12,8 @@ namespace pixtrawl::test {
 
 // A browser pane that records what the window asks of it. Its document is scripted:
 // a root element whose markup is the given page and a body inside it; Busy stays
-// true for a set number of questions after each Navigate.
+// true for a set number of questions after each Navigate, and each of these answers
+// moves the load on by one round of the window's events.
 class RecordingPane final : public BrowserPane {
 public:
     struct Call {
@@ -42,6 +43,9 @@ public:
     // The page's markup; none: the pane has no document.
     void SetPage(std::optional<QString> markup) { m_page = std::move(markup); }
     void SetBusyQuestions(int questions) { m_busyQuestions = questions; }
+    // A document without a body: Body throws BrowserError.
+    void SetBodyMissing(bool missing) { m_bodyMissing = missing; }
+    int BusyQuestions() const { return m_busyAsked; }
 
 private:
     static constexpr std::int64_t RootNode = 0;
@@ -55,6 +59,8 @@ private:
     std::optional<QString> m_page;
     int m_busyQuestions = 0;
     mutable int m_busyLeft = 0;
+    mutable int m_busyAsked = 0;
+    bool m_bodyMissing = false;
     std::uint64_t m_pageNumber = 1;
 };
 

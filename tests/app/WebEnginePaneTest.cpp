@@ -98,5 +98,14 @@ TEST_F(WebEnginePaneTest, failedLoad_endsTheBusyTimeToo)
     EXPECT_FALSE(m_pane.Busy());
 }
 
+TEST_F(WebEnginePaneTest, scriptAddress_startsNoLoadToWaitFor)
+{
+    Load(Page(QStringLiteral("first")));
+
+    m_pane.Navigate(QStringLiteral("JavaScript:void(0)"));
+
+    EXPECT_FALSE(m_pane.Busy());
+}
+
 } // namespace
 } // namespace pixtrawl::test

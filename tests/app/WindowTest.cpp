@@ -32,6 +32,11 @@ void WindowTest::Create(WindowEnvironment environment)
     m_window = std::make_unique<Tfrmpixtrawl>(m_pane, m_boxes, std::move(environment));
 }
 
+void WindowTest::CreateOn(BrowserPane* pane)
+{
+    m_window = std::make_unique<Tfrmpixtrawl>(pane, m_boxes, TestEnvironment());
+}
+
 void WindowTest::Start() { m_window->show(); }
 
 std::string WindowTest::CodeArea() const { return Find<CodeAreaEdit>("redt1")->Bytes(); }

@@ -24,6 +24,8 @@ protected:
     // The pane exists before the window, so a test can make it fail during start-up.
     void CreatePane();
     void Create(WindowEnvironment environment = TestEnvironment());
+    // A window on another pane than the recording one (m_pane stays null).
+    void CreateOn(BrowserPane* pane);
     void Start();
     void CreateAndStart() { Create(); Start(); }
 

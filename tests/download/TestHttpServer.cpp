@@ -88,6 +88,11 @@ TestHttpServer::TestHttpServer()
 
 TestHttpServer::~TestHttpServer()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_released.notify_all();
     // The pipe stays readable from now on, which wakes and ends every thread.
     const char stop = 'x';
     [[maybe_unused]] const ssize_t written = ::write(m_wakePipe[1], &stop, 1);
@@ -103,6 +108,28 @@ void TestHttpServer::Serve(const std::string& path, CannedResponse response)
 {
     std::lock_guard lock(m_mutex);
     m_responses[path] = std::move(response);
+}
+
+void TestHttpServer::Hold(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_held.insert(path);
+}
+
+void TestHttpServer::Release(const std::string& path)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_held.erase(path);
+    }
+    m_released.notify_all();
+}
+
+bool TestHttpServer::WaitUntilReleased(const std::string& path)
+{
+    std::unique_lock lock(m_mutex);
+    m_released.wait(lock, [&] { return m_stopping || m_held.find(path) == m_held.end(); });
+    return !m_stopping;
 }
 
 void TestHttpServer::ServeGenerated(Generator generator)
@@ -213,6 +240,8 @@ void TestHttpServer::ServeConnection(int socket)
                                lowerHead.find("connection: close") == std::string::npos;
 
         const CannedResponse response = ResponseFor(path);
+        if (!WaitUntilReleased(path))
+            return;
         std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonPhrase(response.status) + "\r\n";
         out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
         for (const auto& [name, value] : response.headers)

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -46,6 +47,9 @@ public:
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
     void Serve(const std::string& path, CannedResponse response);
+    // Requests for the path wait for their answer until Release (a page that loads slowly).
+    void Hold(const std::string& path);
+    void Release(const std::string& path);
     // Answers paths without a canned response (for many generated pictures).
     void ServeGenerated(Generator generator);
 
@@ -64,6 +68,8 @@ private:
     // Waits until the socket can be read; false when the server stops.
     bool WaitReadable(int socket) const;
     CannedResponse ResponseFor(const std::string& path);
+    // False when the server stops first.
+    bool WaitUntilReleased(const std::string& path);
 
     int m_listenSocket = -1;
     int m_wakePipe[2] = {-1, -1};
@@ -73,6 +79,9 @@ private:
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_requested;
+    std::condition_variable m_released;
+    std::set<std::string, std::less<>> m_held;
+    bool m_stopping = false;
     std::map<std::string, CannedResponse, std::less<>> m_responses;
     Generator m_generator;
     std::map<std::string, int, std::less<>> m_requestCounts;

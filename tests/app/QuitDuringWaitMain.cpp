@@ -1,0 +1,64 @@
+// Closes the main window while a parse in the item-page mode waits for a page that
+// never loads. The program has to end by itself; it reports what it got to.
+#include "MessageBoxSeam.h"
+#include "Tfrmpixtrawl.h"
+#include "capture/BrowserError.h"
+#include "capture/BrowserPane.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// A pane whose load never ends and that never says so. Once armed, it has the window
+// closed right after the next Navigate, that is, during the capture's wait.
+class StalledPane final : public pixtrawl::BrowserPane {
+public:
+    void CloseWindowOnNavigate() { m_armed = true; }
+    void Navigate(const QString&) override
+    {
+        if (m_armed)
+            QTimer::singleShot(0, window(), &QWidget::close);
+    }
+    void Refresh() override {}
+    bool Busy() const override { return true; }
+    std::optional<pixtrawl::DocumentHandle> Document() override { throw pixtrawl::BrowserError("never loaded"); }
+    pixtrawl::ElementHandle Body(const pixtrawl::DocumentHandle&) override { throw pixtrawl::BrowserError("never loaded"); }
+    std::optional<pixtrawl::ElementHandle> ParentElement(const pixtrawl::ElementHandle&) override
+    {
+        throw pixtrawl::BrowserError("never loaded");
+    }
+    QString OuterHtml(const pixtrawl::ElementHandle&) override { throw pixtrawl::BrowserError("never loaded"); }
+
+private:
+    bool m_armed = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    pixtrawl::MessageBoxSeam boxes;
+    boxes.SetStandingAnswer(QMessageBox::Ok);
+    auto* pane = new StalledPane;
+    pixtrawl::Tfrmpixtrawl window(pane, boxes);
+    window.show();
+    QTimer::singleShot(0, &window, [&window, pane] {
+        window.findChild<QAbstractButton*>(QStringLiteral("rb3"))->click();
+        // An empty code area would bring up the parse's end message if the parse went on.
+        window.findChild<QAction*>(QStringLiteral("N2"))->trigger();
+        pane->CloseWindowOnNavigate();
+        window.findChild<QAbstractButton*>(QStringLiteral("btn2"))->click();
+        std::printf("parse ended\n");
+    });
+    const int code = application.exec();
+    std::printf("program ended, %zu boxes\n", boxes.Answered().size());
+    return code;
+}
