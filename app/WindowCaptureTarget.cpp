@@ -6,7 +6,13 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace pixtrawl {
+
+namespace {
+constexpr int ShownProgressSteps = 1000;
+}
 
 WindowCaptureTarget::WindowCaptureTarget(const QLineEdit& itemAddress, CodeAreaEdit& codeArea, ProgressBar& progress,
                                          const CodePage& codePage)
@@ -22,6 +28,15 @@ void WindowCaptureTarget::SetCodeArea(std::string_view text) { m_codeArea.SetByt
 
 void WindowCaptureTarget::SetProgressMaximum(int maximum) { m_progress.SetMaximum(maximum); }
 
-void WindowCaptureTarget::SetProgressPosition(int position) { m_progress.SetPosition(position); }
+void WindowCaptureTarget::SetProgressPosition(int position)
+{
+    // Each position the bar takes costs it microseconds, so a code area of megabytes
+    // would hold the window for many seconds. The bar cannot show more than a thousand
+    // fills anyway: only those, the first and the last position reach it.
+    const int maximum = m_progress.maximum();
+    const int stride = std::max(1, maximum / ShownProgressSteps);
+    if (position == 0 || position == maximum || position % stride == 0)
+        m_progress.SetPosition(position);
+}
 
 } // namespace pixtrawl

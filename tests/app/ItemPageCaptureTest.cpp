@@ -206,6 +206,23 @@ TEST_F(ItemPageWindowTest, capturedDescription_replacesTheCodeAreaAndFillsThePro
     EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
 }
 
+TEST_F(ItemPageWindowTest, longCodeArea_theBarTakesNoMoreFillsThanItCanShowAndEndsFull)
+{
+    std::string code;
+    for (int line = 0; line < 20000; ++line)
+        code += "12345678\r\n";
+    SetCodeArea(code);
+    m_pane->SetPage(PicturePage);
+    int fills = 0;
+    QObject::connect(Progress(), &QProgressBar::valueChanged, [&fills] { ++fills; });
+
+    Click("btn2");
+
+    EXPECT_EQ(Progress()->maximum(), 200000);
+    EXPECT_EQ(Progress()->value(), 200000);
+    EXPECT_LE(fills, 1001);
+}
+
 // A command given during the wait runs to its end there; the capture then goes on
 // with the pane and the window as the command left them.
 class CommandInTheWaitTest;
