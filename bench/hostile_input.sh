@@ -40,9 +40,9 @@ run() {
     read -r seconds peak_kb < <(tail -n 1 "$work/time")
     python3 "$pages" expect "$page" "$codepage" >"$work/expected"
     if [ "$verdict" = same ] && ! cmp -s "$work/out" "$work/expected"; then
-        # The window holds the page as Unicode text, so bytes that the page cannot
-        # decode change there; only pages whose captures are plain text must match.
-        if [ "$front" = window ] && [ "$name" = binary16 ]; then verdict="(bytes re-encoded)"; else verdict=DIFFERENT; failed=1; fi
+        # The code area holds the page as Unicode text up to its first NUL, so garbage
+        # changes there; only pages whose captures are plain text must match.
+        if [ "$front" = window ] && [ "$name" = binary16 ]; then verdict="(cut at NUL, re-encoded)"; else verdict=DIFFERENT; failed=1; fi
     fi
     local bytes
     bytes=$(stat -c %s "$page")
