@@ -59,12 +59,16 @@ void WebEnginePane::Navigate(const QString& address)
 {
     const QUrl url(address, QUrl::TolerantMode);
     // A script address runs in the page shown and starts no load that could end.
-    m_busy = url.scheme().compare(QStringLiteral("javascript"), Qt::CaseInsensitive) != 0;
+    const bool script = url.scheme().compare(QStringLiteral("javascript"), Qt::CaseInsensitive) == 0;
+    m_busy = !script;
     // An idle pane reports a start for this load, and a load that ended just before
     // (a Refresh, say) may still report its end: only an end after that start counts.
     // A pane that is loading reports no new start; its next end is this load's.
     m_awaitingStart = !m_loading;
     m_view->load(url);
+    // A caller still waiting for an earlier load asks again and finds the pane idle.
+    if (script)
+        emit LoadStateChanged();
 }
 
 void WebEnginePane::LoadStarted()
@@ -76,9 +80,8 @@ void WebEnginePane::LoadStarted()
 void WebEnginePane::LoadFinished()
 {
     m_loading = false;
-    if (m_awaitingStart || !m_busy)
-        return;
-    m_busy = false;
+    if (!m_awaitingStart)
+        m_busy = false;
     emit LoadStateChanged();
 }
 

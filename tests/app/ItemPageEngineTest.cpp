@@ -176,5 +176,32 @@ TEST_F(ItemPageEngineTest, parseAgainWhileASlowPageLoads_bothEndWithThePageOfThe
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
+TEST_F(ItemPageEngineTest, scriptAddressParsedWhileAPageLoads_endsBothParsesWithoutWaitingForThatPage)
+{
+    m_server.Serve("/never.htm", ItemPage("never"));
+    m_server.Hold("/never.htm");
+
+    bool secondEnded = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (m_server.RequestCount("/never.htm") == 0)
+            return;
+        watch.stop();
+        Find<QLineEdit>("edt1")->setText(QStringLiteral("javascript:void(0)"));
+        Click("btn2");
+        secondEnded = true;
+    });
+    watch.start();
+
+    // The page is never let go: the first parse ends only if the second one's
+    // Navigate ends its wait.
+    Parse("/never.htm");
+
+    EXPECT_TRUE(secondEnded);
+    for (const MessageBoxSeam::Box& box : ShownBoxes())
+        EXPECT_NE(box.icon, QMessageBox::Critical) << box.text.toStdString();
+}
+
 } // namespace
 } // namespace pixtrawl::test
