@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include <unistd.h>
 
 namespace pixtrawl::test {
@@ -61,7 +63,22 @@ protected:
 
     ProgressBar* Progress() const { return Find<ProgressBar>("pb1"); }
 
+    // Runs the work once the page has been asked for, that is, inside the wait of the
+    // parse that opens it.
+    void OnceRequested(const std::string& path, std::function<void()> work)
+    {
+        m_watch.setInterval(5);
+        QObject::connect(&m_watch, &QTimer::timeout, &m_watch, [this, path, work = std::move(work)] {
+            if (m_server.RequestCount(path) == 0)
+                return;
+            m_watch.stop();
+            work();
+        });
+        m_watch.start();
+    }
+
     TestHttpServer m_server;
+    QTimer m_watch;
 };
 
 const char* const EndMessage = "如左侧解析不到地址，再次点击解析即可！";
@@ -149,20 +166,14 @@ TEST_F(ItemPageEngineTest, parseAgainWhileASlowPageLoads_bothEndWithThePageOfThe
                                           "<div id=\"reviews\"></div>"));
     const std::string quickDescription = "<img src=\"//img.alicdn.com/q/2.jpg\">";
 
-    // Once the slow page has been asked for, the first parse is in its wait: the
-    // second parse runs there, to its end, before the slow page is let go.
+    // The second parse runs inside the first one's wait, to its end, before the slow
+    // page is let go.
     std::optional<std::string> codeAreaOfTheSecond;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (m_server.RequestCount("/slow.htm") == 0)
-            return;
-        watch.stop();
+    OnceRequested("/slow.htm", [&] {
         Parse("/quick.htm", "");
         codeAreaOfTheSecond = CodeArea();
         m_server.Release("/slow.htm");
     });
-    watch.start();
 
     Parse("/slow.htm", "123");
 
@@ -182,17 +193,11 @@ TEST_F(ItemPageEngineTest, scriptAddressParsedWhileAPageLoads_endsBothParsesWith
     m_server.Hold("/never.htm");
 
     bool secondEnded = false;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (m_server.RequestCount("/never.htm") == 0)
-            return;
-        watch.stop();
+    OnceRequested("/never.htm", [&] {
         Find<QLineEdit>("edt1")->setText(QStringLiteral("javascript:void(0)"));
         Click("btn2");
         secondEnded = true;
     });
-    watch.start();
 
     // The page is never let go: the first parse ends only if the second one's
     // Navigate ends its wait.
