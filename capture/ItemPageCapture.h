@@ -17,7 +17,7 @@ public:
     enum class Outcome {
         Captured,   // the code area holds the cut, maybe empty
         NoDocument, // the pane had no document; nothing was changed
-        Abandoned,  // the application began to quit during the wait; nothing was changed
+        Abandoned,  // the application began to quit, or the pane went, during the wait
     };
 
     ItemPageCapture(BrowserPane& pane, CaptureTarget& target, const CodePage& codePage);
