@@ -69,6 +69,7 @@ TEST_F(ItemPageCaptureUnitTest, addressThroughTheCodePage_isNavigatedToAndTheWai
 }
 
 struct ProgressCase {
+    const char* name;
     std::string codeAreaBefore;
     std::vector<std::string> steps;
 };
@@ -88,12 +89,13 @@ TEST_P(ItemPageCaptureProgressTest, maximumIsTheOldLength_positionsRunFromZeroTo
 
 INSTANTIATE_TEST_SUITE_P(
     CodeAreaLengths, ItemPageCaptureProgressTest,
-    ::testing::Values(ProgressCase{"", {"maximum 0", "position 0", "code area"}},
-                      ProgressCase{"x", {"maximum 1", "position 0", "position 1", "code area"}},
+    ::testing::Values(ProgressCase{"empty", "", {"maximum 0", "position 0", "code area"}},
+                      ProgressCase{"oneByte", "x", {"maximum 1", "position 0", "position 1", "code area"}},
                       // Bytes, not characters: two Chinese characters are four bytes in GBK.
-                      ProgressCase{"\xD6\xD0\xCE\xC4",
+                      ProgressCase{"twoChineseCharacters", "\xD6\xD0\xCE\xC4",
                                    {"maximum 4", "position 0", "position 1", "position 2", "position 3",
-                                    "position 4", "code area"}}));
+                                    "position 4", "code area"}}),
+    [](const ::testing::TestParamInfo<ProgressCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ItemPageCaptureUnitTest, charactersTheCodePageLacks_becomeQuestionMarks)
 {
