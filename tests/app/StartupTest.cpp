@@ -7,6 +7,7 @@
 #include "extract/ExtractionMode.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -158,6 +159,14 @@ TEST(WindowEnvironmentTest, fromSystem_takesTodayAndTheCurrentFolder)
     EXPECT_EQ(system.today, QDate::currentDate());
     EXPECT_EQ(system.workingFolder, QDir::currentPath());
     EXPECT_FALSE(system.shortDatePattern.isEmpty());
+}
+
+TEST(WindowEnvironmentTest, fromSystem_inAPlainCLocale_stampsTheDayAsYearMonthDay)
+{
+    // The test program runs with LC_ALL=C.UTF-8 (see the test's CMake file).
+    ASSERT_EQ(QLocale::system().language(), QLocale::C);
+    const WindowEnvironment system = WindowEnvironment::FromSystem();
+    EXPECT_EQ(system.DayStamp(), system.today.toString(QStringLiteral("yyyyMMdd")));
 }
 
 } // namespace
