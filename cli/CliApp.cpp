@@ -97,15 +97,11 @@ int RunCli(const std::vector<std::string>& args, CliStreams io)
         if (command == "download")
             return RunDownload(rest, io);
         throw UsageError("未知的命令：" + command);
-    } catch (const UsageError& error) {
-        WriteMessage(io.err, std::string("pixtrawl-cli：") + error.what());
-        return ExitUsage;
-    } catch (const CodePageError& error) {
-        WriteMessage(io.err, std::string("pixtrawl-cli：") + error.what());
-        return ExitUsage;
     } catch (const std::exception& error) {
         WriteMessage(io.err, std::string("pixtrawl-cli：") + error.what());
-        return ExitFailed;
+        // A bad option and an unknown code page are both bad usage.
+        const bool usage = dynamic_cast<const UsageError*>(&error) || dynamic_cast<const CodePageError*>(&error);
+        return usage ? ExitUsage : ExitFailed;
     }
 }
 

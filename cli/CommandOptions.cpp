@@ -20,7 +20,7 @@ bool CommandOptions::Take(const std::vector<std::string>& args, std::size_t& i)
         (isMode ? m_mode : m_hostFilter) = value;
         return true;
     }
-    if (arg == "--image-host" && allowImageHost) {
+    if (arg == "--image-host" && m_allowImageHost) {
         m_imageHost = OptionValue(args, i);
         if (m_imageHost->empty())
             throw UsageError("--image-host 不能为空");

@@ -13,6 +13,12 @@ namespace pixtrawl::cli {
 // The options that extract and clean share: how the host filter is chosen and the code page.
 class CommandOptions final {
 public:
+    // --image-host is an option of extract only.
+    explicit CommandOptions(bool allowImageHost = false)
+        : m_allowImageHost(allowImageHost)
+    {
+    }
+
     // Takes the option at args[i] when it is a shared one (advancing i past its value).
     bool Take(const std::vector<std::string>& args, std::size_t& i);
 
@@ -20,9 +26,8 @@ public:
     std::string ImageHostName() const;
     CodePage Page() const;
 
-    bool allowImageHost = false;
-
 private:
+    bool m_allowImageHost;
     std::optional<std::string> m_mode;
     std::optional<std::string> m_hostFilter;
     std::optional<std::string> m_imageHost;

@@ -13,8 +13,7 @@ namespace pixtrawl::cli {
 
 int RunExtract(const std::vector<std::string>& args, CliStreams io)
 {
-    CommandOptions options;
-    options.allowImageHost = true;
+    CommandOptions options(/*allowImageHost=*/true);
     bool itemPage = false;
     bool printSource = false;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -22,13 +22,12 @@ void LineList::Append(std::string& store, std::vector<Line>& lines, std::string_
     store.append(LineEndBytes(end));
 }
 
-void LineList::Adopt(std::string store, std::vector<Line> lines, bool changed)
+void LineList::Adopt(std::string store, std::vector<Line> lines)
 {
     m_store = std::move(store);
     m_lines = std::move(lines);
     m_contiguous = true;
-    if (changed)
-        ++m_revision;
+    ++m_revision;
 }
 
 std::string_view LineList::FullLine(std::ptrdiff_t index) const
@@ -181,7 +180,7 @@ void LineList::ReplaceInNormalisedText(std::string_view pattern, std::string_vie
         store.append(text.substr(done));
         endLine(LineEnd::CrLf);
     }
-    Adopt(std::move(store), std::move(lines), true);
+    Adopt(std::move(store), std::move(lines));
 }
 
 void LineList::SetWholeText(std::string text)
@@ -195,7 +194,7 @@ void LineList::SetWholeText(std::string text)
     ForEachLine(text, [&lines, base](std::string_view line, LineEnd end) {
         lines.push_back(Line(static_cast<std::size_t>(line.data() - base), line.size(), end));
     });
-    Adopt(std::move(text), std::move(lines), true);
+    Adopt(std::move(text), std::move(lines));
 }
 
 } // namespace pixtrawl

@@ -75,7 +75,8 @@ private:
     };
 
     static void Append(std::string& store, std::vector<Line>& lines, std::string_view text, LineEnd end);
-    void Adopt(std::string store, std::vector<Line> lines, bool changed);
+    // Takes a rebuilt store and index as the new text.
+    void Adopt(std::string store, std::vector<Line> lines);
     std::string_view TextOf(const Line& line) const { return std::string_view(m_store).substr(line.offset, static_cast<std::size_t>(line.length)); }
     bool InRange(std::ptrdiff_t index) const { return index >= 0 && index < LineCount(); }
 
@@ -139,7 +140,7 @@ bool LineList::RunPass(Step&& step)
     }
     carry(count);
     if (changed)
-        Adopt(std::move(store), std::move(lines), true);
+        Adopt(std::move(store), std::move(lines));
     return changed;
 }
 
