@@ -1,15 +1,10 @@
 #include "SourceListEdit.h"
 
-#include "DocumentText.h"
-
 namespace pixtrawl {
 
-SourceListEdit::SourceListEdit(const CodePage& codePage, QWidget* parent)
-    : QPlainTextEdit(parent), m_codePage(codePage)
+SourceListEdit::SourceListEdit(const CodePage& codePage, QWidget* parent, Limits limits)
+    : ByteTextEdit(codePage, parent, limits)
 {
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 std::ptrdiff_t SourceListEdit::LineCount() const { return ReadLines().LineCount(); }
@@ -32,9 +27,9 @@ void SourceListEdit::DeleteLine(std::ptrdiff_t index)
     WriteLines(lines, read);
 }
 
-std::string SourceListEdit::WholeText() const { return DocumentText::Read(*document(), m_codePage); }
+std::string SourceListEdit::WholeText() const { return Bytes(); }
 
-void SourceListEdit::SetWholeText(std::string text) { setPlainText(DocumentText::ForDocument(text, m_codePage)); }
+void SourceListEdit::SetWholeText(std::string text) { SetBytes(text); }
 
 void SourceListEdit::WriteLines(const LineList& lines, std::uint64_t readRevision)
 {

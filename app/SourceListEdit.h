@@ -1,21 +1,17 @@
 #pragma once
 
+#include "ByteTextEdit.h"
 #include "extract/LineList.h"
 #include "extract/LineModel.h"
 
-#include <QPlainTextEdit>
-
 namespace pixtrawl {
 
-class CodePage;
-
-// The picture source list: an unwrapped plain-text edit whose lines follow the
-// program's line rules. Commands read it once into a LineList, work there, and
-// write it back once when they changed it; the line operations below do the same
-// for a single step.
-class SourceListEdit final : public QPlainTextEdit, public LineModel {
+// The picture source list, whose lines follow the program's line rules. Commands
+// read it once into a LineList, work there, and write it back once when they
+// changed it; the line operations below do the same for a single step.
+class SourceListEdit final : public ByteTextEdit, public LineModel {
 public:
-    SourceListEdit(const CodePage& codePage, QWidget* parent = nullptr);
+    explicit SourceListEdit(const CodePage& codePage, QWidget* parent = nullptr, Limits limits = {});
 
     std::ptrdiff_t LineCount() const override;
     std::string LineAt(std::ptrdiff_t index) const override;
@@ -27,9 +23,6 @@ public:
     LineList ReadLines() const { return LineList(WholeText()); }
     // Writes the list back when its revision differs from the one it was read at.
     void WriteLines(const LineList& lines, std::uint64_t readRevision);
-
-private:
-    const CodePage& m_codePage;
 };
 
 } // namespace pixtrawl

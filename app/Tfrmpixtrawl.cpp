@@ -4,7 +4,6 @@
 #include "WindowDownloadUi.h"
 #include "download/DownloadCommand.h"
 #include "download/ThreadedBatchExecutor.h"
-#include "DocumentText.h"
 #include "ErrorBoxText.h"
 #include "ImageListModel.h"
 #include "ImageListView.h"
@@ -403,15 +402,13 @@ void Tfrmpixtrawl::N1Click()
         const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
         if (!offered || !offered->hasText())
             return;
-        // The text as the program's code page holds it: up to a NUL, characters the
-        // page lacks as its default character.
-        m_redt1->InsertAtSelection(DocumentText::ForDocument(ToBytes(offered->text(), m_codePage), m_codePage));
+        m_redt1->InsertOffered(offered->text());
     });
 }
 
 void Tfrmpixtrawl::N2Click()
 {
-    m_guard.Run([this] { m_redt1->clear(); });
+    m_guard.Run([this] { m_redt1->Clear(); });
 }
 
 void Tfrmpixtrawl::N5Click()
@@ -427,7 +424,7 @@ void Tfrmpixtrawl::N8Click()
 void Tfrmpixtrawl::ChangeMode(ExtractionMode mode)
 {
     SetHostFilter(HostFilterFor(mode, ImageHost, DecorationHost));
-    m_redt1->clear();
+    m_redt1->Clear();
     for (std::string_view line : InstructionLinesFor(mode))
         m_redt1->AppendLine(FromUtf8(line));
     m_edt1->setVisible(mode == ExtractionMode::ItemPage);

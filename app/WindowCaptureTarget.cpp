@@ -22,7 +22,7 @@ WindowCaptureTarget::WindowCaptureTarget(const QLineEdit& itemAddress, CodeAreaE
 
 std::string WindowCaptureTarget::ItemAddress() const { return ToBytes(m_itemAddress.text(), m_codePage); }
 
-std::size_t WindowCaptureTarget::CodeAreaLength() const { return m_codeArea.Bytes().size(); }
+std::size_t WindowCaptureTarget::CodeAreaLength() const { return m_codeArea.ByteLength(); }
 
 void WindowCaptureTarget::SetCodeArea(std::string_view text) { m_codeArea.SetBytes(text); }
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QLabel;
+
+namespace pixtrawl {
+
+class CodePage;
+
+// Past these sizes a text stays outside the edit (see ByteTextEdit).
+struct ByteTextLimits {
+    qsizetype text = qsizetype(4) << 20; // characters (or bytes) in all
+    qsizetype line = qsizetype(256) << 10; // characters (or bytes) in one line
+    qsizetype shownLines = 500; // of a kept text, the lines shown
+    qsizetype shownLineLength = 2000; // and the characters shown of each
+};
+
+// An unwrapped plain-text edit read and written as the program's 8-bit text, whose
+// lines end in CR LF; setting a text turns each CR LF, lone CR and lone LF into a
+// line end, and nothing behind a NUL counts.
+//
+// A plain-text edit lays out just the lines it shows, so pages of a few megabytes
+// stay quick. A text past the limits would still cost it seconds and many times the
+// text's size: such a text is kept as bytes beside the edit, which then shows its
+// beginning read-only under a notice. Reading gives the whole text either way, byte
+// for byte the same.
+class ByteTextEdit : public QPlainTextEdit {
+public:
+    using Limits = ByteTextLimits;
+
+    explicit ByteTextEdit(const CodePage& codePage, QWidget* parent = nullptr, Limits limits = {});
+
+    std::string Bytes() const;
+    std::size_t ByteLength() const;
+    void SetBytes(std::string_view bytes);
+    void Clear();
+    // Replaces the selection, or inserts at the caret, as plain text; the caret ends
+    // behind the inserted text. A kept text takes it at its end, or is replaced by it
+    // when all of what is shown is selected.
+    void InsertAtSelection(const QString& text);
+    // Offered text (clipboard, drop) as the program's code page holds it: up to a NUL,
+    // characters the page lacks as its default character; inserted as above.
+    void InsertOffered(const QString& offered);
+    // True while the text is kept beside the edit.
+    bool KeepsTextAside() const { return m_kept.has_value(); }
+
+protected:
+    const CodePage& Codes() const { return m_codePage; }
+    // Puts the text on the end of a kept text.
+    void AppendToKeptText(const QString& text);
+
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SetText(const QString& text);
+    bool WithinLimits(const QString& text) const;
+    bool AllSelected() const;
+    void Keep(std::string bytes);
+    void ShowKeptText();
+    void PlaceNotice();
+
+    const CodePage& m_codePage;
+    const Limits m_limits;
+    std::optional<std::string> m_kept;
+    QLabel* m_notice = nullptr;
+};
+
+} // namespace pixtrawl

@@ -1,0 +1,225 @@
+// The 8-bit text edits on their own: a text too big for the edit's layout is kept
+// beside it and reads back exactly as the edit would give it, with only its
+// beginning shown.
+#include "CodeAreaEdit.h"
+#include "DocumentText.h"
+#include "SourceListEdit.h"
+
+#include "extract/CodePage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace pixtrawl::test {
+namespace {
+
+// Limits small enough that a few characters are a "big" text.
+constexpr CodeAreaEdit::Limits Tiny{.text = 12, .line = 6, .shownLines = 3, .shownLineLength = 4};
+
+struct TextCase {
+    const char* name;
+    const char* codePage;
+    std::string bytes;
+};
+
+class CodeAreaSameTextTest : public ::testing::TestWithParam<TextCase> {};
+
+// Whether the edit holds a text or keeps it aside must not change a byte of it.
+TEST_P(CodeAreaSameTextTest, keptTextReadsBackAsTheEditWouldGiveIt)
+{
+    const CodePage codePage = CodePage::ForName(GetParam().codePage);
+    CodeAreaEdit held(codePage);
+    CodeAreaEdit kept(codePage, nullptr, Tiny);
+
+    held.SetBytes(GetParam().bytes);
+    kept.SetBytes(GetParam().bytes);
+
+    EXPECT_FALSE(held.KeepsTextAside());
+    EXPECT_TRUE(kept.KeepsTextAside());
+    EXPECT_EQ(kept.Bytes(), held.Bytes());
+    EXPECT_EQ(kept.ByteLength(), held.Bytes().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEndsAndOddCharacters, CodeAreaSameTextTest,
+    ::testing::Values(
+        TextCase{"everyLineEnd", "UTF-8", "first line\r\nsecond\rthird\nfourth\n\r\r\n"},
+        TextCase{"textUpToNul", "UTF-8", std::string("before the nul\0after it", 23)},
+        TextCase{"separatorsAndFrameMarks", "UTF-8",
+                 "line\xE2\x80\xA8sep\xE2\x80\xA9para\xEF\xB7\x90" "frame\xEF\xB7\x91" "end, tab\there"},
+        TextCase{"noBreakSpaceAndBadUtf8", "UTF-8", "a\xC2\xA0" "b \xFF\xFE broken \xE4\xB8 end of text"},
+        TextCase{"gbkWithBadBytes", "GBK", "\xD6\xD0\xCE\xC4 text \x81\x20 \xFF tail\r\nnext line here"},
+        TextCase{"longSingleLine", "GBK", std::string(100, 'x')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CodeAreaKeptTest : public ::testing::Test {
+protected:
+    CodePage m_codePage = CodePage::Utf8();
+    CodeAreaEdit m_edit{m_codePage, nullptr, Tiny};
+
+    QString Shown() const { return m_edit.document()->toPlainText(); }
+    void SelectAll() { m_edit.selectAll(); }
+};
+
+TEST_F(CodeAreaKeptTest, showsOnlyTheBeginningUnderANoticeAndCannotBeEdited)
+{
+    m_edit.show();
+    m_edit.SetBytes("abcdefgh\r\n12\r\nxyz\r\nnot shown");
+
+    EXPECT_EQ(Shown(), QStringLiteral("abcd\n12\nxyz"));
+    EXPECT_TRUE(m_edit.isReadOnly());
+    auto* notice = m_edit.findChild<QLabel*>(QStringLiteral("keptTextNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("28"))) << notice->text().toStdString();
+
+    QTest::keyClicks(&m_edit, QStringLiteral("typed"));
+    EXPECT_EQ(m_edit.Bytes(), "abcdefgh\r\n12\r\nxyz\r\nnot shown");
+}
+
+TEST_F(CodeAreaKeptTest, insertedTextGoesOnTheEnd_unlessAllIsSelected)
+{
+    m_edit.SetBytes("0123456789abcdef");
+
+    m_edit.InsertAtSelection(QStringLiteral("+tail\n"));
+    EXPECT_EQ(m_edit.Bytes(), "0123456789abcdef+tail\r\n");
+
+    SelectAll();
+    m_edit.InsertAtSelection(QStringLiteral("small"));
+    EXPECT_FALSE(m_edit.KeepsTextAside());
+    EXPECT_FALSE(m_edit.isReadOnly());
+    EXPECT_EQ(m_edit.Bytes(), "small");
+}
+
+TEST_F(CodeAreaKeptTest, aPasteThatOutgrowsTheEdit_keepsTheWholeTextWithTheSelectionReplaced)
+{
+    CodeAreaEdit edit(m_codePage, nullptr, {.text = 100, .line = 20});
+    edit.SetBytes("<p>OLD</p>");
+    ASSERT_FALSE(edit.KeepsTextAside());
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(3);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+
+    edit.InsertAtSelection(QStringLiteral("a much longer insert"));
+
+    EXPECT_TRUE(edit.KeepsTextAside());
+    EXPECT_EQ(edit.Bytes(), "<p>a much longer insert</p>");
+}
+
+TEST_F(CodeAreaKeptTest, deletingEverythingOrClearing_givesBackAnEmptyEditableArea)
+{
+    m_edit.SetBytes("0123456789abcdef");
+    SelectAll();
+    QTest::keyClick(&m_edit, Qt::Key_Delete);
+    EXPECT_EQ(m_edit.Bytes(), "");
+    EXPECT_FALSE(m_edit.isReadOnly());
+
+    m_edit.SetBytes("0123456789abcdef");
+    m_edit.Clear();
+    EXPECT_EQ(m_edit.Bytes(), "");
+    EXPECT_FALSE(m_edit.KeepsTextAside());
+    QTest::keyClicks(&m_edit, QStringLiteral("typed"));
+    EXPECT_EQ(m_edit.Bytes(), "typed");
+}
+
+TEST_F(CodeAreaKeptTest, keyboardPaste_goesThroughTheCodePageAndOntoAKeptText)
+{
+    auto* offered = new QMimeData;
+    offered->setText(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"));
+    QApplication::clipboard()->setMimeData(offered);
+
+    QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_edit.Bytes(), "ab");
+
+    m_edit.SetBytes("0123456789abcdef");
+    QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_edit.Bytes(), "0123456789abcdefab");
+}
+
+TEST(CodeAreaLimitsTest, aPageOfUsualSizeStaysInTheEdit_aLongLineOrAHugePageIsKeptAside)
+{
+    const CodePage codePage = CodePage::Utf8();
+    CodeAreaEdit edit(codePage);
+    const std::string line(200, 'x');
+    std::string page;
+    while (page.size() < (1u << 20))
+        page += line + "\r\n";
+
+    edit.SetBytes(page);
+    EXPECT_FALSE(edit.KeepsTextAside());
+
+    edit.SetBytes(std::string(300 << 10, 'x'));
+    EXPECT_TRUE(edit.KeepsTextAside());
+
+    std::string huge;
+    while (huge.size() < (5u << 20))
+        huge += line + "\r\n";
+    edit.SetBytes(huge);
+    EXPECT_TRUE(edit.KeepsTextAside());
+    EXPECT_EQ(edit.Bytes(), huge);
+    EXPECT_LE(edit.document()->blockCount(), 500);
+}
+
+TEST(SourceListKeptTest, lineOperationsWorkOnTheKeptList)
+{
+    const CodePage codePage = CodePage::Utf8();
+    SourceListEdit list(codePage, nullptr, Tiny);
+    list.SetWholeText("http://a/0.jpg\r\nhttp://a/1.gif\r\nhttp://a/2.png");
+    ASSERT_TRUE(list.KeepsTextAside());
+
+    EXPECT_EQ(list.LineCount(), 3);
+    EXPECT_EQ(list.LineAt(1), "http://a/1.gif");
+    list.DeleteLine(0);
+    list.ReplaceLine(1, "http://b/3.jpg");
+    EXPECT_EQ(list.WholeText(), "http://a/1.gif\r\nhttp://b/3.jpg");
+
+    // A list that shrinks back within the limits is an editable list again.
+    list.DeleteLine(1);
+    list.ReplaceLine(0, "x");
+    EXPECT_FALSE(list.KeepsTextAside());
+    EXPECT_FALSE(list.isReadOnly());
+    EXPECT_EQ(list.WholeText(), "x\r\n"); // the line end of a deleted last line stays, as ever
+}
+
+// Bytes that meet every rule of the conversion: line ends of each kind, NUL, double-
+// byte characters of both pages, bytes neither page can read, and plain ASCII.
+std::string MixedBytes(std::mt19937& random, std::size_t length)
+{
+    static const std::vector<std::string> pieces = {
+        "\r", "\n", "\r\n", "a", "<img src=\"//x/1.jpg\">", " ", "\t", "\xD6\xD0", "\xCE\xC4", "\x81\x40",
+        "\x81", "\xFF", "\xE4\xB8\xAD", "\xE2\x80\xA8", "\xEF\xB7\x90", "\xC2\xA0", "?", std::string(1, '\0')};
+    std::string bytes;
+    while (bytes.size() < length)
+        bytes += pieces[random() % pieces.size()];
+    return bytes;
+}
+
+TEST(DocumentTextTest, normalisingPieceByPiece_givesWhatTheWholeTextGives)
+{
+    std::mt19937 random(20261215);
+    for (const char* name : {"UTF-8", "GBK"}) {
+        const CodePage codePage = CodePage::ForName(name);
+        for (int round = 0; round < 200; ++round) {
+            std::string bytes = MixedBytes(random, 1 + random() % 120);
+            if (round % 2 == 0)
+                std::erase(bytes, '\0'); // half of them whole, half cut at a NUL
+            const std::string whole =
+                DocumentText::FromText(DocumentText::ForDocument(bytes, codePage), codePage);
+            for (const std::size_t piece : {1, 2, 5, 64})
+                ASSERT_EQ(DocumentText::Normalised(bytes, codePage, piece), whole)
+                    << name << " piece " << piece << " round " << round;
+        }
+    }
+}
+
+} // namespace
+} // namespace pixtrawl::test
