@@ -66,14 +66,21 @@ ByteTextEdit::ByteTextEdit(const CodePage& codePage, QWidget* parent, Limits lim
 
 std::string ByteTextEdit::Bytes() const { return m_kept ? *m_kept : DocumentText::Read(*document(), m_codePage); }
 
+void ByteTextEdit::ReadBytes(const std::function<void(std::string_view)>& reader) const
+{
+    if (m_kept)
+        reader(*m_kept);
+    else
+        reader(Bytes());
+}
+
 std::size_t ByteTextEdit::ByteLength() const { return m_kept ? m_kept->size() : Bytes().size(); }
 
 void ByteTextEdit::SetBytes(std::string_view bytes)
 {
     // Decided on the bytes, so a big text never becomes one big string of characters.
     const std::string_view text = UpToNul(bytes);
-    if (text.size() > static_cast<std::size_t>(m_limits.text) ||
-        LongestLine(text) > static_cast<std::size_t>(m_limits.line)) {
+    if (!BytesWithinLimits(text)) {
         Keep(DocumentText::Normalised(text, m_codePage));
         return;
     }
@@ -120,7 +127,29 @@ void ByteTextEdit::InsertAtSelection(const QString& text)
 
 void ByteTextEdit::InsertOffered(const QString& offered)
 {
-    InsertAtSelection(DocumentText::ForDocument(ToBytes(offered, m_codePage), m_codePage));
+    const std::string bytes = ToBytes(offered, m_codePage);
+    const std::string_view text = UpToNul(bytes);
+    if (!m_kept && BytesWithinLimits(text)) {
+        InsertAtSelection(DocumentText::ForDocument(text, m_codePage));
+        return;
+    }
+    // A big text goes in as bytes, piece by piece, never as one big string of
+    // characters; the edit's own text around the selection is small.
+    if (m_kept && AllSelected()) {
+        SetBytes(text);
+        return;
+    }
+    if (m_kept) {
+        m_kept->append(DocumentText::Normalised(text, m_codePage));
+        ShowKeptText();
+        return;
+    }
+    const QTextCursor cursor = textCursor();
+    const QString shown = document()->toRawText();
+    std::string whole = DocumentText::FromText(shown.left(cursor.selectionStart()), m_codePage);
+    whole += DocumentText::Normalised(text, m_codePage);
+    whole += DocumentText::FromText(shown.mid(cursor.selectionEnd()), m_codePage);
+    Keep(std::move(whole));
 }
 
 void ByteTextEdit::AppendToKeptText(const QString& text)
@@ -173,6 +202,12 @@ void ByteTextEdit::SetText(const QString& text)
 bool ByteTextEdit::WithinLimits(const QString& text) const
 {
     return text.size() <= m_limits.text && LongestLine(text) <= m_limits.line;
+}
+
+bool ByteTextEdit::BytesWithinLimits(std::string_view bytes) const
+{
+    return bytes.size() <= static_cast<std::size_t>(m_limits.text) &&
+           LongestLine(bytes) <= static_cast<std::size_t>(m_limits.line);
 }
 
 bool ByteTextEdit::AllSelected() const

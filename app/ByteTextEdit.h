@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ public:
     explicit ByteTextEdit(const CodePage& codePage, QWidget* parent = nullptr, Limits limits = {});
 
     std::string Bytes() const;
+    // Lends the whole text to the reader, without a copy when it is kept aside.
+    void ReadBytes(const std::function<void(std::string_view)>& reader) const;
     std::size_t ByteLength() const;
     void SetBytes(std::string_view bytes);
     void Clear();
@@ -60,6 +63,7 @@ protected:
 
 private:
     void SetText(const QString& text);
+    bool BytesWithinLimits(std::string_view bytes) const;
     bool WithinLimits(const QString& text) const;
     bool AllSelected() const;
     void Keep(std::string bytes);

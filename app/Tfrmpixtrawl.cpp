@@ -316,12 +316,13 @@ void Tfrmpixtrawl::btn2Click()
         if (m_rb3->isChecked() && !CaptureItemPage())
             return;
         const ParseSettings settings{HostFilter(), std::string(ImageHost)};
-        const std::string code = m_redt1->Bytes();
         bool endMessage = false;
         // The command replaces the whole source list, so it starts from an empty list
         // instead of reading the old one.
-        EditSourceList(LineList(), [&](LineList& source) {
-            endMessage = RunParsePipeline(code, settings, m_codePage, source, *m_images);
+        m_redt1->ReadBytes([&](std::string_view code) {
+            EditSourceList(LineList(), [&](LineList& source) {
+                endMessage = RunParsePipeline(code, settings, m_codePage, source, *m_images);
+            });
         });
         if (endMessage)
             ShowNotice(ParseEndMessageUtf8);

@@ -28,21 +28,25 @@ IconvHandle OpenIconv(const std::string& to, const std::string& from)
     return IconvHandle(handle);
 }
 
-// Converts with iconv; at a sequence the target lacks (or the source cannot decode),
-// onInvalid appends the replacement and tells how many input bytes to skip.
-template <class OnInvalid>
-std::string Convert(iconv_t handle, std::string_view input, OnInvalid&& onInvalid)
+// Converts with iconv into a string of Unit; at a sequence the target lacks (or the
+// source cannot decode), onInvalid appends the replacement and tells how many input
+// bytes to skip. The output starts at about the size the conversion usually needs
+// and grows by doubling; a much too big buffer is given back at the end, as callers
+// keep these strings.
+template <class Unit, class OnInvalid>
+std::basic_string<Unit> Convert(iconv_t handle, std::string_view input, std::size_t expectedBytes, OnInvalid&& onInvalid)
 {
-    std::string output;
-    output.resize(input.size() * 2 + 16);
+    std::basic_string<Unit> output;
+    output.resize(expectedBytes / sizeof(Unit) + 16);
+    const auto bytesOf = [&output] { return output.size() * sizeof(Unit); };
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
     std::size_t written = 0;
     while (inLeft > 0) {
-        char* out = output.data() + written;
-        std::size_t outLeft = output.size() - written;
+        char* out = reinterpret_cast<char*>(output.data()) + written;
+        std::size_t outLeft = bytesOf() - written;
         const std::size_t result = iconv(handle, &in, &inLeft, &out, &outLeft);
-        written = output.size() - outLeft;
+        written = bytesOf() - outLeft;
         if (result != static_cast<std::size_t>(-1))
             break;
         if (errno == E2BIG) {
@@ -52,27 +56,23 @@ std::string Convert(iconv_t handle, std::string_view input, OnInvalid&& onInvali
         // EILSEQ or EINVAL (a sequence cut off at the end).
         std::string replacement;
         const std::size_t skip = std::min(inLeft, onInvalid(std::string_view(in, inLeft), replacement));
-        output.resize(std::max(output.size(), written + replacement.size() + 16));
-        output.replace(written, replacement.size(), replacement);
+        if (written + replacement.size() > bytesOf())
+            output.resize(output.size() * 2 + replacement.size());
+        std::memcpy(reinterpret_cast<char*>(output.data()) + written, replacement.data(), replacement.size());
         written += replacement.size();
         in += skip;
         inLeft -= skip;
         iconv(handle, nullptr, nullptr, nullptr, nullptr); // reset the shift state
     }
-    output.resize(written);
+    output.resize(written / sizeof(Unit));
+    if (output.capacity() > output.size() + output.size() / 4 + 4096)
+        output.shrink_to_fit();
     return output;
 }
 
 std::string AsBytes(std::u16string_view text)
 {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
-}
-
-std::u16string AsUtf16(const std::string& bytes)
-{
-    std::u16string text(bytes.size() / sizeof(char16_t), u'\0');
-    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(char16_t));
-    return text;
 }
 
 bool IsUtf8Name(std::string_view name)
@@ -167,17 +167,20 @@ CodePage CodePage::Locale()
 std::u16string CodePage::ToUtf16(std::string_view text) const
 {
     const IconvHandle decoder = OpenIconv(Utf16Name, m_name);
-    const std::string bytes = Convert(decoder.get(), text, [](std::string_view, std::string& replacement) {
-        replacement = AsBytes(u"\uFFFD");
-        return std::size_t{1};
-    });
-    return AsUtf16(bytes);
+    // A byte gives at most one code unit.
+    return Convert<char16_t>(decoder.get(), text, text.size() * sizeof(char16_t),
+                             [](std::string_view, std::string& replacement) {
+                                 replacement = AsBytes(u"\uFFFD");
+                                 return std::size_t{1};
+                             });
 }
 
 std::string CodePage::FromUtf16(std::u16string_view text) const
 {
     const IconvHandle encoder = OpenIconv(m_name, Utf16Name);
-    return Convert(encoder.get(), AsBytes(text), [](std::string_view rest, std::string& replacement) {
+    const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+    // Mostly ASCII, one byte a code unit; more grows the buffer.
+    return Convert<char>(encoder.get(), bytes, text.size(), [](std::string_view rest, std::string& replacement) {
         replacement = "?";
         // Skip the whole character: a surrogate pair is two code units.
         char16_t first = 0;

@@ -84,15 +84,28 @@ TEST(CodePage, convertsBothWaysAndReplacesWhatThePageLacks)
     EXPECT_EQ(gbk.ToUtf8(gbkBytes), "提示");
 }
 
+// Outputs far bigger and far smaller than their inputs, so the buffers grow and
+// shrink on the way.
 TEST(CodePage, largeTextsConvertCompletely)
 {
-    std::u16string text;
-    for (int i = 0; i < 200000; ++i)
-        text += u"图片a";
+    const auto repeated = [](std::u16string_view piece, int times) {
+        std::u16string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const std::u16string chinese = repeated(u"图片a", 200000);
     const CodePage gbk = CodePage::ForName("GBK");
-    const std::string bytes = gbk.FromUtf16(text);
-    EXPECT_EQ(bytes.size(), 200000u * 5);
-    EXPECT_EQ(gbk.ToUtf16(bytes), text);
+    const std::string gbkBytes = gbk.FromUtf16(chinese);
+    EXPECT_EQ(gbkBytes.size(), 200000u * 5);
+    EXPECT_EQ(gbk.ToUtf16(gbkBytes), chinese);
+
+    const std::string utf8Bytes = CodePage::Utf8().FromUtf16(chinese);
+    EXPECT_EQ(utf8Bytes.size(), 200000u * 7);
+    EXPECT_EQ(CodePage::Utf8().ToUtf16(utf8Bytes), chinese);
+
+    EXPECT_EQ(gbk.FromUtf16(repeated(u"\U0001F600", 100000)), std::string(100000, '?'));
+    EXPECT_EQ(CodePage::Utf8().ToUtf16(std::string(300000, '\xFF')), std::u16string(300000, u'\uFFFD'));
 }
 
 TEST(CodePage, systemPageFollowsTheOverrideThenTheLocale)

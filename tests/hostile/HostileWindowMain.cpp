@@ -1,17 +1,19 @@
-// pixtrawl-hostile-window PAGE: pastes the page into the main window (offscreen, on a
-// recording browser pane), presses the parse button, prints the picture list one
-// entry a line, then checks that the window still parses a small page. For
-// bench/hostile_input.sh, which measures its time and peak memory.
+// pixtrawl-hostile-window PAGE: pastes the page into the main window through the
+// clipboard (offscreen, on a recording browser pane), presses the parse button,
+// prints the picture list one entry a line, then checks that the window still
+// parses a small page. For bench/hostile_input.sh, which measures its time and peak
+// memory.
 #include "MessageBoxSeam.h"
 #include "RecordingPane.h"
 #include "Tfrmpixtrawl.h"
 
-#include "CodeAreaEdit.h"
+#include "QtText.h"
 #include "ImageListModel.h"
 #include "ImageListView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -32,7 +34,11 @@ std::vector<std::string> Parse(Tfrmpixtrawl& window, const std::string& page, Ti
 {
     QElapsedTimer timer;
     timer.start();
-    window.findChild<CodeAreaEdit*>("redt1")->SetBytes(page);
+    // As a user pastes: the page as text on the clipboard, the area cleared, then the
+    // pop-up menu's paste.
+    QApplication::clipboard()->setText(ToQString(page, window.Codes()));
+    window.N2Click();
+    window.N1Click();
     timing.paste = static_cast<double>(timer.restart()) / 1000;
     window.findChild<QAbstractButton*>("btn2")->click();
     timing.parse = static_cast<double>(timer.elapsed()) / 1000;
