@@ -40,9 +40,13 @@ run() {
     read -r seconds peak_kb < <(tail -n 1 "$work/time")
     python3 "$pages" expect "$page" "$codepage" >"$work/expected"
     if [ "$verdict" = same ] && ! cmp -s "$work/out" "$work/expected"; then
-        # The code area holds the page as Unicode text up to its first NUL, so garbage
-        # changes there; only pages whose captures are plain text must match.
-        if [ "$front" = window ] && [ "$name" = binary16 ]; then verdict="(cut at NUL, re-encoded)"; else verdict=DIFFERENT; failed=1; fi
+        # The code area holds the page as Unicode text up to its first NUL, so bytes
+        # that do not decode, and all behind a NUL, change there; only pages of valid
+        # text without NUL must match.
+        case "$front:$name" in
+            window:binary16 | window:badgbk16 | window:badutf8_16 | window:nul16) verdict="(cut at NUL, re-encoded)" ;;
+            *) verdict=DIFFERENT; failed=1 ;;
+        esac
     fi
     local bytes
     bytes=$(stat -c %s "$page")
@@ -60,7 +64,8 @@ if [ "$which" != window ]; then
     done
 fi
 if [ "$which" != cli ]; then
-    for spec in empty:UTF-8 oneline10:GBK binary16:UTF-8 page64:GBK; do
+    for spec in empty:UTF-8 page64:GBK oneline10:GBK longaddress10:UTF-8 binary16:UTF-8 badgbk16:GBK \
+                badutf8_16:UTF-8 nul16:UTF-8; do
         run window "${spec%%:*}" "${spec#*:}"
     done
 fi

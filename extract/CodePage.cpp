@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
+#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -42,18 +43,35 @@ std::basic_string<Unit> Convert(iconv_t handle, std::string_view input, std::siz
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
     std::size_t written = 0;
+    // iconv goes through an inner form; a character the last step rejects makes it
+    // convert the whole stretch it was given up to there once more. So after such a
+    // stop it gets short stretches, growing again while the text converts cleanly:
+    // text full of rejected characters stays linear.
+    constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
+    constexpr std::size_t AfterAStop = 256;
+    std::size_t stretch = Unlimited;
+    const auto grow = [&stretch] { stretch = stretch > Unlimited / 2 ? Unlimited : stretch * 2; };
     while (inLeft > 0) {
+        const std::size_t given = std::min(inLeft, stretch);
+        std::size_t givenLeft = given;
         char* out = reinterpret_cast<char*>(output.data()) + written;
         std::size_t outLeft = bytesOf() - written;
-        const std::size_t result = iconv(handle, &in, &inLeft, &out, &outLeft);
+        const std::size_t result = iconv(handle, &in, &givenLeft, &out, &outLeft);
         written = bytesOf() - outLeft;
-        if (result != static_cast<std::size_t>(-1))
-            break;
+        inLeft -= given - givenLeft;
+        if (result != static_cast<std::size_t>(-1)) {
+            grow();
+            continue;
+        }
         if (errno == E2BIG) {
             output.resize(output.size() * 2);
             continue;
         }
-        // EILSEQ or EINVAL (a sequence cut off at the end).
+        if (errno == EINVAL && inLeft > givenLeft) {
+            grow(); // a character cut off by the stretch, not by the end of the text
+            continue;
+        }
+        // EILSEQ, or EINVAL for a sequence cut off at the end of the text.
         std::string replacement;
         const std::size_t skip = std::min(inLeft, onInvalid(std::string_view(in, inLeft), replacement));
         if (written + replacement.size() > bytesOf())
@@ -63,6 +81,7 @@ std::basic_string<Unit> Convert(iconv_t handle, std::string_view input, std::siz
         in += skip;
         inLeft -= skip;
         iconv(handle, nullptr, nullptr, nullptr, nullptr); // reset the shift state
+        stretch = AfterAStop;
     }
     output.resize(written / sizeof(Unit));
     if (output.capacity() > output.size() + output.size() / 4 + 4096)

@@ -105,6 +105,21 @@ TEST(CodePage, largeTextsConvertCompletely)
     EXPECT_EQ(CodePage::Utf8().ToUtf16(utf8Bytes), chinese);
 
     EXPECT_EQ(gbk.FromUtf16(repeated(u"\U0001F600", 100000)), std::string(100000, '?'));
+    // Characters the page lacks between ones it has, and a double-byte character at
+    // every possible place of a stretch's end.
+    const std::string picture = gbk.FromUtf16(u"图");
+    std::u16string mixed;
+    std::string encoded;
+    std::string badBytes;
+    std::u16string decoded;
+    for (int i = 0; i < 30000; ++i) {
+        mixed += std::u16string(i % 7, u'a') + u"\uFFFD图";
+        encoded += std::string(i % 7, 'a') + "?" + picture;
+        badBytes += std::string(i % 5, 'b') + "\xFF" + picture;
+        decoded += std::u16string(i % 5, u'b') + u"\uFFFD图";
+    }
+    EXPECT_EQ(gbk.FromUtf16(mixed), encoded);
+    EXPECT_EQ(gbk.ToUtf16(badBytes), decoded);
     EXPECT_EQ(CodePage::Utf8().ToUtf16(std::string(300000, '\xFF')), std::u16string(300000, u'\uFFFD'));
 }
 
