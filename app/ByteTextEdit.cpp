@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -61,6 +62,7 @@ ByteTextEdit::ByteTextEdit(const CodePage& codePage, QWidget* parent, Limits lim
     m_notice->setBackgroundRole(QPalette::ToolTipBase);
     m_notice->setForegroundRole(QPalette::ToolTipText);
     m_notice->setContentsMargins(4, 1, 4, 1);
+    m_notice->setWordWrap(true);
     m_notice->hide();
 }
 
@@ -242,18 +244,24 @@ void ByteTextEdit::ShowKeptText()
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setPlainText(shown);
-    moveCursor(QTextCursor::End);
-    m_notice->setText(QStringLiteral("内容过长（%1 字节），这里只显示开头且不能修改；各项命令都使用全部内容。")
+    moveCursor(QTextCursor::Start);
+    m_notice->setText(QStringLiteral("内容过长（%1 字节），只显示开头，不能修改；各项命令仍使用全部内容。")
                           .arg(QLocale::system().toString(static_cast<qulonglong>(kept.size()))));
     m_notice->show();
-    setViewportMargins(0, m_notice->sizeHint().height(), 0, 0);
     PlaceNotice();
 }
 
 void ByteTextEdit::PlaceNotice()
 {
+    if (!m_kept)
+        return;
+    // The notice stands above the shown text, as high as its words need at the
+    // edit's width.
     const QRect area = contentsRect();
-    m_notice->setGeometry(area.left(), area.top(), viewport()->width(), m_notice->sizeHint().height());
+    const int width = area.width() - verticalScrollBar()->sizeHint().width();
+    const int height = m_notice->heightForWidth(width);
+    setViewportMargins(0, height, 0, 0);
+    m_notice->setGeometry(area.left(), area.top(), width, height);
 }
 
 } // namespace pixtrawl

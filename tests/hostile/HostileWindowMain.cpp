@@ -69,6 +69,9 @@ int main(int argc, char* argv[])
     window.show();
     Timing timing;
     const std::vector<std::string> entries = Parse(window, page, timing);
+    // PIXTRAWL_HOSTILE_GRAB=FILE.png keeps a picture of the window after the parse.
+    if (const QString grab = qEnvironmentVariable("PIXTRAWL_HOSTILE_GRAB"); !grab.isEmpty())
+        window.grab().save(grab);
     for (const std::string& entry : entries)
         std::cout << entry << '\n';
     std::cout.flush();

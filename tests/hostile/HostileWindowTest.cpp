@@ -3,6 +3,9 @@
 #include "HostilePages.h"
 #include "WindowTest.h"
 
+#include "CodeAreaEdit.h"
+#include "SourceListEdit.h"
+
 namespace pixtrawl::test {
 namespace {
 
@@ -47,7 +50,29 @@ TEST_F(HostileWindowTest, pageOfOneLongLineLosesNoAddressAndTheWindowStillRespon
 {
     const PlantedPage planted = PlantSources(MarkupNoise(2 * MB, 8), 5000, "one-line");
     EXPECT_EQ(Parse(planted.page), planted.addresses);
+    // A line of megabytes is kept beside the edit.
+    EXPECT_TRUE(Find<CodeAreaEdit>("redt1")->KeepsTextAside());
     ExpectStillResponds();
+}
+
+TEST_F(HostileWindowTest, sourceListOfMegabytes_isKeptAsideAndItsCommandsStillWork)
+{
+    std::string page;
+    std::vector<std::string> kept;
+    for (int i = 0; page.size() < 8 * MB; ++i) {
+        const std::string path = "/big/list/" + std::to_string(i) + ".jpg";
+        const std::string host = i % 3 == 0 ? "other.example" : PictureHost;
+        page += "<p>x</p><img src=\"//" + host + path + "\">\r\n";
+        if (i % 3 != 0)
+            kept.push_back("http://" + host + path);
+    }
+    Parse(page);
+    ASSERT_TRUE(Find<SourceListEdit>("mmo1")->KeepsTextAside());
+
+    Click("btn6"); // leaves only lines that hold the host filter
+    Click("btn3");
+    EXPECT_EQ(ImageEntries(), kept);
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(HostileWindowTest, binaryGarbageKeepsEveryQuotedSourceAndTheWindowStillResponds)
