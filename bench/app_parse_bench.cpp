@@ -1,5 +1,6 @@
-// The parse button on a pasted page of 4 MB, measured from the paste until both
-// lists have been drawn.
+// The parse button on a pasted page of 4, 16 and 64 MB, measured from the paste
+// until both lists have been drawn. Pages past 4 Mi characters are kept beside the
+// code area's edit.
 #include "PageGenerator.h"
 
 #include "MessageBoxSeam.h"
@@ -41,7 +42,7 @@ void BM_PasteAndParse(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(images->model()->rowCount());
     state.counters["lines"] = static_cast<double>(source->blockCount());
 }
-BENCHMARK(BM_PasteAndParse)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PasteAndParse)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
