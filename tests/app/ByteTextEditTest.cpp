@@ -118,7 +118,7 @@ TEST_F(CodeAreaKeptTest, aPasteThatOutgrowsTheEdit_keepsTheWholeTextWithTheSelec
 TEST_F(CodeAreaKeptTest, deletingEverythingOrClearing_givesBackAnEmptyEditableArea)
 {
     m_edit.SetBytes("0123456789abcdef");
-    SelectAll();
+    QTest::keyClick(&m_edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&m_edit, Qt::Key_Delete);
     EXPECT_EQ(m_edit.Bytes(), "");
     EXPECT_FALSE(m_edit.isReadOnly());
