@@ -160,6 +160,16 @@ void ByteTextEdit::AppendToKeptText(const QString& text)
     ShowKeptText();
 }
 
+QMimeData* ByteTextEdit::createMimeDataFromSelection() const
+{
+    // Copying all of a kept text copies the whole text, not just its shown beginning.
+    if (!m_kept || !AllSelected())
+        return QPlainTextEdit::createMimeDataFromSelection();
+    auto* copied = new QMimeData;
+    copied->setText(DocumentText::ForDocument(*m_kept, m_codePage));
+    return copied;
+}
+
 void ByteTextEdit::insertFromMimeData(const QMimeData* source)
 {
     // Typed pastes and drops take the same way as the pop-up menu's paste.

@@ -57,6 +57,7 @@ protected:
     // Puts the text on the end of a kept text.
     void AppendToKeptText(const QString& text);
 
+    QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -115,6 +115,22 @@ TEST_F(CodeAreaKeptTest, aPasteThatOutgrowsTheEdit_keepsTheWholeTextWithTheSelec
     EXPECT_EQ(edit.Bytes(), "<p>a much longer insert</p>");
 }
 
+TEST_F(CodeAreaKeptTest, copyingAllOfAKeptText_copiesTheWholeText)
+{
+    m_edit.SetBytes("abcdefgh\r\n12\r\nxyz\r\nnot shown");
+    QTest::keyClick(&m_edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&m_edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("abcdefgh\n12\nxyz\nnot shown"));
+
+    // A piece of the shown beginning copies as shown.
+    QTextCursor cursor = m_edit.textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    m_edit.setTextCursor(cursor);
+    m_edit.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("abc"));
+}
+
 TEST_F(CodeAreaKeptTest, deletingEverythingOrClearing_givesBackAnEmptyEditableArea)
 {
     m_edit.SetBytes("0123456789abcdef");
