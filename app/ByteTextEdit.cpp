@@ -172,9 +172,16 @@ QMimeData* ByteTextEdit::createMimeDataFromSelection() const
 
 void ByteTextEdit::insertFromMimeData(const QMimeData* source)
 {
-    // Typed pastes and drops take the same way as the pop-up menu's paste.
-    if (source && source->hasText())
-        InsertOffered(source->text());
+    // Typed pastes and drops of usual size are the edit's own business; a big one
+    // takes the pop-up menu's way, so it is kept aside instead of laid out.
+    if (!source || !source->hasText())
+        return;
+    const QString text = source->text();
+    if (!m_kept && WithinLimits(text) && document()->characterCount() + text.size() <= m_limits.text) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    InsertOffered(text);
 }
 
 void ByteTextEdit::keyPressEvent(QKeyEvent* event)

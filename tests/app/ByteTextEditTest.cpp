@@ -147,18 +147,27 @@ TEST_F(CodeAreaKeptTest, deletingEverythingOrClearing_givesBackAnEmptyEditableAr
     EXPECT_EQ(m_edit.Bytes(), "typed");
 }
 
-TEST_F(CodeAreaKeptTest, keyboardPaste_goesThroughTheCodePageAndOntoAKeptText)
+TEST_F(CodeAreaKeptTest, keyboardPasteOfABigText_isKeptAside_andAKeptTextTakesPastesOnItsEnd)
 {
     auto* offered = new QMimeData;
-    offered->setText(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"));
+    offered->setText(QStringLiteral("a big text pasted") + QChar(0) + QStringLiteral("behind a nul"));
     QApplication::clipboard()->setMimeData(offered);
 
     QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(m_edit.Bytes(), "ab");
+    EXPECT_TRUE(m_edit.KeepsTextAside());
+    EXPECT_EQ(m_edit.Bytes(), "a big text pasted");
 
-    m_edit.SetBytes("0123456789abcdef");
+    QApplication::clipboard()->setText(QStringLiteral("+ab"));
     QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(m_edit.Bytes(), "0123456789abcdefab");
+    EXPECT_EQ(m_edit.Bytes(), "a big text pasted+ab");
+}
+
+TEST_F(CodeAreaKeptTest, keyboardPasteOfASmallText_isTheEditsOwn)
+{
+    QApplication::clipboard()->setText(QStringLiteral("ab\ncd"));
+    QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_FALSE(m_edit.KeepsTextAside());
+    EXPECT_EQ(m_edit.Bytes(), "ab\r\ncd");
 }
 
 TEST(CodeAreaLimitsTest, aPageOfUsualSizeStaysInTheEdit_aLongLineOrAHugePageIsKeptAside)
