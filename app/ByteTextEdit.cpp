@@ -142,8 +142,7 @@ void ByteTextEdit::InsertOffered(const QString& offered)
         return;
     }
     if (m_kept) {
-        m_kept->append(DocumentText::Normalised(text, m_codePage));
-        ShowKeptText();
+        AppendKeptBytes(DocumentText::Normalised(text, m_codePage));
         return;
     }
     const QTextCursor cursor = textCursor();
@@ -154,9 +153,11 @@ void ByteTextEdit::InsertOffered(const QString& offered)
     Keep(std::move(whole));
 }
 
-void ByteTextEdit::AppendToKeptText(const QString& text)
+void ByteTextEdit::AppendToKeptText(const QString& text) { AppendKeptBytes(DocumentText::FromText(text, m_codePage)); }
+
+void ByteTextEdit::AppendKeptBytes(std::string_view bytes)
 {
-    m_kept->append(DocumentText::FromText(text, m_codePage));
+    m_kept->append(bytes);
     ShowKeptText();
 }
 

@@ -68,6 +68,7 @@ private:
     bool WithinLimits(const QString& text) const;
     bool AllSelected() const;
     void Keep(std::string bytes);
+    void AppendKeptBytes(std::string_view bytes);
     void ShowKeptText();
     void PlaceNotice();
 
