@@ -4,8 +4,6 @@
 #include "QtText.h"
 #include "extract/TextFunctions.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -111,18 +109,11 @@ void ByteTextEdit::InsertAtSelection(const QString& text)
             AppendToKeptText(text);
         return;
     }
-    QTextCursor cursor = textCursor();
-    // A text that surely stays within the limits goes straight in; else the text as it
-    // would become decides.
-    const qsizetype grown = document()->characterCount() + text.size();
-    if (grown > m_limits.text || grown > m_limits.line) {
-        QString whole = document()->toRawText();
-        whole.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), text);
-        if (!WithinLimits(whole)) {
-            Keep(DocumentText::FromText(whole, m_codePage));
-            return;
-        }
+    if (std::optional<QString> whole = Outgrown(text)) {
+        Keep(DocumentText::FromText(*whole, m_codePage));
+        return;
     }
+    QTextCursor cursor = textCursor();
     cursor.insertText(text);
     setTextCursor(cursor);
 }
@@ -178,7 +169,7 @@ void ByteTextEdit::insertFromMimeData(const QMimeData* source)
     if (!source || !source->hasText())
         return;
     const QString text = source->text();
-    if (!m_kept && WithinLimits(text) && document()->characterCount() + text.size() <= m_limits.text) {
+    if (!m_kept && !Outgrown(text)) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
@@ -191,8 +182,7 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* event)
         // The shown beginning cannot be edited, but the usual keys still paste, and
         // take away the whole text once all of it is selected.
         if (event->matches(QKeySequence::Paste)) {
-            if (const QMimeData* offered = QApplication::clipboard()->mimeData(); offered && offered->hasText())
-                InsertOffered(offered->text());
+            paste(); // the edit refuses typed pastes while read-only
             return;
         }
         if (AllSelected() && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
@@ -222,6 +212,20 @@ void ByteTextEdit::SetText(const QString& text)
 bool ByteTextEdit::WithinLimits(const QString& text) const
 {
     return text.size() <= m_limits.text && LongestLine(text) <= m_limits.line;
+}
+
+std::optional<QString> ByteTextEdit::Outgrown(const QString& text) const
+{
+    // A text that surely stays within the limits needs no look at the whole.
+    const qsizetype grown = document()->characterCount() + text.size();
+    if (grown <= m_limits.text && grown <= m_limits.line)
+        return std::nullopt;
+    const QTextCursor cursor = textCursor();
+    QString whole = document()->toRawText();
+    whole.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), text);
+    if (WithinLimits(whole))
+        return std::nullopt;
+    return whole;
 }
 
 bool ByteTextEdit::BytesWithinLimits(std::string_view bytes) const

@@ -66,6 +66,9 @@ private:
     void SetText(const QString& text);
     bool BytesWithinLimits(std::string_view bytes) const;
     bool WithinLimits(const QString& text) const;
+    // The edit's text as inserting the text at the selection would make it, when that
+    // is past the limits.
+    std::optional<QString> Outgrown(const QString& text) const;
     bool AllSelected() const;
     void Keep(std::string bytes);
     void AppendKeptBytes(std::string_view bytes);
