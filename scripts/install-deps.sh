@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk
     desktop-file-utils
-    clang libclang-rt-14-dev time
+    clang libclang-rt-14-dev time ccache
     "$@"
 )
 
