@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks on a real X server with a window manager what the offscreen tests cannot see:
-# that the window manager's close (Alt+F4, as the title-bar button sends it), the stop
+# that the window manager's close (Alt+F4 and the title bar's close button), the stop
 # button and SIGTERM reach the window while a download runs, end the run at once and
 # leave no part file. Screenshots go to the output folder for a look.
 # Usage: scripts/check-window-close.sh [DISPLAY_NUMBER [OUTPUT_FOLDER]]   (defaults 12, ./close-check)
@@ -55,10 +55,17 @@ check() {
     import -window root "$out/$name-running.png"
     if [ "$how" = close ]; then
         xdotool key --clearmodifiers alt+F4
+    elif [ "$how" = titlebar ]; then
+        # openbox draws the close button at the right end of the frame's title bar.
+        read -r _ _ _ right top < <(grep READY "$log")
+        xdotool mousemove $((right - 10)) $((top + 7))
+        sleep 0.3
+        import -window root "$out/$name-pointer.png"
+        xdotool click 1
     elif [ "$how" = sigterm ]; then
         kill -TERM "$pid"
     else
-        read -r _ x y < <(grep READY "$log")
+        read -r _ x y _ < <(grep READY "$log")
         xdotool mousemove "$x" "$y" click 1
         sleep 1
         import -window root "$out/$name-stopped.png"
@@ -82,6 +89,7 @@ check() {
 }
 
 check window-close close
+check title-bar-button titlebar
 check stop-button stop
 check sigterm sigterm
 echo "screenshots in $out"

@@ -47,7 +47,8 @@ int main(int argc, char* argv[])
             return;
         ready.stop();
         const QPoint centre = button->mapToGlobal(button->rect().center());
-        std::printf("READY %d %d\n", centre.x(), centre.y());
+        const QRect frame = window.frameGeometry(); // with the window manager's title bar
+        std::printf("READY %d %d %d %d\n", centre.x(), centre.y(), frame.right(), frame.top());
         std::fflush(stdout);
     });
     ready.start(10);
