@@ -488,11 +488,12 @@ void Tfrmpixtrawl::DownloadPictures()
     WindowDownloadUi ui(*this, m_desktop, *m_pb1, std::move(hooks));
     ThreadedBatchExecutor executor;
     DownloadCommand command(ui, executor, m_codePage, m_downloadSettings);
+    m_download = &command;
     // Also when the command ends in an error, the stop no longer points at it.
-    struct RunningCommand {
-        DownloadCommand*& slot;
-        ~RunningCommand() { slot = nullptr; }
-    } const running{m_download = &command};
+    struct ForgetCommand {
+        DownloadCommand*& running;
+        ~ForgetCommand() { running = nullptr; }
+    } const forget{m_download};
     // The stamp names a folder, so it goes to the file system in its own encoding.
     // Read the list once: each line read from the edit itself would read all of it.
     const DownloadCommandResult result =

@@ -3,11 +3,11 @@
 #include "DownloadTexts.h"
 #include "PartFile.h"
 #include "PictureSignature.h"
+#include "WebAddress.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
@@ -38,22 +38,6 @@ void InitialiseCurlOnce()
 DownloadOutcome Failure(std::string_view reason, std::string_view detail = {})
 {
     return {DownloadOutcome::Status::Failed, std::string(reason) + std::string(detail)};
-}
-
-// Whether the address names a scheme other than http and https ("file:", "ftp:").
-// Without a scheme curl takes the address for http.
-bool HasOtherScheme(std::string_view address)
-{
-    const std::size_t colon = address.find("://");
-    if (colon == std::string_view::npos || colon == 0)
-        return false;
-    std::string scheme(address.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const bool wellFormed = std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-    });
-    return wellFormed && scheme != "http" && scheme != "https";
 }
 
 } // namespace
@@ -155,7 +139,9 @@ DownloadOutcome UrlDownloader::DownloadUrlToFile(std::string_view address, const
 {
     if (m_cancel.load())
         return {DownloadOutcome::Status::Cancelled, std::string(ReasonCancelled)};
-    if (HasOtherScheme(address))
+    // Only web addresses: a line naming file: or another scheme must not copy local files.
+    // Without a scheme curl takes the address for http.
+    if (const std::string_view scheme = SchemeOf(address); !scheme.empty() && !IsWebScheme(scheme))
         return Failure(ReasonSchemeRefused);
     PartFile file(targetPath);
     if (file.OpenError())

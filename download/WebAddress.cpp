@@ -44,34 +44,29 @@ void AppendEscaped(std::string& out, std::string_view text, Part part)
     }
 }
 
+} // namespace
+
 bool IsWebScheme(std::string_view scheme)
 {
-    auto lower = [](std::string_view text) {
-        std::string result(text);
-        std::transform(result.begin(), result.end(), result.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return result;
-    };
-    const std::string name = lower(scheme);
+    std::string name(scheme);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name == "http" || name == "https";
 }
 
-// The scheme's length when the text starts with one ("http:"), else 0.
-std::size_t SchemeLength(std::string_view text)
+std::string_view SchemeOf(std::string_view address)
 {
-    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])))
-        return 0;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    if (address.empty() || !std::isalpha(static_cast<unsigned char>(address[0])))
+        return {};
+    for (std::size_t i = 1; i < address.size(); ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
         if (c == ':')
-            return i;
+            return address.substr(0, i);
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
-            return 0;
+            return {};
     }
-    return 0;
+    return {};
 }
-
-} // namespace
 
 std::string WebAddress(std::string_view utf8Line)
 {
@@ -86,7 +81,7 @@ std::string WebAddress(std::string_view utf8Line)
     const std::string_view text = first < last ? std::string_view(&*first, static_cast<std::size_t>(last - first))
                                                : std::string_view();
 
-    const std::size_t schemeLength = SchemeLength(text);
+    const std::size_t schemeLength = SchemeOf(text).size();
     if (schemeLength == 0 || !IsWebScheme(text.substr(0, schemeLength)))
         return std::string(text);
 

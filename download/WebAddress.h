@@ -13,4 +13,11 @@ namespace pixtrawl {
 // already encoded is not encoded twice. Addresses of other schemes are only trimmed.
 std::string WebAddress(std::string_view utf8Line);
 
+// The scheme that the address starts with ("http" of "http://h/a.jpg", "file" of
+// "file:/etc"), as a browser reads it; empty when it starts with none.
+std::string_view SchemeOf(std::string_view address);
+
+// Whether the scheme is http or https, in any case.
+bool IsWebScheme(std::string_view scheme);
+
 } // namespace pixtrawl

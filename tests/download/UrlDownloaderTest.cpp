@@ -118,6 +118,7 @@ TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenTheDownloadFails)
          ReasonSchemeRefused},
         {"redirect loop", "/loop.jpg", CannedResponse::Redirect("/loop.jpg"), ReasonTooManyRedirects},
         {"local file named by the line", "file:///etc/hostname.jpg", std::nullopt, ReasonSchemeRefused},
+        {"local file with one slash", "file:/etc/hostname.jpg", std::nullopt, ReasonSchemeRefused},
         {"other scheme", "ftp://127.0.0.1/a.jpg", std::nullopt, ReasonSchemeRefused},
         {"nothing listening", closedPort.c_str(), std::nullopt, ReasonNoConnection},
         {"reply without a status line", "/ssh.jpg", Raw("SSH-2.0-OpenSSH_9.2\r\nProtocol mismatch.\r\n"),
