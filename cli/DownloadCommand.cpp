@@ -6,7 +6,7 @@
 #include "download/DownloadTexts.h"
 #include "download/InlineBatchExecutor.h"
 #include "extract/CodePage.h"
-#include "extract/DateStamp.h"
+#include "extract/LocaleDayStamp.h"
 #include "extract/LineList.h"
 
 #include <optional>
@@ -66,7 +66,7 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
     CliDownloadUi ui(*baseFolder, io.err);
     InlineBatchExecutor executor;
     DownloadCommand command(ui, executor);
-    const DownloadCommandResult result = command.Run(source, dateStamp ? *dateStamp : TodayDateStampFromLocale());
+    const DownloadCommandResult result = command.Run(source, dateStamp ? *dateStamp : TodayFolderDayStamp());
 
     switch (result.end) {
     case DownloadCommandEnd::NothingToDownload:
