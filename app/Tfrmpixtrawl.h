@@ -69,6 +69,10 @@ public slots:
     void N2Click();
     void N5Click();
     void N8Click();
+    // 文件 - 打开下载文件夹: the folder of the last download, again in the file browser.
+    void openDownloadFolder();
+    // 使用教程 - 关于 Pixtrawl.
+    void showAbout();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -93,6 +97,8 @@ private:
     bool CaptureItemPage();
     // The batch download behind "下载保存"; the download work fills it in.
     void DownloadPictures();
+    // Keeps the folder that a download put its pictures into, for 打开下载文件夹.
+    void rememberDownloadFolder(const std::string& folder);
 
     CodePage m_codePage;
     WindowEnvironment m_environment;
@@ -138,6 +144,12 @@ private:
     QAction* m_N2 = nullptr;
     QAction* m_N5 = nullptr;
     QAction* m_N8 = nullptr;
+    QAction* m_openDownloadFolder = nullptr;
+    QAction* m_quit = nullptr;
+    QAction* m_editPaste = nullptr;
+    QAction* m_editClear = nullptr;
+    QAction* m_about = nullptr;
+    QString m_lastDownloadFolder;
 };
 
 } // namespace pixtrawl
