@@ -2,6 +2,7 @@
 
 #include "extract/CodePage.h"
 #include "extract/HugePages.h"
+#include "extract/ProgramInfo.h"
 
 #include <istream>
 #include <ostream>
@@ -19,7 +20,8 @@ constexpr std::string_view Usage =
     "      从标准输入读取图片源码，依次执行 STEP：fix（纠错）、prefix（补http://）、purge（去非图）。\n"
     "  pixtrawl-cli download --to BASEDIR [--date-stamp TEXT] [--codepage NAME]\n"
     "      从标准输入读取图片源码，把每行的 jpg、gif、png 图片下载到 BASEDIR/KtImg<日期>。\n"
-    "  pixtrawl-cli --help\n";
+    "  pixtrawl-cli --help\n"
+    "  pixtrawl-cli --version\n";
 
 } // namespace
 
@@ -82,6 +84,10 @@ int RunCli(const std::vector<std::string>& args, CliStreams io)
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         if (command == "--help" || command == "-h" || command == "help") {
             io.out << Usage;
+            return ExitOk;
+        }
+        if (command == "--version") {
+            io.out << "pixtrawl-cli " << ProgramVersion << '\n';
             return ExitOk;
         }
         for (const std::string& arg : rest) {
