@@ -1,5 +1,7 @@
 #include "QtTranslations.h"
 
+#include "ContextAliasTranslator.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -18,6 +20,12 @@ QtTranslations::QtTranslations(const QLocale& locale, const QString& folder)
             continue;
         m_translators.push_back(std::move(translator));
         m_installed.push_back(catalogue);
+    }
+    // Installed last, so it is asked first; it answers only where qtbase has a gap.
+    if (m_installed.contains(QStringLiteral("qtbase"))) {
+        auto gaps = std::make_unique<ContextAliasTranslator>(*m_translators.front());
+        if (QCoreApplication::installTranslator(gaps.get()))
+            m_translators.push_back(std::move(gaps));
     }
 }
 

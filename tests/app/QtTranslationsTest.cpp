@@ -5,7 +5,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +41,8 @@ QStringList QtOwnTexts()
     for (const QComboBox* box : picker.findChildren<QComboBox*>(QStringLiteral("fileTypeCombo")))
         for (int i = 0; i < box->count(); ++i)
             texts << box->itemText(i);
+    // The type column of the picker's folders.
+    texts << QFileIconProvider().type(QFileInfo(QDir::tempPath()));
     for (const QTreeView* view : picker.findChildren<QTreeView*>())
         for (int i = 0; i < view->model()->columnCount(); ++i)
             texts << view->model()->headerData(i, Qt::Horizontal).toString();
