@@ -40,7 +40,7 @@ QStringList AboutText::Libraries()
     QStringList libraries{QStringLiteral("Qt ") + QString::fromLatin1(qVersion())};
     libraries << Added();
     libraries << QStringLiteral("libcurl ") + QString::fromLatin1(curl_version_info(CURLVERSION_NOW)->version)
-              << QStringLiteral("GNU C Library (iconv) ") + QString::fromLatin1(gnu_get_libc_version());
+              << QStringLiteral("glibc ") + QString::fromLatin1(gnu_get_libc_version()) + QStringLiteral("（iconv）");
     return libraries;
 }
 

@@ -98,7 +98,7 @@ TEST_F(MainMenuTest, about_namesTheVersionTheLicenceAndEachLibraryWithItsVersion
     EXPECT_TRUE(has(ProgramVersion)) << box.text.toStdString();
     EXPECT_TRUE(has(ProgramLicense)) << box.text.toStdString();
     EXPECT_TRUE(has("Qt " + std::string(qVersion()))) << box.text.toStdString();
-    for (const char* library : {"libcurl ", "GNU C Library"}) {
+    for (const char* library : {"libcurl ", "glibc "}) {
         const QRegularExpression versioned(QRegularExpression::escape(QString::fromLatin1(library))
                                            + QStringLiteral(".*\\d+\\.\\d+"));
         EXPECT_TRUE(box.text.contains(versioned)) << library << " in " << box.text.toStdString();
