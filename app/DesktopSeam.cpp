@@ -24,7 +24,7 @@ bool DesktopSeam::OpenFolder(const QString& folder)
 {
     m_opened.push_back(folder);
     if (m_recordOnly)
-        return true;
+        return !m_failRecorded;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 

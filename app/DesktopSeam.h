@@ -24,11 +24,14 @@ public:
     void SetNextFolder(const QString& folder) { m_nextFolder = folder; }
     // From now on folders are recorded, not opened (for tests).
     void RecordOpenedFolders() { m_recordOnly = true; }
+    // Recorded folders count as not opened, as when no file browser is there (for tests).
+    void FailRecordedOpens() { m_failRecorded = true; }
     const std::vector<QString>& OpenedFolders() const { return m_opened; }
 
 private:
     std::optional<QString> m_nextFolder;
     bool m_recordOnly = false;
+    bool m_failRecorded = false;
     std::vector<QString> m_opened;
 };
 

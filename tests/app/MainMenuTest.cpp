@@ -61,6 +61,21 @@ TEST_F(MainMenuTest, openDownloadFolder_isOffUntilADownloadAndThenOpensItsFolder
     EXPECT_EQ(m_window->Desktop().OpenedFolders().back(), dayFolder);
 }
 
+TEST_F(MainMenuTest, openDownloadFolderWithoutAFileBrowser_saysSoNamingTheFolderWithoutAFullStop)
+{
+    DownloadInto(QFile::decodeName(m_base.Path().c_str()));
+    m_window->Desktop().FailRecordedOpens();
+    m_boxes.ForgetAnswered();
+
+    Find<QAction>("openDownloadFolder")->trigger();
+
+    ASSERT_FALSE(ShownBoxes().empty());
+    const MessageBoxSeam::Box& box = ShownBoxes().back();
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.text, QStringLiteral("无法在文件管理器中打开文件夹：")
+                            + QFile::decodeName((m_base.Path() / "KtImg20260921").c_str()));
+}
+
 TEST_F(MainMenuTest, editEntries_pasteIntoAndClearTheCodeArea)
 {
     SetCodeArea("");
