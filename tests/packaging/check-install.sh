@@ -27,22 +27,29 @@ for program in pixtrawl pixtrawl-cli; do
     [ "$out" = "$program $version" ] || fail "$program --version prints '$out', not '$program $version'"
 done
 
-# Manual pages: compressed, rendered without a warning, and naming every command and
-# option that the programs' own usage texts name.
-for page in pixtrawl pixtrawl-cli; do
-    man=$prefix/share/man/man1/$page.1.gz
-    [ -f "$man" ] || fail "no manual page share/man/man1/$page.1.gz"
-    warnings=$(zcat "$man" | groff -k -man -Tutf8 -ww -z 2>&1) || fail "groff fails on $page.1"
-    [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
-    text=$(zcat "$man" | groff -k -man -Tutf8 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g')
-    for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
-        grep -q "^$section" <<<"$text" || fail "$page.1 has no section $section"
-    done
-    grep -qF -- "$version" <<<"$text" || fail "$page.1 does not name version $version"
-    usage=$(env -u DISPLAY QT_QPA_PLATFORM= "$prefix/bin/$page" --help)
-    for word in $(grep -oE -- '(^|[ [|])(--[a-z-]+|(extract|clean|download|capture|fix|prefix|purge))\b' <<<"$usage" |
-        tr -d ' [|' | sort -u); do
-        grep -qF -- "$word" <<<"$text" || fail "$page.1 does not document $word of its --help"
+# Manual pages in English and Chinese: compressed, rendered without a warning (Chinese
+# lines have no blanks to break at, so only there breaking is left to the terminal),
+# and naming every command and option that the programs' own usage texts name.
+for folder in man1 zh_CN/man1; do
+    for page in pixtrawl pixtrawl-cli; do
+        man=$prefix/share/man/$folder/$page.1.gz
+        [ -f "$man" ] || fail "no manual page share/man/$folder/$page.1.gz"
+        quiet=(-ww)
+        [ "$folder" = man1 ] || quiet+=(-Wbreak)
+        warnings=$(zcat "$man" | groff -k -man -Tutf8 "${quiet[@]}" -z 2>&1) || fail "groff fails on $folder/$page.1"
+        [ -z "$warnings" ] || fail "groff warns on $folder/$page.1: $warnings"
+        text=$(zcat "$man" | groff -k -man -Tutf8 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g')
+        sections=(NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' EXAMPLES 'SEE ALSO')
+        [ "$folder" = man1 ] || sections=(名称 概要 描述 选项 退出状态 示例 参见)
+        for section in "${sections[@]}"; do
+            grep -q "^$section" <<<"$text" || fail "$folder/$page.1 has no section $section"
+        done
+        grep -qF -- "$version" <<<"$text" || fail "$folder/$page.1 does not name version $version"
+        usage=$(env -u DISPLAY QT_QPA_PLATFORM= "$prefix/bin/$page" --help)
+        for word in $(grep -oE -- '(^|[ [|])(--[a-z-]+|(extract|clean|download|capture|fix|prefix|purge))\b' <<<"$usage" |
+            tr -d ' [|' | sort -u); do
+            grep -qF -- "$word" <<<"$text" || fail "$folder/$page.1 does not document $word of its --help"
+        done
     done
 done
 
