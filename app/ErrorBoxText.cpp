@@ -13,9 +13,22 @@ QString ErrorBoxText::Title(const QString& programFile)
     return name.left(1) + name.mid(1).toLower();
 }
 
+bool ErrorBoxText::EndsWithPathOrAddress(const QString& message)
+{
+    // The last word: what follows the last blank, full-width colon or comma, quote
+    // or opening bracket.
+    static const QString breaks = QStringLiteral("\uFF1A\uFF0C\uFF08\u201C\u201D\u300C\u300D\"'(<[");
+    qsizetype start = message.size();
+    while (start > 0 && !message[start - 1].isSpace() && !breaks.contains(message[start - 1]))
+        --start;
+    const QStringView last = QStringView(message).mid(start);
+    return last.contains(u'/') || last.contains(u'\\');
+}
+
 QString ErrorBoxText::Message(const QString& message)
 {
-    if (!message.isEmpty() && message.back() > QChar(u'.'))
+    // A full stop behind a path or an address would read as part of it.
+    if (!message.isEmpty() && message.back() > QChar(u'.') && !EndsWithPathOrAddress(message))
         return message + u'.';
     return message;
 }

@@ -11,8 +11,11 @@ public:
     // first "." on, every letter after the first in lower case.
     static QString Title(const QString& programFile);
     // The message with a full stop added when its last character comes after "."
-    // in code order (a letter, a digit, a Chinese character).
+    // in code order (a letter, a digit, a Chinese character), unless it ends with a
+    // path or an address.
     static QString Message(const QString& message);
+    // Whether the message's last word holds a "/" or a "\\".
+    static bool EndsWithPathOrAddress(const QString& message);
 };
 
 } // namespace pixtrawl

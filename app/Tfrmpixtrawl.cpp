@@ -1,5 +1,6 @@
 #include "Tfrmpixtrawl.h"
 
+#include "AboutText.h"
 #include "CodeAreaEdit.h"
 #include "WindowDownloadUi.h"
 #include "download/DownloadCommand.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,8 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace pixtrawl {
 
@@ -237,11 +241,20 @@ void Tfrmpixtrawl::BuildMenus()
     m_N2 = Named(m_pm1->addAction(FromUtf8("清空")), "N2");
 
     QMenuBar* mm1 = Named(menuBar(), "mm1");
-    Named(mm1->addAction(FromUtf8("  文件  ")), "N3");
-    Named(mm1->addAction(FromUtf8("  编辑  ")), "N4");
+    QMenu* file = Named(mm1->addMenu(FromUtf8("  文件  ")), "N3");
+    m_openDownloadFolder = Named(file->addAction(FromUtf8("打开下载文件夹")), "openDownloadFolder");
+    m_openDownloadFolder->setEnabled(false); // no download yet
+    file->addSeparator();
+    m_quit = Named(file->addAction(FromUtf8("退出")), "quit");
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QMenu* edit = Named(mm1->addMenu(FromUtf8("  编辑  ")), "N4");
+    m_editPaste = Named(edit->addAction(FromUtf8("粘贴")), "editPaste");
+    m_editClear = Named(edit->addAction(FromUtf8("清空")), "editClear");
     QMenu* tutorials = Named(mm1->addMenu(FromUtf8("  使用教程  ")), "N6");
     m_N5 = Named(tutorials->addAction(FromUtf8("图文教程")), "N5");
     m_N8 = Named(tutorials->addAction(FromUtf8("视频教程")), "N8");
+    tutorials->addSeparator();
+    m_about = Named(tutorials->addAction(FromUtf8("关于 Pixtrawl")), "about");
 }
 
 void Tfrmpixtrawl::BindHandlers()
@@ -268,6 +281,12 @@ void Tfrmpixtrawl::BindHandlers()
     connect(m_N2, &QAction::triggered, this, &Tfrmpixtrawl::N2Click);
     connect(m_N5, &QAction::triggered, this, &Tfrmpixtrawl::N5Click);
     connect(m_N8, &QAction::triggered, this, &Tfrmpixtrawl::N8Click);
+    // The edit menu's entries are the code area's pop-up menu again.
+    connect(m_editPaste, &QAction::triggered, this, &Tfrmpixtrawl::N1Click);
+    connect(m_editClear, &QAction::triggered, this, &Tfrmpixtrawl::N2Click);
+    connect(m_openDownloadFolder, &QAction::triggered, this, &Tfrmpixtrawl::openDownloadFolder);
+    connect(m_quit, &QAction::triggered, this, &QWidget::close);
+    connect(m_about, &QAction::triggered, this, &Tfrmpixtrawl::showAbout);
     connect(m_redt1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_pm1->popup(m_redt1->viewport()->mapToGlobal(at)); });
 }
@@ -295,7 +314,6 @@ void Tfrmpixtrawl::FormCreate()
         m_stat1->SetPanelText(1, QDir::toNativeSeparators(m_environment.workingFolder));
         m_stat1->SetPanelText(DateStampPanel, m_environment.DayStamp());
         m_wb1->Navigate(ToQString(StartPageAddress));
-        Colour(m_rb1, QPalette::WindowText, Qt::white);
     });
 }
 
@@ -428,6 +446,21 @@ void Tfrmpixtrawl::N8Click()
     m_guard.Run([this] { m_wb1->Navigate(ToQString(VideoTutorialAddress)); });
 }
 
+void Tfrmpixtrawl::openDownloadFolder()
+{
+    m_guard.Run([this] {
+        if (m_lastDownloadFolder.isEmpty())
+            return;
+        if (!m_desktop.OpenFolder(m_lastDownloadFolder))
+            throw std::runtime_error(("无法在文件管理器中打开文件夹：" + m_lastDownloadFolder).toStdString());
+    });
+}
+
+void Tfrmpixtrawl::showAbout()
+{
+    m_guard.Run([this] { m_boxes.Show(this, {AboutText::Title(), AboutText::Body(), QMessageBox::NoIcon}); });
+}
+
 void Tfrmpixtrawl::ChangeMode(ExtractionMode mode)
 {
     SetHostFilter(HostFilterFor(mode, ImageHost, DecorationHost));
@@ -498,8 +531,8 @@ void Tfrmpixtrawl::DownloadPictures()
     // Read the list once: each line read from the edit itself would read all of it.
     const DownloadCommandResult result =
         command.Run(m_mmo1->ReadLines(), QFile::encodeName(m_stat1->PanelText(DateStampPanel)).toStdString());
-    if (!result.folder.empty())
-        m_lastDownloadFolder = QFile::decodeName(QByteArray::fromStdString(result.folder));
+    if (result.end == DownloadCommandEnd::Completed || result.end == DownloadCommandEnd::Stopped)
+        rememberDownloadFolder(result.folder);
 }
 
 void Tfrmpixtrawl::SetDownloadRunning(bool running)
@@ -518,6 +551,12 @@ void Tfrmpixtrawl::closeEvent(QCloseEvent* event)
     if (m_download)
         m_download->RequestCancel();
     QMainWindow::closeEvent(event);
+}
+
+void Tfrmpixtrawl::rememberDownloadFolder(const std::string& folder)
+{
+    m_lastDownloadFolder = QFile::decodeName(QByteArray::fromStdString(folder));
+    m_openDownloadFolder->setEnabled(!m_lastDownloadFolder.isEmpty());
 }
 
 } // namespace pixtrawl

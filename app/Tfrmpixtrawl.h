@@ -72,6 +72,10 @@ public slots:
     void N2Click();
     void N5Click();
     void N8Click();
+    // 文件 - 打开下载文件夹: the folder of the last download, again in the file browser.
+    void openDownloadFolder();
+    // 使用教程 - 关于 Pixtrawl.
+    void showAbout();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,6 +103,8 @@ private:
     void DownloadPictures();
     // While pictures are fetched only the stop and the window's close answer the user.
     void SetDownloadRunning(bool running);
+    // Keeps the folder that a download put its pictures into, for 打开下载文件夹.
+    void rememberDownloadFolder(const std::string& folder);
 
     CodePage m_codePage;
     WindowEnvironment m_environment;
@@ -145,6 +151,11 @@ private:
     QAction* m_N2 = nullptr;
     QAction* m_N5 = nullptr;
     QAction* m_N8 = nullptr;
+    QAction* m_openDownloadFolder = nullptr;
+    QAction* m_quit = nullptr;
+    QAction* m_editPaste = nullptr;
+    QAction* m_editClear = nullptr;
+    QAction* m_about = nullptr;
 };
 
 } // namespace pixtrawl

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace pixtrawl {
 
 // What the window takes from the system at start-up; tests put in their own.
 struct WindowEnvironment {
-    QString shortDatePattern; // the locale's short date pattern, as QLocale gives it
+    QString shortDatePattern; // the pattern of the day's stamp (DayStampPattern)
     QDate today;
     QString workingFolder;
 
-    static WindowEnvironment FromSystem();
+    static WindowEnvironment FromSystem(const QLocale& locale = QLocale::system());
 
     // The day's stamp for the download folder (status bar panel 2).
     QString DayStamp() const;

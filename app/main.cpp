@@ -1,19 +1,55 @@
 #include "CloseOnSignal.h"
+#include "AboutText.h"
+#include "QtTranslations.h"
 #include "Tfrmpixtrawl.h"
 #include "capture/WebEnginePane.h"
+#include "extract/ProgramInfo.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
+
+namespace {
+
+constexpr const char* Help =
+    "用法：pixtrawl [--version | --help] [Qt 选项...]\n"
+    "打开 Pixtrawl 窗口：从淘宝、天猫网页代码中提取图片地址，预览并批量下载图片。\n"
+    "  --version  显示版本后退出\n"
+    "  --help     显示本说明后退出\n"
+    "命令行程序见 pixtrawl-cli(1)，说明见 pixtrawl(1)。\n";
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // Answered before anything of the window exists, so they work without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("pixtrawl %.*s\n", static_cast<int>(pixtrawl::ProgramVersion.size()),
+                        pixtrawl::ProgramVersion.data());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Help, stdout);
+            return 0;
+        }
+    }
     // The browser engine shares its GL contexts with the widgets; this has to be set
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(pixtrawl::ProgramVersion.data(),
+                                                              static_cast<qsizetype>(pixtrawl::ProgramVersion.size())));
+    // Qt's own texts (dialogs, buttons, context menus) in the user's language.
+    const pixtrawl::QtTranslations qtTexts(QLocale::system());
+    pixtrawl::AboutText::AddLibrary(QStringLiteral("Qt WebEngine %1 (Chromium %2)")
+                                        .arg(QString::fromLatin1(qWebEngineVersion()),
+                                             QString::fromLatin1(qWebEngineChromiumVersion())));
     // The icon of the desktop entry, built in, for the window and its task-bar button.
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})

@@ -32,8 +32,13 @@ int RunClean(const std::vector<std::string>& args, CliStreams io)
     const std::string hostFilter = options.HostFilter();
 
     LineList source(ReadAll(io.in));
-    for (Step step : steps) {
-        switch (step) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        // Each step reads the list anew, as the next press of a button reads the edit:
+        // a deleting pass can leave a lone CR right before a lone LF, which then are
+        // one line end.
+        if (i > 0)
+            source = LineList(source.WholeText());
+        switch (steps[i]) {
         case Step::Fix: CorrectErrors(source, hostFilter, codePage); break;
         case Step::Prefix: AddAddressPrefix(source); break;
         case Step::Purge: RemoveNonPictures(source, hostFilter); break;

@@ -2,6 +2,7 @@
 
 #include "extract/CodePage.h"
 #include "extract/HugePages.h"
+#include "extract/ProgramInfo.h"
 
 #include <istream>
 #include <ostream>
@@ -23,7 +24,8 @@ constexpr std::string_view Usage =
     "      （当天已有图片时用 -2、-3……），或用 --folder 下载到 PATH 本身（同名文件被替换）。\n"
     "      --max-size 单张图片的上限（默认 50M，可带 K 或 M）；--stall-timeout 在这么多秒内\n"
     "      收到不足 1 KB 即放弃（默认 60）；--timeout 单张图片的总时限（默认 600 秒）。\n"
-    "  pixtrawl-cli --help\n";
+    "  pixtrawl-cli --help\n"
+    "  pixtrawl-cli --version\n";
 
 } // namespace
 
@@ -86,6 +88,10 @@ int RunCli(const std::vector<std::string>& args, CliStreams io)
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         if (command == "--help" || command == "-h" || command == "help") {
             io.out << Usage;
+            return ExitOk;
+        }
+        if (command == "--version") {
+            io.out << "pixtrawl-cli " << ProgramVersion << '\n';
             return ExitOk;
         }
         for (const std::string& arg : rest) {

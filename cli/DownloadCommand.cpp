@@ -7,7 +7,7 @@
 #include "download/DownloadTexts.h"
 #include "download/InlineBatchExecutor.h"
 #include "extract/CodePage.h"
-#include "extract/DateStamp.h"
+#include "extract/LocaleDayStamp.h"
 #include "extract/LineList.h"
 
 #include <atomic>
@@ -206,7 +206,7 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
     {
         const SignalStop stopOnSignal(command);
         result = exactFolder ? command.RunInto(source, *exactFolder)
-                             : command.Run(source, dateStamp ? *dateStamp : TodayDateStampFromLocale());
+                             : command.Run(source, dateStamp ? *dateStamp : TodayFolderDayStamp());
     }
 
     switch (result.end) {

@@ -1,9 +1,5 @@
 #include "DateStamp.h"
 
-#include <clocale>
-#include <ctime>
-#include <langinfo.h>
-
 namespace pixtrawl {
 namespace {
 
@@ -58,55 +54,6 @@ std::string DateStamp(std::string_view shortPattern, int year, int month, int da
     }
     std::erase(text, '/');
     return text;
-}
-
-std::string PatternFromStrftime(std::string_view format)
-{
-    std::string pattern;
-    auto literal = [&pattern](char c) {
-        if (c == '\'')
-            pattern += "''";
-        else if (c == 'd' || c == 'M' || c == 'y')
-            pattern += std::string("'") + c + "'";
-        else
-            pattern += c;
-    };
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 == format.size()) {
-            literal(format[i]);
-            continue;
-        }
-        char conversion = format[++i];
-        // Flags such as "-" and "0" only change padding, which the stamp fixes anyway.
-        while ((conversion == '-' || conversion == '_' || conversion == '0' || conversion == 'E' || conversion == 'O')
-               && i + 1 < format.size())
-            conversion = format[++i];
-        switch (conversion) {
-        case 'Y': case 'G': pattern += "yyyy"; break;
-        case 'y': case 'g': pattern += "yy"; break;
-        case 'm': case 'b': case 'h': case 'B': pattern += "MM"; break;
-        case 'd': case 'e': pattern += "dd"; break;
-        case 'D': pattern += "MM/dd/yy"; break;
-        case 'F': pattern += "yyyy-MM-dd"; break;
-        case '%': literal('%'); break;
-        default: break; // weekday names and the like do not belong in a folder name
-        }
-    }
-    return pattern;
-}
-
-std::string TodayDateStampFromLocale()
-{
-    const char* current = std::setlocale(LC_TIME, nullptr);
-    const std::string saved = current ? current : "C";
-    std::setlocale(LC_TIME, "");
-    const std::string format = nl_langinfo(D_FMT);
-    std::setlocale(LC_TIME, saved.c_str());
-
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return DateStamp(PatternFromStrftime(format), local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 } // namespace pixtrawl

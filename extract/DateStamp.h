@@ -11,10 +11,4 @@ namespace pixtrawl {
 // widths keep two days from sharing a stamp (11 January and 1 November).
 std::string DateStamp(std::string_view shortPattern, int year, int month, int day);
 
-// A strftime date format (as nl_langinfo(D_FMT) gives) in the letters above.
-std::string PatternFromStrftime(std::string_view format);
-
-// Today's stamp by the C library's locale (for the command line).
-std::string TodayDateStampFromLocale();
-
 } // namespace pixtrawl

@@ -8,8 +8,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
     libcurl4-openssl-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-noto-cjk
-    desktop-file-utils
+    fonts-noto-cjk qt6-translations-l10n
+    desktop-file-utils appstream groff-base
     clang libclang-rt-14-dev time ccache
     "$@"
 )

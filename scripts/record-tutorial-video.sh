@@ -2,11 +2,32 @@
 # Records the video tutorial resources/tutorial-video.webm (built into the program):
 # the program runs under Xvfb against the sample pages served on 127.0.0.1 and is
 # driven through a typical run (custom mode with pasted code and parse, preview, the
-# item-page mode with a typed address and parse, a download into a temporary folder);
-# ffmpeg records the window and then encodes a small VP9 WebM with a Chinese caption
-# under the picture for every step. Run it again after the window changes.
+# item-page mode with a typed address and parse, a download into a seller's picture
+# folder); ffmpeg records the window and then encodes a small VP9 WebM with a Chinese
+# caption above the window for every step, clear of the player's controls at the
+# bottom. Run it again after the window changes.
 set -euo pipefail
 export LC_ALL=C.UTF-8
+# The download goes to a seller's own picture folder, so no temporary path shows on
+# screen: as root the script runs in a mount namespace of its own with an empty /home;
+# otherwise it uses the user's ~/图片 and removes the day's folder it made there.
+if [ "$(id -u)" -eq 0 ] && [ -z "${PIXTRAWL_TUTORIAL_PRIVATE_HOME:-}" ] && command -v unshare >/dev/null; then
+    exec env PIXTRAWL_TUTORIAL_PRIVATE_HOME=1 unshare --mount --propagation private "$0" "$@"
+fi
+if [ -n "${PIXTRAWL_TUTORIAL_PRIVATE_HOME:-}" ]; then
+    mount -t tmpfs tmpfs /home
+    # The program starts in the seller's home; a build keeps its usual compiler cache.
+    if command -v ccache >/dev/null && [ -z "${CCACHE_DIR:-}" ]; then
+        CCACHE_DIR=$(ccache -k cache_dir)
+        export CCACHE_DIR
+    fi
+    export HOME=/home/xiaomei
+    saved=$HOME/图片
+else
+    saved=$HOME/图片
+fi
+mkdir -p "$saved"
+saved_before=$(find "$saved" -maxdepth 1 -name 'KtImg*' | sort)
 # shellcheck source=tutorial-common.sh
 source "$(dirname "$0")/tutorial-common.sh"
 # --without-item-page leaves out the item-page mode (for a program without the capture).
@@ -20,8 +41,15 @@ max_bytes=$((3 * 1024 * 1024))
 item_address="http://item.taobao.com/item.htm?id=600000000001"
 
 tutorial_start 1280 800
-saved=$tutorial_work/saved
-mkdir -p "$saved"
+# Removes the day's folders that this run made (they hold the sample pictures).
+remove_saved()
+{
+    comm -13 <(echo "$saved_before") <(find "$saved" -maxdepth 1 -name 'KtImg*' | sort) | while read -r made; do
+        [ -z "$made" ] || rm -rf "$made"
+    done
+    tutorial_cleanup
+}
+trap remove_saved EXIT
 # The desktop's file browser, as the program would open it: a contact sheet of the
 # day's folder in its own window over the program.
 cat >"$tutorial_work/bin/xdg-open" <<OPEN
@@ -35,9 +63,10 @@ echo \$! >"$tutorial_work/viewer.pid"
 OPEN
 sleep 4   # the start page
 
-# Captions: a strip under the program's window, shown as each step begins, so they
-# stay in step with the recording; then the keyboard goes back to the program.
+# Captions: a strip right above the program's window, shown as each step begins, so
+# they stay in step with the recording; then the keyboard goes back to the program.
 band=44
+[ "$tutorial_y" -ge "$band" ] || tutorial_fail "no room for the captions above the window"
 caption_pid=
 step()
 {
@@ -45,7 +74,7 @@ step()
     local picture=$tutorial_work/$name.png
     convert -size "${tutorial_width}x$band" xc:'#2f6b3b' -font "$tutorial_bold_font" -pointsize 22 \
         -fill white -annotate +20+30 "$1" "$picture"
-    display -immutable -title "$name" -geometry "+$tutorial_x+$((tutorial_y + tutorial_height))" "$picture" &
+    display -immutable -title "$name" -geometry "+$tutorial_x+$((tutorial_y - band))" "$picture" &
     caption_pid=$!
     tutorial_pids+=("$caption_pid")
     tutorial_wait_for 10 xdotool search --onlyvisible --name "^$name\$" >/dev/null ||
@@ -58,7 +87,7 @@ slowly() { sleep 0.8; "$@"; }
 step "Pixtrawl 视频教程：提取并下载淘宝、天猫页面中的图片"
 height=$((tutorial_height + band + (tutorial_height + band) % 2))
 ffmpeg -loglevel error -f x11grab -framerate 10 -draw_mouse 1 \
-    -video_size "${tutorial_width}x$height" -i "$DISPLAY+$tutorial_x,$tutorial_y" \
+    -video_size "${tutorial_width}x$height" -i "$DISPLAY+$tutorial_x,$((tutorial_y - band))" \
     -c:v libx264rgb -preset ultrafast -qp 0 "$tutorial_work/raw.mkv" </dev/null &
 recorder=$!
 tutorial_pids+=("$recorder")
@@ -104,7 +133,7 @@ fi
 
 step "$($item_page && echo ⑦ || echo ⑤) 点击“下载保存”，选择保存图片的文件夹"
 slowly tutorial_click btn5
-picker=$(timeout 30 xdotool search --sync --onlyvisible --name '^Find Directory$' | head -n 1) ||
+picker=$(timeout 30 xdotool search --sync --onlyvisible --name '^查找目录$' | head -n 1) ||
     tutorial_fail "the folder picker did not appear"
 sleep 1
 xdotool windowfocus --sync "$picker"
@@ -112,7 +141,7 @@ xdotool type --delay 40 "$saved"
 sleep 0.5
 xdotool key Escape   # closes the completion pop-up of the path box, not the picker
 sleep 0.3
-xdotool search --onlyvisible --name '^Find Directory$' >/dev/null || tutorial_fail "Escape closed the picker"
+xdotool search --onlyvisible --name '^查找目录$' >/dev/null || tutorial_fail "Escape closed the picker"
 xdotool windowfocus --sync "$picker"
 xdotool key Return
 step "$($item_page && echo ⑧ || echo ⑥) 下载完成：图片按行号保存到 所选文件夹/KtImg+当天日期"

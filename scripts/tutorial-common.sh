@@ -4,7 +4,9 @@
 # drives its window with xdotool at the window's design places.
 #
 # The program: $PIXTRAWL_PROGRAM, or build/app/pixtrawl built by scripts/build.sh
-# (build folder $PIXTRAWL_BUILD_DIR).
+# (build folder $PIXTRAWL_BUILD_DIR). The X display: $PIXTRAWL_TUTORIAL_DISPLAY (such
+# as :13), or the first free one. The program runs under zh_CN.UTF-8, as a seller's
+# desktop does, so Qt's own dialogs read Chinese too.
 
 tutorial_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 tutorial_font=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
@@ -61,7 +63,12 @@ tutorial_make_pictures()
 tutorial_start()
 {
     local width=$1 height=$2
-    "$tutorial_root/scripts/install-deps.sh" xvfb xauth xdotool xclip imagemagick ffmpeg fonts-noto-cjk python3
+    "$tutorial_root/scripts/install-deps.sh" xvfb xauth x11-utils xdotool xclip imagemagick ffmpeg fonts-noto-cjk python3 locales
+    if ! locale -a | grep -qix 'zh_CN.utf-\?8'; then
+        local sudo=()
+        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+        "${sudo[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 || tutorial_fail "cannot make the locale zh_CN.UTF-8"
+    fi
     [ -f "$tutorial_font" ] || tutorial_fail "missing font $tutorial_font"
     if [ -z "${PIXTRAWL_PROGRAM:-}" ]; then
         "$tutorial_root/scripts/build.sh"
@@ -82,7 +89,14 @@ tutorial_start()
     local proxy
     proxy=http://127.0.0.1:$(cat "$tutorial_work/port")
 
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$tutorial_work/display" 2>"$tutorial_work/xvfb.log" &
+    if [ -n "${PIXTRAWL_TUTORIAL_DISPLAY:-}" ]; then
+        Xvfb "$PIXTRAWL_TUTORIAL_DISPLAY" -screen 0 "${width}x${height}x24" -nolisten tcp 2>"$tutorial_work/xvfb.log" &
+        echo "${PIXTRAWL_TUTORIAL_DISPLAY#:}" >"$tutorial_work/display"
+        tutorial_wait_for 20 xdpyinfo -display "$PIXTRAWL_TUTORIAL_DISPLAY" >/dev/null 2>&1 ||
+            tutorial_fail "Xvfb did not start on $PIXTRAWL_TUTORIAL_DISPLAY"
+    else
+        Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$tutorial_work/display" 2>"$tutorial_work/xvfb.log" &
+    fi
     tutorial_pids+=($!)
     tutorial_wait_for 20 test -s "$tutorial_work/display" || tutorial_fail "Xvfb did not start"
     DISPLAY=:$(cat "$tutorial_work/display")
@@ -96,7 +110,7 @@ tutorial_start()
     local sandbox=()
     [ "$(id -u)" -ne 0 ] || sandbox=(QTWEBENGINE_DISABLE_SANDBOX=1)
     (cd "$HOME" && exec env "${sandbox[@]}" PATH="$tutorial_work/bin:$PATH" \
-        LANG=C.UTF-8 LC_ALL=C.UTF-8 http_proxy="$proxy" HTTP_PROXY="$proxy" \
+        LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 http_proxy="$proxy" HTTP_PROXY="$proxy" \
         QTWEBENGINE_CHROMIUM_FLAGS="--proxy-server=$proxy --disable-gpu" \
         "$PIXTRAWL_PROGRAM" >"$tutorial_work/program.log" 2>&1) &
     tutorial_pids+=($!)

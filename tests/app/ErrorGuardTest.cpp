@@ -29,13 +29,29 @@ TEST(ErrorBoxTextTest, message_getsAFullStopWhenItsLastCharacterComesAfterTheDot
         {"Cannot open clipboard", "Cannot open clipboard."},
         {"Error 5", "Error 5."},
         {"失败", "失败."},
-        {"path a/", "path a/."},
         {"done.", "done."},
         {"stop!", "stop!"},
         {"a,", "a,"},
         {"a-", "a-"},
         {"trailing ", "trailing "},
         {"", ""},
+    };
+    for (const auto& [message, shown] : cases)
+        EXPECT_EQ(ErrorBoxText::Message(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
+}
+
+TEST(ErrorBoxTextTest, message_thatEndsWithAPathOrAnAddress_keepsItAsItIs)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"无法在文件管理器中打开文件夹：/home/u/KtImg20261215", "无法在文件管理器中打开文件夹：/home/u/KtImg20261215"},
+        {"cannot open http://127.0.0.1:8080/item.html", "cannot open http://127.0.0.1:8080/item.html"},
+        {"path a/", "path a/"},
+        {"无法创建文件夹：D:\\pics/KtImg20261215", "无法创建文件夹：D:\\pics/KtImg20261215"},
+        {"（/tmp/x）", "（/tmp/x）"},
+        // A path earlier in the message does not count; only its last word does.
+        {"/srv/a: Permission denied", "/srv/a: Permission denied."},
+        {"文件夹 /srv/a：无法写入", "文件夹 /srv/a：无法写入."},
+        {"打开“/srv/a”失败", "打开“/srv/a”失败."},
     };
     for (const auto& [message, shown] : cases)
         EXPECT_EQ(ErrorBoxText::Message(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;

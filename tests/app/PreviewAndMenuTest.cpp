@@ -212,25 +212,27 @@ TEST_F(MenuTest, tutorialEntries_openTheBuiltInTutorials)
     EXPECT_EQ(m_pane->Calls(), expected);
 }
 
-TEST_F(MenuTest, mainMenu_hasFileEditAndTutorialsOfWhichOnlyTutorialsHasItems)
+TEST_F(MenuTest, mainMenu_hasFileEditAndTutorialsWithTheirEntries)
 {
     const QList<QAction*> top = Find<QMenuBar>("mm1")->actions();
     ASSERT_EQ(top.size(), 3);
     EXPECT_EQ(top[0]->text(), QStringLiteral("  文件  "));
     EXPECT_EQ(top[1]->text(), QStringLiteral("  编辑  "));
     EXPECT_EQ(top[2]->text(), QStringLiteral("  使用教程  "));
-    EXPECT_EQ(top[0]->menu(), nullptr);
-    EXPECT_EQ(top[1]->menu(), nullptr);
-    ASSERT_NE(top[2]->menu(), nullptr);
-    const QList<QAction*> tutorials = top[2]->menu()->actions();
-    ASSERT_EQ(tutorials.size(), 2);
-    EXPECT_EQ(tutorials[0]->text(), QStringLiteral("图文教程"));
-    EXPECT_EQ(tutorials[1]->text(), QStringLiteral("视频教程"));
-
-    m_pane->ForgetCalls();
-    top[0]->trigger();
-    top[1]->trigger();
-    EXPECT_TRUE(m_pane->Calls().empty());
+    auto entries = [](const QAction* topEntry) {
+        QStringList texts;
+        EXPECT_NE(topEntry->menu(), nullptr);
+        if (topEntry->menu())
+            for (const QAction* action : topEntry->menu()->actions())
+                if (!action->isSeparator())
+                    texts << action->text();
+        return texts;
+    };
+    EXPECT_EQ(entries(top[0]), QStringList({QStringLiteral("打开下载文件夹"), QStringLiteral("退出")}));
+    EXPECT_EQ(entries(top[1]), QStringList({QStringLiteral("粘贴"), QStringLiteral("清空")}));
+    EXPECT_EQ(entries(top[2]),
+              QStringList({QStringLiteral("图文教程"), QStringLiteral("视频教程"), QStringLiteral("关于 Pixtrawl")}));
+    EXPECT_EQ(Find<QAction>("quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
 TEST(BuiltInPagesTest, startPageAndTutorials_areInTheProgram)

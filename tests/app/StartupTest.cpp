@@ -5,12 +5,17 @@
 #include "SourceListEdit.h"
 #include "extract/BuildSettings.h"
 #include "extract/ExtractionMode.h"
+#include "tests/support/DayStampLocales.h"
 
 #include <QDir>
+#include <QPalette>
 #include <QLocale>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pixtrawl::test {
 namespace {
@@ -67,14 +72,34 @@ TEST_F(StartupTest, pane_getsTheStartPageAndThenOneReload)
     EXPECT_EQ(m_pane->Calls(), expected);
 }
 
-TEST_F(StartupTest, homePageButton_hasAWhiteCaptionWhetherOrNotItIsOn)
+// The contrast ratio of two colours by their relative luminance (1 to 21).
+double Contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& colour) {
+        auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(StartupTest, modeCaptions_canAllBeReadOnTheTopStripWhetherOrNotTheirModeIsOn)
 {
     CreateAndStart();
-    auto* homePage = Find<QRadioButton>("rb1");
-    EXPECT_EQ(homePage->palette().color(QPalette::WindowText), QColor(Qt::white));
+    const QColor strip = Find<QWidget>("pnl1")->palette().color(QPalette::Window);
+    const QColor custom = Find<QRadioButton>("rb2")->palette().color(QPalette::WindowText);
 
-    homePage->click();
-    EXPECT_EQ(homePage->palette().color(QPalette::WindowText), QColor(Qt::white));
+    for (bool homePageOn : {false, true}) {
+        if (homePageOn)
+            Find<QRadioButton>("rb1")->click();
+        for (const char* name : {"rb1", "rb2", "rb3", "rb4"}) {
+            const QColor caption = Find<QRadioButton>(name)->palette().color(QPalette::WindowText);
+            EXPECT_EQ(caption, custom) << name;
+            EXPECT_GE(Contrast(caption, strip), 4.5) << name << " " << caption.name().toStdString() << " on "
+                                                     << strip.name().toStdString();
+        }
+    }
 }
 
 TEST_F(StartupTest, itemAddressBox_startsWithAnItemPageAddress)
@@ -96,8 +121,7 @@ TEST_F(StartupTest, failingStartPage_isShownAndEndsFormCreateButTheWindowStillSt
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Navigation refused."));
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
-    // The step behind the failing one did not run; the start-up went on into the custom mode.
-    EXPECT_NE(Find<QRadioButton>("rb1")->palette().color(QPalette::WindowText), QColor(Qt::white));
+    // The start-up went on into the custom mode.
     EXPECT_TRUE(Find<QRadioButton>("rb2")->isChecked());
     EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
 }
@@ -151,6 +175,21 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{"yyyy/M/d", QDate(2026, 1, 11), "20260111"},
                       StampCase{"yyyy/M/d", QDate(2026, 11, 1), "20261101"},
                       StampCase{"yyyy'年'M'月'd'日'", QDate(2026, 9, 21), "2026年09月21日"}));
+
+TEST_F(WindowTest, dayStamp_followsTheLocaleAsTheCommandLineDoes)
+{
+    // One day whose day, month and year can all be told apart, and one that needs padding.
+    for (const QDate day : {QDate(2026, 9, 21), QDate(2027, 1, 2)}) {
+        for (const DayStampLocale& entry : DayStampLocales) {
+            WindowEnvironment environment = WindowEnvironment::FromSystem(QLocale(QString::fromLatin1(entry.locale)));
+            environment.today = day;
+            m_window.reset(); // a fresh window with a fresh pane for each locale
+            m_pane = nullptr;
+            Create(environment);
+            EXPECT_EQ(Panel(2), day.toString(QString::fromLatin1(entry.stampLayout))) << entry.locale;
+        }
+    }
+}
 
 TEST(WindowEnvironmentTest, fromSystem_takesTodayAndTheCurrentFolder)
 {

@@ -150,6 +150,34 @@ TEST(CliClean, runsTheStepsInOrder)
     }
 }
 
+TEST(CliClean, chainedStepsReadTheListAnewAsSuccessivePressesDo)
+{
+    // Purging "junk" leaves the CR of the line before it right in front of the LF of
+    // the empty line behind it: read anew, those are one CR LF and the empty line is gone.
+    const std::string loneCrBeforeLoneLf = "http://img.alicdn.com/a.jpg\rjunk\n\n";
+    EXPECT_EQ(Cli({"clean", "purge", "purge"}, loneCrBeforeLoneLf).out, "http://img.alicdn.com/a.jpg\r\n");
+
+    struct Case {
+        std::vector<std::string> steps;
+        std::string input;
+    };
+    const std::vector<Case> cases = {
+        {{"purge", "purge"}, loneCrBeforeLoneLf},
+        {{"purge", "prefix"}, "//img.alicdn.com/a.jpg\rjunk\n\n"},
+        {{"purge", "fix"}, "x\rjunk\n\nimg.alicdn.com/a.jpg/img.alicdn.com/b.jpg\n"},
+        {{"fix", "purge", "prefix", "purge"}, "a\rb\n\r\n/img.alicdn.com/c.jpg\rjunk\n\nx/img.alicdn.com/d.gif"},
+    };
+    for (const Case& c : cases) {
+        // One step per run, each reading the output of the one before.
+        std::string piped = c.input;
+        for (const std::string& step : c.steps)
+            piped = Cli({"clean", step}, piped).out;
+        std::vector<std::string> chained{"clean"};
+        chained.insert(chained.end(), c.steps.begin(), c.steps.end());
+        EXPECT_EQ(Cli(chained, c.input).out, piped) << c.steps.front() << " on " << c.input;
+    }
+}
+
 TEST(CliUsage, badUsageNamesTheProblemAndExitsWith2)
 {
     struct Case {
@@ -186,4 +214,12 @@ TEST(CliUsage, helpPrintsTheUsage)
         for (const char* word : {"extract", "clean", "--item-page", "--host-filter", "purge"})
             EXPECT_NE(result.out.find(word), std::string::npos) << word;
     }
+}
+
+TEST(CliUsage, versionPrintsTheProgramAndItsVersion)
+{
+    const ProcessResult result = Cli({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "pixtrawl-cli "s + PIXTRAWL_VERSION + "\n");
+    EXPECT_EQ(result.err, "");
 }

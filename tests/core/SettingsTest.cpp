@@ -44,13 +44,3 @@ TEST(DateStamp, fixedWidthsKeepEveryDayApart)
     for (const Case& c : cases)
         EXPECT_EQ(DateStamp(c.pattern, c.year, c.month, c.day), c.stamp) << c.pattern;
 }
-
-TEST(DateStamp, strftimeFormatsMapToThePatternLetters)
-{
-    EXPECT_EQ(PatternFromStrftime("%m/%d/%y"), "MM/dd/yy");
-    EXPECT_EQ(PatternFromStrftime("%Y年%m月%d日"), "yyyy年MM月dd日");
-    EXPECT_EQ(PatternFromStrftime("%d.%m.%Y"), "dd.MM.yyyy");
-    EXPECT_EQ(PatternFromStrftime("%F"), "yyyy-MM-dd");
-    EXPECT_EQ(DateStamp(PatternFromStrftime("day %d"), 2026, 1, 2), "day 02");
-    EXPECT_EQ(TodayDateStampFromLocale().find('/'), std::string::npos);
-}

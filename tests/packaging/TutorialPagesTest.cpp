@@ -47,12 +47,16 @@ TEST(TutorialPagesTest, startPage_linksToBothTutorialsAndTheMarketplaces)
         EXPECT_TRUE(page.contains(QStringLiteral("href=\"%1\"").arg(link))) << link.toStdString();
 }
 
-TEST(TutorialPagesTest, pictureTutorial_isAPictureAtLeastAsLargeAsTheWindow)
+TEST(TutorialPagesTest, pictureTutorial_fitsTheBrowserPaneSoItShowsAtFullSize)
 {
+    // The pane is 577 pixels wide at the design size, less its scroll bar: a wider
+    // picture would be shrunk until its captions cannot be read.
     const QImage picture(ResourcePath(PictureTutorialAddress));
     ASSERT_FALSE(picture.isNull());
-    EXPECT_GE(picture.width(), 1084);
-    EXPECT_GT(picture.height(), 662);
+    EXPECT_LE(picture.width(), 560);
+    EXPECT_GE(picture.width(), 480);
+    // One column of the steps with the parts of the window they are about.
+    EXPECT_GT(picture.height(), 2 * picture.width());
 }
 
 TEST(TutorialPagesTest, videoTutorial_isASmallWebM)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build folder $1 into a temporary prefix and checks the tree that a
-# package puts on a machine: both programs, a valid desktop entry that starts the
-# window, and the icon as SVG and in every PNG size of the icon theme.
+# package puts on a machine: both programs with their versions, a valid desktop entry
+# that starts the window, the icon as SVG and in every PNG size of the icon theme,
+# the manual pages and the software-centre metadata.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 build=$1
@@ -16,6 +17,53 @@ for program in pixtrawl pixtrawl-cli; do
 done
 "$prefix/bin/pixtrawl-cli" extract <<<'<img src="//img.alicdn.com/a.jpg">' | grep -qx 'http://img.alicdn.com/a.jpg' ||
     fail "the installed pixtrawl-cli does not extract"
+
+version=$(sed -n 's/^project(Pixtrawl VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+[ -n "$version" ] || fail "no project version in CMakeLists.txt"
+for program in pixtrawl pixtrawl-cli; do
+    # The window program answers without a display.
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$prefix/bin/$program" --version) ||
+        fail "$program --version fails"
+    [ "$out" = "$program $version" ] || fail "$program --version prints '$out', not '$program $version'"
+done
+
+# Manual pages in English and Chinese: compressed, rendered without a warning (Chinese
+# lines have no blanks to break at, so only there breaking is left to the terminal),
+# and naming every command and option that the programs' own usage texts name.
+for folder in man1 zh_CN/man1; do
+    for page in pixtrawl pixtrawl-cli; do
+        man=$prefix/share/man/$folder/$page.1.gz
+        [ -f "$man" ] || fail "no manual page share/man/$folder/$page.1.gz"
+        quiet=(-ww)
+        [ "$folder" = man1 ] || quiet+=(-Wbreak)
+        warnings=$(zcat "$man" | groff -k -man -Tutf8 "${quiet[@]}" -z 2>&1) || fail "groff fails on $folder/$page.1"
+        [ -z "$warnings" ] || fail "groff warns on $folder/$page.1: $warnings"
+        text=$(zcat "$man" | groff -k -man -Tutf8 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g')
+        sections=(NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' EXAMPLES 'SEE ALSO')
+        [ "$folder" = man1 ] || sections=(名称 概要 描述 选项 退出状态 示例 参见)
+        for section in "${sections[@]}"; do
+            grep -q "^$section" <<<"$text" || fail "$folder/$page.1 has no section $section"
+        done
+        grep -qF -- "$version" <<<"$text" || fail "$folder/$page.1 does not name version $version"
+        usage=$(env -u DISPLAY QT_QPA_PLATFORM= "$prefix/bin/$page" --help)
+        for word in $(grep -oE -- '(^|[ [|])(--[a-z-]+|(extract|clean|download|capture|fix|prefix|purge))\b' <<<"$usage" |
+            tr -d ' [|' | sort -u); do
+            grep -qF -- "$word" <<<"$text" || fail "$folder/$page.1 does not document $word of its --help"
+        done
+    done
+done
+
+# Software-centre metadata: valid, with a Chinese and an English summary, the
+# screenshot, and launching the installed desktop entry.
+metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml' 2>/dev/null)
+[ "$(wc -l <<<"$metainfo")" -eq 1 ] && [ -f "$metainfo" ] || fail "not one metainfo file in share/metainfo"
+appstreamcli validate --no-net --strict "$metainfo" >&2 || fail "appstreamcli validate rejects $metainfo"
+grep -qP '<summary>[A-Za-z]' "$metainfo" || fail "the metadata has no English summary"
+grep -qP '<summary xml:lang="zh_CN">.*\p{Han}' "$metainfo" || fail "the metadata has no Chinese summary"
+grep -q '<screenshot type="default">' "$metainfo" || fail "the metadata has no screenshot"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata has no release $version"
+launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+[ -f "$prefix/share/applications/$launchable" ] || fail "the metadata launches $launchable, which is not installed"
 
 entry=$prefix/share/applications/pixtrawl.desktop
 [ -f "$entry" ] || fail "no desktop entry at share/applications/pixtrawl.desktop"

@@ -1,0 +1,124 @@
+// The main menu's own entries: the last download's folder, quitting, the code area's
+// paste and clear, and the About box.
+#include "TempFolder.h"
+#include "WindowTest.h"
+
+#include "CodeAreaEdit.h"
+#include "extract/ProgramInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <filesystem>
+
+namespace pixtrawl::test {
+namespace {
+
+class MainMenuTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        CreateAndStart();
+        m_window->Desktop().RecordOpenedFolders();
+    }
+
+    // A download of a list without pictures: the day's folder is made, nothing is fetched.
+    void DownloadInto(const QString& base)
+    {
+        SetSourceList("no picture\r\n");
+        m_window->Desktop().SetNextFolder(base);
+        Click("btn5");
+    }
+
+    pixtrawl::testing::TempFolder m_base;
+};
+
+TEST_F(MainMenuTest, openDownloadFolder_isOffUntilADownloadAndThenOpensItsFolderAgain)
+{
+    auto* open = Find<QAction>("openDownloadFolder");
+    EXPECT_FALSE(open->isEnabled());
+    open->trigger();
+    EXPECT_TRUE(m_window->Desktop().OpenedFolders().empty());
+
+    // A cancelled picker makes no folder, so there is still none to open.
+    DownloadInto(QString());
+    EXPECT_FALSE(open->isEnabled());
+
+    DownloadInto(QFile::decodeName(m_base.Path().c_str()));
+    const QString dayFolder = QFile::decodeName((m_base.Path() / "KtImg20260921").c_str());
+    ASSERT_TRUE(std::filesystem::is_directory(m_base.Path() / "KtImg20260921"));
+    EXPECT_TRUE(open->isEnabled());
+    const std::size_t openedByDownload = m_window->Desktop().OpenedFolders().size();
+
+    open->trigger();
+
+    ASSERT_EQ(m_window->Desktop().OpenedFolders().size(), openedByDownload + 1);
+    EXPECT_EQ(m_window->Desktop().OpenedFolders().back(), dayFolder);
+}
+
+TEST_F(MainMenuTest, openDownloadFolderWithoutAFileBrowser_saysSoNamingTheFolderWithoutAFullStop)
+{
+    DownloadInto(QFile::decodeName(m_base.Path().c_str()));
+    m_window->Desktop().RecordOpenedFolders(false);
+    m_boxes.ForgetAnswered();
+
+    Find<QAction>("openDownloadFolder")->trigger();
+
+    ASSERT_FALSE(ShownBoxes().empty());
+    const MessageBoxSeam::Box& box = ShownBoxes().back();
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.text, QStringLiteral("无法在文件管理器中打开文件夹：")
+                            + QFile::decodeName((m_base.Path() / "KtImg20260921").c_str()));
+}
+
+TEST_F(MainMenuTest, editEntries_pasteIntoAndClearTheCodeArea)
+{
+    SetCodeArea("");
+    QApplication::clipboard()->setText(QStringLiteral("<img src=\"//img.alicdn.com/a.jpg\">"));
+
+    Find<QAction>("editPaste")->trigger();
+    EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/a.jpg\">");
+
+    Find<QAction>("editClear")->trigger();
+    EXPECT_EQ(CodeArea(), "");
+}
+
+TEST_F(MainMenuTest, quitAndCtrlQ_closeTheWindow)
+{
+    Find<QAction>("quit")->trigger();
+    EXPECT_FALSE(m_window->isVisible());
+
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
+    QTest::keyClick(Find<CodeAreaEdit>("redt1"), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->isVisible(); }, 5000));
+}
+
+TEST_F(MainMenuTest, about_namesTheVersionTheLicenceAndEachLibraryWithItsVersion)
+{
+    Find<QAction>("about")->trigger();
+
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    const MessageBoxSeam::Box& box = ShownBoxes()[0];
+    EXPECT_EQ(box.title, QStringLiteral("关于 Pixtrawl"));
+    const auto has = [&box](std::string_view text) {
+        return box.text.contains(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    };
+    EXPECT_TRUE(has(ProgramVersion)) << box.text.toStdString();
+    EXPECT_TRUE(has(ProgramLicense)) << box.text.toStdString();
+    EXPECT_TRUE(has("Qt " + std::string(qVersion()))) << box.text.toStdString();
+    for (const char* library : {"libcurl ", "glibc "}) {
+        const QRegularExpression versioned(QRegularExpression::escape(QString::fromLatin1(library))
+                                           + QStringLiteral(".*\\d+\\.\\d+"));
+        EXPECT_TRUE(box.text.contains(versioned)) << library << " in " << box.text.toStdString();
+    }
+}
+
+} // namespace
+} // namespace pixtrawl::test
