@@ -4,6 +4,7 @@
 #include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "WindowEnvironment.h"
+#include "capture/CaptureSettings.h"
 #include "extract/CodePage.h"
 #include "extract/ExtractionMode.h"
 #include "extract/LineList.h"
@@ -13,8 +14,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
+class QUrl;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -31,6 +34,7 @@ class DownloadCommand;
 class ThreadedBatchExecutor;
 class WindowDownloadUi;
 class ImageListModel;
+class ItemPageCapture;
 class ImageListView;
 class ProgressBar;
 class SnapSplitter;
@@ -50,6 +54,8 @@ public:
     MessageBoxSeam& Boxes() { return m_boxes; }
     DesktopSeam& Desktop() { return m_desktop; }
     const CodePage& Codes() const { return m_codePage; }
+    // The limits of the item-page capture; tests shorten them.
+    void SetCaptureSettings(const CaptureSettings& settings) { m_captureSettings = settings; }
 
 public slots:
     void FormCreate();
@@ -88,9 +94,21 @@ private:
     void ShowNotice(std::string_view utf8Text);
     void ShowError(const QString& message);
 
-    // The item-page capture of the parse command; false when the application began to
-    // quit while it waited for the page, which ends the parse command too.
-    bool CaptureItemPage();
+    // The parse command proper: "解析地址" while no capture waits, and Enter in the
+    // item address box.
+    void Parse();
+    // The item address box's address as the pane may open it; throws
+    // RefusedAddressError when it is no web page's.
+    QUrl ItemPageAddress() const;
+    // The item-page capture of the parse command; false when the parse command ends
+    // with it: the application began to quit, the user stopped the wait or moved on.
+    bool CaptureItemPage(const QUrl& address);
+    // The user moved on from every parse that waits for its page: their captures are
+    // dropped.
+    void MoveOnFromWaitingParses();
+    // While a capture waits: the parse button offers to stop it and the status bar
+    // says what the window waits for.
+    void ShowWaiting(bool waiting);
     // The batch download behind "下载保存"; the download work fills it in.
     void DownloadPictures();
 
@@ -103,6 +121,10 @@ private:
     std::unique_ptr<WindowDownloadUi> m_downloadUi;
     std::unique_ptr<ThreadedBatchExecutor> m_downloadExecutor;
     std::unique_ptr<DownloadCommand> m_download;
+    CaptureSettings m_captureSettings;
+    // The captures that wait for their page, innermost last: a parse given during a
+    // wait runs inside it.
+    std::vector<ItemPageCapture*> m_waitingCaptures;
 
     BrowserPane* m_wb1;
     QFrame* m_pnl1 = nullptr;
