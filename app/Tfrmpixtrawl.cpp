@@ -42,6 +42,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace pixtrawl {
 
 namespace {
@@ -530,8 +532,13 @@ bool Tfrmpixtrawl::CaptureItemPage(const QUrl& address)
 
 void Tfrmpixtrawl::MoveOnFromWaitingParses()
 {
-    for (ItemPageCapture* capture : m_waitingCaptures)
+    if (m_waitingCaptures.empty())
+        return;
+    // They end as soon as the command that moved on has returned to their waits; from
+    // now on the parse button parses again.
+    for (ItemPageCapture* capture : std::exchange(m_waitingCaptures, {}))
         capture->Drop();
+    ShowWaiting(false);
 }
 
 void Tfrmpixtrawl::ShowWaiting(bool waiting)

@@ -122,8 +122,8 @@ private:
     std::unique_ptr<ThreadedBatchExecutor> m_downloadExecutor;
     std::unique_ptr<DownloadCommand> m_download;
     CaptureSettings m_captureSettings;
-    // The captures that wait for their page, innermost last: a parse given during a
-    // wait runs inside it.
+    // The captures that wait and are still wanted, innermost last: a parse given
+    // during a wait runs inside it.
     std::vector<ItemPageCapture*> m_waitingCaptures;
 
     BrowserPane* m_wb1;

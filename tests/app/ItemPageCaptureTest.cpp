@@ -2,6 +2,7 @@
 // without a document or a body, and commands given during its wait.
 #include "WindowTest.h"
 
+#include "ImageListView.h"
 #include "ProgressBar.h"
 #include "capture/BrowserError.h"
 #include "capture/CaptureTarget.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -354,6 +356,122 @@ TEST_F(ItemPageWindowTest, longCodeArea_theBarTakesNoMoreFillsThanItCanShowAndEn
     EXPECT_LE(fills, 1001);
 }
 
+TEST_F(ItemPageWindowTest, addressesOtherThanWebPages_areRefusedWithAnErrorBox_andThePressChangesNothing)
+{
+    m_pane->SetPage(PicturePage);
+    Click("btn2");
+    SetCodeArea("kept");
+    Progress()->SetPosition(3);
+    m_pane->ForgetCalls();
+    for (const char* address : {"chrome://gpucrash", "chrome://inducebrowsercrashforrealz", "file:///etc/passwd",
+                                "javascript:alert(1)", "view-source:file:///etc/passwd", "", "   "}) {
+        SCOPED_TRACE(address);
+        m_boxes.ForgetAnswered();
+        Find<QLineEdit>("edt1")->setText(QString::fromLatin1(address));
+
+        Click("btn2");
+
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(ShownBoxes()[0].text.startsWith(QString::fromUtf8(RefusedAddressUtf8.data())));
+        EXPECT_TRUE(m_pane->Calls().empty());
+        EXPECT_EQ(CodeArea(), "kept");
+        EXPECT_EQ(Progress()->value(), 3);
+        EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+        EXPECT_EQ(SourceList(), "http://img.alicdn.com/a/1.jpg\r\n");
+    }
+}
+
+TEST_F(ItemPageWindowTest, addressAsTyped_opensAsABrowsersAddressBarWould_andEnterStartsTheParse)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"  item.taobao.com/item.htm?id=7 ", "http://item.taobao.com/item.htm?id=7"},
+        {"127.0.0.1:8080/item.html", "http://127.0.0.1:8080/item.html"},
+        {"https://s.click.taobao.com/AbCdEf?Key=XyZ", "https://s.click.taobao.com/AbCdEf?Key=XyZ"},
+    };
+    m_pane->SetPage(PicturePage);
+    auto* box = Find<QLineEdit>("edt1");
+    for (const auto& [typed, opened] : cases) {
+        SCOPED_TRACE(typed);
+        m_pane->ForgetCalls();
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+
+        QTest::keyClick(box, Qt::Key_Return);
+
+        EXPECT_EQ(m_pane->Calls(), (std::vector<RecordingPane::Call>{
+                                       RecordingPane::Reload(), RecordingPane::NavigateTo(QString::fromLatin1(opened))}));
+        EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    }
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageWindowTest, duringTheWait_theWindowSaysSo_andTheParseButtonStopsIt)
+{
+    m_pane->SetPage(PicturePage);
+    Click("btn2");
+    SetCodeArea("kept");
+    auto* parse = Find<QPushButton>("btn2");
+    auto* status = Find<QStatusBar>("stat1");
+    const QString parseCaption = parse->text();
+    m_pane->SetBusyQuestions(std::numeric_limits<int>::max());
+    QString captionWhileWaiting;
+    QString statusWhileWaiting;
+    QTimer::singleShot(0, m_window.get(), [&] {
+        captionWhileWaiting = parse->text();
+        statusWhileWaiting = status->currentMessage();
+        Click("btn2");
+    });
+
+    Click("btn2");
+
+    EXPECT_EQ(statusWhileWaiting, QStringLiteral("正在打开宝贝页面…"));
+    EXPECT_NE(captionWhileWaiting, parseCaption);
+    EXPECT_EQ(parse->text(), parseCaption);
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+    EXPECT_EQ(m_pane->Calls().back(), RecordingPane::Halt());
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_EQ(SourceList(), "http://img.alicdn.com/a/1.jpg\r\n");
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageWindowTest, pageThatFailsToLoad_givesAnErrorBoxNamingTheAddressAndWhy_andKeepsTheCodeArea)
+{
+    SetCodeArea("kept");
+    Find<QLineEdit>("edt1")->setText(QStringLiteral("http://127.0.0.1:1/item.htm"));
+    m_pane->SetPage(PicturePage);
+    m_pane->SetLoadFailure(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
+
+    Click("btn2");
+
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("http://127.0.0.1:1/item.htm")));
+    EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("net::ERR_CONNECTION_REFUSED")));
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_TRUE(ImageEntries().empty());
+}
+
+TEST_F(ItemPageWindowTest, previewDuringTheWait_leavesTheParseBehind)
+{
+    m_pane->SetPage(PicturePage);
+    Click("btn2");
+    m_pane->SetPage(OtherPicturePage);
+    SetCodeArea("kept");
+    DuringTheWait([&] {
+        auto* list = Find<ImageListView>("lst1");
+        list->setCurrentIndex(list->model()->index(0, 0));
+        m_window->lst1Click();
+    });
+
+    Click("btn2");
+
+    EXPECT_EQ(m_pane->Calls().back(), RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/a/1.jpg")));
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+}
+
 // A command given during the wait runs to its end there. When it leaves the waiting
 // parse behind, that parse's capture is dropped and changes nothing; in every order,
 // the picture list ends holding exactly the source list's lines.
@@ -376,6 +494,7 @@ public:
     void Press(const char* buttonName) { Click(buttonName); }
     void Trigger(const char* actionName) { Find<QAction>(actionName)->trigger(); }
     void PressEnterInTheAddressBox() { QTest::keyClick(Find<QLineEdit>("edt1"), Qt::Key_Return); }
+    void PutCode(std::string_view code) { SetCodeArea(code); }
 };
 
 TEST_P(CommandInTheWaitTest, runsInsideTheWait_andALeftParseChangesNothing)
@@ -420,10 +539,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandInTheWait{"modeChangeAndACustomParse",
                          [](CommandInTheWaitTest& test) {
                              test.Press("rb2");
-                             test.Trigger("N2");
+                             test.PutCode("<img src=\"//img.alicdn.com/d/4.jpg\">");
                              test.Press("btn2");
                          },
-                         {}},
+                         {"http://img.alicdn.com/d/4.jpg"}},
         CommandInTheWait{"modeChange", [](CommandInTheWaitTest& test) { test.Press("rb2"); },
                          {"http://img.alicdn.com/a/1.jpg"}},
         CommandInTheWait{"clearFromThePopupMenu", [](CommandInTheWaitTest& test) { test.Trigger("N2"); },
