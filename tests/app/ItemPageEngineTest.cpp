@@ -340,13 +340,18 @@ TEST_F(ItemPageEngineTest, jumpInsideThePageShown_endsTheWaitWithoutItsLimit)
     SetLimits(std::chrono::seconds(3), TestLimits.descriptionLimit);
     m_server.Serve("/plain.htm", ItemPage("<p style=\"height: 3000px\">top</p><p id=\"end\">end</p>"));
     Parse("/plain.htm");
-    m_boxes.ForgetAnswered();
 
-    Parse("/plain.htm#end");
+    // Once as a jump, once more to the very address the pane shows.
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        m_boxes.ForgetAnswered();
 
-    EXPECT_EQ(PaneAddress(), QUrl(QString::fromStdString(m_server.Url("/plain.htm#end"))));
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, QString::fromUtf8(EndMessage));
+        Parse("/plain.htm#end");
+
+        EXPECT_EQ(PaneAddress(), QUrl(QString::fromStdString(m_server.Url("/plain.htm#end"))));
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_EQ(ShownBoxes()[0].text, QString::fromUtf8(EndMessage));
+    }
 }
 
 TEST_F(ItemPageEngineTest, addressWithoutScheme_opensAsHttp)
