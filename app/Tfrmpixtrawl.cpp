@@ -8,18 +8,19 @@
 #include "ErrorBoxText.h"
 #include "ImageListModel.h"
 #include "ImageListView.h"
-#include "LowerCaseValidator.h"
 #include "PageAddresses.h"
 #include "ProgressBar.h"
 #include "QtText.h"
-#include "ScriptAddress.h"
 #include "SnapSplitter.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
 #include "WindowCaptureTarget.h"
 #include "WindowLook.h"
+#include "capture/BrowserError.h"
 #include "capture/BrowserPane.h"
+#include "capture/CaptureTexts.h"
 #include "capture/ItemPageCapture.h"
+#include "capture/PageAddress.h"
 #include "extract/BuildSettings.h"
 #include "extract/ParsePipeline.h"
 #include "extract/SourceListCommands.h"
@@ -45,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <utility>
 
 namespace pixtrawl {
 
@@ -54,6 +56,8 @@ constexpr int ClientWidth = 1084;
 constexpr int ClientHeight = 662;
 constexpr int DateStampPanel = 2;
 constexpr int HostFilterPanel = 3;
+constexpr std::string_view ParseCaptionUtf8 = "解析地址";
+constexpr std::string_view StopWaitingUtf8 = "停止等待";
 
 void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
@@ -139,10 +143,9 @@ void Tfrmpixtrawl::BuildLayout()
         Named(control, name)->setGeometry(left, top, width, height);
         return control;
     };
-    m_btn2 = place(new QPushButton(FromUtf8("解析地址"), m_pnl1), "btn2", 505, 10, 90, 28);
+    m_btn2 = place(new QPushButton(FromUtf8(ParseCaptionUtf8), m_pnl1), "btn2", 505, 10, 90, 28);
     m_btn5 = place(new QPushButton(FromUtf8("下载保存"), m_pnl1), "btn5", 600, 10, 90, 28);
     m_edt1 = place(new QLineEdit(m_pnl1), "edt1", 321, 13, 176, 21);
-    m_edt1->setValidator(new LowerCaseValidator(m_edt1));
     m_edt1->setText(ToQString(ExampleItemAddress, m_codePage));
     m_edt1->setCursorPosition(0);
     m_rb2 = place(new QRadioButton(FromUtf8("自定义"), m_pnl1), "rb2", 17, 14, 55, 20);
@@ -260,6 +263,10 @@ void Tfrmpixtrawl::BuildMenus()
 void Tfrmpixtrawl::BindHandlers()
 {
     connect(m_btn2, &QPushButton::clicked, this, &Tfrmpixtrawl::btn2Click);
+    connect(m_edt1, &QLineEdit::returnPressed, this, [this] { m_guard.Run([this] { Parse(); }); });
+    // Whatever changes the code area during a wait (typing, a paste, a clear, a mode,
+    // another parse) leaves the waiting parse behind.
+    connect(m_redt1, &QPlainTextEdit::textChanged, this, [this] { MoveOnFromWaitingParses(); });
     connect(m_btn5, &QPushButton::clicked, this, &Tfrmpixtrawl::btn5Click);
     connect(m_btn1, &QPushButton::clicked, this, &Tfrmpixtrawl::btn1Click);
     connect(m_btn3, &QPushButton::clicked, this, &Tfrmpixtrawl::btn3Click);
@@ -329,23 +336,40 @@ void Tfrmpixtrawl::FormShow()
 void Tfrmpixtrawl::btn2Click()
 {
     m_guard.Run([this] {
-        m_pb1->SetPosition(0);
-        m_images->ClearEntries();
-        m_wb1->Refresh();
-        if (m_rb3->isChecked() && !CaptureItemPage())
+        // While a capture waits, the button stops that wait.
+        if (!m_waitingCaptures.empty()) {
+            m_waitingCaptures.back()->Stop();
             return;
-        const ParseSettings settings{HostFilter(), std::string(ImageHost)};
-        bool endMessage = false;
-        // The command replaces the whole source list, so it starts from an empty list
-        // instead of reading the old one.
-        m_redt1->ReadBytes([&](std::string_view code) {
-            EditSourceList(LineList(), [&](LineList& source) {
-                endMessage = RunParsePipeline(code, settings, m_codePage, source, *m_images);
-            });
-        });
-        if (endMessage)
-            ShowNotice(ParseEndMessageUtf8);
+        }
+        Parse();
     });
+}
+
+void Tfrmpixtrawl::Parse()
+{
+    // A refused address ends the command before it has changed anything.
+    const bool itemPage = m_rb3->isChecked();
+    const QUrl address = itemPage ? ItemPageAddress() : QUrl();
+    MoveOnFromWaitingParses();
+    m_pb1->SetPosition(0);
+    m_wb1->Refresh();
+    if (itemPage && !CaptureItemPage(address))
+        return;
+    const ParseSettings settings{HostFilter(), std::string(ImageHost)};
+    bool endMessage = false;
+    // The picture list is emptied only now, right before it is filled from the new
+    // source list: a parse that ends early leaves both lists as they were, so they
+    // always agree after a parse.
+    m_images->ClearEntries();
+    // The command replaces the whole source list, so it starts from an empty list
+    // instead of reading the old one.
+    m_redt1->ReadBytes([&](std::string_view code) {
+        EditSourceList(LineList(), [&](LineList& source) {
+            endMessage = RunParsePipeline(code, settings, m_codePage, source, *m_images);
+        });
+    });
+    if (endMessage)
+        ShowNotice(ParseEndMessageUtf8);
 }
 
 void Tfrmpixtrawl::btn5Click()
@@ -413,11 +437,12 @@ void Tfrmpixtrawl::lst1Click()
         const int row = m_lst1->SelectedRow();
         if (row < 0)
             return;
-        const std::string& entry = m_images->EntryAt(row);
-        // An entry that would run script in the pane is never opened.
-        if (IsScriptAddress(entry))
+        // Only web pages are opened: never script, local files or the engine's own pages.
+        const std::optional<QUrl> address = WebPageAddress(ToQString(m_images->EntryAt(row), m_codePage));
+        if (!address)
             return;
-        m_wb1->Navigate(ToQString(entry, m_codePage));
+        MoveOnFromWaitingParses();
+        m_wb1->Navigate(address->toString());
     });
 }
 
@@ -427,23 +452,33 @@ void Tfrmpixtrawl::N1Click()
         const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
         if (!offered || !offered->hasText())
             return;
+        MoveOnFromWaitingParses();
         m_redt1->InsertOffered(offered->text());
     });
 }
 
 void Tfrmpixtrawl::N2Click()
 {
-    m_guard.Run([this] { m_redt1->Clear(); });
+    m_guard.Run([this] {
+        MoveOnFromWaitingParses();
+        m_redt1->Clear();
+    });
 }
 
 void Tfrmpixtrawl::N5Click()
 {
-    m_guard.Run([this] { m_wb1->Navigate(ToQString(PictureTutorialAddress)); });
+    m_guard.Run([this] {
+        MoveOnFromWaitingParses();
+        m_wb1->Navigate(ToQString(PictureTutorialAddress));
+    });
 }
 
 void Tfrmpixtrawl::N8Click()
 {
-    m_guard.Run([this] { m_wb1->Navigate(ToQString(VideoTutorialAddress)); });
+    m_guard.Run([this] {
+        MoveOnFromWaitingParses();
+        m_wb1->Navigate(ToQString(VideoTutorialAddress));
+    });
 }
 
 void Tfrmpixtrawl::openDownloadFolder()
@@ -463,6 +498,7 @@ void Tfrmpixtrawl::showAbout()
 
 void Tfrmpixtrawl::ChangeMode(ExtractionMode mode)
 {
+    MoveOnFromWaitingParses();
     SetHostFilter(HostFilterFor(mode, ImageHost, DecorationHost));
     m_redt1->Clear();
     for (std::string_view line : InstructionLinesFor(mode))
@@ -501,10 +537,55 @@ void Tfrmpixtrawl::ShowError(const QString& message)
                         QMessageBox::Critical});
 }
 
-bool Tfrmpixtrawl::CaptureItemPage()
+QUrl Tfrmpixtrawl::ItemPageAddress() const
 {
-    WindowCaptureTarget target(*m_edt1, *m_redt1, *m_pb1, m_codePage);
-    return ItemPageCapture(*m_wb1, target, m_codePage).Run() != ItemPageCapture::Outcome::Abandoned;
+    // The box's text as the program's code page holds it.
+    const QString typed = ToQString(ToBytes(m_edt1->text(), m_codePage), m_codePage);
+    const std::optional<QUrl> address = WebPageAddress(typed);
+    if (!address)
+        throw RefusedAddressError(std::string(RefusedAddressUtf8));
+    return *address;
+}
+
+bool Tfrmpixtrawl::CaptureItemPage(const QUrl& address)
+{
+    WindowCaptureTarget target(*m_redt1, *m_pb1);
+    ItemPageCapture capture(*m_wb1, target, m_codePage, m_captureSettings);
+    m_waitingCaptures.push_back(&capture);
+    ShowWaiting(true);
+    const auto done = [&] {
+        std::erase(m_waitingCaptures, &capture);
+        ShowWaiting(!m_waitingCaptures.empty());
+    };
+    ItemPageCapture::Outcome outcome;
+    try {
+        outcome = capture.Run(address);
+    } catch (...) {
+        done();
+        throw;
+    }
+    done();
+    return outcome == ItemPageCapture::Outcome::Captured || outcome == ItemPageCapture::Outcome::NoDocument;
+}
+
+void Tfrmpixtrawl::MoveOnFromWaitingParses()
+{
+    if (m_waitingCaptures.empty())
+        return;
+    // They end as soon as the command that moved on has returned to their waits; from
+    // now on the parse button parses again.
+    for (ItemPageCapture* capture : std::exchange(m_waitingCaptures, {}))
+        capture->Drop();
+    ShowWaiting(false);
+}
+
+void Tfrmpixtrawl::ShowWaiting(bool waiting)
+{
+    m_btn2->setText(FromUtf8(waiting ? StopWaitingUtf8 : ParseCaptionUtf8));
+    if (waiting)
+        m_stat1->showMessage(FromUtf8(OpeningItemPageUtf8));
+    else
+        m_stat1->clearMessage();
 }
 
 void Tfrmpixtrawl::DownloadPictures()

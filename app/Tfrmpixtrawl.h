@@ -5,6 +5,7 @@
 #include "MessageBoxSeam.h"
 #include "WindowEnvironment.h"
 #include "download/DownloadSettings.h"
+#include "capture/CaptureSettings.h"
 #include "extract/CodePage.h"
 #include "extract/ExtractionMode.h"
 #include "extract/LineList.h"
@@ -14,8 +15,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
+class QUrl;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -30,6 +33,7 @@ class BrowserPane;
 class CodeAreaEdit;
 class DownloadCommand;
 class ImageListModel;
+class ItemPageCapture;
 class ImageListView;
 class ProgressBar;
 class SnapSplitter;
@@ -53,6 +57,8 @@ public:
     void SetDownloadSettings(const DownloadSettings& settings) { m_downloadSettings = settings; }
     // The folder that the last download used; empty before the first.
     const QString& LastDownloadFolder() const { return m_lastDownloadFolder; }
+    // The limits of the item-page capture; tests shorten them.
+    void SetCaptureSettings(const CaptureSettings& settings) { m_captureSettings = settings; }
 
 public slots:
     void FormCreate();
@@ -96,9 +102,21 @@ private:
     void ShowNotice(std::string_view utf8Text);
     void ShowError(const QString& message);
 
-    // The item-page capture of the parse command; false when the application began to
-    // quit while it waited for the page, which ends the parse command too.
-    bool CaptureItemPage();
+    // The parse command proper: "解析地址" while no capture waits, and Enter in the
+    // item address box.
+    void Parse();
+    // The item address box's address as the pane may open it; throws
+    // RefusedAddressError when it is no web page's.
+    QUrl ItemPageAddress() const;
+    // The item-page capture of the parse command; false when the parse command ends
+    // with it: the application began to quit, the user stopped the wait or moved on.
+    bool CaptureItemPage(const QUrl& address);
+    // The user moved on from every parse that waits for its page: their captures are
+    // dropped.
+    void MoveOnFromWaitingParses();
+    // While a capture waits: the parse button offers to stop it and the status bar
+    // says what the window waits for.
+    void ShowWaiting(bool waiting);
     // The batch download behind "下载保存"; while it fetches, "下载保存" stops it.
     void DownloadPictures();
     // While pictures are fetched only the stop and the window's close answer the user.
@@ -116,6 +134,10 @@ private:
     // The running download, for the stop and the window's close; null between runs.
     DownloadCommand* m_download = nullptr;
     QString m_lastDownloadFolder;
+    CaptureSettings m_captureSettings;
+    // The captures that wait and are still wanted, innermost last: a parse given
+    // during a wait runs inside it.
+    std::vector<ItemPageCapture*> m_waitingCaptures;
 
     BrowserPane* m_wb1;
     QFrame* m_pnl1 = nullptr;

@@ -2,9 +2,6 @@
 
 #include "CodeAreaEdit.h"
 #include "ProgressBar.h"
-#include "QtText.h"
-
-#include <QLineEdit>
 
 #include <algorithm>
 
@@ -14,13 +11,10 @@ namespace {
 constexpr int ShownProgressSteps = 1000;
 }
 
-WindowCaptureTarget::WindowCaptureTarget(const QLineEdit& itemAddress, CodeAreaEdit& codeArea, ProgressBar& progress,
-                                         const CodePage& codePage)
-    : m_itemAddress(itemAddress), m_codeArea(codeArea), m_progress(progress), m_codePage(codePage)
+WindowCaptureTarget::WindowCaptureTarget(CodeAreaEdit& codeArea, ProgressBar& progress)
+    : m_codeArea(codeArea), m_progress(progress)
 {
 }
-
-std::string WindowCaptureTarget::ItemAddress() const { return ToBytes(m_itemAddress.text(), m_codePage); }
 
 std::size_t WindowCaptureTarget::CodeAreaLength() const { return m_codeArea.ByteLength(); }
 

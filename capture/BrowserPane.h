@@ -1,8 +1,5 @@
 #pragma once
 
-#include "DocumentHandle.h"
-#include "ElementHandle.h"
-
 #include <QString>
 #include <QWidget>
 
@@ -22,15 +19,22 @@ public:
     virtual void Navigate(const QString& address) = 0;
     // Reloads what the pane shows; returns at once.
     virtual void Refresh() = 0;
-    // True from the return of Navigate until that load has finished, failed or not.
+    // Stops the load under way; the pane keeps what it has shown so far and is no
+    // longer busy.
+    virtual void Stop() = 0;
+    // True from the return of Navigate until that load has ended: finished, failed,
+    // stopped, or its page's renderer ended.
     virtual bool Busy() const = 0;
-    // The current document, or none while there is none.
-    virtual std::optional<DocumentHandle> Document() = 0;
-    virtual ElementHandle Body(const DocumentHandle& document) = 0;
-    // None exactly for the root element.
-    virtual std::optional<ElementHandle> ParentElement(const ElementHandle& element) = 0;
-    // The element's markup with its own start and end tags, as the pane holds it now.
-    virtual QString OuterHtml(const ElementHandle& element) = 0;
+    // Why the load of the last Navigate failed, in words for the user; empty when it
+    // did not (yet).
+    virtual QString LoadFailure() const = 0;
+    // The markup of the current document's root element, with its own start and end
+    // tags, as the pane holds it now; none while there is no document. Throws
+    // BrowserError for a document without a body.
+    virtual std::optional<QString> RootMarkup() = 0;
+    // Scrolls the element with this id into view, when the document has one, so
+    // that what the page loads only once it is seen gets loaded.
+    virtual void RevealElement(const QString& id) = 0;
 
 signals:
     // The load has moved on, so Busy may answer differently: a caller that waits for

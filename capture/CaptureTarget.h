@@ -1,19 +1,16 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace pixtrawl {
 
-// The parts of the window that the item-page capture reads and writes; all texts are
-// 8-bit text in the program's code page.
+// The parts of the window that the item-page capture writes; all texts are 8-bit
+// text in the program's code page.
 class CaptureTarget {
 public:
     virtual ~CaptureTarget() = default;
 
-    // The item address box as it holds the text.
-    virtual std::string ItemAddress() const = 0;
     // The length in bytes of the code area's text.
     virtual std::size_t CodeAreaLength() const = 0;
     virtual void SetCodeArea(std::string_view text) = 0;

@@ -1,12 +1,8 @@
 #include "OfflinePane.h"
 
-#include "BrowserError.h"
+#include <QPalette>
 
 namespace pixtrawl {
-
-namespace {
-constexpr const char* NoDocument = "The browser pane has no document";
-}
 
 OfflinePane::OfflinePane(QWidget* parent) : BrowserPane(parent)
 {
@@ -15,10 +11,5 @@ OfflinePane::OfflinePane(QWidget* parent) : BrowserPane(parent)
     blank.setColor(QPalette::Window, Qt::white);
     setPalette(blank);
 }
-
-// This pane never hands out a document, so no handle can name one of its elements.
-ElementHandle OfflinePane::Body(const DocumentHandle&) { throw BrowserError(NoDocument); }
-std::optional<ElementHandle> OfflinePane::ParentElement(const ElementHandle&) { throw BrowserError(NoDocument); }
-QString OfflinePane::OuterHtml(const ElementHandle&) { throw BrowserError(NoDocument); }
 
 } // namespace pixtrawl

@@ -12,11 +12,11 @@ public:
 
     void Navigate(const QString& address) override { m_address = address; }
     void Refresh() override {}
+    void Stop() override {}
     bool Busy() const override { return false; }
-    std::optional<DocumentHandle> Document() override { return std::nullopt; }
-    ElementHandle Body(const DocumentHandle& document) override;
-    std::optional<ElementHandle> ParentElement(const ElementHandle& element) override;
-    QString OuterHtml(const ElementHandle& element) override;
+    QString LoadFailure() const override { return {}; }
+    std::optional<QString> RootMarkup() override { return std::nullopt; }
+    void RevealElement(const QString&) override {}
 
     const QString& Address() const { return m_address; }
 

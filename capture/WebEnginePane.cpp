@@ -1,12 +1,15 @@
 #include "WebEnginePane.h"
 
 #include "BrowserError.h"
+#include "CaptureTexts.h"
+#include "GuardedWebPage.h"
+#include "PageAddress.h"
 
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -20,121 +23,128 @@ namespace {
 // A script that never answers (a hung renderer) must not hold the command forever.
 constexpr int ScriptTimeoutMs = 30000;
 
-// The helpers every document script starts with. The table of handed-out elements
-// and the page number live in the isolated world of the current document, so a new
-// document starts with neither.
-constexpr const char* Prelude = R"(
-function pxNode(page, index) {
-    if (window.__pixtrawlPage !== page) throw 'The page has changed since its document was taken';
-    var node = window.__pixtrawlNodes[index];
-    if (!node) throw 'The browser pane has no such element';
-    return node;
-}
-function pxKeep(node) {
-    window.__pixtrawlNodes.push(node);
-    return window.__pixtrawlNodes.length - 1;
-}
-)";
-
 QString Wrapped(const QString& body)
 {
-    return QStringLiteral("(function(){%1try{%2}catch(e){return {error: String(e)};}})()")
-        .arg(QString::fromLatin1(Prelude), body);
+    return QStringLiteral("(function(){try{%1}catch(e){return {error: String(e)};}})()").arg(body);
 }
 
-bool IsNone(const QVariant& value) { return !value.isValid() || value.isNull(); }
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString FailureOf(const QWebEngineLoadingInfo& info)
+{
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        return QStringLiteral("HTTP %1").arg(info.errorCode());
+    const QString reason = info.errorString();
+    return reason.isEmpty() ? QStringLiteral("error %1").arg(info.errorCode()) : reason;
+}
 
 } // namespace
 
 WebEnginePane::WebEnginePane(QWidget* parent) : BrowserPane(parent), m_view(new QWebEngineView(this))
 {
+    auto* page = new GuardedWebPage(m_view);
+    m_view->setPage(page);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    connect(m_view, &QWebEngineView::loadStarted, this, &WebEnginePane::LoadStarted);
-    connect(m_view, &QWebEngineView::loadFinished, this, &WebEnginePane::LoadFinished);
+    connect(page, &QWebEnginePage::loadingChanged, this, &WebEnginePane::LoadingChanged);
+    connect(page, &QWebEnginePage::urlChanged, this, &WebEnginePane::UrlChanged);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebEnginePane::RendererEnded);
 }
 
 void WebEnginePane::Navigate(const QString& address)
 {
     const QUrl url(address, QUrl::TolerantMode);
-    // A script address runs in the page shown and starts no load that could end.
-    const bool script = url.scheme().compare(QStringLiteral("javascript"), Qt::CaseInsensitive) == 0;
-    m_busy = !script;
+    m_failure.clear();
+    // Neither a script address nor a local or internal page is ever opened: only web
+    // pages and the program's own.
+    if (!IsWebAddress(url) && url.scheme() != QLatin1String("qrc")) {
+        // A caller still waiting for an earlier load asks again and finds the pane idle.
+        m_busy = false;
+        m_failure = Utf8(RefusedAddressUtf8);
+        emit LoadStateChanged();
+        return;
+    }
+    m_target = url;
+    m_busy = true;
     // An idle pane reports a start for this load, and a load that ended just before
     // (a Refresh, say) may still report its end: only an end after that start counts.
     // A pane that is loading reports no new start; its next end is this load's.
     m_awaitingStart = !m_loading;
     m_view->load(url);
-    // A caller still waiting for an earlier load asks again and finds the pane idle.
-    if (script)
-        emit LoadStateChanged();
-}
-
-void WebEnginePane::LoadStarted()
-{
-    m_loading = true;
-    m_awaitingStart = false;
-}
-
-void WebEnginePane::LoadFinished()
-{
-    m_loading = false;
-    if (!m_awaitingStart)
-        m_busy = false;
-    emit LoadStateChanged();
 }
 
 void WebEnginePane::Refresh() { m_view->reload(); }
 
-std::optional<DocumentHandle> WebEnginePane::Document()
+void WebEnginePane::Stop()
 {
-    const std::uint64_t fresh = ++m_nextPage;
-    const QVariant page = Evaluate(Wrapped(QStringLiteral(
-        "if (!document.documentElement) return {ok: null};"
-        "if (window.__pixtrawlPage === undefined) { window.__pixtrawlPage = %1; window.__pixtrawlNodes = []; }"
-        "return {ok: window.__pixtrawlPage};").arg(fresh)));
-    if (IsNone(page))
+    m_view->stop();
+    if (m_busy)
+        EndLoad();
+}
+
+void WebEnginePane::LoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_loading = true;
+        m_awaitingStart = false;
+        m_rendererGone = false;
+        return;
+    }
+    m_loading = false;
+    if (m_awaitingStart || !m_busy)
+        return;
+    EndLoad(info.status() == QWebEngineLoadingInfo::LoadFailedStatus ? FailureOf(info) : QString());
+}
+
+void WebEnginePane::UrlChanged(const QUrl& url)
+{
+    // A jump inside the page shown starts and ends no load: the address changes, and
+    // that is all.
+    if (m_busy && m_awaitingStart && !m_loading && url == m_target)
+        EndLoad();
+}
+
+void WebEnginePane::RendererEnded()
+{
+    m_rendererGone = true;
+    m_loading = false;
+    if (m_busy)
+        EndLoad(Utf8(RendererEndedUtf8));
+}
+
+void WebEnginePane::EndLoad(const QString& failure)
+{
+    m_busy = false;
+    m_awaitingStart = false;
+    m_failure = failure;
+    emit LoadStateChanged();
+}
+
+std::optional<QString> WebEnginePane::RootMarkup()
+{
+    const QVariant markup = Evaluate(Wrapped(QStringLiteral(
+        "var root = document.documentElement;"
+        "if (!root) return {ok: null};"
+        "if (!document.body) return {error: 'The document has no body'};"
+        "return {ok: root.outerHTML};")));
+    if (!markup.isValid() || markup.isNull())
         return std::nullopt;
-    return DocumentHandle(page.toULongLong());
+    return markup.toString();
 }
 
-ElementHandle WebEnginePane::Body(const DocumentHandle& document)
+void WebEnginePane::RevealElement(const QString& id)
 {
-    const QVariant node = Evaluate(Wrapped(QStringLiteral(
-        "if (window.__pixtrawlPage !== %1) throw 'The page has changed since its document was taken';"
-        "if (!document.body) throw 'The document has no body';"
-        "return {ok: pxKeep(document.body)};").arg(document.Page())));
-    if (auto body = ElementFrom(document.Page(), node))
-        return *body;
-    throw BrowserError("The document has no body");
-}
-
-std::optional<ElementHandle> WebEnginePane::ParentElement(const ElementHandle& element)
-{
-    const QVariant node = Evaluate(Wrapped(QStringLiteral(
-        "var parent = pxNode(%1, %2).parentElement;"
-        "return {ok: parent ? pxKeep(parent) : null};").arg(element.Page()).arg(element.Node())));
-    return ElementFrom(element.Page(), node);
-}
-
-QString WebEnginePane::OuterHtml(const ElementHandle& element)
-{
-    return Evaluate(Wrapped(QStringLiteral("return {ok: pxNode(%1, %2).outerHTML};")
-                                .arg(element.Page())
-                                .arg(element.Node())))
-        .toString();
-}
-
-std::optional<ElementHandle> WebEnginePane::ElementFrom(std::uint64_t page, const QVariant& node) const
-{
-    if (IsNone(node))
-        return std::nullopt;
-    return ElementHandle(page, node.toLongLong());
+    Evaluate(Wrapped(QStringLiteral("var area = document.getElementById('%1');"
+                                    "if (area) area.scrollIntoView();"
+                                    "return {ok: !!area};")
+                         .arg(id)));
 }
 
 QVariant WebEnginePane::Evaluate(const QString& script)
 {
+    if (m_rendererGone)
+        throw BrowserError(RendererEndedUtf8.data());
     struct Answer {
         std::optional<QVariant> value;
         QPointer<QEventLoop> loop;
@@ -161,6 +171,8 @@ QVariant WebEnginePane::Evaluate(const QString& script)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     answer->loop = nullptr;
+    if (m_rendererGone)
+        throw BrowserError(RendererEndedUtf8.data());
     if (!answer->value)
         throw BrowserError("The browser pane did not answer");
     const QVariantMap reply = answer->value->toMap();

@@ -24,6 +24,10 @@ constexpr std::string_view Usage =
     "      （当天已有图片时用 -2、-3……），或用 --folder 下载到 PATH 本身（同名文件被替换）。\n"
     "      --max-size 单张图片的上限（默认 50M，可带 K 或 M）；--stall-timeout 在这么多秒内\n"
     "      收到不足 1 KB 即放弃（默认 60）；--timeout 单张图片的总时限（默认 600 秒）。\n"
+    "  pixtrawl-cli capture [--timeout SECONDS] [--codepage NAME] [--list] ADDRESS...\n"
+    "      在无窗口的浏览器中依次打开每个宝贝地址（只限 http 和 https），输出截取的宝贝描述代码；\n"
+    "      --list 输出解析得到的图片列表。--timeout 为每个页面的加载时限，默认 60 秒。\n"
+    "      有地址没有得到描述时退出码为 1，用法错误或地址被拒绝时为 2。\n"
     "  pixtrawl-cli --help\n"
     "  pixtrawl-cli --version\n";
 
@@ -83,7 +87,7 @@ int RunCli(const std::vector<std::string>& args, CliStreams io)
 {
     try {
         if (args.empty())
-            throw UsageError("缺少命令（extract、clean 或 download），用 --help 查看用法");
+            throw UsageError("缺少命令（extract、clean、download 或 capture），用 --help 查看用法");
         const std::string& command = args.front();
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         if (command == "--help" || command == "-h" || command == "help") {
@@ -106,6 +110,8 @@ int RunCli(const std::vector<std::string>& args, CliStreams io)
             return RunClean(rest, io);
         if (command == "download")
             return RunDownload(rest, io);
+        if (command == "capture")
+            return RunCapture(rest, io);
         throw UsageError("未知的命令：" + command);
     } catch (const std::exception& error) {
         WriteMessage(io.err, std::string("pixtrawl-cli：") + error.what());

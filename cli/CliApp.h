@@ -32,6 +32,8 @@ int RunCli(const std::vector<std::string>& args, CliStreams io);
 int RunExtract(const std::vector<std::string>& args, CliStreams io);
 int RunClean(const std::vector<std::string>& args, CliStreams io);
 int RunDownload(const std::vector<std::string>& args, CliStreams io);
+// Hands the process over to the capture program; returns only by throwing.
+int RunCapture(const std::vector<std::string>& args, CliStreams io);
 
 // Helpers shared by the subcommands.
 std::string ReadAll(std::istream& in);

@@ -2,18 +2,24 @@
 // without a document or a body, and commands given during its wait.
 #include "WindowTest.h"
 
+#include "ImageListView.h"
 #include "ProgressBar.h"
 #include "capture/BrowserError.h"
 #include "capture/CaptureTarget.h"
+#include "capture/CaptureTexts.h"
 #include "capture/ItemPageCapture.h"
 #include "extract/CodePage.h"
 #include "tests/support/ProcessRunner.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 
 namespace pixtrawl::test {
 namespace {
@@ -21,12 +27,8 @@ namespace {
 // Records what the capture does to the window, in order.
 class RecordingTarget final : public CaptureTarget {
 public:
-    explicit RecordingTarget(std::string address, std::string codeArea = {})
-        : m_address(std::move(address)), m_codeArea(std::move(codeArea))
-    {
-    }
+    explicit RecordingTarget(std::string codeArea = {}) : m_codeArea(std::move(codeArea)) {}
 
-    std::string ItemAddress() const override { return m_address; }
     std::size_t CodeAreaLength() const override { return m_codeArea.size(); }
     void SetCodeArea(std::string_view text) override
     {
@@ -40,12 +42,15 @@ public:
     const std::vector<std::string>& Steps() const { return m_steps; }
 
 private:
-    std::string m_address;
     std::string m_codeArea;
     std::vector<std::string> m_steps;
 };
 
-const QString DescribedPage = QStringLiteral("<html><body><div id=\"J_DivItemDesc\">\nA\n<div id=\"reviews\"></div></body></html>");
+// Limits short enough that a test waits them out quickly.
+const CaptureSettings ShortLimits{std::chrono::milliseconds(300), std::chrono::milliseconds(100),
+                                  std::chrono::milliseconds(10)};
+
+const QString DescribedPage = QStringLiteral("<html><body><div id=\"J_DivItemDesc\">\n//A\n<div id=\"reviews\"></div></body></html>");
 
 class ItemPageCaptureUnitTest : public ::testing::Test {
 protected:
@@ -53,19 +58,21 @@ protected:
     RecordingPane m_pane;
 };
 
-TEST_F(ItemPageCaptureUnitTest, addressThroughTheCodePage_isNavigatedToAndTheWaitAsksUntilNotBusy)
+const QUrl ItemAddress(QStringLiteral("http://127.0.0.1/item.htm"));
+
+TEST_F(ItemPageCaptureUnitTest, addressIsNavigatedTo_andTheWaitAsksUntilNotBusy)
 {
-    const std::string address = m_gbk.FromUtf8("http://127.0.0.1/宝贝.htm");
-    RecordingTarget target(address);
+    RecordingTarget target;
     m_pane.SetPage(DescribedPage);
     m_pane.SetBusyQuestions(3);
 
-    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk).Run(), ItemPageCapture::Outcome::Captured);
+    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk).Run(QUrl(QStringLiteral("http://127.0.0.1/宝贝.htm"))),
+              ItemPageCapture::Outcome::Captured);
 
     EXPECT_EQ(m_pane.Calls(),
               std::vector<RecordingPane::Call>{RecordingPane::NavigateTo(QStringLiteral("http://127.0.0.1/宝贝.htm"))});
     EXPECT_EQ(m_pane.BusyQuestions(), 4);
-    EXPECT_EQ(target.CodeArea(), "\r\nA\r\n");
+    EXPECT_EQ(target.CodeArea(), "\r\n//A\r\n");
 }
 
 struct ProgressCase {
@@ -79,10 +86,10 @@ class ItemPageCaptureProgressTest : public ItemPageCaptureUnitTest,
 
 TEST_P(ItemPageCaptureProgressTest, maximumIsTheOldLength_positionsRunFromZeroToIt_thenTheCodeAreaChanges)
 {
-    RecordingTarget target("http://127.0.0.1/item.htm", GetParam().codeAreaBefore);
+    RecordingTarget target(GetParam().codeAreaBefore);
     m_pane.SetPage(DescribedPage);
 
-    ItemPageCapture(m_pane, target, m_gbk).Run();
+    ItemPageCapture(m_pane, target, m_gbk).Run(ItemAddress);
 
     EXPECT_EQ(target.Steps(), GetParam().steps);
 }
@@ -99,20 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ItemPageCaptureUnitTest, charactersTheCodePageLacks_becomeQuestionMarks)
 {
-    RecordingTarget target("http://127.0.0.1/item.htm");
+    RecordingTarget target;
     m_pane.SetPage(QStringLiteral("<html><body><div id=\"J_DivItemDesc\">中文กข<div id=\"reviews\"></div></body></html>"));
 
-    ItemPageCapture(m_pane, target, m_gbk).Run();
+    ItemPageCapture(m_pane, target, m_gbk, ShortLimits).Run(ItemAddress);
 
     EXPECT_EQ(target.CodeArea(), m_gbk.FromUtf8("中文") + "??");
 }
 
 TEST_F(ItemPageCaptureUnitTest, noDocument_endsTheCaptureWithoutTouchingTheWindow)
 {
-    RecordingTarget target("http://127.0.0.1/item.htm", "kept");
+    RecordingTarget target("kept");
     m_pane.SetPage(std::nullopt);
 
-    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk).Run(), ItemPageCapture::Outcome::NoDocument);
+    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk).Run(ItemAddress), ItemPageCapture::Outcome::NoDocument);
 
     EXPECT_TRUE(target.Steps().empty());
     EXPECT_EQ(target.CodeArea(), "kept");
@@ -120,14 +127,138 @@ TEST_F(ItemPageCaptureUnitTest, noDocument_endsTheCaptureWithoutTouchingTheWindo
 
 TEST_F(ItemPageCaptureUnitTest, documentWithoutBody_failsWithoutTouchingTheWindow)
 {
-    RecordingTarget target("http://127.0.0.1/item.htm", "kept");
+    RecordingTarget target("kept");
     m_pane.SetPage(DescribedPage);
     m_pane.SetBodyMissing(true);
 
-    EXPECT_THROW(ItemPageCapture(m_pane, target, m_gbk).Run(), BrowserError);
+    EXPECT_THROW(ItemPageCapture(m_pane, target, m_gbk).Run(ItemAddress), BrowserError);
 
     EXPECT_TRUE(target.Steps().empty());
     EXPECT_EQ(target.CodeArea(), "kept");
+}
+
+const QString PlaceholderPage = QStringLiteral(
+    "<html><body><div id=\"J_DivItemDesc\">描述加载中<div id=\"reviews\"></div></body></html>");
+const QString FilledPage = QStringLiteral(
+    "<html><body><div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/f/1.jpg\"><div id=\"reviews\"></div></body></html>");
+
+TEST_F(ItemPageCaptureUnitTest, descriptionFilledAfterTheLoad_isWaitedFor_withItsAreaScrolledIntoView)
+{
+    RecordingTarget target;
+    m_pane.SetPage(PlaceholderPage);
+    m_pane.SetLaterPage(FilledPage, 3);
+    CaptureSettings limits = ShortLimits;
+    limits.descriptionLimit = std::chrono::seconds(20);
+
+    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk, limits).Run(ItemAddress), ItemPageCapture::Outcome::Captured);
+
+    EXPECT_EQ(target.CodeArea(), "<img src=\"//img.alicdn.com/f/1.jpg\">");
+    EXPECT_EQ(m_pane.Calls(), (std::vector<RecordingPane::Call>{RecordingPane::NavigateTo(ItemAddress.toString()),
+                                                                RecordingPane::Reveal(QStringLiteral("J_DivItemDesc"))}));
+}
+
+TEST_F(ItemPageCaptureUnitTest, descriptionThatNeverFills_isCutAsItStandsOnceItsTimeIsUp)
+{
+    RecordingTarget target;
+    m_pane.SetPage(PlaceholderPage);
+
+    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk, ShortLimits).Run(ItemAddress),
+              ItemPageCapture::Outcome::Captured);
+
+    EXPECT_EQ(target.CodeArea(), m_gbk.FromUtf8("描述加载中"));
+    EXPECT_GT(m_pane.MarkupReads(), 1);
+}
+
+TEST_F(ItemPageCaptureUnitTest, pageWithoutDescriptionArea_isCutAtOnce)
+{
+    RecordingTarget target;
+    m_pane.SetPage(QStringLiteral("<html><body>no area<div id=\"reviews\"></div></body></html>"));
+    CaptureSettings limits = ShortLimits;
+    limits.descriptionLimit = std::chrono::seconds(20);
+
+    ItemPageCapture(m_pane, target, m_gbk, limits).Run(ItemAddress);
+
+    EXPECT_EQ(m_pane.MarkupReads(), 1);
+    EXPECT_EQ(m_pane.Calls().size(), 1u);
+}
+
+struct SlowPageCase {
+    const char* name;
+    QString page;
+    std::optional<std::string> codeArea; // none: the capture fails
+};
+
+class ItemPageCaptureSlowPageTest : public ItemPageCaptureUnitTest,
+                                    public ::testing::WithParamInterface<SlowPageCase> {};
+
+TEST_P(ItemPageCaptureSlowPageTest, pageStillLoadingAtTheLimit_isStoppedAndCapturedAsItStands)
+{
+    RecordingTarget target("kept");
+    m_pane.SetPage(GetParam().page);
+    m_pane.SetBusyQuestions(std::numeric_limits<int>::max());
+    ItemPageCapture capture(m_pane, target, m_gbk, ShortLimits);
+
+    if (GetParam().codeArea) {
+        EXPECT_EQ(capture.Run(ItemAddress), ItemPageCapture::Outcome::Captured);
+    } else {
+        try {
+            capture.Run(ItemAddress);
+            ADD_FAILURE() << "no error";
+        } catch (const BrowserError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(PageTooSlowUtf8), std::string::npos) << message;
+            EXPECT_NE(message.find(ItemAddress.toString().toStdString()), std::string::npos) << message;
+        }
+    }
+
+    EXPECT_EQ(target.CodeArea(), GetParam().codeArea.value_or("kept"));
+    EXPECT_EQ(m_pane.Calls().back(), RecordingPane::Halt());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ItemPageCaptureSlowPageTest,
+    ::testing::Values(SlowPageCase{"withDescription", DescribedPage, "\r\n//A\r\n"},
+                      SlowPageCase{"withoutDescription", QStringLiteral("<html><body>half</body></html>"), std::nullopt},
+                      SlowPageCase{"withoutDocument", QString(), std::nullopt}),
+    [](const ::testing::TestParamInfo<SlowPageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ItemPageCaptureUnitTest, failedLoad_failsNamingTheAddressAndTheReason_withoutTouchingTheWindow)
+{
+    RecordingTarget target("kept");
+    m_pane.SetPage(DescribedPage);
+    m_pane.SetLoadFailure(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
+
+    try {
+        ItemPageCapture(m_pane, target, m_gbk, ShortLimits).Run(ItemAddress);
+        ADD_FAILURE() << "no error";
+    } catch (const BrowserError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("http://127.0.0.1/item.htm"), std::string::npos) << message;
+        EXPECT_NE(message.find("net::ERR_CONNECTION_REFUSED"), std::string::npos) << message;
+    }
+    EXPECT_TRUE(target.Steps().empty());
+}
+
+TEST_F(ItemPageCaptureUnitTest, stopOrDropDuringTheWait_endsItWithoutTouchingTheWindow)
+{
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stop" : "drop");
+        RecordingPane pane;
+        RecordingTarget target("kept");
+        pane.SetPage(DescribedPage);
+        pane.SetBusyQuestions(std::numeric_limits<int>::max());
+        CaptureSettings limits = ShortLimits;
+        limits.pageLimit = std::chrono::seconds(20);
+        ItemPageCapture capture(pane, target, m_gbk, limits);
+        QTimer::singleShot(0, &pane, [&] { stop ? capture.Stop() : capture.Drop(); });
+
+        EXPECT_EQ(capture.Run(ItemAddress),
+                  stop ? ItemPageCapture::Outcome::Stopped : ItemPageCapture::Outcome::Dropped);
+
+        EXPECT_TRUE(target.Steps().empty());
+        // A stop ends the load as well; a dropped parse leaves the pane to what came after.
+        EXPECT_EQ(pane.Calls().back() == RecordingPane::Halt(), stop);
+    }
 }
 
 // The window in the item-page mode on the recording pane.
@@ -225,43 +356,175 @@ TEST_F(ItemPageWindowTest, longCodeArea_theBarTakesNoMoreFillsThanItCanShowAndEn
     EXPECT_LE(fills, 1001);
 }
 
-// A command given during the wait runs to its end there; the capture then goes on
-// with the pane and the window as the command left them.
+TEST_F(ItemPageWindowTest, addressesOtherThanWebPages_areRefusedWithAnErrorBox_andThePressChangesNothing)
+{
+    m_pane->SetPage(PicturePage);
+    Click("btn2");
+    SetCodeArea("kept");
+    Progress()->SetPosition(3);
+    m_pane->ForgetCalls();
+    for (const char* address : {"chrome://gpucrash", "chrome://inducebrowsercrashforrealz", "file:///etc/passwd",
+                                "javascript:alert(1)", "view-source:file:///etc/passwd", "", "   "}) {
+        SCOPED_TRACE(address);
+        m_boxes.ForgetAnswered();
+        Find<QLineEdit>("edt1")->setText(QString::fromLatin1(address));
+
+        Click("btn2");
+
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(ShownBoxes()[0].text.startsWith(QString::fromUtf8(RefusedAddressUtf8.data())));
+        EXPECT_TRUE(m_pane->Calls().empty());
+        EXPECT_EQ(CodeArea(), "kept");
+        EXPECT_EQ(Progress()->value(), 3);
+        EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+        EXPECT_EQ(SourceList(), "http://img.alicdn.com/a/1.jpg\r\n");
+    }
+}
+
+TEST_F(ItemPageWindowTest, addressAsTyped_opensAsABrowsersAddressBarWould_andEnterStartsTheParse)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"  item.taobao.com/item.htm?id=7 ", "http://item.taobao.com/item.htm?id=7"},
+        {"127.0.0.1:8080/item.html", "http://127.0.0.1:8080/item.html"},
+        {"https://s.click.taobao.com/AbCdEf?Key=XyZ", "https://s.click.taobao.com/AbCdEf?Key=XyZ"},
+    };
+    m_pane->SetPage(PicturePage);
+    auto* box = Find<QLineEdit>("edt1");
+    for (const auto& [typed, opened] : cases) {
+        SCOPED_TRACE(typed);
+        m_pane->ForgetCalls();
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+
+        QTest::keyClick(box, Qt::Key_Return);
+
+        EXPECT_EQ(m_pane->Calls(), (std::vector<RecordingPane::Call>{
+                                       RecordingPane::Reload(), RecordingPane::NavigateTo(QString::fromLatin1(opened))}));
+        EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    }
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageWindowTest, duringTheWait_theWindowSaysSo_andTheParseButtonStopsIt)
+{
+    m_pane->SetPage(PicturePage);
+    Click("btn2");
+    SetCodeArea("kept");
+    auto* parse = Find<QPushButton>("btn2");
+    auto* status = Find<QStatusBar>("stat1");
+    const QString parseCaption = parse->text();
+    m_pane->SetBusyQuestions(std::numeric_limits<int>::max());
+    QString captionWhileWaiting;
+    QString statusWhileWaiting;
+    QTimer::singleShot(0, m_window.get(), [&] {
+        captionWhileWaiting = parse->text();
+        statusWhileWaiting = status->currentMessage();
+        Click("btn2");
+    });
+
+    Click("btn2");
+
+    EXPECT_EQ(statusWhileWaiting, QStringLiteral("正在打开宝贝页面…"));
+    EXPECT_NE(captionWhileWaiting, parseCaption);
+    EXPECT_EQ(parse->text(), parseCaption);
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+    EXPECT_EQ(m_pane->Calls().back(), RecordingPane::Halt());
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_EQ(SourceList(), "http://img.alicdn.com/a/1.jpg\r\n");
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageWindowTest, pageThatFailsToLoad_givesAnErrorBoxNamingTheAddressAndWhy_andKeepsTheCodeArea)
+{
+    SetCodeArea("kept");
+    Find<QLineEdit>("edt1")->setText(QStringLiteral("http://127.0.0.1:1/item.htm"));
+    m_pane->SetPage(PicturePage);
+    m_pane->SetLoadFailure(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
+
+    Click("btn2");
+
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("http://127.0.0.1:1/item.htm")));
+    EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("net::ERR_CONNECTION_REFUSED")));
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_TRUE(ImageEntries().empty());
+}
+
+TEST_F(ItemPageWindowTest, previewDuringTheWait_leavesTheParseBehind)
+{
+    m_pane->SetPage(PicturePage);
+    Click("btn2");
+    m_pane->SetPage(OtherPicturePage);
+    SetCodeArea("kept");
+    DuringTheWait([&] {
+        auto* list = Find<ImageListView>("lst1");
+        list->setCurrentIndex(list->model()->index(0, 0));
+        m_window->lst1Click();
+    });
+
+    Click("btn2");
+
+    EXPECT_EQ(m_pane->Calls().back(), RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/a/1.jpg")));
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+}
+
+// A command given during the wait runs to its end there. When it leaves the waiting
+// parse behind, that parse's capture is dropped and changes nothing; in every order,
+// the picture list ends holding exactly the source list's lines.
 class CommandInTheWaitTest;
 
 struct CommandInTheWait {
     const char* name;
     std::function<void(CommandInTheWaitTest&)> command;
-    std::string codeArea;
+    // The pictures after both; empty: the lists as the command left them.
     std::vector<std::string> images;
 };
+
+const QString ThirdPicturePage = QStringLiteral(
+    "<html><body><div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/c/3.gif\">"
+    "<div id=\"reviews\"></div></body></html>");
 
 class CommandInTheWaitTest : public ItemPageWindowTest, public ::testing::WithParamInterface<CommandInTheWait> {
 public:
     RecordingPane& Pane() { return *m_pane; }
     void Press(const char* buttonName) { Click(buttonName); }
     void Trigger(const char* actionName) { Find<QAction>(actionName)->trigger(); }
+    void PressEnterInTheAddressBox() { QTest::keyClick(Find<QLineEdit>("edt1"), Qt::Key_Return); }
+    void PutCode(std::string_view code) { SetCodeArea(code); }
 };
 
-TEST_P(CommandInTheWaitTest, runsInsideTheWait_andTheCaptureGoesOnWithWhatItLeft)
+TEST_P(CommandInTheWaitTest, runsInsideTheWait_andALeftParseChangesNothing)
 {
+    // A first parse fills both lists.
     m_pane->SetPage(PicturePage);
-    std::size_t lengthAfterCommand = 0;
+    Click("btn2");
+    ASSERT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    m_pane->SetPage(OtherPicturePage);
+    std::string codeAfterCommand;
+    std::vector<std::string> imagesAfterCommand;
     bool ran = false;
     DuringTheWait([&] {
         GetParam().command(*this);
-        lengthAfterCommand = CodeArea().size();
+        codeAfterCommand = CodeArea();
+        imagesAfterCommand = ImageEntries();
         ran = true;
     });
 
     Click("btn2");
 
     ASSERT_TRUE(ran);
-    EXPECT_EQ(CodeArea(), GetParam().codeArea);
-    EXPECT_EQ(ImageEntries(), GetParam().images);
-    EXPECT_EQ(Progress()->maximum(), static_cast<int>(lengthAfterCommand));
-    EXPECT_EQ(Progress()->value(), Progress()->maximum());
+    EXPECT_EQ(CodeArea(), codeAfterCommand);
+    EXPECT_EQ(ImageEntries(), GetParam().images.empty() ? imagesAfterCommand : GetParam().images);
+    std::string sourceText;
+    for (const std::string& image : ImageEntries())
+        sourceText += image + "\r\n";
+    EXPECT_EQ(SourceList(), sourceText);
     EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(Find<QPushButton>("btn2")->text(), QStringLiteral("解析地址"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,16 +532,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandInTheWait{"anotherParseOnAnotherPage",
                          [](CommandInTheWaitTest& test) {
-                             test.Pane().SetPage(OtherPicturePage);
+                             test.Pane().SetPage(ThirdPicturePage);
+                             test.PressEnterInTheAddressBox();
+                         },
+                         {"http://img.alicdn.com/c/3.gif"}},
+        CommandInTheWait{"modeChangeAndACustomParse",
+                         [](CommandInTheWaitTest& test) {
+                             test.Press("rb2");
+                             test.PutCode("<img src=\"//img.alicdn.com/d/4.jpg\">");
                              test.Press("btn2");
                          },
-                         "<img src=\"//img.alicdn.com/b/2.png\">",
-                         {"http://img.alicdn.com/b/2.png"}},
+                         {"http://img.alicdn.com/d/4.jpg"}},
         CommandInTheWait{"modeChange", [](CommandInTheWaitTest& test) { test.Press("rb2"); },
-                         "<img src=\"//img.alicdn.com/a/1.jpg\">",
                          {"http://img.alicdn.com/a/1.jpg"}},
         CommandInTheWait{"clearFromThePopupMenu", [](CommandInTheWaitTest& test) { test.Trigger("N2"); },
-                         "<img src=\"//img.alicdn.com/a/1.jpg\">",
                          {"http://img.alicdn.com/a/1.jpg"}}),
     [](const ::testing::TestParamInfo<CommandInTheWait>& info) { return std::string(info.param.name); });
 

@@ -2,16 +2,21 @@
 // pages served from 127.0.0.1. All cases run in one process, so the engine starts once.
 #include "WindowTest.h"
 
+#include "ImageListView.h"
 #include "ProgressBar.h"
 #include "TestHttpServer.h"
+#include "capture/CaptureTexts.h"
 #include "capture/WebEnginePane.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <functional>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace pixtrawl::test {
@@ -20,7 +25,10 @@ namespace {
 using pixtrawl::testing::CannedResponse;
 using pixtrawl::testing::TestHttpServer;
 
-constexpr int PageTimeoutMs = 30000;
+// Short enough that a test that waits one of them out stays quick, long enough for a
+// page of 127.0.0.1 on a busy machine.
+const CaptureSettings TestLimits{std::chrono::seconds(8), std::chrono::milliseconds(400),
+                                 std::chrono::milliseconds(20)};
 
 CannedResponse Served(std::string markup, const char* type = "text/html; charset=utf-8")
 {
@@ -48,17 +56,43 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        CreateOn(new WebEnginePane);
+        m_enginePane = new WebEnginePane;
+        CreateOn(m_enginePane);
+        m_window->SetCaptureSettings(TestLimits);
         Start();
         Click("rb3");
+    }
+
+    void SetLimits(std::chrono::milliseconds page, std::chrono::milliseconds description)
+    {
+        CaptureSettings limits = TestLimits;
+        limits.pageLimit = page;
+        limits.descriptionLimit = description;
+        m_window->SetCaptureSettings(limits);
     }
 
     // The code area gets a known text first, so the progress bar's maximum is known.
     void Parse(const std::string& path, std::string_view codeArea = "12345")
     {
+        ParseAddress(QString::fromStdString(m_server.Url(path)), codeArea);
+    }
+
+    // With Enter in the address box, which parses also while another parse waits.
+    void ParseAddress(const QString& address, std::string_view codeArea = "12345")
+    {
         SetCodeArea(codeArea);
-        Find<QLineEdit>("edt1")->setText(QString::fromStdString(m_server.Url(path)));
-        Click("btn2");
+        auto* box = Find<QLineEdit>("edt1");
+        box->setText(address);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    QUrl PaneAddress() const { return m_enginePane->View()->url(); }
+
+    void ExpectOneErrorBoxWith(const QString& text)
+    {
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(ShownBoxes()[0].text.contains(text)) << ShownBoxes()[0].text.toStdString();
     }
 
     ProgressBar* Progress() const { return Find<ProgressBar>("pb1"); }
@@ -79,6 +113,7 @@ protected:
 
     TestHttpServer m_server;
     QTimer m_watch;
+    WebEnginePane* m_enginePane = nullptr;
 };
 
 const char* const EndMessage = "如左侧解析不到地址，再次点击解析即可！";
@@ -167,7 +202,7 @@ TEST_F(ItemPageEngineTest, parseAgainWhileASlowPageLoads_bothEndWithThePageOfThe
     const std::string quickDescription = "<img src=\"//img.alicdn.com/q/2.jpg\">";
 
     // The second parse runs inside the first one's wait, to its end, before the slow
-    // page is let go.
+    // page is let go; the first parse is left behind and changes nothing.
     std::optional<std::string> codeAreaOfTheSecond;
     OnceRequested("/slow.htm", [&] {
         Parse("/quick.htm", "");
@@ -181,31 +216,216 @@ TEST_F(ItemPageEngineTest, parseAgainWhileASlowPageLoads_bothEndWithThePageOfThe
     EXPECT_EQ(*codeAreaOfTheSecond, quickDescription);
     EXPECT_EQ(CodeArea(), quickDescription);
     EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/q/2.jpg"});
-    // The first parse measured the code area as the second left it.
-    EXPECT_EQ(Progress()->maximum(), static_cast<int>(quickDescription.size()));
-    EXPECT_EQ(Progress()->value(), Progress()->maximum());
+    EXPECT_EQ(SourceList(), "http://img.alicdn.com/q/2.jpg\r\n");
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
-TEST_F(ItemPageEngineTest, scriptAddressParsedWhileAPageLoads_endsBothParsesWithoutWaitingForThatPage)
+TEST_F(ItemPageEngineTest, modeChangeAndACustomParseWhileASlowPageLoads_theLatePageChangesNothing)
 {
+    m_server.Serve("/slow.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/s/1.jpg\">"
+                                         "<img src=\"//img.alicdn.com/s/2.jpg\"><div id=\"reviews\"></div>"));
+    m_server.Hold("/slow.htm");
+    const std::string customCode = "<img src=\"//img.alicdn.com/c/9.png\">";
+    OnceRequested("/slow.htm", [&] {
+        Click("rb2");
+        SetCodeArea(customCode);
+        Click("btn2");
+        m_server.Release("/slow.htm");
+    });
+
+    Parse("/slow.htm");
+    // The page arrives after the custom parse.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_enginePane->Busy(); }, 10000));
+
+    EXPECT_EQ(CodeArea(), customCode);
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/c/9.png"});
+    EXPECT_EQ(SourceList(), "http://img.alicdn.com/c/9.png\r\n");
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageEngineTest, refusedAddressParsedWhileAPageLoads_isRefused_andTheFirstParseWaitsOnToItsLimit)
+{
+    SetLimits(std::chrono::milliseconds(1500), TestLimits.descriptionLimit);
     m_server.Serve("/never.htm", ItemPage("never"));
     m_server.Hold("/never.htm");
 
     bool secondEnded = false;
     OnceRequested("/never.htm", [&] {
-        Find<QLineEdit>("edt1")->setText(QStringLiteral("javascript:void(0)"));
-        Click("btn2");
+        auto* box = Find<QLineEdit>("edt1");
+        box->setText(QStringLiteral("javascript:void(0)"));
+        QTest::keyClick(box, Qt::Key_Return);
         secondEnded = true;
     });
 
-    // The page is never let go: the first parse ends only if the second one's
-    // Navigate ends its wait.
+    // The page is never let go: the first parse ends at its limit.
     Parse("/never.htm");
 
     EXPECT_TRUE(secondEnded);
-    for (const MessageBoxSeam::Box& box : ShownBoxes())
-        EXPECT_NE(box.icon, QMessageBox::Critical) << box.text.toStdString();
+    ASSERT_EQ(ShownBoxes().size(), 2u);
+    EXPECT_TRUE(ShownBoxes()[0].text.startsWith(QString::fromUtf8(RefusedAddressUtf8.data())));
+    EXPECT_TRUE(ShownBoxes()[1].text.startsWith(QString::fromUtf8(PageTooSlowUtf8.data())));
+    EXPECT_EQ(CodeArea(), "12345");
+    m_server.Release("/never.htm");
+}
+
+TEST_F(ItemPageEngineTest, descriptionFilledLate_byScriptOrOnlyOnceSeen_comesWithOnePress)
+{
+    SetLimits(TestLimits.pageLimit, std::chrono::seconds(8));
+    const std::string area = "<div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>";
+    // The script's own text must not hold a picture address, so it puts one together.
+    const std::string fill = "document.getElementById('J_DivItemDesc').innerHTML = '<img src=\"/' + "
+                             "'/img.alicdn.com/l/1.jpg\">';";
+    const std::pair<const char*, std::string> pages[] = {
+        {"filled some time after the load",
+         area + "<script>addEventListener('load', function () { setTimeout(function () { " + fill +
+             " }, 300); });</script>"},
+        {"filled once scrolled into view",
+         "<div style=\"height: 5000px\">top</div>" + area +
+             "<script>new IntersectionObserver(function (seen) { if (seen[0].isIntersecting) { " + fill +
+             " } }).observe(document.getElementById('J_DivItemDesc'));</script>"},
+    };
+    int page = 0;
+    for (const auto& [name, body] : pages) {
+        SCOPED_TRACE(name);
+        const std::string path = "/late" + std::to_string(page++) + ".htm";
+        m_server.Serve(path, ItemPage(body));
+
+        Parse(path);
+
+        EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/l/1.jpg\"></div>");
+        EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/l/1.jpg"});
+    }
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageEngineTest, pageThatNeverFinishesLoading_isCapturedAsItStandsAtTheLimit)
+{
+    SetLimits(std::chrono::milliseconds(1500), TestLimits.descriptionLimit);
+    m_server.Hold("/never.jpg");
+    m_server.Serve("/described.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/n/1.jpg\">"
+                                              "<img src=\"/never.jpg\"></div><div id=\"reviews\"></div>"));
+    m_server.Serve("/bare.htm", ItemPage("<img src=\"/never.jpg\">"));
+
+    Parse("/described.htm");
+
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
+    EXPECT_TRUE(ShownBoxes().empty());
+
+    Parse("/bare.htm");
+
+    ExpectOneErrorBoxWith(QString::fromUtf8(PageTooSlowUtf8.data()) + QString::fromStdString(m_server.Url("/bare.htm")));
+    EXPECT_EQ(CodeArea(), "12345");
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
+    m_server.Release("/never.jpg");
+}
+
+TEST_F(ItemPageEngineTest, pageThatAlertsWithoutEnd_showsNoBoxAndIsCaptured)
+{
+    m_server.Serve("/alerts.htm",
+                   ItemPage("<script>for (var i = 0; i < 50; ++i) alert(i); confirm('?'); prompt('?');"
+                            "setInterval(function () { alert('again'); }, 5);</script>"
+                            "<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/a/1.jpg\"></div>"
+                            "<div id=\"reviews\"></div>"));
+
+    Parse("/alerts.htm");
+
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageEngineTest, jumpInsideThePageShown_endsTheWaitWithoutItsLimit)
+{
+    // A wait that missed the jump would run into this limit and, on a page without a
+    // description, end with an error box instead of the parse's end message.
+    SetLimits(std::chrono::seconds(3), TestLimits.descriptionLimit);
+    m_server.Serve("/plain.htm", ItemPage("<p style=\"height: 3000px\">top</p><p id=\"end\">end</p>"));
+    Parse("/plain.htm");
+
+    // Once as a jump, once more to the very address the pane shows.
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        m_boxes.ForgetAnswered();
+
+        Parse("/plain.htm#end");
+
+        EXPECT_EQ(PaneAddress(), QUrl(QString::fromStdString(m_server.Url("/plain.htm#end"))));
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_EQ(ShownBoxes()[0].text, QString::fromUtf8(EndMessage));
+    }
+}
+
+TEST_F(ItemPageEngineTest, addressWithoutScheme_opensAsHttp)
+{
+    m_server.Serve("/item.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/h/1.jpg\"></div>"
+                                         "<div id=\"reviews\"></div>"));
+
+    ParseAddress(QStringLiteral("  127.0.0.1:%1/item.htm ").arg(m_server.Port()));
+
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/h/1.jpg"});
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageEngineTest, refusedConnectionAndMissingPage_giveAnErrorBoxNamingTheAddress)
+{
+    m_server.Serve("/missing.htm", CannedResponse::Status(404));
+    for (const QString& address :
+         {QStringLiteral("http://127.0.0.1:1/item.htm"), QString::fromStdString(m_server.Url("/missing.htm"))}) {
+        SCOPED_TRACE(address.toStdString());
+        m_boxes.ForgetAnswered();
+
+        ParseAddress(address);
+
+        ExpectOneErrorBoxWith(address);
+        EXPECT_EQ(CodeArea(), "12345");
+    }
+}
+
+TEST_F(ItemPageEngineTest, engineCrashAddresses_asItemAddressOrListEntry_openNothing_andTheProgramLivesOn)
+{
+    m_server.Serve("/item.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/g/1.jpg\"></div>"
+                                         "<div id=\"reviews\"></div>"));
+    Parse("/item.htm");
+    const QUrl shown = PaneAddress();
+    SetSourceList("chrome://gpucrash\r\nchrome://inducebrowsercrashforrealz\r\n");
+    Click("btn3");
+    auto* list = Find<ImageListView>("lst1");
+    for (int row = 0; row < 2; ++row) {
+        list->setCurrentIndex(list->model()->index(row, 0));
+        m_window->lst1Click();
+    }
+
+    for (const char* address : {"chrome://gpucrash", "chrome://inducebrowsercrashforrealz"}) {
+        m_boxes.ForgetAnswered();
+        ParseAddress(QString::fromLatin1(address));
+        ExpectOneErrorBoxWith(QString::fromUtf8(RefusedAddressUtf8.data()));
+    }
+
+    EXPECT_EQ(PaneAddress(), shown);
+    m_boxes.ForgetAnswered();
+    Parse("/item.htm");
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/g/1.jpg"});
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageEngineTest, rendererKilledDuringTheWait_endsTheParseWithAnErrorBox_andTheNextParseWorks)
+{
+    m_server.Serve("/stuck.htm", ItemPage("<img src=\"/never.jpg\">"));
+    m_server.Hold("/never.jpg");
+    m_server.Serve("/item.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/r/1.jpg\"></div>"
+                                         "<div id=\"reviews\"></div>"));
+    OnceRequested("/never.jpg", [&] {
+        ::kill(static_cast<pid_t>(m_enginePane->View()->page()->renderProcessPid()), SIGKILL);
+    });
+
+    Parse("/stuck.htm");
+
+    ExpectOneErrorBoxWith(QString::fromUtf8(RendererEndedUtf8.data()));
+    EXPECT_EQ(CodeArea(), "12345");
+    m_server.Release("/never.jpg");
+    m_boxes.ForgetAnswered();
+    Parse("/item.htm");
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/r/1.jpg"});
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 } // namespace

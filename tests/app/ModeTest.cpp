@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 using ModeChangeTest = WindowTest;
 
-TEST_F(ModeChangeTest, itemAddress_isKeptWhileTheBoxIsHiddenAndTurnedToLowerCaseWhenTyped)
+TEST_F(ModeChangeTest, itemAddress_isKeptWhileTheBoxIsHidden_inTheCaseItWasTypedIn)
 {
     CreateAndStart();
     Click("rb3");
@@ -98,7 +98,7 @@ TEST_F(ModeChangeTest, itemAddress_isKeptWhileTheBoxIsHiddenAndTurnedToLowerCase
     Click("rb3");
 
     EXPECT_FALSE(address->isHidden());
-    EXPECT_EQ(address->text(), QStringLiteral("https://item.taobao.com/item.htm?id=7"));
+    EXPECT_EQ(address->text(), QStringLiteral("HTTPS://Item.TAOBAO.com/item.htm?ID=7"));
 }
 
 TEST_F(ModeChangeTest, sourceListCommandAfterAModeChange_usesTheNewFilter)

@@ -107,7 +107,7 @@ TEST_F(ParseCommandTest, instructionLinesOfTheMode_giveEmptyListsWithoutANotice)
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
-TEST_F(ParseCommandTest, failingReload_endsTheCommandAfterTheStepsBeforeIt)
+TEST_F(ParseCommandTest, failingReload_endsTheCommandAfterTheStepsBeforeIt_andKeepsBothLists)
 {
     SetSourceList("http://img.alicdn.com/old.jpg\r\n");
     Click("btn3");
@@ -117,9 +117,9 @@ TEST_F(ParseCommandTest, failingReload_endsTheCommandAfterTheStepsBeforeIt)
 
     Click("btn2");
 
-    // Progress reset and list emptied stay done; the source list was never reached.
+    // The progress reset stays done; both lists stay as they were, so they still agree.
     EXPECT_EQ(Find<ProgressBar>("pb1")->value(), 0);
-    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/old.jpg"});
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/old.jpg\r\n");
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Reload refused."));

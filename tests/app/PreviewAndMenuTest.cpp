@@ -4,7 +4,7 @@
 #include "ImageEntryDelegate.h"
 #include "ImageListView.h"
 #include "PageAddresses.h"
-#include "ScriptAddress.h"
+#include "capture/PageAddress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,14 +50,14 @@ protected:
 
 TEST_F(PreviewTest, clickingAnEntryAndMovingWithTheArrowKeys_previewsEachEntry)
 {
-    ImageListView* list = FillList("http://img.alicdn.com/a.jpg\r\nnot an address\r\n");
+    ImageListView* list = FillList("http://img.alicdn.com/a.jpg\r\nimg.alicdn.com/b.png\r\n");
 
     ClickRow(list, 0);
     QTest::keyClick(list, Qt::Key_Down);
 
     const std::vector<RecordingPane::Call> expected{
         RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/a.jpg")),
-        RecordingPane::NavigateTo(QStringLiteral("not an address"))};
+        RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/b.png"))};
     EXPECT_EQ(m_pane->Calls(), expected);
     EXPECT_EQ(list->SelectedRow(), 1);
     EXPECT_EQ(ImageEntries().size(), 2u);
@@ -72,27 +72,49 @@ TEST_F(PreviewTest, noSelectedEntry_previewsNothing)
     EXPECT_TRUE(m_pane->Calls().empty());
 }
 
-TEST_F(PreviewTest, scriptEntry_isNotOpenedButTheOthersAre)
+TEST_F(PreviewTest, entriesOtherThanWebPages_areNotOpenedButTheOthersAre)
 {
-    ImageListView* list = FillList("  JavaScript:alert(1)\r\nhttp://img.alicdn.com/javascript:a.jpg\r\n");
+    ImageListView* list = FillList("  JavaScript:alert(1)\r\nchrome://gpucrash\r\nfile:///etc/passwd\r\n"
+                                   "http://img.alicdn.com/javascript:a.jpg\r\n");
 
-    ClickRow(list, 0);
-    ClickRow(list, 1);
+    for (int row = 0; row < 4; ++row)
+        ClickRow(list, row);
 
     EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::NavigateTo(
                                    QStringLiteral("http://img.alicdn.com/javascript:a.jpg"))});
 }
 
-TEST(ScriptAddressTest, onlyTheJavascriptScheme_countsAsScript)
+TEST(WebPageAddressTest, onlyHttpAndHttps_areOpened_andAnAddressWithoutSchemeGetsHttp)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {"javascript:alert(1)", true},     {"JAVASCRIPT:x", true},       {"   javascript:x", true},
-        {"\t\x01javascript:x", true},      {"java\tscript:x", true},     {"javascript:", true},
-        {"http://a/javascript:x", false},  {"javascriptx:y", false},     {"javascript", false},
-        {"", false},                       {"vb javascript:x", false},   {"http:/", false},
+    const std::pair<const char*, const char*> cases[] = {
+        {"javascript:alert(1)", nullptr},
+        {"JAVASCRIPT:x", nullptr},
+        {"   javascript:x", nullptr},
+        {"\t\x01javascript:x", nullptr},
+        {"java\tscript:x", nullptr},
+        {"javascript:", nullptr},
+        {"chrome://gpucrash", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"/etc/passwd", nullptr},
+        {"view-source:http://a/", nullptr},
+        {"data:text/html,<script>1</script>", nullptr},
+        {"devtools://devtools/bundled/inspector.html", nullptr},
+        {"ftp://a/b", nullptr},
+        {"", nullptr},
+        {"   ", nullptr},
+        {"http://a/javascript:x", "http://a/javascript:x"},
+        {"  https://a/b?C=D  ", "https://a/b?C=D"},
+        {"item.taobao.com/item.htm?id=7", "http://item.taobao.com/item.htm?id=7"},
+        {"127.0.0.1:8080/item.html", "http://127.0.0.1:8080/item.html"},
+        // Scheme and host are case-blind; path and query keep their case.
+        {"HTTP://Item.Taobao.com/T/AbC?ID=Xy", "http://item.taobao.com/T/AbC?ID=Xy"},
     };
-    for (const auto& [address, script] : cases)
-        EXPECT_EQ(IsScriptAddress(address), script) << testing::PrintToString(address);
+    for (const auto& [typed, opened] : cases) {
+        const std::optional<QUrl> address = WebPageAddress(QString::fromLatin1(typed));
+        EXPECT_EQ(address.has_value(), opened != nullptr) << testing::PrintToString(typed);
+        if (address && opened)
+            EXPECT_EQ(address->toString(), QString::fromLatin1(opened)) << testing::PrintToString(typed);
+    }
 }
 
 TEST_F(PreviewTest, entries_areDrawnInFullWidthRowsOf20PixelsWithoutSidewaysScrolling)

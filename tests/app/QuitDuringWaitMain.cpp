@@ -25,14 +25,11 @@ public:
             QTimer::singleShot(0, window(), &QWidget::close);
     }
     void Refresh() override {}
+    void Stop() override {}
     bool Busy() const override { return true; }
-    std::optional<pixtrawl::DocumentHandle> Document() override { throw pixtrawl::BrowserError("never loaded"); }
-    pixtrawl::ElementHandle Body(const pixtrawl::DocumentHandle&) override { throw pixtrawl::BrowserError("never loaded"); }
-    std::optional<pixtrawl::ElementHandle> ParentElement(const pixtrawl::ElementHandle&) override
-    {
-        throw pixtrawl::BrowserError("never loaded");
-    }
-    QString OuterHtml(const pixtrawl::ElementHandle&) override { throw pixtrawl::BrowserError("never loaded"); }
+    QString LoadFailure() const override { return {}; }
+    std::optional<QString> RootMarkup() override { throw pixtrawl::BrowserError("never loaded"); }
+    void RevealElement(const QString&) override {}
 
 private:
     bool m_armed = false;

@@ -11,13 +11,18 @@ void RecordingPane::Navigate(const QString& address)
     FailIfAsked();
     m_calls.push_back(NavigateTo(address));
     m_busyLeft = m_busyQuestions;
-    ++m_pageNumber;
 }
 
 void RecordingPane::Refresh()
 {
     FailIfAsked();
     m_calls.push_back(Reload());
+}
+
+void RecordingPane::Stop()
+{
+    m_calls.push_back(Halt());
+    m_busyLeft = 0;
 }
 
 bool RecordingPane::Busy() const
@@ -31,36 +36,19 @@ bool RecordingPane::Busy() const
     return true;
 }
 
-std::optional<DocumentHandle> RecordingPane::Document()
+std::optional<QString> RecordingPane::RootMarkup()
 {
+    ++m_markupReads;
+    if (m_laterPage && m_readsBeforeLater-- <= 0)
+        m_page = *std::exchange(m_laterPage, std::nullopt);
     if (!m_page)
         return std::nullopt;
-    return DocumentHandle(m_pageNumber);
-}
-
-ElementHandle RecordingPane::Body(const DocumentHandle& document)
-{
-    CheckPage(document.Page());
     if (m_bodyMissing)
         throw BrowserError("The document has no body");
-    return ElementHandle(document.Page(), BodyNode);
-}
-
-std::optional<ElementHandle> RecordingPane::ParentElement(const ElementHandle& element)
-{
-    CheckPage(element.Page());
-    if (element.Node() == RootNode)
-        return std::nullopt;
-    return ElementHandle(element.Page(), RootNode);
-}
-
-QString RecordingPane::OuterHtml(const ElementHandle& element)
-{
-    CheckPage(element.Page());
-    if (element.Node() != RootNode)
-        throw BrowserError("The stand-in pane only knows the root element's markup");
     return *m_page;
 }
+
+void RecordingPane::RevealElement(const QString& id) { m_calls.push_back(Reveal(id)); }
 
 int RecordingPane::RefreshCount() const
 {
@@ -71,12 +59,6 @@ void RecordingPane::FailIfAsked()
 {
     if (m_failure)
         throw BrowserError(*std::exchange(m_failure, std::nullopt));
-}
-
-void RecordingPane::CheckPage(std::uint64_t page) const
-{
-    if (!m_page || page != m_pageNumber)
-        throw BrowserError("The page has changed since its document was taken");
 }
 
 } // namespace pixtrawl::test

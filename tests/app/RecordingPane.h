@@ -11,28 +11,30 @@
 namespace pixtrawl::test {
 
 // A browser pane that records what the window asks of it. Its document is scripted:
-// a root element whose markup is the given page and a body inside it; Busy stays
-// true for a set number of questions after each Navigate, and each of these answers
-// moves the load on by one round of the window's events.
+// the root element's markup, which may change to a later markup after a number of
+// reads; Busy stays true for a set number of questions after each Navigate, and each
+// of these answers moves the load on by one round of the window's events.
 class RecordingPane final : public BrowserPane {
 public:
     struct Call {
-        enum class Kind { Navigate, Refresh };
+        enum class Kind { Navigate, Refresh, Stop, Reveal };
         Kind kind;
-        QString address; // for Navigate
+        QString address; // for Navigate; the element's id for Reveal
         bool operator==(const Call&) const = default;
     };
 
     static Call NavigateTo(const QString& address) { return {Call::Kind::Navigate, address}; }
     static Call Reload() { return {Call::Kind::Refresh, {}}; }
+    static Call Halt() { return {Call::Kind::Stop, {}}; }
+    static Call Reveal(const QString& id) { return {Call::Kind::Reveal, id}; }
 
     void Navigate(const QString& address) override;
     void Refresh() override;
+    void Stop() override;
     bool Busy() const override;
-    std::optional<DocumentHandle> Document() override;
-    ElementHandle Body(const DocumentHandle& document) override;
-    std::optional<ElementHandle> ParentElement(const ElementHandle& element) override;
-    QString OuterHtml(const ElementHandle& element) override;
+    QString LoadFailure() const override { return m_loadFailure; }
+    std::optional<QString> RootMarkup() override;
+    void RevealElement(const QString& id) override;
 
     const std::vector<Call>& Calls() const { return m_calls; }
     void ForgetCalls() { m_calls.clear(); }
@@ -42,26 +44,34 @@ public:
     void FailNextCall(std::string message) { m_failure = std::move(message); }
     // The page's markup; none: the pane has no document.
     void SetPage(std::optional<QString> markup) { m_page = std::move(markup); }
+    // After this many more reads of the markup, the page holds the later markup.
+    void SetLaterPage(const QString& markup, int afterReads)
+    {
+        m_laterPage = markup;
+        m_readsBeforeLater = afterReads;
+    }
     void SetBusyQuestions(int questions) { m_busyQuestions = questions; }
-    // A document without a body: Body throws BrowserError.
+    // Every load from now on fails for this reason (empty: loads succeed).
+    void SetLoadFailure(const QString& reason) { m_loadFailure = reason; }
+    // A document without a body: RootMarkup throws BrowserError.
     void SetBodyMissing(bool missing) { m_bodyMissing = missing; }
     int BusyQuestions() const { return m_busyAsked; }
+    int MarkupReads() const { return m_markupReads; }
 
 private:
-    static constexpr std::int64_t RootNode = 0;
-    static constexpr std::int64_t BodyNode = 1;
-
     void FailIfAsked();
-    void CheckPage(std::uint64_t page) const;
 
     std::vector<Call> m_calls;
     std::optional<std::string> m_failure;
     std::optional<QString> m_page;
+    std::optional<QString> m_laterPage;
+    int m_readsBeforeLater = 0;
+    int m_markupReads = 0;
+    QString m_loadFailure;
     int m_busyQuestions = 0;
     mutable int m_busyLeft = 0;
     mutable int m_busyAsked = 0;
     bool m_bodyMissing = false;
-    std::uint64_t m_pageNumber = 1;
 };
 
 } // namespace pixtrawl::test

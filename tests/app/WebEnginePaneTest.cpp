@@ -1,24 +1,34 @@
-// The browser pane on the real engine: loads, the document handles and the markup.
+// The browser pane on the real engine, against pages served from 127.0.0.1: loads and
+// their ends, the markup, and pages that try to hold or turn the program.
+#include "TestHttpServer.h"
 #include "capture/BrowserError.h"
 #include "capture/WebEnginePane.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace pixtrawl::test {
 namespace {
 
+using pixtrawl::testing::CannedResponse;
+using pixtrawl::testing::TestHttpServer;
+
 constexpr int LoadTimeoutMs = 30000;
 
-QString Page(const QString& body)
+CannedResponse Page(const std::string& body)
 {
-    return QStringLiteral("data:text/html;charset=utf-8,") +
-           QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("<html><head></head><body>%1</body></html>").arg(body)));
+    CannedResponse response = CannedResponse::Body("<html><head></head><body>" + body + "</body></html>");
+    response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
+    return response;
 }
 
 class WebEnginePaneTest : public ::testing::Test {
@@ -36,6 +46,8 @@ protected:
         m_pane.show();
     }
 
+    QString Url(const std::string& path) const { return QString::fromStdString(m_server.Url(path)); }
+
     void Load(const QString& address)
     {
         m_pane.Navigate(address);
@@ -43,25 +55,34 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pane.Busy(); }, LoadTimeoutMs));
     }
 
-    ElementHandle Root()
+    QString Markup()
     {
-        std::optional<DocumentHandle> document = m_pane.Document();
-        EXPECT_TRUE(document.has_value());
-        ElementHandle element = m_pane.Body(*document);
-        while (std::optional<ElementHandle> parent = m_pane.ParentElement(element))
-            element = *parent;
-        return element;
+        const std::optional<QString> markup = m_pane.RootMarkup();
+        EXPECT_TRUE(markup.has_value());
+        return markup.value_or(QString());
     }
 
+    // No message box of any kind stands open.
+    static bool NoBoxOpen()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && qobject_cast<QDialog*>(widget))
+                return false;
+        return true;
+    }
+
+    TestHttpServer m_server;
     WebEnginePane m_pane;
 };
 
-TEST_F(WebEnginePaneTest, loadedPage_givesItsWholeMarkupFromTheRootAboveTheBody)
+TEST_F(WebEnginePaneTest, loadedPage_givesItsWholeMarkupFromTheRoot)
 {
-    Load(Page(QStringLiteral("<p id=\"x\">hello 你好</p>")));
+    m_server.Serve("/p.htm", Page("<p id=\"x\">hello 你好</p>"));
+    Load(Url("/p.htm"));
 
-    const QString markup = m_pane.OuterHtml(Root());
+    const QString markup = Markup();
 
+    EXPECT_TRUE(m_pane.LoadFailure().isEmpty());
     EXPECT_TRUE(markup.startsWith(QStringLiteral("<html>"))) << markup.toStdString();
     EXPECT_TRUE(markup.contains(QStringLiteral("<p id=\"x\">hello 你好</p>"))) << markup.toStdString();
     EXPECT_TRUE(markup.endsWith(QStringLiteral("</html>"))) << markup.toStdString();
@@ -69,42 +90,102 @@ TEST_F(WebEnginePaneTest, loadedPage_givesItsWholeMarkupFromTheRootAboveTheBody)
 
 TEST_F(WebEnginePaneTest, navigateRightAfterARefresh_staysBusyUntilTheNewPageHasLoaded)
 {
-    Load(Page(QStringLiteral("first")));
+    m_server.Serve("/first.htm", Page("first"));
+    m_server.Serve("/second.htm", Page("second"));
+    Load(Url("/first.htm"));
 
     m_pane.Refresh();
-    Load(Page(QStringLiteral("second")));
+    Load(Url("/second.htm"));
 
-    EXPECT_TRUE(m_pane.OuterHtml(Root()).contains(QStringLiteral("second")));
+    EXPECT_TRUE(Markup().contains(QStringLiteral("second")));
 }
 
-TEST_F(WebEnginePaneTest, handleOfAnEarlierPage_isRefused)
+TEST_F(WebEnginePaneTest, failedLoads_endTheBusyTimeWithTheirReason)
 {
-    Load(Page(QStringLiteral("first")));
-    const std::optional<DocumentHandle> first = m_pane.Document();
-    ASSERT_TRUE(first.has_value());
-    const ElementHandle body = m_pane.Body(*first);
-
-    Load(Page(QStringLiteral("second")));
-
-    EXPECT_THROW(m_pane.Body(*first), BrowserError);
-    EXPECT_THROW(m_pane.OuterHtml(body), BrowserError);
-}
-
-TEST_F(WebEnginePaneTest, failedLoad_endsTheBusyTimeToo)
-{
+    m_server.Serve("/missing.htm", CannedResponse::Status(404));
     // Nothing listens on port 1 of this machine, so the load fails at once.
-    Load(QStringLiteral("http://127.0.0.1:1/"));
-
-    EXPECT_FALSE(m_pane.Busy());
+    for (const QString& address : {QStringLiteral("http://127.0.0.1:1/"), Url("/missing.htm")}) {
+        SCOPED_TRACE(address.toStdString());
+        Load(address);
+        EXPECT_FALSE(m_pane.LoadFailure().isEmpty());
+    }
+    EXPECT_TRUE(m_pane.LoadFailure().contains(QStringLiteral("404"))) << m_pane.LoadFailure().toStdString();
 }
 
-TEST_F(WebEnginePaneTest, scriptAddress_startsNoLoadToWaitFor)
+TEST_F(WebEnginePaneTest, jumpInsideThePageShown_endsTheBusyTime)
 {
-    Load(Page(QStringLiteral("first")));
+    m_server.Serve("/long.htm", Page("<p style=\"height: 3000px\">top</p><p id=\"end\">end</p>"));
+    Load(Url("/long.htm"));
 
-    m_pane.Navigate(QStringLiteral("JavaScript:void(0)"));
+    Load(Url("/long.htm#end"));
 
-    EXPECT_FALSE(m_pane.Busy());
+    EXPECT_TRUE(m_pane.LoadFailure().isEmpty());
+    EXPECT_EQ(m_pane.View()->url(), QUrl(Url("/long.htm#end")));
+}
+
+TEST_F(WebEnginePaneTest, addressesOtherThanWebPages_areRefusedWithoutALoad)
+{
+    m_server.Serve("/p.htm", Page("kept"));
+    Load(Url("/p.htm"));
+    for (const char* address : {"JavaScript:document.body.innerHTML='script ran'", "chrome://gpucrash",
+                                "chrome://inducebrowsercrashforrealz", "file:///etc/passwd",
+                                "view-source:file:///etc/passwd", "data:text/html,<script>x=1</script>",
+                                "devtools://devtools/bundled/inspector.html", "chrome://net-internals"}) {
+        SCOPED_TRACE(address);
+        m_pane.Navigate(QString::fromLatin1(address));
+        EXPECT_FALSE(m_pane.Busy());
+        EXPECT_FALSE(m_pane.LoadFailure().isEmpty());
+    }
+    EXPECT_TRUE(Markup().contains(QStringLiteral("kept")));
+    EXPECT_EQ(m_pane.View()->url(), QUrl(Url("/p.htm")));
+}
+
+TEST_F(WebEnginePaneTest, pageThatNavigatesItselfAwayFromTheWeb_staysWhereItIs)
+{
+    m_server.Serve("/away.htm", Page("<script>"
+                                     "addEventListener('load', function () {"
+                                     "  location.href = 'file:///etc/passwd';"
+                                     "  setTimeout(function () { location.href = 'chrome://gpucrash'; }, 0);"
+                                     "  setTimeout(function () { document.title = 'done'; }, 50);"
+                                     "});</script>"));
+    Load(Url("/away.htm"));
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane.View()->title() == QStringLiteral("done"); }, LoadTimeoutMs));
+    EXPECT_EQ(m_pane.View()->url(), QUrl(Url("/away.htm")));
+}
+
+TEST_F(WebEnginePaneTest, dialogsOfThePage_showNothingAndAnswerNo)
+{
+    // A page that asks and alerts without end; its answers end up in its markup.
+    m_server.Serve("/ask.htm", Page("<script>"
+                                    "var answers = 'confirm=' + confirm('sure?') + ' prompt=' + prompt('name?', 'x');"
+                                    "for (var i = 0; i < 20; ++i) alert(i);"
+                                    "setInterval(function () { alert('again'); }, 5);"
+                                    "document.write('<p id=\"answers\">' + answers + '</p>');"
+                                    "</script>"));
+    Load(Url("/ask.htm"));
+
+    EXPECT_TRUE(Markup().contains(QStringLiteral("confirm=false prompt=null")));
+    EXPECT_TRUE(NoBoxOpen());
+}
+
+TEST_F(WebEnginePaneTest, rendererKilledDuringALoad_endsTheBusyTime_andTheNextLoadWorks)
+{
+    m_server.Serve("/stuck.htm", Page("<img src=\"/never.jpg\">"));
+    m_server.Hold("/never.jpg");
+    m_server.Serve("/after.htm", Page("after"));
+    m_pane.Navigate(Url("/stuck.htm"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_server.RequestCount("/never.jpg") > 0; }, LoadTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane.View()->page()->renderProcessPid() > 0; }, LoadTimeoutMs));
+
+    ::kill(static_cast<pid_t>(m_pane.View()->page()->renderProcessPid()), SIGKILL);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pane.Busy(); }, LoadTimeoutMs));
+    EXPECT_FALSE(m_pane.LoadFailure().isEmpty());
+    EXPECT_THROW(m_pane.RootMarkup(), BrowserError);
+    m_server.Release("/never.jpg");
+    Load(Url("/after.htm"));
+    EXPECT_TRUE(Markup().contains(QStringLiteral("after")));
 }
 
 } // namespace

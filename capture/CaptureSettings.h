@@ -1,0 +1,19 @@
+#pragma once
+
+#include <chrono>
+
+namespace pixtrawl {
+
+// The limits of one item-page capture. Tests shorten them; the program and the
+// command line use the defaults, the command line with its own page limit.
+struct CaptureSettings {
+    // How long the item page may take to load; a page still loading then is stopped
+    // and captured as it stands.
+    std::chrono::milliseconds pageLimit{std::chrono::seconds(60)};
+    // How long a loaded page's description area may take to fill with pictures.
+    std::chrono::milliseconds descriptionLimit{std::chrono::seconds(15)};
+    // How often the page is read again while the description fills.
+    std::chrono::milliseconds descriptionPoll{std::chrono::milliseconds(200)};
+};
+
+} // namespace pixtrawl

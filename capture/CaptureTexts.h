@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace pixtrawl {
+
+// What the item-page capture tells the user, in UTF-8.
+inline constexpr std::string_view RefusedAddressUtf8 = "只能打开 http 和 https 地址";
+inline constexpr std::string_view OpeningItemPageUtf8 = "正在打开宝贝页面…";
+// Followed by the address and, in brackets, what went wrong.
+inline constexpr std::string_view PageFailedUtf8 = "宝贝页面打不开：";
+// Followed by the address.
+inline constexpr std::string_view PageTooSlowUtf8 = "宝贝页面没有在限定时间内加载完，页面上还没有宝贝描述：";
+inline constexpr std::string_view RendererEndedUtf8 = "页面的渲染进程意外结束";
+inline constexpr std::string_view NoDocumentUtf8 = "页面没有文档";
+inline constexpr std::string_view NoDescriptionUtf8 = "页面上没有宝贝描述";
+
+} // namespace pixtrawl

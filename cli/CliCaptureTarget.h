@@ -1,0 +1,24 @@
+#pragma once
+
+#include "capture/CaptureTarget.h"
+
+#include <string>
+
+namespace pixtrawl::cli {
+
+// The capture's code area without a window: a text that starts empty. There is no
+// progress bar to move.
+class CliCaptureTarget final : public CaptureTarget {
+public:
+    std::size_t CodeAreaLength() const override { return m_codeArea.size(); }
+    void SetCodeArea(std::string_view text) override { m_codeArea = text; }
+    void SetProgressMaximum(int) override {}
+    void SetProgressPosition(int) override {}
+
+    const std::string& CodeArea() const { return m_codeArea; }
+
+private:
+    std::string m_codeArea;
+};
+
+} // namespace pixtrawl::cli

@@ -1,0 +1,137 @@
+// pixtrawl-cli capture, run as other tools run it, against item pages served from
+// 127.0.0.1; and the commands that must not load the browser engine.
+#include "TestHttpServer.h"
+#include "tests/support/ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using pixtrawl::test::ProcessResult;
+using pixtrawl::testing::CannedResponse;
+using pixtrawl::testing::TestHttpServer;
+
+namespace {
+
+ProcessResult Cli(const std::vector<std::string>& args)
+{
+    std::map<std::string, std::string> environment{{"LC_ALL", "C.UTF-8"},
+                                                   {"NO_PROXY", "127.0.0.1"},
+                                                   {"no_proxy", "127.0.0.1"},
+                                                   // As on a machine without any display.
+                                                   {"DISPLAY", ""},
+                                                   {"WAYLAND_DISPLAY", ""},
+                                                   {"QT_QPA_PLATFORM", ""}};
+    // The engine's sandbox refuses to run as root; the tests run as root on CI.
+    if (geteuid() == 0)
+        environment.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH, args, {}, environment);
+}
+
+CannedResponse ItemPage(const std::string& body)
+{
+    CannedResponse response = CannedResponse::Body("<html><head></head><body>" + body + "</body></html>");
+    response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
+    return response;
+}
+
+std::string Described(const std::string& picture)
+{
+    return "<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/" + picture + "\"></div><div id=\"reviews\"></div>";
+}
+
+class CliCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_server.Serve("/a.htm", ItemPage(Described("a/1.jpg")));
+        m_server.Serve("/b.htm", ItemPage(Described("b/2.png")));
+        m_server.Serve("/bare.htm", ItemPage("no description"));
+        m_server.Serve("/missing.htm", CannedResponse::Status(404));
+    }
+
+    std::string Url(const std::string& path) const { return m_server.Url(path); }
+
+    TestHttpServer m_server;
+};
+
+TEST_F(CliCaptureTest, printsEachDescriptionInTurn_andNamesTheAddressesThatGaveNone)
+{
+    const ProcessResult result = Cli({"capture", Url("/a.htm"), Url("/missing.htm"), Url("/bare.htm"), Url("/b.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "<img src=\"//img.alicdn.com/a/1.jpg\"></div>\n<img src=\"//img.alicdn.com/b/2.png\"></div>\n");
+    EXPECT_NE(result.err.find(Url("/missing.htm") + "："), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("404"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(Url("/bare.htm") + "："), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(Url("/a.htm")), std::string::npos) << result.err;
+}
+
+TEST_F(CliCaptureTest, list_printsThePictureListOfEachPage_addressWithoutSchemeOpensAsHttp)
+{
+    const ProcessResult result =
+        Cli({"capture", "--list", Url("/a.htm"), "127.0.0.1:" + std::to_string(m_server.Port()) + "/b.htm"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\nhttp://img.alicdn.com/b/2.png\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CliCaptureTest, pageThatNeverFinishes_isCapturedAsItStandsAtTheTimeout)
+{
+    m_server.Hold("/never.jpg");
+    m_server.Serve("/slow-described.htm", ItemPage("<img src=\"/never.jpg\">" + Described("s/1.jpg")));
+    m_server.Serve("/slow-bare.htm", ItemPage("<img src=\"/never.jpg\">"));
+
+    const ProcessResult result =
+        Cli({"capture", "--timeout", "1", "--list", Url("/slow-described.htm"), Url("/slow-bare.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "http://img.alicdn.com/s/1.jpg\n");
+    EXPECT_NE(result.err.find(Url("/slow-bare.htm") + "："), std::string::npos) << result.err;
+    m_server.Release("/never.jpg");
+}
+
+TEST_F(CliCaptureTest, badUsageAndRefusedAddresses_exitWith2BeforeAnyPageIsOpened)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"capture"},
+        {"capture", "--timeout", "0", Url("/a.htm")},
+        {"capture", "--timeout", "soon", Url("/a.htm")},
+        {"capture", "--timeout"},
+        {"capture", "--bogus", Url("/a.htm")},
+        {"capture", "--codepage", "NO-SUCH-PAGE", Url("/a.htm")},
+        {"capture", Url("/a.htm"), "chrome://gpucrash"},
+        {"capture", Url("/a.htm"), "file:///etc/passwd"},
+        {"capture", Url("/a.htm"), "javascript:alert(1)"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const ProcessResult result = Cli(args);
+        EXPECT_EQ(result.exitCode, 2) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err, "");
+    }
+    EXPECT_EQ(m_server.TotalRequestCount(), 0);
+}
+
+TEST(CliWithoutEngine, helpListsCapture_andTheOtherCommandsDoNotLoadTheBrowserEngine)
+{
+    const ProcessResult help = pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH, {"--help"});
+    EXPECT_NE(help.out.find("pixtrawl-cli capture [--timeout SECONDS] [--codepage NAME] [--list] ADDRESS..."),
+              std::string::npos);
+
+    // What the program loads when it starts: none of the engine's libraries and no
+    // graphics (Qt's core library carries the locale's date pattern of the day stamp).
+    const ProcessResult linked = pixtrawl::test::RunProcess("/usr/bin/ldd", {PIXTRAWL_CLI_PATH});
+    ASSERT_EQ(linked.exitCode, 0) << linked.err;
+    EXPECT_NE(linked.out.find("libc.so"), std::string::npos) << linked.out;
+    EXPECT_EQ(linked.out.find("WebEngine"), std::string::npos) << linked.out;
+    EXPECT_EQ(linked.out.find("libQt6Gui"), std::string::npos) << linked.out;
+    EXPECT_EQ(linked.out.find("libQt6Widgets"), std::string::npos) << linked.out;
+}
+
+} // namespace
