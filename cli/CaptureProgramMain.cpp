@@ -19,7 +19,6 @@
 
 #include <QApplication>
 
-#include <cmath>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -37,27 +36,12 @@ struct CaptureOptions {
     std::vector<QUrl> addresses;
 };
 
-std::chrono::milliseconds TimeoutFrom(const std::string& text)
-{
-    std::size_t used = 0;
-    double seconds = 0;
-    try {
-        seconds = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    // A day is more than any page needs; beyond it the value is surely a mistake.
-    if (used != text.size() || !std::isfinite(seconds) || seconds <= 0 || seconds > 86400)
-        throw UsageError("--timeout 需要大于 0 的秒数：" + text);
-    return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
-}
-
 CaptureOptions ReadOptions(const std::vector<std::string>& args)
 {
     CaptureOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--timeout") {
-            options.limits.pageLimit = TimeoutFrom(OptionValue(args, i));
+            options.limits.pageLimit = ParseSeconds("--timeout", OptionValue(args, i));
         } else if (args[i] == "--codepage") {
             options.codePage = OptionValue(args, i);
         } else if (args[i] == "--list") {

@@ -4,6 +4,8 @@
 #include "extract/HugePages.h"
 #include "extract/ProgramInfo.h"
 
+#include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
 
@@ -74,6 +76,22 @@ void WriteMessage(std::ostream& err, std::string_view utf8)
         text = utf8;
     }
     err << text << '\n';
+}
+
+// A positive number of seconds; fractions allowed.
+std::chrono::milliseconds ParseSeconds(const std::string& option, const std::string& value)
+{
+    std::size_t used = 0;
+    double seconds = 0;
+    try {
+        seconds = std::stod(value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != value.size() || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e7 ||
+        value.find_first_not_of("0123456789.") != std::string::npos)
+        throw UsageError(option + " 需要正的秒数：" + value);
+    return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
 
 std::string OptionValue(const std::vector<std::string>& args, std::size_t& i)

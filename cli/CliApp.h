@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -41,5 +42,8 @@ std::string ReadAll(std::istream& in);
 void WriteMessage(std::ostream& err, std::string_view utf8);
 // Takes the value behind the option at args[i] (advancing i) or throws UsageError.
 std::string OptionValue(const std::vector<std::string>& args, std::size_t& i);
+
+// A positive number of seconds given to option, fractions allowed; throws UsageError otherwise.
+std::chrono::milliseconds ParseSeconds(const std::string& option, const std::string& value);
 
 } // namespace pixtrawl::cli

@@ -11,7 +11,6 @@
 #include "extract/LineList.h"
 
 #include <atomic>
-#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -121,22 +120,6 @@ std::int64_t ParseByteCount(const std::string& option, const std::string& value)
     if (count <= 0)
         throw UsageError(option + " 需要正整数字节数（可带 K 或 M）：" + value);
     return count;
-}
-
-// A positive number of seconds; fractions allowed.
-std::chrono::milliseconds ParseSeconds(const std::string& option, const std::string& value)
-{
-    std::size_t used = 0;
-    double seconds = 0;
-    try {
-        seconds = std::stod(value, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != value.size() || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e7 ||
-        value.find_first_not_of("0123456789.") != std::string::npos)
-        throw UsageError(option + " 需要正的秒数：" + value);
-    return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
 
 // The stamp becomes part of one folder's name: it may not lead elsewhere.
