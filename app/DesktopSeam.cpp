@@ -1,7 +1,10 @@
 #include "DesktopSeam.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace pixtrawl {
@@ -15,16 +18,24 @@ QString DesktopSeam::PickFolder(QWidget* owner)
     }
     // Qt's own dialog has no new-folder button with ReadOnly and behaves the same on
     // every desktop; ShowDirsOnly keeps it to folders.
-    return QFileDialog::getExistingDirectory(owner, QString(), QString(),
+    return QFileDialog::getExistingDirectory(owner, QString(), StartFolder(),
                                              QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly
                                                  | QFileDialog::DontUseNativeDialog);
+}
+
+QString DesktopSeam::StartFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return desktop;
+    return QDir::homePath();
 }
 
 bool DesktopSeam::OpenFolder(const QString& folder)
 {
     m_opened.push_back(folder);
     if (m_recordOnly)
-        return true;
+        return m_recordedOpens;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 

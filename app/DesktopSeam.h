@@ -14,21 +14,29 @@ namespace pixtrawl {
 // starts another program.
 class DesktopSeam final {
 public:
-    // A modal picker for an existing folder, without a new-folder button. Returns the
-    // chosen folder, or the empty text when the user cancels.
+    // A modal picker for an existing folder, without a new-folder button, opening at
+    // StartFolder. Returns the chosen folder, or the empty text when the user cancels.
     QString PickFolder(QWidget* owner);
+    // The user's desktop folder, or the home folder when there is none.
+    static QString StartFolder();
     // Shows the folder in the desktop's file browser; false when that failed.
     bool OpenFolder(const QString& folder);
 
     // Answers the next PickFolder only (an empty text: the user cancels).
     void SetNextFolder(const QString& folder) { m_nextFolder = folder; }
-    // From now on folders are recorded, not opened (for tests).
-    void RecordOpenedFolders() { m_recordOnly = true; }
+    // From now on folders are recorded, not opened (for tests); opens is what
+    // OpenFolder then answers.
+    void RecordOpenedFolders(bool opens = true)
+    {
+        m_recordOnly = true;
+        m_recordedOpens = opens;
+    }
     const std::vector<QString>& OpenedFolders() const { return m_opened; }
 
 private:
     std::optional<QString> m_nextFolder;
     bool m_recordOnly = false;
+    bool m_recordedOpens = true;
     std::vector<QString> m_opened;
 };
 

@@ -10,7 +10,7 @@ QMessageBox::StandardButton MessageBoxSeam::Show(QWidget* owner, const Box& box)
         m_answered.push_back(box);
         return *answer;
     }
-    QMessageBox message(box.icon, box.title, box.text, QMessageBox::Ok, owner);
+    QMessageBox message(box.icon, box.title, box.text, box.buttons, owner);
     message.setTextFormat(Qt::PlainText);
     return static_cast<QMessageBox::StandardButton>(message.exec());
 }

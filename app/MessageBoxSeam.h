@@ -11,7 +11,7 @@ class QWidget;
 namespace pixtrawl {
 
 // Every message box of the program goes through here: a modal box with one OK
-// button, owned by the given window. Tests set an answer beforehand; a box that an
+// button (or the buttons that the box names), owned by the given window. Tests set an answer beforehand; a box that an
 // answer is waiting for is not shown but recorded and answered at once.
 class MessageBoxSeam final {
 public:
@@ -19,6 +19,7 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     };
 
     QMessageBox::StandardButton Show(QWidget* owner, const Box& box);

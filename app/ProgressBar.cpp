@@ -1,5 +1,8 @@
 #include "ProgressBar.h"
 
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -9,7 +12,7 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent)
 {
     setRange(0, 100);
     setValue(0);
-    setTextVisible(false);
+    setTextVisible(true);
 }
 
 void ProgressBar::SetPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
@@ -20,6 +23,25 @@ void ProgressBar::SetMaximum(int maximum)
         throw std::range_error("Progress bar maximum " + std::to_string(maximum) + " is below its minimum " +
                                std::to_string(minimum()));
     setMaximum(maximum);
+}
+
+QString ProgressBar::text() const
+{
+    return QStringLiteral("%1 / %2").arg(std::max(value(), minimum())).arg(maximum());
+}
+
+void ProgressBar::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    // An empty range is Qt's busy state; here it means there was nothing to do: all done.
+    if (option.minimum == option.maximum) {
+        option.maximum = option.minimum + 1;
+        option.progress = option.maximum;
+    }
+    option.text = text();
+    painter.drawControl(QStyle::CE_ProgressBar, option);
 }
 
 } // namespace pixtrawl

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -331,6 +332,11 @@ void Tfrmpixtrawl::btn2Click()
 
 void Tfrmpixtrawl::btn5Click()
 {
+    // While pictures are fetched the button reads "停止下载".
+    if (m_download) {
+        m_download->RequestStop();
+        return;
+    }
     m_guard.Run([this] { DownloadPictures(); });
 }
 
@@ -470,16 +476,48 @@ bool Tfrmpixtrawl::CaptureItemPage()
 
 void Tfrmpixtrawl::DownloadPictures()
 {
-    if (!m_download) {
-        m_downloadUi = std::make_unique<WindowDownloadUi>(
-            *this, m_desktop, *m_pb1, [this](std::string_view text) { ShowNotice(text); },
-            [this](std::string_view text) { ShowError(FromUtf8(text)); });
-        m_downloadExecutor = std::make_unique<ThreadedBatchExecutor>();
-        m_download = std::make_unique<DownloadCommand>(*m_downloadUi, *m_downloadExecutor);
-    }
+    WindowDownloadUi::Hooks hooks;
+    hooks.notice = [this](std::string_view text) { ShowNotice(text); };
+    hooks.askYesNo = [this](std::string_view text) {
+        return m_boxes.Show(this, {FromUtf8(NoticeTitleUtf8), FromUtf8(text), QMessageBox::NoIcon,
+                                   QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
+    };
+    hooks.error = [this](std::string_view text) { ShowError(FromUtf8(text)); };
+    hooks.status = [this](const QString& text) { m_stat1->showMessage(text, 20'000); };
+    hooks.running = [this](bool running) { SetDownloadRunning(running); };
+    WindowDownloadUi ui(*this, m_desktop, *m_pb1, std::move(hooks));
+    ThreadedBatchExecutor executor;
+    DownloadCommand command(ui, executor, m_codePage, m_downloadSettings);
+    m_download = &command;
+    // Also when the command ends in an error, the stop no longer points at it.
+    struct ForgetCommand {
+        DownloadCommand*& running;
+        ~ForgetCommand() { running = nullptr; }
+    } const forget{m_download};
     // The stamp names a folder, so it goes to the file system in its own encoding.
     // Read the list once: each line read from the edit itself would read all of it.
-    m_download->Run(m_mmo1->ReadLines(), QFile::encodeName(m_stat1->PanelText(DateStampPanel)).toStdString());
+    const DownloadCommandResult result =
+        command.Run(m_mmo1->ReadLines(), QFile::encodeName(m_stat1->PanelText(DateStampPanel)).toStdString());
+    if (!result.folder.empty())
+        m_lastDownloadFolder = QFile::decodeName(QByteArray::fromStdString(result.folder));
+}
+
+void Tfrmpixtrawl::SetDownloadRunning(bool running)
+{
+    m_btn5->setText(FromUtf8(running ? "停止下载" : "下载保存"));
+    for (QWidget* control : std::initializer_list<QWidget*>{m_btn2, m_edt1, m_rb1, m_rb2, m_rb3, m_rb4, m_spl1, menuBar()})
+        control->setEnabled(!running);
+    if (running)
+        m_btn5->setFocus();
+}
+
+void Tfrmpixtrawl::closeEvent(QCloseEvent* event)
+{
+    // The window's close ends the program: the running download stops at once, without
+    // a message, and its unfinished file is removed before the program ends.
+    if (m_download)
+        m_download->RequestCancel();
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace pixtrawl

@@ -4,6 +4,7 @@
 #include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "WindowEnvironment.h"
+#include "download/DownloadSettings.h"
 #include "extract/CodePage.h"
 #include "extract/ExtractionMode.h"
 #include "extract/LineList.h"
@@ -28,8 +29,6 @@ namespace pixtrawl {
 class BrowserPane;
 class CodeAreaEdit;
 class DownloadCommand;
-class ThreadedBatchExecutor;
-class WindowDownloadUi;
 class ImageListModel;
 class ImageListView;
 class ProgressBar;
@@ -50,6 +49,10 @@ public:
     MessageBoxSeam& Boxes() { return m_boxes; }
     DesktopSeam& Desktop() { return m_desktop; }
     const CodePage& Codes() const { return m_codePage; }
+    // The limits of each picture of "下载保存" (tests shorten them).
+    void SetDownloadSettings(const DownloadSettings& settings) { m_downloadSettings = settings; }
+    // The folder that the last download used; empty before the first.
+    const QString& LastDownloadFolder() const { return m_lastDownloadFolder; }
 
 public slots:
     void FormCreate();
@@ -72,6 +75,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildLayout();
@@ -91,8 +95,10 @@ private:
     // The item-page capture of the parse command; false when the application began to
     // quit while it waited for the page, which ends the parse command too.
     bool CaptureItemPage();
-    // The batch download behind "下载保存"; the download work fills it in.
+    // The batch download behind "下载保存"; while it fetches, "下载保存" stops it.
     void DownloadPictures();
+    // While pictures are fetched only the stop and the window's close answer the user.
+    void SetDownloadRunning(bool running);
 
     CodePage m_codePage;
     WindowEnvironment m_environment;
@@ -100,9 +106,10 @@ private:
     CommandGuard m_guard;
     bool m_shown = false;
     DesktopSeam m_desktop;
-    std::unique_ptr<WindowDownloadUi> m_downloadUi;
-    std::unique_ptr<ThreadedBatchExecutor> m_downloadExecutor;
-    std::unique_ptr<DownloadCommand> m_download;
+    DownloadSettings m_downloadSettings;
+    // The running download, for the stop and the window's close; null between runs.
+    DownloadCommand* m_download = nullptr;
+    QString m_lastDownloadFolder;
 
     BrowserPane* m_wb1;
     QFrame* m_pnl1 = nullptr;

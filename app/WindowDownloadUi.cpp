@@ -2,19 +2,18 @@
 
 #include "DesktopSeam.h"
 #include "ProgressBar.h"
+#include "download/DownloadTexts.h"
 
 #include <QFile>
 #include <QWidget>
 
 namespace pixtrawl {
 
-WindowDownloadUi::WindowDownloadUi(QWidget& owner, DesktopSeam& desktop, ProgressBar& progress, ShowText notice,
-                                   ShowText error)
+WindowDownloadUi::WindowDownloadUi(QWidget& owner, DesktopSeam& desktop, ProgressBar& progress, Hooks hooks)
     : m_owner(owner)
     , m_desktop(desktop)
     , m_progress(progress)
-    , m_notice(std::move(notice))
-    , m_error(std::move(error))
+    , m_hooks(std::move(hooks))
 {
 }
 
@@ -39,7 +38,7 @@ void WindowDownloadUi::OpenFolder(const std::string& path)
 {
     const QString folder = QFile::decodeName(QByteArray::fromStdString(path));
     if (!m_desktop.OpenFolder(folder))
-        m_error(("无法在文件管理器中打开文件夹：" + folder).toStdString());
+        m_hooks.status(QString::fromUtf8(FolderNotOpenedMessage.data(), static_cast<qsizetype>(FolderNotOpenedMessage.size())) + folder);
 }
 
 } // namespace pixtrawl

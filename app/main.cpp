@@ -1,3 +1,4 @@
+#include "CloseOnSignal.h"
 #include "Tfrmpixtrawl.h"
 #include "capture/WebEnginePane.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     try {
         pixtrawl::MessageBoxSeam boxes;
         pixtrawl::Tfrmpixtrawl window(new pixtrawl::WebEnginePane, boxes);
+        const pixtrawl::CloseOnSignal closeOnSignal(window);
         window.show();
         return application.exec();
     } catch (const std::exception& error) {

@@ -3,12 +3,17 @@
 #include "download/BatchResult.h"
 #include "download/DownloadCommand.h"
 #include "download/DownloadCommandUi.h"
+#include "download/DownloadSettings.h"
 #include "download/DownloadTexts.h"
 #include "download/InlineBatchExecutor.h"
 #include "extract/CodePage.h"
 #include "extract/DateStamp.h"
 #include "extract/LineList.h"
 
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -27,9 +32,16 @@ public:
 
     std::string PickBaseFolder() override { return m_baseFolder; }
     void ShowNotice(std::string_view text) override { m_notice = text; }
+    // Nobody to ask: the failed lines are listed, and a re-run with --folder fetches them.
+    bool AskYesNo(std::string_view text) override
+    {
+        m_notice = text;
+        return false;
+    }
     void ShowError(std::string_view text) override { WriteMessage(m_err, "pixtrawl-cli：" + std::string(text)); }
     void SetProgressMaximum(int) override {}
     void SetProgressPosition(int) override {}
+    void SetRunning(bool) override {}
     void OpenFolder(const std::string&) override {}
 
     const std::string& Notice() const { return m_notice; }
@@ -40,46 +52,179 @@ private:
     std::string m_notice;
 };
 
+// The run that SIGINT, SIGTERM and SIGHUP stop, and the signal that came.
+std::atomic<DownloadCommand*> g_running{nullptr};
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void StopOnSignal(int signal)
+{
+    g_signal = signal;
+    // Only an atomic flag and a write to curl's wake-up socket: safe in a handler.
+    if (DownloadCommand* command = g_running.load())
+        command->RequestCancel();
+}
+
+// Stops the run on the signals that end a program, so that the transfer's part file is
+// removed before the program ends by the signal as it would have without the handler.
+class SignalStop final {
+public:
+    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+    explicit SignalStop(DownloadCommand& command)
+    {
+        g_running.store(&command);
+        struct sigaction action {};
+        action.sa_handler = &StopOnSignal;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(Signals); ++i)
+            sigaction(Signals[i], &action, &m_old[i]);
+    }
+    ~SignalStop()
+    {
+        for (std::size_t i = 0; i < std::size(Signals); ++i)
+            sigaction(Signals[i], &m_old[i], nullptr);
+        g_running.store(nullptr);
+    }
+    SignalStop(const SignalStop&) = delete;
+    SignalStop& operator=(const SignalStop&) = delete;
+
+    // Ends the program by the signal that stopped the run, if one did.
+    static void RaiseCaught()
+    {
+        if (const int signal = g_signal) {
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
+    }
+
+private:
+    struct sigaction m_old[std::size(Signals)] {};
+};
+
+// A positive number of bytes, with an optional K (1024) or M (1024 × 1024) behind it.
+std::int64_t ParseByteCount(const std::string& option, const std::string& value)
+{
+    std::size_t digits = 0;
+    while (digits < value.size() && value[digits] >= '0' && value[digits] <= '9')
+        ++digits;
+    const std::string suffix = value.substr(digits);
+    std::int64_t unit = 1;
+    if (suffix == "K" || suffix == "k")
+        unit = 1024;
+    else if (suffix == "M" || suffix == "m")
+        unit = 1024 * 1024;
+    else if (!suffix.empty())
+        digits = 0;
+    if (digits == 0 || digits > 12)
+        throw UsageError(option + " 需要正整数字节数（可带 K 或 M）：" + value);
+    const std::int64_t count = std::stoll(value.substr(0, digits)) * unit;
+    if (count <= 0)
+        throw UsageError(option + " 需要正整数字节数（可带 K 或 M）：" + value);
+    return count;
+}
+
+// A positive number of seconds; fractions allowed.
+std::chrono::milliseconds ParseSeconds(const std::string& option, const std::string& value)
+{
+    std::size_t used = 0;
+    double seconds = 0;
+    try {
+        seconds = std::stod(value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != value.size() || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e7 ||
+        value.find_first_not_of("0123456789.") != std::string::npos)
+        throw UsageError(option + " 需要正的秒数：" + value);
+    return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
+}
+
+// The stamp becomes part of one folder's name: it may not lead elsewhere.
+void CheckDateStamp(const std::string& stamp)
+{
+    const bool control = std::any_of(stamp.begin(), stamp.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    if (stamp == "." || stamp == ".." || control || stamp.find_first_of("/\\") != std::string::npos)
+        throw UsageError("--date-stamp 不能含有 /、\\ 或控制字符，也不能是 . 或 ..");
+}
+
+void WriteFailures(std::ostream& out, const BatchResult& batch, const CodePage& codePage)
+{
+    for (const FailedLine& failure : batch.failures)
+        WriteMessage(out, std::to_string(failure.lineNumber) + "\t" + codePage.ToUtf8(failure.address) + "\t" +
+                              failure.reason);
+}
+
 } // namespace
 
 int RunDownload(const std::vector<std::string>& args, CliStreams io)
 {
     std::optional<std::string> baseFolder;
+    std::optional<std::string> exactFolder;
     std::optional<std::string> dateStamp;
     std::optional<std::string> codePageName;
+    DownloadSettings settings;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--to")
+        const std::string& option = args[i];
+        if (option == "--to")
             baseFolder = OptionValue(args, i);
-        else if (args[i] == "--date-stamp")
+        else if (option == "--folder")
+            exactFolder = OptionValue(args, i);
+        else if (option == "--date-stamp")
             dateStamp = OptionValue(args, i);
-        else if (args[i] == "--codepage")
+        else if (option == "--codepage")
             codePageName = OptionValue(args, i);
+        else if (option == "--max-size")
+            settings.maxPictureBytes = ParseByteCount(option, OptionValue(args, i));
+        else if (option == "--stall-timeout")
+            settings.stallLimit = ParseSeconds(option, OptionValue(args, i));
+        else if (option == "--timeout")
+            settings.wholeTimeout = ParseSeconds(option, OptionValue(args, i));
         else
-            throw UsageError("download 不认识的参数：" + args[i]);
+            throw UsageError("download 不认识的参数：" + option);
     }
-    if (!baseFolder || baseFolder->empty())
-        throw UsageError("download 需要 --to BASEDIR");
+    if (baseFolder && exactFolder)
+        throw UsageError("--to 与 --folder 只能选一个");
+    if (exactFolder && dateStamp)
+        throw UsageError("--date-stamp 只能与 --to 一起使用");
+    if ((!baseFolder || baseFolder->empty()) && (!exactFolder || exactFolder->empty()))
+        throw UsageError("download 需要 --to BASEDIR 或 --folder PATH");
+    if (dateStamp)
+        CheckDateStamp(*dateStamp);
     // An unknown page fails before anything is read or fetched.
     const CodePage codePage = codePageName ? CodePage::ForName(*codePageName) : CodePage::System();
 
-    const LineList source(ReadAll(io.in));
-    CliDownloadUi ui(*baseFolder, io.err);
+    std::string input = ReadAll(io.in);
+    if (const std::size_t nul = input.find('\0'); nul != std::string::npos && nul + 1 < input.size())
+        WriteMessage(io.err, "pixtrawl-cli：输入的第 " + std::to_string(nul + 1) + " 个字节是 NUL，其后的 " +
+                                 std::to_string(input.size() - nul - 1) + " 个字节已忽略");
+    const LineList source(std::move(input));
+    CliDownloadUi ui(baseFolder.value_or(std::string()), io.err);
     InlineBatchExecutor executor;
-    DownloadCommand command(ui, executor);
-    const DownloadCommandResult result = command.Run(source, dateStamp ? *dateStamp : TodayDateStampFromLocale());
+    DownloadCommand command(ui, executor, codePage, settings);
+    DownloadCommandResult result;
+    {
+        const SignalStop stopOnSignal(command);
+        result = exactFolder ? command.RunInto(source, *exactFolder)
+                             : command.Run(source, dateStamp ? *dateStamp : TodayDateStampFromLocale());
+    }
 
     switch (result.end) {
     case DownloadCommandEnd::NothingToDownload:
         WriteMessage(io.out, ui.Notice());
         return ExitOk;
     case DownloadCommandEnd::Completed: break;
+    case DownloadCommandEnd::Stopped:
+    case DownloadCommandEnd::Cancelled:
+        WriteFailures(io.out, result.batch, codePage);
+        WriteMessage(io.out, std::string(StoppedMessage) + "：" + CountsText(result.batch) + "（" + result.folder + "）");
+        io.out.flush();
+        SignalStop::RaiseCaught();
+        return ExitFailed;
     case DownloadCommandEnd::PickerCancelled:
-    case DownloadCommandEnd::FolderNotMade:
-    case DownloadCommandEnd::Cancelled: return ExitFailed;
+    case DownloadCommandEnd::FolderNotMade: return ExitFailed;
     }
-    for (const FailedLine& failure : result.batch.failures)
-        WriteMessage(io.out, std::to_string(failure.lineNumber) + "\t" + codePage.ToUtf8(failure.address) + "\t" +
-                                 failure.reason);
+    WriteFailures(io.out, result.batch, codePage);
     WriteMessage(io.out, CountsText(result.batch) + "，跳过 " + std::to_string(result.batch.skipped) + " 行（" +
                              result.folder + "）");
     io.out.flush();

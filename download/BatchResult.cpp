@@ -3,20 +3,16 @@
 #include "DownloadTexts.h"
 
 namespace pixtrawl {
+namespace {
 
-std::string CountsText(const BatchResult& result)
+// "已保存 S 张到 FOLDER", then the failed lines when there are any.
+std::string SavedAndFailedLines(const BatchResult& result, std::string_view folder)
 {
-    return "成功 " + std::to_string(result.saved) + " 张，失败 " + std::to_string(result.FailedCount()) + " 张";
-}
-
-std::string CompletionText(const BatchResult& result)
-{
-    std::string text(DownloadFinishedMessage);
+    std::string text = "已保存 " + std::to_string(result.saved) + " 张到 ";
+    text += folder;
     if (result.failures.empty())
         return text;
-    text += '\n';
-    text += CountsText(result);
-    text += "：";
+    text += "\n失败 " + std::to_string(result.FailedCount()) + " 张：";
     for (std::size_t i = 0; i < result.failures.size() && i < ListedFailureCount; ++i) {
         if (i > 0)
             text += "、";
@@ -25,6 +21,29 @@ std::string CompletionText(const BatchResult& result)
     if (result.failures.size() > ListedFailureCount)
         text += "…";
     return text;
+}
+
+} // namespace
+
+std::string CountsText(const BatchResult& result)
+{
+    return "成功 " + std::to_string(result.saved) + " 张，失败 " + std::to_string(result.FailedCount()) + " 张";
+}
+
+std::string CompletionText(const BatchResult& result, std::string_view folder)
+{
+    return std::string(DownloadFinishedMessage) + "\n" + SavedAndFailedLines(result, folder);
+}
+
+std::string RetryOfferText(const BatchResult& result, std::string_view folder)
+{
+    return CompletionText(result, folder) + "\n\n重新下载失败的 " + std::to_string(result.FailedCount()) +
+           " 张（保存到同一文件夹）？";
+}
+
+std::string StoppedText(const BatchResult& result, std::string_view folder)
+{
+    return std::string(StoppedMessage) + "\n" + SavedAndFailedLines(result, folder);
 }
 
 } // namespace pixtrawl

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pixtrawl {
@@ -26,9 +27,15 @@ struct BatchResult {
 // How many failed line numbers the completion text lists before it stops with "…".
 inline constexpr std::size_t ListedFailureCount = 20;
 
-// The completion message, in UTF-8: "图片下载完成！" alone when nothing failed, else
-// followed by a line with the counts and the first failed line numbers.
-std::string CompletionText(const BatchResult& result);
+// The completion message, in UTF-8: "图片下载完成！", then "已保存 S 张到 FOLDER", then
+// when lines failed a line with their count and first line numbers.
+std::string CompletionText(const BatchResult& result, std::string_view folder);
+
+// The completion message with the offer to fetch the failed lines again.
+std::string RetryOfferText(const BatchResult& result, std::string_view folder);
+
+// The message of a run that the user stopped: "已停止" and what was saved where.
+std::string StoppedText(const BatchResult& result, std::string_view folder);
 
 // The counts line, "成功 S 张，失败 F 张".
 std::string CountsText(const BatchResult& result);

@@ -8,15 +8,25 @@
 
 namespace pixtrawl {
 
+class CodePage;
 class UrlDownloader;
 
 // Told the number of lines done after each line, skipped ones included.
 using ProgressFunction = std::function<void(std::ptrdiff_t linesDone)>;
 
+// One line of the source list as the batch takes it.
+struct BatchLine {
+    std::ptrdiff_t number = 0; // 0-based; names the file
+    std::string text;          // as read (at most the read limit), in the list's code page
+    bool tooLong = false;      // the line went on beyond the read limit
+};
+
 // Walks the lines in order, one download at a time and without retry: each line that
-// the kind test accepts is fetched into the folder under its line number. Stops at a
-// cancel of the downloader, with the current download's file removed.
-BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<std::string>& lines,
-                             const std::string& folder, const ProgressFunction& progress);
+// the kind test accepts is fetched into the folder under its line number, from the
+// address a browser would fetch for it. A line cut at the read limit fails instead of
+// being fetched cut. Stops at a cancel of the downloader, with the current download's
+// file removed.
+BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines,
+                             const std::string& folder, const CodePage& codePage, const ProgressFunction& progress);
 
 } // namespace pixtrawl

@@ -1,50 +1,73 @@
 #pragma once
 
 #include "BatchResult.h"
+#include "DownloadBatch.h"
 #include "DownloadSettings.h"
 #include "UrlDownloader.h"
+#include "extract/CodePage.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pixtrawl {
 
 class BatchExecutor;
 class DownloadCommandUi;
-class LineModel;
+class LineList;
 
 enum class DownloadCommandEnd {
     PickerCancelled,   // nothing made, nothing fetched
     NothingToDownload, // the list has no line; the notice was shown
     FolderNotMade,     // the error naming the folder was shown
-    Cancelled,         // stopped by RequestCancel (the window is closing)
+    Stopped,           // stopped by RequestStop; the notice said so
+    Cancelled,         // stopped by RequestCancel (the window is closing, a signal came)
     Completed,         // the completion message was shown and the folder opened
 };
 
 struct DownloadCommandResult {
     DownloadCommandEnd end = DownloadCommandEnd::PickerCancelled;
-    std::string folder; // the day's folder, once formed
-    BatchResult batch;
+    std::string folder; // the folder used, once made; empty before
+    BatchResult batch;  // over the first pass and every retry: the last failures
 };
 
-// The "下载保存" command without its widgets: pick the base folder, make the day's
-// folder, fetch every picture line under its line number, report and open the folder.
+// The "下载保存" command without its widgets: pick the base folder, make the folder of
+// this run, fetch every picture line under its line number, report, offer to fetch the
+// failed lines again, and open the folder.
 class DownloadCommand final {
 public:
-    DownloadCommand(DownloadCommandUi& ui, BatchExecutor& executor, DownloadSettings settings = {});
+    // Lines are held in codePage; addresses go out in UTF-8.
+    DownloadCommand(DownloadCommandUi& ui, BatchExecutor& executor, CodePage codePage,
+                    DownloadSettings settings = {});
 
-    // Runs the whole command. The lines are read here, on the calling thread, before
-    // the batch starts; dateStamp is the day's stamp of the status bar.
-    DownloadCommandResult Run(const LineModel& source, std::string_view dateStamp);
+    // Runs the whole command into the day's folder below the picked base folder (or the
+    // next free one, "-2", "-3", ..., when an earlier run of the day used it). The lines
+    // are read here, on the calling thread; dateStamp is the day's stamp.
+    DownloadCommandResult Run(const LineList& source, std::string_view dateStamp);
+    // The same into exactly this folder, made when missing, without the picker; a
+    // complete download replaces a file of its name, a failed one leaves it.
+    DownloadCommandResult RunInto(const LineList& source, const std::string& folder);
 
-    // Safe from any thread: stops the running transfer (its file is removed) and the
-    // batch; Run then ends with Cancelled and shows nothing more.
-    void RequestCancel() { m_downloader.Cancel(); }
+    // Both are safe from any thread and from a signal handler. Each stops the running
+    // transfer (its file is removed) and the batch. After a stop Run shows that it
+    // stopped and what was saved; after a cancel it shows nothing more.
+    void RequestStop() { m_downloader.Cancel(); }
+    void RequestCancel()
+    {
+        m_quiet.store(true);
+        m_downloader.Cancel();
+    }
 
 private:
+    DownloadCommandResult Download(const LineList& source, const std::string& wanted, bool freshFolder);
+    BatchResult RunBatch(const std::vector<BatchLine>& lines, const std::string& folder);
+
     DownloadCommandUi& m_ui;
     BatchExecutor& m_executor;
+    CodePage m_codePage;
     UrlDownloader m_downloader;
+    std::atomic<bool> m_quiet{false};
 };
 
 } // namespace pixtrawl

@@ -16,11 +16,15 @@ public:
     virtual std::string PickBaseFolder() = 0;
     // A modal box titled "提示信息" with one OK button and no icon; the text is UTF-8.
     virtual void ShowNotice(std::string_view text) = 0;
+    // The same box with the buttons Yes and No; true for Yes.
+    virtual bool AskYesNo(std::string_view text) = 0;
     // The application's error box; the text is UTF-8.
     virtual void ShowError(std::string_view text) = 0;
     virtual void SetProgressMaximum(int maximum) = 0;
     virtual void SetProgressPosition(int position) = 0;
-    // Shows the folder in the desktop's file browser.
+    // True while pictures are fetched: the window then offers only the stop and its close.
+    virtual void SetRunning(bool running) = 0;
+    // Shows the folder in the desktop's file browser; says so itself when it cannot.
     virtual void OpenFolder(const std::string& path) = 0;
 };
 

@@ -1,15 +1,23 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace pixtrawl {
 
-// Limits of one download. Tests shorten them; the program uses the defaults.
+// Limits of one download, so that no server can fill the disk or hold a run for ever.
+// Tests and the command line's options change them; the window uses the defaults.
 struct DownloadSettings {
     // A server that does not answer the connection attempt in this time is given up.
     std::chrono::milliseconds connectTimeout{30'000};
-    // A transfer that receives no byte for this long is given up.
+    // Fewer than lowSpeedBytes arriving (headers included) within any stallLimit of
+    // the transfer give it up: a trickle of single bytes cannot keep it alive.
     std::chrono::milliseconds stallLimit{60'000};
+    std::int64_t lowSpeedBytes = 1024;
+    // One picture, from the request to its last byte, may take at most this long.
+    std::chrono::milliseconds wholeTimeout{10 * 60'000};
+    // The largest picture, counted in bytes written after any decoding of the body.
+    std::int64_t maxPictureBytes = 50 * 1024 * 1024;
     long maxRedirects = 10;
 };
 

@@ -9,6 +9,8 @@ inline constexpr std::string_view DownloadNoticeTitle = "提示信息";
 inline constexpr std::string_view DownloadFinishedMessage = "图片下载完成！";
 inline constexpr std::string_view NothingToDownloadMessage = "没有可下载的图片地址！";
 inline constexpr std::string_view FolderNotMadeMessage = "无法创建文件夹：";
+inline constexpr std::string_view StoppedMessage = "已停止";
+inline constexpr std::string_view FolderNotOpenedMessage = "无法在文件管理器中打开文件夹：";
 
 // Reasons of a failed line.
 inline constexpr std::string_view ReasonNotAPicture = "不是图片";
@@ -17,7 +19,11 @@ inline constexpr std::string_view ReasonBadAddress = "地址无效";
 inline constexpr std::string_view ReasonHostNotFound = "找不到服务器";
 inline constexpr std::string_view ReasonNoConnection = "无法连接服务器";
 inline constexpr std::string_view ReasonConnectTimeout = "连接超时";
-inline constexpr std::string_view ReasonStalled = "下载停滞，已放弃";
+inline constexpr std::string_view ReasonStalled = "下载停滞";
+inline constexpr std::string_view ReasonTimedOut = "下载超时";
+inline constexpr std::string_view ReasonTooBig = "图片过大";
+inline constexpr std::string_view ReasonNotHttp = "服务器的回答不是 HTTP";
+inline constexpr std::string_view ReasonTooLong = "地址过长";
 inline constexpr std::string_view ReasonCutShort = "传输中断，文件不完整";
 inline constexpr std::string_view ReasonTooManyRedirects = "重定向次数过多";
 inline constexpr std::string_view ReasonCannotWrite = "无法写入文件：";

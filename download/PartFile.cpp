@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace pixtrawl {
@@ -15,7 +17,46 @@ std::string ErrnoText(int error)
     return std::strerror(error);
 }
 
+constexpr std::string_view PartSuffix = ".part";
+
+// The process id in a part file's name ".NAME.PID-COUNTER.part", or 0 when the name
+// is not one of a part file.
+pid_t PartFileOwner(std::string_view name)
+{
+    if (name.size() <= PartSuffix.size() + 1 || name.front() != '.' ||
+        name.substr(name.size() - PartSuffix.size()) != PartSuffix)
+        return 0;
+    name.remove_suffix(PartSuffix.size());
+    const std::size_t dot = name.rfind('.');
+    const std::size_t dash = name.rfind('-');
+    if (dot == 0 || dot == std::string_view::npos || dash == std::string_view::npos || dash < dot + 2 ||
+        dash + 1 == name.size())
+        return 0;
+    const std::string_view pid = name.substr(dot + 1, dash - dot - 1);
+    const std::string_view counter = name.substr(dash + 1);
+    auto digits = [](std::string_view text) {
+        return text.size() <= 9 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(pid) || !digits(counter))
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
 } // namespace
+
+void PartFile::RemoveStale(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = PartFileOwner(entry->d_name);
+        // Only a process that is known to be gone: a process of another user answers EPERM.
+        if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
 
 PartFile::PartFile(std::string targetPath)
     : m_targetPath(std::move(targetPath))

@@ -24,6 +24,10 @@ public:
     std::optional<std::string> Commit();
 
     const std::string& Path() const { return m_path; }
+
+    // Removes the part files in the folder whose processes are no longer alive (killed
+    // before they could clean up). Part files of running processes stay.
+    static void RemoveStale(const std::string& folder);
     const std::string& WriteError() const { return m_writeError; }
 
 private:

@@ -33,7 +33,10 @@ BatchResult ThreadedBatchExecutor::Execute(const Job& job, const ProgressFunctio
         finished.store(true);
         QMetaObject::invokeMethod(&receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // User input too: the window's stop and the window manager's close must reach the
+    // window (X11 counts the close request as user input). The window disables its
+    // other controls meanwhile.
+    loop.exec();
     // Either the job finished or the application is quitting (which ends every local
     // loop at once); in the latter case stop the transfer before waiting for it.
     if (!finished.load())

@@ -8,6 +8,17 @@
 #include "ProgressBar.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "SourceListEdit.h"
+#include "download/DownloadSettings.h"
+
+#include <functional>
 
 #include <filesystem>
 
@@ -28,6 +39,38 @@ protected:
         WindowTest::SetUp();
         CreateAndStart();
         m_window->Desktop().RecordOpenedFolders();
+        // Short enough that a stop or close that does not work ends the run soon all the
+        // same, and shows as the stall's reason.
+        DownloadSettings limits;
+        limits.stallLimit = std::chrono::seconds(3);
+        limits.wholeTimeout = std::chrono::seconds(6);
+        m_window->SetDownloadSettings(limits);
+    }
+
+    // Runs the action once, inside the download's own event loop, as soon as the server
+    // has been asked for the path: the moment a user would press the stop or close.
+    void WhenRequested(const std::string& path, std::function<void()> action)
+    {
+        auto* poll = new QTimer(m_window.get());
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, path, action] {
+            if (m_server.RequestCount(path) == 0)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            action();
+        });
+        poll->start();
+    }
+
+    // A list whose second picture never arrives.
+    void ListWithAStall()
+    {
+        m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
+        m_server.Serve("/stall.jpg", CannedResponse::Body(FakeJpeg(50'000), CannedResponse::Ending::Stall));
+        SetSourceList(m_server.Url("/a.jpg") + "\r\n" + m_server.Url("/stall.jpg") + "\r\n" + m_server.Url("/a.jpg") +
+                      "\r\n");
+        PickBase();
     }
 
     // The day's folder below the base folder: the stamp is 20260921 in the test environment.
@@ -61,14 +104,17 @@ TEST_F(DownloadButtonTest, download_savesEachPictureUnderItsLineNumberAndSaysWha
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].title, QStringLiteral("提示信息"));
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::NoIcon);
-    EXPECT_TRUE(ShownBoxes()[0].text.startsWith(QStringLiteral("图片下载完成！\n")));
-    EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("成功 3 张，失败 1 张"))) << ShownBoxes()[0].text.toStdString();
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 3 张到 ") + QFile::decodeName(DayFolder().c_str()) +
+                                         QStringLiteral("\n失败 1 张：3\n\n重新下载失败的 1 张（保存到同一文件夹）？"));
+    EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
     ASSERT_EQ(m_window->Desktop().OpenedFolders().size(), 1u);
     EXPECT_EQ(m_window->Desktop().OpenedFolders()[0], QFile::decodeName(DayFolder().c_str()));
+    EXPECT_EQ(m_window->LastDownloadFolder(), QFile::decodeName(DayFolder().c_str()));
 
     auto* bar = Find<ProgressBar>("pb1");
-    EXPECT_EQ(bar->maximum(), 4);
-    EXPECT_EQ(bar->value(), 4);
+    EXPECT_EQ(bar->maximum(), 5);
+    EXPECT_EQ(bar->value(), 5);
+    EXPECT_EQ(bar->text(), QStringLiteral("5 / 5"));
 }
 
 TEST_F(DownloadButtonTest, download_allSavedSaysOnlyThatItIsDone)
@@ -78,7 +124,8 @@ TEST_F(DownloadButtonTest, download_allSavedSaysOnlyThatItIsDone)
     PickBase();
     Click("btn5");
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！"));
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 1 张到 ") + QFile::decodeName(DayFolder().c_str()));
+    EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Ok);
 }
 
 TEST_F(DownloadButtonTest, download_cancelledPickerMakesNothing)
@@ -117,6 +164,120 @@ TEST_F(DownloadButtonTest, download_folderThatCannotBeMadeIsAnErrorNamingIt)
     EXPECT_TRUE(ShownBoxes()[0].text.contains(QFile::decodeName(DayFolder().c_str())));
     EXPECT_EQ(m_server.TotalRequestCount(), 0);
     EXPECT_TRUE(m_window->Desktop().OpenedFolders().empty());
+}
+
+TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEndsTheRun)
+{
+    ListWithAStall();
+    QString captionWhileRunning;
+    std::vector<std::string> enabledWhileRunning;
+    WhenRequested("/stall.jpg", [&] {
+        captionWhileRunning = Find<QPushButton>("btn5")->text();
+        for (const char* name : {"btn2", "btn1", "btn3", "btn4", "btn6", "rb1", "rb2", "rb3", "rb4", "edt1", "mmo1",
+                                 "redt1", "lst1", "mm1"}) {
+            if (Find<QWidget>(name)->isEnabled())
+                enabledWhileRunning.emplace_back(name);
+        }
+        Click("btn5"); // now "停止下载"
+    });
+
+    Click("btn5");
+
+    EXPECT_EQ(captionWhileRunning, QStringLiteral("停止下载"));
+    EXPECT_EQ(enabledWhileRunning, std::vector<std::string>{});
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("已停止\n已保存 1 张到 ") + QFile::decodeName(DayFolder().c_str()));
+    EXPECT_EQ(std::filesystem::directory_iterator(DayFolder())->path().filename(), "0.jpg");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DayFolder()), {}), 1);
+    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+    // Everything answers again, and the button starts the next run.
+    EXPECT_EQ(Find<QPushButton>("btn5")->text(), QStringLiteral("下载保存"));
+    EXPECT_TRUE(Find<QWidget>("mmo1")->isEnabled() && Find<QWidget>("btn2")->isEnabled() &&
+                Find<QWidget>("mm1")->isEnabled());
+}
+
+TEST_F(DownloadButtonTest, download_closingTheWindowStopsTheRunWithoutAnotherBoxOrPartialFile)
+{
+    ListWithAStall();
+    WhenRequested("/stall.jpg", [&] { m_window->close(); });
+
+    Click("btn5");
+
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_TRUE(m_window->Desktop().OpenedFolders().empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DayFolder()), {}), 1); // 0.jpg alone
+    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+}
+
+TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheSameFolder)
+{
+    m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
+    m_server.Serve("/b.png", CannedResponse::Status(500));
+    SetSourceList(m_server.Url("/a.jpg") + "\r\n" + m_server.Url("/b.png") + "\r\n");
+    PickBase();
+    // The first box offers the retry and gets Yes; the server has mended the picture by then.
+    WhenRequested("/b.png", [&] { m_server.Serve("/b.png", CannedResponse::Body(FakePng())); });
+    m_boxes.SetNextAnswer(QMessageBox::Yes);
+
+    Click("btn5");
+
+    ASSERT_EQ(ShownBoxes().size(), 2u);
+    EXPECT_EQ(ShownBoxes()[1].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(DayFolder().c_str()));
+    EXPECT_TRUE(std::filesystem::exists(DayFolder() / "1.png"));
+    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+    EXPECT_EQ(m_server.RequestCount("/b.png"), 2);
+}
+
+TEST_F(DownloadButtonTest, download_aFolderTheDesktopCannotShowIsSaidInTheStatusBar)
+{
+    m_window->Desktop().RecordOpenedFolders(false);
+    m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
+    SetSourceList(m_server.Url("/a.jpg") + "\r\n");
+    PickBase();
+
+    Click("btn5");
+
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(Find<QStatusBar>("stat1")->currentMessage(),
+              QStringLiteral("无法在文件管理器中打开文件夹：") + QFile::decodeName(DayFolder().c_str()));
+}
+
+TEST(DownloadProgressBar, anEmptyRangeShowsAFullBarNeverTheBusyOne)
+{
+    ProgressBar empty;
+    ProgressBar full;
+    for (ProgressBar* bar : {&empty, &full}) {
+        bar->resize(300, 19);
+        bar->setTextVisible(false); // the texts differ; the fills must not
+    }
+    empty.SetMaximum(0);
+    empty.SetPosition(0);
+    full.SetMaximum(7);
+    full.SetPosition(7);
+
+    EXPECT_EQ(empty.grab().toImage(), full.grab().toImage());
+    EXPECT_EQ(empty.text(), QStringLiteral("0 / 0"));
+    full.SetPosition(3);
+    EXPECT_EQ(full.text(), QStringLiteral("3 / 7"));
+}
+
+TEST(DownloadFolderPicker, startsAtTheDesktopFolderOrAtHomeWithoutOne)
+{
+    TempFolder home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QByteArray(home.Path().c_str()));
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString homeFolder = QFile::decodeName(home.Path().c_str());
+
+    const QString withoutDesktop = DesktopSeam::StartFolder();
+    std::filesystem::create_directory(home.Path() / "Desktop");
+    const QString withDesktop = DesktopSeam::StartFolder();
+    qputenv("HOME", oldHome);
+
+    EXPECT_EQ(withoutDesktop, homeFolder);
+    EXPECT_EQ(withDesktop, homeFolder + QStringLiteral("/Desktop"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 namespace pixtrawl {
 namespace {
 
+constexpr std::string_view Folder = "/home/u/图片/KtImg20260921-2";
+
 BatchResult WithFailures(std::ptrdiff_t saved, std::initializer_list<std::ptrdiff_t> failedLines)
 {
     BatchResult result;
@@ -15,16 +17,16 @@ BatchResult WithFailures(std::ptrdiff_t saved, std::initializer_list<std::ptrdif
     return result;
 }
 
-TEST(CompletionText, isThePlainMessageWhenEveryMatchingLineWasSaved)
+TEST(CompletionText, saysHowManyPicturesWentWhere)
 {
-    EXPECT_EQ(CompletionText(WithFailures(3, {})), "图片下载完成！");
-    EXPECT_EQ(CompletionText(WithFailures(0, {})), "图片下载完成！");
+    EXPECT_EQ(CompletionText(WithFailures(3, {}), Folder), "图片下载完成！\n已保存 3 张到 " + std::string(Folder));
+    EXPECT_EQ(CompletionText(WithFailures(0, {}), Folder), "图片下载完成！\n已保存 0 张到 " + std::string(Folder));
 }
 
-TEST(CompletionText, addsTheCountsAndTheFailedLineNumbers)
+TEST(CompletionText, addsTheFailedCountAndLineNumbers)
 {
-    EXPECT_EQ(CompletionText(WithFailures(2, {1, 4})), "图片下载完成！\n成功 2 张，失败 2 张：1、4");
-    EXPECT_EQ(CompletionText(WithFailures(0, {0})), "图片下载完成！\n成功 0 张，失败 1 张：0");
+    EXPECT_EQ(CompletionText(WithFailures(2, {1, 4}), "/p"), "图片下载完成！\n已保存 2 张到 /p\n失败 2 张：1、4");
+    EXPECT_EQ(CompletionText(WithFailures(0, {0}), "/p"), "图片下载完成！\n已保存 0 张到 /p\n失败 1 张：0");
 }
 
 TEST(CompletionText, listsTheFirstTwentyFailedLinesThenAnEllipsis)
@@ -35,10 +37,18 @@ TEST(CompletionText, listsTheFirstTwentyFailedLinesThenAnEllipsis)
     std::string numbers;
     for (std::ptrdiff_t line = 0; line < 20; ++line)
         numbers += (line ? "、" : "") + std::to_string(line * 2);
-    EXPECT_EQ(CompletionText(result), "图片下载完成！\n成功 0 张，失败 21 张：" + numbers + "…");
+    EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n已保存 0 张到 /p\n失败 21 张：" + numbers + "…");
 
     result.failures.pop_back();
-    EXPECT_EQ(CompletionText(result), "图片下载完成！\n成功 0 张，失败 20 张：" + numbers);
+    EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n已保存 0 张到 /p\n失败 20 张：" + numbers);
+}
+
+TEST(CompletionText, retryOfferAndStopNameTheSameFolderAndCounts)
+{
+    EXPECT_EQ(RetryOfferText(WithFailures(2, {1, 4}), "/p"),
+              "图片下载完成！\n已保存 2 张到 /p\n失败 2 张：1、4\n\n重新下载失败的 2 张（保存到同一文件夹）？");
+    EXPECT_EQ(StoppedText(WithFailures(2, {}), "/p"), "已停止\n已保存 2 张到 /p");
+    EXPECT_EQ(StoppedText(WithFailures(1, {3}), "/p"), "已停止\n已保存 1 张到 /p\n失败 1 张：3");
 }
 
 } // namespace

@@ -4,9 +4,16 @@
 #include "download/DownloadCommand.h"
 #include "download/DownloadCommandUi.h"
 #include "download/InlineBatchExecutor.h"
+#include "extract/CodePage.h"
 #include "extract/LineList.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
 
 namespace pixtrawl {
 namespace {
@@ -21,6 +28,9 @@ constexpr std::string_view Stamp = "20260921";
 class RecordingUi final : public DownloadCommandUi {
 public:
     std::string pickAnswer;
+    std::vector<bool> yesNoAnswers; // answered in order; No when none is left
+    std::vector<std::string> questions;
+    std::vector<bool> running;
     std::vector<std::string> notices;
     std::vector<std::string> errors;
     std::vector<std::string> openedFolders;
@@ -29,6 +39,13 @@ public:
 
     std::string PickBaseFolder() override { return pickAnswer; }
     void ShowNotice(std::string_view text) override { notices.emplace_back(text); }
+    bool AskYesNo(std::string_view text) override
+    {
+        questions.emplace_back(text);
+        const bool yes = questions.size() <= yesNoAnswers.size() && yesNoAnswers[questions.size() - 1];
+        return yes;
+    }
+    void SetRunning(bool value) override { running.push_back(value); }
     void ShowError(std::string_view text) override { errors.emplace_back(text); }
     void SetProgressMaximum(int value) override { maximum = value; }
     void SetProgressPosition(int value) override { positions.push_back(value); }
@@ -47,7 +64,7 @@ protected:
     testing::TempFolder m_base;
     RecordingUi m_ui;
     InlineBatchExecutor m_executor;
-    DownloadCommand m_command{m_ui, m_executor};
+    DownloadCommand m_command{m_ui, m_executor, CodePage::Utf8()};
 };
 
 TEST_F(DownloadCommandTest, savesEachPictureLineUnderItsLineNumberInTheDayFolder)
@@ -67,12 +84,13 @@ TEST_F(DownloadCommandTest, savesEachPictureLineUnderItsLineNumberInTheDayFolder
     EXPECT_EQ(m_server.RequestCount("/e.JPG") + m_server.RequestCount("/f.jpeg"), 0);
     EXPECT_EQ(result.batch.saved, 4);
     EXPECT_EQ(result.batch.skipped, 3);
-    EXPECT_EQ(m_ui.notices, Entries{"图片下载完成！"});
+    EXPECT_EQ(m_ui.notices, Entries{"图片下载完成！\n已保存 4 张到 " + DayFolder()});
     EXPECT_EQ(m_ui.openedFolders, Entries{DayFolder()});
     EXPECT_TRUE(m_ui.errors.empty());
-    // Position 0, then lines done after each line, then full.
-    EXPECT_EQ(m_ui.maximum, 6);
-    EXPECT_EQ(m_ui.positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 6}));
+    // Out of all lines: position 0, then lines done after each line, then full.
+    EXPECT_EQ(m_ui.maximum, 7);
+    EXPECT_EQ(m_ui.positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 7}));
+    EXPECT_EQ(m_ui.running, (std::vector<bool>{true, false}));
 }
 
 TEST_F(DownloadCommandTest, reportsWhichLinesFailedInTheCompletionMessage)
@@ -89,7 +107,9 @@ TEST_F(DownloadCommandTest, reportsWhichLinesFailedInTheCompletionMessage)
     EXPECT_EQ(result.batch.failures[0].address, m_server.Url("/missing.png"));
     EXPECT_EQ(result.batch.failures[0].reason, "HTTP 404");
     EXPECT_EQ(result.batch.failures[1].reason, "不是图片");
-    EXPECT_EQ(m_ui.notices, Entries{"图片下载完成！\n成功 2 张，失败 2 张：1、3"});
+    EXPECT_TRUE(m_ui.notices.empty());
+    EXPECT_EQ(m_ui.questions, Entries{"图片下载完成！\n已保存 2 张到 " + DayFolder() +
+                                      "\n失败 2 张：1、3\n\n重新下载失败的 2 张（保存到同一文件夹）？"});
     EXPECT_EQ(m_ui.openedFolders, Entries{DayFolder()});
 }
 
@@ -122,9 +142,9 @@ TEST_F(DownloadCommandTest, singleEmptyLineMakesTheFolderFetchesNothingAndFinish
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     EXPECT_EQ(m_base.Entries(), Entries{"KtImg" + std::string(Stamp)});
     EXPECT_EQ(m_server.TotalRequestCount(), 0);
-    EXPECT_EQ(m_ui.maximum, 0);
-    EXPECT_EQ(m_ui.positions.back(), 0);
-    EXPECT_EQ(m_ui.notices, Entries{"图片下载完成！"});
+    EXPECT_EQ(m_ui.maximum, 1);
+    EXPECT_EQ(m_ui.positions.back(), 1);
+    EXPECT_EQ(m_ui.notices, Entries{"图片下载完成！\n已保存 0 张到 " + DayFolder()});
     EXPECT_EQ(m_ui.openedFolders, Entries{DayFolder()});
 }
 
@@ -157,12 +177,15 @@ public:
     {
         std::thread closer([&] {
             if (m_server.WaitForRequest("/stall.jpg", 10s))
-                cancel();
+                m_stop ? m_stop() : cancel();
         });
         BatchResult result = job(progress);
         closer.join();
         return result;
     }
+
+    // Called in place of the executor's own cancel (the user's stop, or the window's close).
+    std::function<void()> m_stop;
 
 private:
     testing::TestHttpServer& m_server;
@@ -171,7 +194,7 @@ private:
 TEST_F(DownloadCommandTest, cancelMidRunStopsWithoutPartialFileMessageOrOpenFolder)
 {
     CancellingExecutor executor(m_server);
-    DownloadCommand command(m_ui, executor); // default limits: only the cancel ends the stall
+    DownloadCommand command(m_ui, executor, CodePage::Utf8()); // default limits: only the cancel ends the stall
     m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
     m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
 
@@ -182,6 +205,136 @@ TEST_F(DownloadCommandTest, cancelMidRunStopsWithoutPartialFileMessageOrOpenFold
     EXPECT_EQ(m_base.Entries(), (Entries{day, day + "/0.jpg"}));
     EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
     EXPECT_TRUE(m_ui.notices.empty() && m_ui.openedFolders.empty());
+}
+
+TEST_F(DownloadCommandTest, stopMidRunSaysWhatWasSavedWhereAndLeavesNoPartialFile)
+{
+    CancellingExecutor executor(m_server);
+    DownloadCommand command(m_ui, executor, CodePage::Utf8()); // default limits: only the stop ends the stall
+    executor.m_stop = [&command] { command.RequestStop(); };
+    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+
+    const DownloadCommandResult result = command.Run(LineList(Line("/a.jpg") + Line("/stall.jpg") + Line("/a.jpg")), Stamp);
+
+    EXPECT_EQ(result.end, DownloadCommandEnd::Stopped);
+    const std::string day = "KtImg" + std::string(Stamp);
+    EXPECT_EQ(m_base.Entries(), (Entries{day, day + "/0.jpg"}));
+    EXPECT_EQ(m_ui.notices, Entries{"已停止\n已保存 1 张到 " + DayFolder()});
+    EXPECT_TRUE(m_ui.openedFolders.empty() && m_ui.questions.empty());
+    EXPECT_EQ(m_ui.running, (std::vector<bool>{true, false}));
+}
+
+TEST_F(DownloadCommandTest, laterRunOfTheDayGoesToTheNextFreeFolderAndLeavesTheEarlierOnesAlone)
+{
+    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(1000, 'a')));
+    m_server.Serve("/b.png", CannedResponse::Body(testing::FakePng()));
+    const std::string day = "KtImg" + std::string(Stamp);
+    // An empty "-2" that someone made is as good as none: the second run takes it.
+    std::filesystem::create_directory(m_base / (day + "-2"));
+
+    ASSERT_EQ(Run(Line("/a.jpg")).folder, DayFolder());
+    const DownloadCommandResult second = Run(Line("/b.png"));
+    const DownloadCommandResult third = Run(Line("/b.png"));
+
+    EXPECT_EQ(second.folder, DayFolder() + "-2");
+    EXPECT_EQ(third.folder, DayFolder() + "-3");
+    EXPECT_EQ(m_base.Entries(), (Entries{day, day + "-2", day + "-2/0.png", day + "-3", day + "-3/0.png", day + "/0.jpg"}));
+    EXPECT_EQ(testing::ReadFile(DayFolder() + "/0.jpg"), testing::FakeJpeg(1000, 'a'));
+    EXPECT_EQ(m_ui.notices.back(), "图片下载完成！\n已保存 1 张到 " + DayFolder() + "-3");
+    EXPECT_EQ(m_ui.openedFolders, (Entries{DayFolder(), DayFolder() + "-2", DayFolder() + "-3"}));
+}
+
+TEST_F(DownloadCommandTest, exactFolderIsUsedAsItIsAndOnlyCompleteDownloadsReplaceItsFiles)
+{
+    const std::string folder = m_base / "again/here";
+    m_server.Serve("/new.jpg", CannedResponse::Body(testing::FakeJpeg(1000, 'n')));
+
+    ASSERT_EQ(m_command.RunInto(LineList(Line("/new.jpg") + Line("/missing.jpg")), folder).folder, folder);
+    testing::WriteFile(folder + "/0.jpg", "old");
+    testing::WriteFile(folder + "/1.jpg", "old");
+    const DownloadCommandResult result = m_command.RunInto(LineList(Line("/new.jpg") + Line("/missing.jpg")), folder);
+
+    EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
+    EXPECT_EQ(result.folder, folder);
+    EXPECT_EQ(testing::ReadFile(folder + "/0.jpg"), testing::FakeJpeg(1000, 'n'));
+    EXPECT_EQ(testing::ReadFile(folder + "/1.jpg"), "old");
+    EXPECT_EQ(m_base.Entries(), (Entries{"again", "again/here", "again/here/0.jpg", "again/here/1.jpg"}));
+}
+
+TEST_F(DownloadCommandTest, retryFetchesOnlyTheFailedLinesIntoTheSameFolderUnderTheirNumbers)
+{
+    m_server.Serve("/ok.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    m_server.Serve("/flaky.png", CannedResponse::Status(503));
+    m_server.Serve("/gone.gif", CannedResponse::Status(404));
+    m_ui.yesNoAnswers = {true, false};
+    const std::string list = Line("/ok.jpg") + Line("/flaky.png") + Line("/gone.gif");
+    // The server mends the flaky picture once the first pass asked for it.
+    std::thread mender([&] {
+        if (m_server.WaitForRequest("/flaky.png", 10s))
+            m_server.Serve("/flaky.png", CannedResponse::Body(testing::FakePng()));
+    });
+    m_server.Hold("/gone.gif"); // the first pass ends only after the mend
+    std::thread releaser([&] {
+        if (m_server.WaitForRequest("/gone.gif", 10s)) {
+            mender.join();
+            m_server.Release("/gone.gif");
+        }
+    });
+
+    const DownloadCommandResult result = Run(list);
+    releaser.join();
+
+    EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
+    const std::string day = "KtImg" + std::string(Stamp);
+    EXPECT_EQ(m_base.Entries(), (Entries{day, day + "/0.jpg", day + "/1.png"}));
+    EXPECT_EQ(m_server.RequestCount("/ok.jpg"), 1);
+    EXPECT_EQ(m_server.RequestCount("/flaky.png"), 2);
+    EXPECT_EQ(m_server.RequestCount("/gone.gif"), 2);
+    ASSERT_EQ(m_ui.questions.size(), 2u);
+    EXPECT_NE(m_ui.questions[0].find("失败 2 张：1、2"), std::string::npos) << m_ui.questions[0];
+    EXPECT_EQ(m_ui.questions[1].rfind("图片下载完成！\n已保存 2 张到 " + DayFolder() + "\n失败 1 张：2\n", 0), 0u)
+        << m_ui.questions[1];
+    // The retry's bar counts the retried lines.
+    EXPECT_EQ(m_ui.maximum, 2);
+    EXPECT_EQ(m_ui.openedFolders, Entries{DayFolder()});
+}
+
+TEST_F(DownloadCommandTest, staleFilesOfDeadProcessesAreRemovedAndLiveOnesKept)
+{
+    // A child that has ended and been reaped: its id names no process now.
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string folder = m_base / "f";
+    std::filesystem::create_directory(folder);
+    const std::string deadPart = ".3.jpg." + std::to_string(dead) + "-0.part";
+    const std::string livePart = ".4.jpg." + std::to_string(::getppid()) + "-7.part";
+    for (const std::string& name : {deadPart, livePart, std::string(".notes.part"), std::string("5.jpg")})
+        testing::WriteFile(folder + "/" + name, "x");
+
+    m_command.RunInto(LineList("\r\n"), folder);
+
+    EXPECT_EQ(m_base.Entries(), (Entries{"f", "f/" + livePart, "f/.notes.part", "f/5.jpg"}));
+}
+
+TEST_F(DownloadCommandTest, addressGoesOutAsABrowserSendsItAndOverlongLinesAreNotFetchedCut)
+{
+    const CodePage gbk = CodePage::ForName("GBK");
+    DownloadCommand command(m_ui, m_executor, gbk);
+    m_server.Serve("/%E5%9B%BE%E7%89%87/a%20b.jpg?x=%E4%B8%AD&y=%41", CannedResponse::Body(testing::FakeJpeg()));
+    const std::string longLine = m_server.Url("/long.jpg?") + std::string(5000, 'q');
+    const std::string list = gbk.FromUtf8(m_server.Url("/图片/a b.jpg?x=中&y=%41")) + "\r\n" + longLine + "\r\n";
+
+    const DownloadCommandResult result = command.Run(LineList(list), Stamp);
+
+    EXPECT_EQ(result.batch.saved, 1);
+    ASSERT_EQ(result.batch.failures.size(), 1u);
+    EXPECT_EQ(result.batch.failures[0].lineNumber, 1);
+    EXPECT_EQ(result.batch.failures[0].reason, "地址过长");
+    EXPECT_EQ(m_server.TotalRequestCount(), 1);
 }
 
 } // namespace

@@ -35,11 +35,13 @@ public:
     std::string operator/(const std::string& name) const { return (m_path / name).string(); }
 
     // Every entry below the folder (hidden files too), relative and sorted.
-    std::vector<std::string> Entries() const
+    std::vector<std::string> Entries() const { return EntriesOf(m_path); }
+
+    static std::vector<std::string> EntriesOf(const std::filesystem::path& folder)
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path))
-            names.push_back(std::filesystem::relative(entry.path(), m_path).string());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            names.push_back(std::filesystem::relative(entry.path(), folder).string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -242,21 +242,47 @@ void TestHttpServer::ServeConnection(int socket)
         const CannedResponse response = ResponseFor(path);
         if (!WaitUntilReleased(path))
             return;
-        std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonPhrase(response.status) + "\r\n";
-        out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-        for (const auto& [name, value] : response.headers)
-            out += name + ": " + value + "\r\n";
-        if (!keepAlive)
-            out += "Connection: close\r\n";
-        out += "\r\n";
-        if (response.ending == CannedResponse::Ending::Complete) {
+        const bool closeAfter = !keepAlive || !response.sendLength || response.raw ||
+                                response.ending == CannedResponse::Ending::Endless;
+        std::string out;
+        if (response.raw) {
+            out = *response.raw;
+        } else {
+            out = "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonPhrase(response.status) + "\r\n";
+            if (response.sendLength)
+                out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+            for (const auto& [name, value] : response.headers)
+                out += name + ": " + value + "\r\n";
+            if (closeAfter)
+                out += "Connection: close\r\n";
+            out += "\r\n";
+        }
+        const bool paced = response.pieceBytes != 0 || response.pause.count() != 0;
+        if (response.ending == CannedResponse::Ending::Complete && !paced && !response.raw) {
+            // One send: a separate small head would wait for the client's delayed ACK.
             out += response.body;
-            if (!SendAll(socket, out) || !keepAlive)
+            if (!SendAll(socket, out) || closeAfter)
                 return;
             continue;
         }
-        out += response.body.substr(0, response.body.size() / 2);
-        if (!SendAll(socket, out))
+        // The head at once; the pieces and pauses are those of the body (or of the raw bytes).
+        const std::string_view body = response.raw ? std::string_view(out) : std::string_view(response.body);
+        if (!response.raw && !SendAll(socket, out))
+            return;
+        switch (response.ending) {
+        case CannedResponse::Ending::Complete:
+            if (!SendPaced(socket, body, response) || closeAfter)
+                return;
+            continue;
+        case CannedResponse::Ending::Endless:
+            while (!body.empty() && SendPaced(socket, body, response)) {
+            }
+            return;
+        case CannedResponse::Ending::CutShort:
+        case CannedResponse::Ending::Stall:
+            break;
+        }
+        if (!SendPaced(socket, response.body.substr(0, response.body.size() / 2), response))
             return;
         if (response.ending == CannedResponse::Ending::Stall) {
             // Nothing more until the client gives up (or the server stops).
@@ -268,6 +294,24 @@ void TestHttpServer::ServeConnection(int socket)
         }
         return;
     }
+}
+
+bool TestHttpServer::SendPaced(int socket, std::string_view bytes, const CannedResponse& response) const
+{
+    const std::size_t piece = response.pieceBytes == 0 ? bytes.size() : response.pieceBytes;
+    while (!bytes.empty()) {
+        const std::size_t size = std::min(piece, bytes.size());
+        if (!SendAll(socket, bytes.substr(0, size)))
+            return false;
+        bytes.remove_prefix(size);
+        if (response.pause.count() > 0) {
+            // The wake pipe turns readable when the server stops.
+            pollfd stop{m_wakePipe[0], POLLIN, 0};
+            if (::poll(&stop, 1, static_cast<int>(response.pause.count())) != 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace pixtrawl::testing

@@ -22,12 +22,20 @@ struct CannedResponse {
         Complete, // the whole body; the connection stays open for the next request
         CutShort, // Content-Length of the whole body, half of it sent, then the connection closed
         Stall,    // Content-Length of the whole body, half of it sent, then nothing until the client leaves
+        Endless,  // the whole answer, then its body (or raw bytes) again and again until the client leaves
     };
 
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     Ending ending = Ending::Complete;
+    // Sent in place of the status line, the headers and the body (a server that does not speak HTTP).
+    std::optional<std::string> raw;
+    // Without a Content-Length the body ends when the connection closes.
+    bool sendLength = true;
+    // The answer in pieces of this many bytes (0: at once) with this pause after each.
+    std::size_t pieceBytes = 0;
+    std::chrono::milliseconds pause{0};
 
     static CannedResponse Body(std::string body, Ending ending = Ending::Complete);
     static CannedResponse Status(int status, std::string body = "<html><body>error</body></html>");
@@ -67,6 +75,8 @@ private:
     void ServeConnection(int socket);
     // Waits until the socket can be read; false when the server stops.
     bool WaitReadable(int socket) const;
+    // Sends the bytes in the response's pieces and pauses; false when the client left or the server stops.
+    bool SendPaced(int socket, std::string_view bytes, const CannedResponse& response) const;
     CannedResponse ResponseFor(const std::string& path);
     // False when the server stops first.
     bool WaitUntilReleased(const std::string& path);

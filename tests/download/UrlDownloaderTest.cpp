@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <csignal>
 #include <thread>
@@ -25,7 +26,42 @@ DownloadSettings ShortLimits()
     DownloadSettings settings;
     settings.connectTimeout = 2s;
     settings.stallLimit = 300ms;
+    settings.wholeTimeout = 5s;
+    settings.maxPictureBytes = 1 << 20;
     return settings;
+}
+
+// The body compressed as gzip.
+std::string Gzip(const std::string& body)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string out(deflateBound(&stream, body.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    stream.avail_in = static_cast<uInt>(body.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+CannedResponse Raw(std::string bytes, Ending ending = Ending::Complete)
+{
+    CannedResponse response;
+    response.raw = std::move(bytes);
+    response.ending = ending;
+    return response;
+}
+
+// The answer in small pieces with a pause after each.
+CannedResponse Dripping(CannedResponse response, std::size_t pieceBytes, std::chrono::milliseconds pause)
+{
+    response.pieceBytes = pieceBytes;
+    response.pause = pause;
+    return response;
 }
 
 class UrlDownloaderTest : public ::testing::Test {
@@ -82,8 +118,11 @@ TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenTheDownloadFails)
          ReasonSchemeRefused},
         {"redirect loop", "/loop.jpg", CannedResponse::Redirect("/loop.jpg"), ReasonTooManyRedirects},
         {"local file named by the line", "file:///etc/hostname.jpg", std::nullopt, ReasonSchemeRefused},
+        {"local file with one slash", "file:/etc/hostname.jpg", std::nullopt, ReasonSchemeRefused},
         {"other scheme", "ftp://127.0.0.1/a.jpg", std::nullopt, ReasonSchemeRefused},
         {"nothing listening", closedPort.c_str(), std::nullopt, ReasonNoConnection},
+        {"reply without a status line", "/ssh.jpg", Raw("SSH-2.0-OpenSSH_9.2\r\nProtocol mismatch.\r\n"),
+         ReasonNotHttp},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,6 +253,70 @@ TEST_F(UrlDownloaderTest, cancelFromAnotherThreadStopsTheTransferAndLeavesNoPart
     EXPECT_EQ(m_server.RequestCount("/next.jpg"), 0);
     patient.ResetCancel();
     EXPECT_TRUE(patient.DownloadUrlToFile(m_server.Url("/next.jpg"), m_folder / "1.jpg").Saved());
+}
+
+// Servers that would fill the disk or hold the run for ever, each against a shortened
+// bound: the whole-picture limit (5 s) is far beyond the stall limit (300 ms), so a
+// stall that is not caught shows as the wrong reason, not as a hang.
+TEST_F(UrlDownloaderTest, hostileServersEndAtTheirBoundWithNoFileLeft)
+{
+    CannedResponse endless = CannedResponse::Body(testing::FakeJpeg(64 * 1024), Ending::Endless);
+    endless.sendLength = false;
+    CannedResponse announcedBig = CannedResponse::Body(testing::FakeJpeg(64 * 1024));
+    announcedBig.headers = {{"Content-Length", std::to_string(100 << 20)}};
+    announcedBig.sendLength = false;
+    // 8 MB of picture squeezed into a few kilobytes that curl unpacks.
+    CannedResponse gzipBomb = CannedResponse::Body(Gzip(testing::FakeJpeg(8 << 20, '\0')));
+    gzipBomb.headers = {{"Transfer-Encoding", "gzip"}};
+    gzipBomb.sendLength = false;
+    CannedResponse slowButSteady = Dripping(endless, 4096, 20ms); // 200 KB/s: fast enough, for ever
+    slowButSteady.body = testing::FakeJpeg(4096);
+    const struct {
+        const char* name;
+        const char* path;
+        CannedResponse response;
+        std::string_view reason;
+    } cases[] = {
+        {"endless body", "/endless.jpg", endless, ReasonTooBig},
+        {"length over the limit", "/big.jpg", announcedBig, ReasonTooBig},
+        {"gzip transfer encoding", "/bomb.jpg", gzipBomb, ReasonTooBig},
+        {"one body byte every 20 ms", "/drip.jpg",
+         Dripping(CannedResponse::Body(testing::FakeJpeg(50'000)), 1, 20ms), ReasonStalled},
+        {"one header byte every 20 ms", "/header.jpg",
+         Dripping(Raw("HTTP/1.1 200 OK\r\nX-Slow: " + std::string(5000, 'x') + "\r\n\r\n"), 1, 20ms), ReasonStalled},
+        {"100 Continue every 20 ms", "/continue.jpg",
+         Dripping(Raw("HTTP/1.1 100 Continue\r\n\r\n", Ending::Endless), 0, 20ms), ReasonStalled},
+        {"steady trickle beyond the whole-picture limit", "/slow.jpg", slowButSteady, ReasonTimedOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.Serve(c.path, c.response);
+        DownloadSettings settings = ShortLimits();
+        if (c.reason == ReasonTimedOut) {
+            settings.wholeTimeout = 600ms;
+            settings.maxPictureBytes = 1 << 30;
+        }
+        UrlDownloader bounded(settings);
+
+        const DownloadOutcome outcome = bounded.DownloadUrlToFile(m_server.Url(c.path), m_folder / "0.jpg");
+
+        EXPECT_EQ(outcome.status, Status::Failed);
+        EXPECT_EQ(outcome.reason, c.reason);
+        EXPECT_EQ(m_folder.Entries(), Entries{});
+    }
+}
+
+TEST_F(UrlDownloaderTest, pictureOfExactlyTheLargestSizeIsSaved)
+{
+    DownloadSettings settings = ShortLimits();
+    settings.maxPictureBytes = 10'000;
+    UrlDownloader downloader(settings);
+    m_server.Serve("/fits.jpg", CannedResponse::Body(testing::FakeJpeg(10'000)));
+    m_server.Serve("/over.jpg", CannedResponse::Body(testing::FakeJpeg(10'001)));
+
+    EXPECT_TRUE(downloader.DownloadUrlToFile(m_server.Url("/fits.jpg"), m_folder / "0.jpg").Saved());
+    EXPECT_EQ(downloader.DownloadUrlToFile(m_server.Url("/over.jpg"), m_folder / "1.jpg").reason, ReasonTooBig);
+    EXPECT_EQ(m_folder.Entries(), Entries{"0.jpg"});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +28,8 @@ Pipe MakePipe()
 } // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                         const std::map<std::string, std::string>& environment)
+                         const std::map<std::string, std::string>& environment,
+                         const std::function<void(int pid)>& alongside)
 {
     std::signal(SIGPIPE, SIG_IGN);
     const Pipe in = MakePipe();
@@ -54,6 +56,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     ::close(in.read);
     ::close(out.write);
     ::close(err.write);
+    std::thread beside;
+    if (alongside)
+        beside = std::thread([&alongside, pid] { alongside(static_cast<int>(pid)); });
 
     ProcessResult result;
     std::size_t written = 0;
@@ -101,7 +106,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         ::close(stdinFd);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (beside.joinable())
+        beside.join();
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
 }
 

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Checks on a real X server with a window manager what the offscreen tests cannot see:
+# that the window manager's close (Alt+F4 and the title bar's close button), the stop
+# button and SIGTERM reach the window while a download runs, end the run at once and
+# leave no part file. Screenshots go to the output folder for a look.
+# Usage: scripts/check-window-close.sh [DISPLAY_NUMBER [OUTPUT_FOLDER]]   (defaults 12, ./close-check)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${PIXTRAWL_BUILD_DIR:-$root/build}
+display=:${1:-12}
+out=$(mkdir -p "${2:-close-check}" && cd "${2:-close-check}" && pwd)
+"$root/scripts/install-deps.sh" xvfb x11-utils openbox xdotool imagemagick
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target pixtrawl_close_during_download >/dev/null
+program=$build/tests/app/pixtrawl_close_during_download
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+failed=0
+# waits up to $2 tenths of a second for the file $1 to contain the text $3
+wait_for() {
+    for _ in $(seq "$2"); do grep -q "$3" "$1" 2>/dev/null && return 0; sleep 0.1; done
+    return 1
+}
+
+# One run: $1 names it, $2 is how the run is ended ("close" or "stop").
+check() {
+    local name=$1 how=$2 base=$work/$1 log=$work/$1.log
+    mkdir -p "$base"
+    QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$program" "$base" >"$log" 2>"$work/$name.err" &
+    local pid=$!
+    pids+=("$pid")
+    if ! wait_for "$log" 200 READY; then
+        echo "FAIL $name: the download did not start"; failed=1; return
+    fi
+    local window
+    window=$(xdotool search --sync --name "Pixtrawl V3.0" | head -n 1)
+    xdotool windowactivate --sync "$window" || true
+    sleep 0.5
+    import -window root "$out/$name-running.png"
+    if [ "$how" = close ]; then
+        xdotool key --clearmodifiers alt+F4
+    elif [ "$how" = titlebar ]; then
+        # openbox draws the close button at the right end of the frame's title bar.
+        read -r _ _ _ right top < <(grep READY "$log")
+        xdotool mousemove $((right - 10)) $((top + 7))
+        sleep 0.3
+        import -window root "$out/$name-pointer.png"
+        xdotool click 1
+    elif [ "$how" = sigterm ]; then
+        kill -TERM "$pid"
+    else
+        read -r _ x y _ < <(grep READY "$log")
+        xdotool mousemove "$x" "$y" click 1
+        sleep 1
+        import -window root "$out/$name-stopped.png"
+        # The box says what was stopped; Return closes it, then the window is closed.
+        xdotool key Return
+        sleep 0.5
+        xdotool windowactivate --sync "$window" || true
+        xdotool key --clearmodifiers alt+F4
+    fi
+    if ! wait_for "$log" 100 ENDED; then
+        echo "FAIL $name: the program did not end within 10 s"; failed=1; kill "$pid" 2>/dev/null || true; return
+    fi
+    wait "$pid" || { echo "FAIL $name: exit status $?"; failed=1; }
+    local left
+    left=$(cd "$base" && find . -mindepth 1 | sort | tr '\n' ' ')
+    # The first picture and nothing else: no part file of the stalled one.
+    if ! [[ "$left" =~ ^\./KtImg[^/\ ]*\ \./KtImg[^/\ ]*/0\.jpg\ $ ]]; then
+        echo "FAIL $name: the folder holds: $left"; failed=1; return
+    fi
+    echo "ok   $name: ended, the folder holds: $left"
+}
+
+check window-close close
+check title-bar-button titlebar
+check stop-button stop
+check sigterm sigterm
+echo "screenshots in $out"
+exit $failed

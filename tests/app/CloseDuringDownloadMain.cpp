@@ -1,0 +1,58 @@
+// The main window in the middle of a download whose second picture never arrives, for
+// scripts/check-window-close.sh: closed through the window manager, stopped with the
+// button, or sent SIGTERM, it has to end the run at once and leave no part file. Prints "READY X Y"
+// (the stop button's centre on the screen) once the stalled picture is being fetched,
+// and "ENDED" when the program's loop has ended.
+#include "CloseOnSignal.h"
+#include "MessageBoxSeam.h"
+#include "RecordingPane.h"
+#include "SourceListEdit.h"
+#include "TestHttpServer.h"
+#include "TestPictures.h"
+#include "Tfrmpixtrawl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s BASEFOLDER\n", argv[0]);
+        return 2;
+    }
+    using pixtrawl::testing::CannedResponse;
+    pixtrawl::testing::TestHttpServer server;
+    server.Serve("/a.jpg", CannedResponse::Body(pixtrawl::testing::FakeJpeg()));
+    server.Serve("/stall.jpg", CannedResponse::Body(pixtrawl::testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+
+    pixtrawl::MessageBoxSeam boxes; // real boxes: the script sees and closes them
+    pixtrawl::Tfrmpixtrawl window(new pixtrawl::test::RecordingPane, boxes);
+    window.Desktop().RecordOpenedFolders();
+    window.Desktop().SetNextFolder(QFile::decodeName(argv[1]));
+    window.findChild<pixtrawl::SourceListEdit*>(QStringLiteral("mmo1"))
+        ->SetWholeText(server.Url("/a.jpg") + "\r\n" + server.Url("/stall.jpg") + "\r\n" + server.Url("/a.jpg") + "\r\n");
+    const pixtrawl::CloseOnSignal closeOnSignal(window);
+    window.show();
+
+    auto* button = window.findChild<QAbstractButton*>(QStringLiteral("btn5"));
+    QTimer::singleShot(200, button, &QAbstractButton::click);
+    QTimer ready;
+    QObject::connect(&ready, &QTimer::timeout, [&] {
+        if (server.RequestCount("/stall.jpg") == 0)
+            return;
+        ready.stop();
+        const QPoint centre = button->mapToGlobal(button->rect().center());
+        const QRect frame = window.frameGeometry(); // with the window manager's title bar
+        std::printf("READY %d %d %d %d\n", centre.x(), centre.y(), frame.right(), frame.top());
+        std::fflush(stdout);
+    });
+    ready.start(10);
+    const int code = application.exec();
+    std::printf("ENDED\n");
+    return code;
+}
