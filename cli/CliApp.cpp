@@ -18,9 +18,11 @@ constexpr std::string_view Usage =
     "  pixtrawl-cli clean [--mode custom|home|main|item | --host-filter TEXT] [--codepage NAME] STEP...\n"
     "      从标准输入读取图片源码，依次执行 STEP：fix（纠错）、prefix（补http://）、purge（去非图）。\n"
     "  pixtrawl-cli download (--to BASEDIR [--date-stamp TEXT] | --folder PATH) [--codepage NAME]\n"
-    "                        [--max-size BYTES] [--stall-timeout SECONDS] [--timeout SECONDS]\n"
+    "                        [--original] [--max-size BYTES] [--stall-timeout SECONDS] [--timeout SECONDS]\n"
     "      从标准输入读取图片源码，把每行的 jpg、gif、png 图片下载到 BASEDIR/KtImg<日期>\n"
     "      （当天已有图片时用 -2、-3……），或用 --folder 下载到 PATH 本身（同名文件被替换）。\n"
+    "      --original 下载原图：先取去掉缩略图后缀（如 _430x430q90.jpg、_.webp）的地址，\n"
+    "      取不到时改存该行的地址；文件名不变。结束行给出其中原图的张数。\n"
     "      --max-size 单张图片的上限（默认 50M，可带 K 或 M）；--stall-timeout 在这么多秒内\n"
     "      收到不足 1 KB 即放弃（默认 60）；--timeout 单张图片的总时限（默认 600 秒）。\n"
     "  pixtrawl-cli --help\n";
