@@ -16,6 +16,7 @@
 #include <string>
 
 class QAction;
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -99,6 +100,8 @@ private:
     void DownloadPictures();
     // While pictures are fetched only the stop and the window's close answer the user.
     void SetDownloadRunning(bool running);
+    // The address that the preview opens for a list entry: its original when "下载原图" is checked.
+    QString PreviewAddress(const std::string& entry) const;
 
     CodePage m_codePage;
     WindowEnvironment m_environment;
@@ -115,6 +118,8 @@ private:
     QFrame* m_pnl1 = nullptr;
     QPushButton* m_btn2 = nullptr;
     QPushButton* m_btn5 = nullptr;
+    // "下载原图": downloads and previews take each picture's original.
+    QCheckBox* m_originalsBox = nullptr;
     QLineEdit* m_edt1 = nullptr;
     QRadioButton* m_rb1 = nullptr;
     QRadioButton* m_rb2 = nullptr;
