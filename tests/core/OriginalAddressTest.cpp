@@ -52,6 +52,9 @@ const OriginalCase kCases[] = {
     {"https://img.alicdn.com/i1/O1CN01o.jpg?a=1&x-oss-process=image/resize,w_200&b=2",
      "https://img.alicdn.com/i1/O1CN01o.jpg?a=1&b=2"},
     {"https://img.alicdn.com/i1/O1CN01o.jpg_430x430.jpg?spm=a1z10#top", "https://img.alicdn.com/i1/O1CN01o.jpg?spm=a1z10#top"},
+    {"https://gw.alicdn.com/imgextra/i1/2/O1CN01s_!!2-0-cib.jpg_2200x2200q90s50.jpg_.webp?x-oss-process=image/resize,w_200#f",
+     "https://gw.alicdn.com/imgextra/i1/2/O1CN01s_!!2-0-cib.jpg#f"},
+    {"https://cbu01.alicdn.com/img/ibank/O1CN01u.JPG_.webp?x-oss-process", "https://cbu01.alicdn.com/img/ibank/O1CN01u.JPG"},
     // A crop segment is part of the name.
     {"https://img.alicdn.com/imgextra/i3/1/O1CN01c.jpg~crop~0,0,750,750.jpg_q75.jpg",
      "https://img.alicdn.com/imgextra/i3/1/O1CN01c.jpg~crop~0,0,750,750.jpg"},
