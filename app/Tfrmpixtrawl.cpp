@@ -22,10 +22,12 @@
 #include "capture/ItemPageCapture.h"
 #include "capture/PageAddress.h"
 #include "extract/BuildSettings.h"
+#include "extract/OriginalAddress.h"
 #include "extract/ParsePipeline.h"
 #include "extract/SourceListCommands.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -145,6 +147,9 @@ void Tfrmpixtrawl::BuildLayout()
     };
     m_btn2 = place(new QPushButton(FromUtf8(ParseCaptionUtf8), m_pnl1), "btn2", 505, 10, 90, 28);
     m_btn5 = place(new QPushButton(FromUtf8("下载保存"), m_pnl1), "btn5", 600, 10, 90, 28);
+    // Unchecked at start: the pictures as the list names them, unless the user asks for more.
+    m_originalsBox = new QCheckBox(FromUtf8("下载原图"), m_pnl1);
+    place(m_originalsBox, "originalsBox", 700, 10, m_originalsBox->sizeHint().width(), 28);
     m_edt1 = place(new QLineEdit(m_pnl1), "edt1", 321, 13, 176, 21);
     m_edt1->setText(ToQString(ExampleItemAddress, m_codePage));
     m_edt1->setCursorPosition(0);
@@ -300,7 +305,7 @@ void Tfrmpixtrawl::BindHandlers()
 
 void Tfrmpixtrawl::SetTabOrder()
 {
-    const QWidget* chain[] = {m_btn2, m_btn5, m_edt1, m_rb3, m_rb1, m_rb2, m_rb4, m_redt1, m_pgc1,
+    const QWidget* chain[] = {m_btn2, m_btn5, m_originalsBox, m_edt1, m_rb3, m_rb1, m_rb2, m_rb4, m_redt1, m_pgc1,
                               m_lst1, m_mmo1, m_btn3, m_btn4, m_btn6, m_btn1, m_wb1};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(const_cast<QWidget*>(chain[i - 1]), const_cast<QWidget*>(chain[i]));
@@ -438,12 +443,21 @@ void Tfrmpixtrawl::lst1Click()
         if (row < 0)
             return;
         // Only web pages are opened: never script, local files or the engine's own pages.
-        const std::optional<QUrl> address = WebPageAddress(ToQString(m_images->EntryAt(row), m_codePage));
+        const std::optional<QUrl> address = WebPageAddress(PreviewAddress(m_images->EntryAt(row)));
         if (!address)
             return;
         MoveOnFromWaitingParses();
         m_wb1->Navigate(address->toString());
     });
+}
+
+QString Tfrmpixtrawl::PreviewAddress(const std::string& entry) const
+{
+    const QString address = ToQString(entry, m_codePage);
+    if (!m_originalsBox->isChecked())
+        return address;
+    // The tails are ASCII, so the original of the UTF-16 text is that of the entry.
+    return QString::fromStdString(OriginalAddress(address.toStdString()));
 }
 
 void Tfrmpixtrawl::N1Click()
@@ -602,6 +616,7 @@ void Tfrmpixtrawl::DownloadPictures()
     WindowDownloadUi ui(*this, m_desktop, *m_pb1, std::move(hooks));
     ThreadedBatchExecutor executor;
     DownloadCommand command(ui, executor, m_codePage, m_downloadSettings);
+    command.SetPictureChoice(m_originalsBox->isChecked() ? PictureChoice::OriginalFirst : PictureChoice::AsWritten);
     m_download = &command;
     // Also when the command ends in an error, the stop no longer points at it.
     struct ForgetCommand {
@@ -619,7 +634,7 @@ void Tfrmpixtrawl::DownloadPictures()
 void Tfrmpixtrawl::SetDownloadRunning(bool running)
 {
     m_btn5->setText(FromUtf8(running ? "停止下载" : "下载保存"));
-    for (QWidget* control : std::initializer_list<QWidget*>{m_btn2, m_edt1, m_rb1, m_rb2, m_rb3, m_rb4, m_spl1, menuBar()})
+    for (QWidget* control : std::initializer_list<QWidget*>{m_btn2, m_originalsBox, m_edt1, m_rb1, m_rb2, m_rb3, m_rb4, m_spl1, menuBar()})
         control->setEnabled(!running);
     if (running)
         m_btn5->setFocus();

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QUrl;
 class QFrame;
 class QLabel;
@@ -123,6 +124,8 @@ private:
     void SetDownloadRunning(bool running);
     // Keeps the folder that a download put its pictures into, for 打开下载文件夹.
     void rememberDownloadFolder(const std::string& folder);
+    // The address that the preview opens for a list entry: its original when "下载原图" is checked.
+    QString PreviewAddress(const std::string& entry) const;
 
     CodePage m_codePage;
     WindowEnvironment m_environment;
@@ -143,6 +146,8 @@ private:
     QFrame* m_pnl1 = nullptr;
     QPushButton* m_btn2 = nullptr;
     QPushButton* m_btn5 = nullptr;
+    // "下载原图": downloads and previews take each picture's original.
+    QCheckBox* m_originalsBox = nullptr;
     QLineEdit* m_edt1 = nullptr;
     QRadioButton* m_rb1 = nullptr;
     QRadioButton* m_rb2 = nullptr;

@@ -147,9 +147,12 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
     std::optional<std::string> dateStamp;
     std::optional<std::string> codePageName;
     DownloadSettings settings;
+    PictureChoice choice = PictureChoice::AsWritten;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
-        if (option == "--to")
+        if (option == "--original")
+            choice = PictureChoice::OriginalFirst;
+        else if (option == "--to")
             baseFolder = OptionValue(args, i);
         else if (option == "--folder")
             exactFolder = OptionValue(args, i);
@@ -185,6 +188,7 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
     CliDownloadUi ui(baseFolder.value_or(std::string()), io.err);
     InlineBatchExecutor executor;
     DownloadCommand command(ui, executor, codePage, settings);
+    command.SetPictureChoice(choice);
     DownloadCommandResult result;
     {
         const SignalStop stopOnSignal(command);

@@ -10,6 +10,8 @@ std::string SavedAndFailedLines(const BatchResult& result, std::string_view fold
 {
     std::string text = "已保存 " + std::to_string(result.saved) + " 张到 ";
     text += folder;
+    if (result.originalsAsked)
+        text += "\n" + OriginalsText(result);
     if (result.failures.empty())
         return text;
     text += "\n失败 " + std::to_string(result.FailedCount()) + " 张：";
@@ -25,9 +27,22 @@ std::string SavedAndFailedLines(const BatchResult& result, std::string_view fold
 
 } // namespace
 
+std::string OriginalsText(const BatchResult& result)
+{
+    if (!result.originalsAsked)
+        return {};
+    std::string text = "其中原图 " + std::to_string(result.originals) + " 张";
+    if (result.fellBack > 0)
+        text += "，" + std::to_string(result.fellBack) + " 张取不到原图，改存列表中的地址";
+    return text;
+}
+
 std::string CountsText(const BatchResult& result)
 {
-    return "成功 " + std::to_string(result.saved) + " 张，失败 " + std::to_string(result.FailedCount()) + " 张";
+    std::string text = "成功 " + std::to_string(result.saved) + " 张";
+    if (result.originalsAsked)
+        text += "（" + OriginalsText(result) + "）";
+    return text + "，失败 " + std::to_string(result.FailedCount()) + " 张";
 }
 
 std::string CompletionText(const BatchResult& result, std::string_view folder)

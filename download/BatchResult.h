@@ -20,6 +20,11 @@ struct BatchResult {
     std::ptrdiff_t skipped = 0;
     std::ptrdiff_t linesDone = 0;
     bool cancelled = false;
+    // With the original pictures asked for: of the saved pictures, how many are originals
+    // and how many came from the line as written because its original failed.
+    bool originalsAsked = false;
+    std::ptrdiff_t originals = 0;
+    std::ptrdiff_t fellBack = 0;
 
     std::ptrdiff_t FailedCount() const { return static_cast<std::ptrdiff_t>(failures.size()); }
 };
@@ -28,7 +33,8 @@ struct BatchResult {
 inline constexpr std::size_t ListedFailureCount = 20;
 
 // The completion message, in UTF-8: "图片下载完成！", then "已保存 S 张到 FOLDER", then
-// when lines failed a line with their count and first line numbers.
+// when the originals were asked for how many came, then when lines failed a line with
+// their count and first line numbers.
 std::string CompletionText(const BatchResult& result, std::string_view folder);
 
 // The completion message with the offer to fetch the failed lines again.
@@ -37,7 +43,12 @@ std::string RetryOfferText(const BatchResult& result, std::string_view folder);
 // The message of a run that the user stopped: "已停止" and what was saved where.
 std::string StoppedText(const BatchResult& result, std::string_view folder);
 
-// The counts line, "成功 S 张，失败 F 张".
+// The counts line, "成功 S 张，失败 F 张", with the originals behind the saved count when
+// they were asked for.
 std::string CountsText(const BatchResult& result);
+
+// "其中原图 U 张", and how many fell back to the line as written when any did; empty
+// when the originals were not asked for.
+std::string OriginalsText(const BatchResult& result);
 
 } // namespace pixtrawl

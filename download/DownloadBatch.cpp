@@ -5,13 +5,46 @@
 #include "UrlDownloader.h"
 #include "WebAddress.h"
 #include "extract/CodePage.h"
+#include "extract/OriginalAddress.h"
 
 namespace pixtrawl {
+namespace {
+
+// Fetches one line's picture into the target as the choice says, counting originals and
+// fallbacks into the result.
+DownloadOutcome FetchPicture(UrlDownloader& downloader, const std::string& address, const std::string& target,
+                             PictureChoice choice, BatchResult& result)
+{
+    if (choice == PictureChoice::OriginalFirst) {
+        const std::string original = OriginalAddress(address);
+        if (original != address) {
+            DownloadOutcome outcome = downloader.DownloadUrlToFile(original, target);
+            if (outcome.Saved())
+                ++result.originals;
+            if (outcome.status != DownloadOutcome::Status::Failed)
+                return outcome;
+            // No original there (or not a picture, or too big): the rendition is better than nothing.
+            outcome = downloader.DownloadUrlToFile(address, target);
+            if (outcome.Saved())
+                ++result.fellBack;
+            return outcome;
+        }
+    }
+    DownloadOutcome outcome = downloader.DownloadUrlToFile(address, target);
+    // An address without a rendition tail is its own original.
+    if (outcome.Saved() && choice == PictureChoice::OriginalFirst)
+        ++result.originals;
+    return outcome;
+}
+
+} // namespace
 
 BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines,
-                             const std::string& folder, const CodePage& codePage, const ProgressFunction& progress)
+                             const std::string& folder, const CodePage& codePage, PictureChoice choice,
+                             const ProgressFunction& progress)
 {
     BatchResult result;
+    result.originalsAsked = choice == PictureChoice::OriginalFirst;
     for (const BatchLine& line : lines) {
         if (downloader.CancelRequested()) {
             result.cancelled = true;
@@ -21,8 +54,8 @@ BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchL
             if (line.tooLong) {
                 result.failures.push_back({line.number, line.text, std::string(ReasonTooLong)});
             } else {
-                DownloadOutcome outcome = downloader.DownloadUrlToFile(WebAddress(codePage.ToUtf8(line.text)),
-                                                                       TargetPath(folder, line.number, *extension));
+                DownloadOutcome outcome = FetchPicture(downloader, WebAddress(codePage.ToUtf8(line.text)),
+                                                       TargetPath(folder, line.number, *extension), choice, result);
                 if (outcome.status == DownloadOutcome::Status::Cancelled) {
                     result.cancelled = true;
                     return result;

@@ -21,12 +21,21 @@ struct BatchLine {
     bool tooLong = false;      // the line went on beyond the read limit
 };
 
+// Which address of a line the batch fetches.
+enum class PictureChoice {
+    AsWritten,     // the line's own address
+    OriginalFirst, // the original behind a rendition address, the line's own when that fails
+};
+
 // Walks the lines in order, one download at a time and without retry: each line that
 // the kind test accepts is fetched into the folder under its line number, from the
 // address a browser would fetch for it. A line cut at the read limit fails instead of
 // being fetched cut. Stops at a cancel of the downloader, with the current download's
-// file removed.
+// file removed. With OriginalFirst a line whose original differs from it is fetched at
+// the original first; when that fails for any reason but a cancel, the line itself is
+// fetched into the same file, whose name still follows the line as written.
 BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines,
-                             const std::string& folder, const CodePage& codePage, const ProgressFunction& progress);
+                             const std::string& folder, const CodePage& codePage, PictureChoice choice,
+                             const ProgressFunction& progress);
 
 } // namespace pixtrawl

@@ -98,6 +98,8 @@ DownloadCommandResult DownloadCommand::Download(const LineList& source, const st
         const BatchResult batch = RunBatch(lines, folder);
         if (retry) {
             result.batch.saved += batch.saved;
+            result.batch.originals += batch.originals;
+            result.batch.fellBack += batch.fellBack;
             result.batch.failures = batch.failures;
             result.batch.cancelled = batch.cancelled;
         } else {
@@ -137,7 +139,7 @@ BatchResult DownloadCommand::RunBatch(const std::vector<BatchLine>& lines, const
     const RunningScope running(m_ui);
     return m_executor.Execute(
         [this, &lines, &folder](const ProgressFunction& progress) {
-            return RunDownloadBatch(m_downloader, lines, folder, m_codePage, progress);
+            return RunDownloadBatch(m_downloader, lines, folder, m_codePage, m_choice, progress);
         },
         [this](std::ptrdiff_t linesDone) { m_ui.SetProgressPosition(ProgressValue(linesDone)); },
         // The executor gives up waiting only when the program ends: no more messages.

@@ -49,6 +49,9 @@ public:
     // complete download replaces a file of its name, a failed one leaves it.
     DownloadCommandResult RunInto(const LineList& source, const std::string& folder);
 
+    // Whether the runs (and their retries) fetch each picture at its original first.
+    void SetPictureChoice(PictureChoice choice) { m_choice = choice; }
+
     // Both are safe from any thread and from a signal handler. Each stops the running
     // transfer (its file is removed) and the batch. After a stop Run shows that it
     // stopped and what was saved; after a cancel it shows nothing more.
@@ -67,6 +70,7 @@ private:
     BatchExecutor& m_executor;
     CodePage m_codePage;
     UrlDownloader m_downloader;
+    PictureChoice m_choice = PictureChoice::AsWritten;
     std::atomic<bool> m_quiet{false};
 };
 

@@ -5,14 +5,17 @@
 #include "TestPictures.h"
 #include "WindowTest.h"
 
+#include "ImageListView.h"
 #include "ProgressBar.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 #include "SourceListEdit.h"
@@ -242,6 +245,83 @@ TEST_F(DownloadButtonTest, download_aFolderTheDesktopCannotShowIsSaidInTheStatus
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(Find<QStatusBar>("stat1")->currentMessage(),
               QStringLiteral("无法在文件管理器中打开文件夹：") + QFile::decodeName(DayFolder().c_str()));
+}
+
+TEST_F(DownloadButtonTest, originalsBox_standsUncheckedBesideTheDownloadButtonAndIsLockedDuringARun)
+{
+    auto* box = Find<QCheckBox>("originalsBox");
+    const QRect button = Find<QPushButton>("btn5")->geometry();
+    EXPECT_EQ(box->text(), QStringLiteral("下载原图"));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(box->isVisible() && box->isEnabled());
+    EXPECT_EQ(box->parentWidget(), Find<QWidget>("btn5")->parentWidget());
+    EXPECT_GT(box->x(), button.right());
+    EXPECT_EQ(box->geometry().center().y(), button.center().y());
+    EXPECT_GE(box->width(), box->sizeHint().width()); // the caption is not cut
+    EXPECT_LE(box->geometry().right(), box->parentWidget()->width());
+
+    ListWithAStall();
+    box->setChecked(true);
+    bool enabledWhileRunning = true;
+    WhenRequested("/stall.jpg", [&] {
+        enabledWhileRunning = box->isEnabled();
+        Click("btn5");
+    });
+    Click("btn5");
+
+    EXPECT_FALSE(enabledWhileRunning);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(DownloadButtonTest, originalsBox_checkedDownloadsTheOriginalsAndSaysHowManyCame)
+{
+    m_server.Serve("/i1/O1CN01a_!!2.jpg", CannedResponse::Body(FakeJpeg(3000, 'O')));
+    m_server.Serve("/i1/O1CN01a_!!2.jpg_430x430q90.jpg", CannedResponse::Body(FakeJpeg(500, 'r')));
+    m_server.Serve("/i1/b.png_.webp", CannedResponse::Body(FakePng(500)));
+    const std::string list =
+        m_server.Url("/i1/O1CN01a_!!2.jpg_430x430q90.jpg") + "\r\n" + m_server.Url("/i1/b.png_.webp") + "\r\n";
+    SetSourceList(list);
+    PickBase();
+    Click("btn5");
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(DayFolder().c_str()));
+    EXPECT_EQ(m_server.RequestCount("/i1/O1CN01a_!!2.jpg"), 0);
+
+    Find<QCheckBox>("originalsBox")->setChecked(true);
+    PickBase();
+    Click("btn5");
+
+    const std::filesystem::path second = DayFolder().string() + "-2";
+    ASSERT_EQ(ShownBoxes().size(), 2u);
+    EXPECT_EQ(ShownBoxes()[1].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(second.c_str()) +
+                                         QStringLiteral("\n其中原图 1 张，1 张取不到原图，改存列表中的地址"));
+    EXPECT_EQ(testing::ReadFile(second / "0.jpg"), FakeJpeg(3000, 'O'));
+    EXPECT_EQ(testing::ReadFile(second / "1.png"), FakePng(500));
+    EXPECT_EQ(m_server.RequestCount("/i1/b.png"), 1);
+}
+
+TEST_F(DownloadButtonTest, originalsBox_checkedPreviewsTheOriginalOfAnEntry)
+{
+    const std::string rendition = "http://img.alicdn.com/imgextra/i1/O1CN01a_!!2.jpg_430x430q90.jpg_.webp";
+    SetSourceList(rendition + "\r\nhttp://img.alicdn.com/plain.gif\r\n");
+    Click("btn3");
+    m_pane->ForgetCalls();
+    auto* list = Find<ImageListView>("lst1");
+    auto clickRow = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    };
+
+    clickRow(0);
+    Find<QCheckBox>("originalsBox")->setChecked(true);
+    clickRow(1);
+    clickRow(0);
+
+    const std::vector<RecordingPane::Call> expected{
+        RecordingPane::NavigateTo(QString::fromStdString(rendition)),
+        RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/plain.gif")),
+        RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/imgextra/i1/O1CN01a_!!2.jpg"))};
+    EXPECT_EQ(m_pane->Calls(), expected);
 }
 
 TEST(DownloadProgressBar, anEmptyRangeShowsAFullBarNeverTheBusyOne)

@@ -61,14 +61,14 @@ TEST_F(LayoutTest, designSize_givesTheStripsAndSidesTheirPlaces)
 TEST_F(LayoutTest, topStrip_readsModesAddressBoxAndButtonsFromLeftToRight)
 {
     int left = -1;
-    for (const char* name : {"rb2", "rb1", "rb4", "rb3", "edt1", "btn2", "btn5"}) {
+    for (const char* name : {"rb2", "rb1", "rb4", "rb3", "edt1", "btn2", "btn5", "originalsBox"}) {
         const int x = Find<QWidget>(name)->x();
         EXPECT_GT(x, left) << name;
         left = x;
     }
     const std::pair<const char*, const char*> captions[] = {
         {"rb2", "自定义"}, {"rb1", "首页图片"}, {"rb4", "淘宝主图"}, {"rb3", "淘宝宝贝地址"},
-        {"btn2", "解析地址"}, {"btn5", "下载保存"}};
+        {"btn2", "解析地址"}, {"btn5", "下载保存"}, {"originalsBox", "下载原图"}};
     for (const auto& [name, caption] : captions)
         EXPECT_EQ(Find<QAbstractButton>(name)->text(), QString::fromUtf8(caption)) << name;
 }
@@ -112,7 +112,7 @@ TEST_F(LayoutTest, tabOrder_followsTheTopStripThenTheCodeSideThenTheBrowser)
         while (!(widget->focusPolicy() & Qt::TabFocus));
         return widget;
     };
-    const char* const order[] = {"btn2", "btn5", "edt1", "rb3", "rb1", "rb2", "rb4", "redt1", "pgc1"};
+    const char* const order[] = {"btn2", "btn5", "originalsBox", "edt1", "rb3", "rb1", "rb2", "rb4", "redt1", "pgc1"};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_EQ(next(Find<QWidget>(order[i - 1])), Find<QWidget>(order[i])) << order[i - 1];
 }

@@ -56,6 +56,29 @@ TEST_F(CliDownloadTest, printsEachFailedLineAndExitsOneWhenADownloadFailed)
     EXPECT_EQ(m_base.Entries(), (Entries{"KtImg20260921", "KtImg20260921/1.jpg"}));
 }
 
+TEST_F(CliDownloadTest, originalOptionFetchesOriginalsFirstAndCountsThemInTheClosingLine)
+{
+    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(3000, 'O')));
+    m_server.Serve("/a.jpg_430x430q90.jpg", CannedResponse::Body(testing::FakeJpeg(500, 'r')));
+    m_server.Serve("/b.jpg_.webp", CannedResponse::Body(testing::FakeWebp()));
+    const std::string list = m_server.Url("/a.jpg_430x430q90.jpg") + "\n" + m_server.Url("/b.jpg_.webp") + "\n" +
+                             m_server.Url("/c.png_60x60.jpg") + "\n";
+    std::vector<std::string> args = ToBase();
+    args.push_back("--original");
+
+    const test::ProcessResult run = RunCli(args, list);
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "2\t" + m_server.Url("/c.png_60x60.jpg") + "\tHTTP 404\n" +
+                           "成功 2 张（其中原图 1 张，1 张取不到原图，改存列表中的地址），失败 1 张，跳过 0 行（" +
+                           (m_base / "KtImg20260921") + "）\n");
+    EXPECT_EQ(testing::ReadFile(m_base / "KtImg20260921/0.jpg"), testing::FakeJpeg(3000, 'O'));
+    EXPECT_EQ(testing::ReadFile(m_base / "KtImg20260921/1.jpg"), testing::FakeWebp());
+    EXPECT_EQ(m_server.RequestCount("/a.jpg_430x430q90.jpg"), 0);
+    EXPECT_EQ(m_server.RequestCount("/c.png"), 1);
+    EXPECT_NE(RunCli({"--help"}, "").out.find("--original"), std::string::npos);
+}
+
 TEST_F(CliDownloadTest, emptyInputGivesTheNoticeAndMakesNoFolder)
 {
     const test::ProcessResult run = RunCli(ToBase(), "");

@@ -51,5 +51,34 @@ TEST(CompletionText, retryOfferAndStopNameTheSameFolderAndCounts)
     EXPECT_EQ(StoppedText(WithFailures(1, {3}), "/p"), "已停止\n已保存 1 张到 /p\n失败 1 张：3");
 }
 
+TEST(CompletionText, saysHowManyOriginalsCameOnlyWhenTheyWereAskedFor)
+{
+    struct Case {
+        bool asked;
+        std::ptrdiff_t originals;
+        std::ptrdiff_t fellBack;
+        const char* originalsLine; // "" when there is none
+    };
+    const Case cases[] = {
+        {false, 0, 0, ""},
+        {true, 0, 0, "其中原图 0 张"},
+        {true, 3, 0, "其中原图 3 张"},
+        {true, 1, 2, "其中原图 1 张，2 张取不到原图，改存列表中的地址"},
+    };
+    for (const Case& c : cases) {
+        BatchResult result = WithFailures(c.originals + c.fellBack, {4});
+        result.originalsAsked = c.asked;
+        result.originals = c.originals;
+        result.fellBack = c.fellBack;
+        const std::string saved = "已保存 " + std::to_string(result.saved) + " 张到 /p";
+        const std::string line = *c.originalsLine ? "\n" + std::string(c.originalsLine) : "";
+        EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n" + saved + line + "\n失败 1 张：4") << c.originalsLine;
+        EXPECT_EQ(StoppedText(result, "/p"), "已停止\n" + saved + line + "\n失败 1 张：4") << c.originalsLine;
+        const std::string counted = *c.originalsLine ? "（" + std::string(c.originalsLine) + "）" : "";
+        EXPECT_EQ(CountsText(result), "成功 " + std::to_string(result.saved) + " 张" + counted + "，失败 1 张")
+            << c.originalsLine;
+    }
+}
+
 } // namespace
 } // namespace pixtrawl
