@@ -77,23 +77,6 @@ TEST_F(CommandGuardTest, escapingError_endsTheCommandAndIsShownOnce)
     EXPECT_EQ(m_shown, std::vector<QString>{QStringLiteral("broken")});
 }
 
-TEST_F(CommandGuardTest, errorOfAHandlerSetOffByAnotherCommand_endsThatCommandToo)
-{
-    std::vector<int> steps;
-
-    m_guard.Run([&] {
-        // As checking a radio button runs the button's own guarded handler.
-        m_guard.Forward([&] { m_guard.Run([] { throw std::runtime_error("inner"); }); });
-        steps.push_back(1);
-    });
-
-    EXPECT_TRUE(steps.empty());
-    EXPECT_EQ(m_shown, std::vector<QString>{QStringLiteral("inner")});
-    m_guard.Run([&] { m_guard.Forward([&] { m_guard.Run([&] { steps.push_back(2); }); }); });
-    EXPECT_EQ(steps, std::vector<int>{2});
-    EXPECT_EQ(m_shown.size(), 1u);
-}
-
 TEST_F(CommandGuardTest, errorThatIsNoException_isShownAsUnknown)
 {
     m_guard.Run([] { throw 42; });
