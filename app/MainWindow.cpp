@@ -374,12 +374,12 @@ void MainWindow::runParse()
     // The picture list is emptied only now, right before it is filled from the new
     // source list: a parse that ends early leaves both lists as they were, so they
     // always agree after a parse.
-    m_pictureEntries->ClearEntries();
+    m_pictureEntries->List().ClearEntries();
     // The command replaces the whole source list, so it starts from an empty list
     // instead of reading the old one.
     m_codeArea->ReadBytes([&](std::string_view code) {
         editSourceList(LineList(), [&](LineList& source) {
-            endMessage = RunParsePipeline(code, settings, m_codePage, source, *m_pictureEntries);
+            endMessage = RunParsePipeline(code, settings, m_codePage, source, m_pictureEntries->List());
         });
     });
     if (endMessage)
@@ -419,7 +419,7 @@ void MainWindow::removeNonPictures()
 void MainWindow::confirmChanges()
 {
     m_guard.Run([this] {
-        ConfirmChanges(m_sourceList->ReadLines(), *m_pictureEntries);
+        ConfirmChanges(m_sourceList->ReadLines(), m_pictureEntries->List());
         m_listTabs->setCurrentWidget(m_pictureListTab);
     });
 }
@@ -436,7 +436,7 @@ void MainWindow::previewEntry()
         if (row < 0)
             return;
         // Only web pages are opened: never script, local files or the engine's own pages.
-        const std::optional<QUrl> address = WebPageAddress(ToQString(m_pictureEntries->EntryAt(row), m_codePage));
+        const std::optional<QUrl> address = WebPageAddress(ToQString(m_pictureEntries->List().EntryAt(row), m_codePage));
         if (!address)
             return;
         moveOnFromWaitingParses();

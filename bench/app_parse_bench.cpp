@@ -5,7 +5,7 @@
 
 #include "MessageBoxSeam.h"
 #include "MainWindow.h"
-#include "capture/OfflinePane.h"
+#include "OfflinePane.h"
 
 #include <QAbstractItemView>
 #include <QAction>

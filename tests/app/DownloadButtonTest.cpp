@@ -266,9 +266,9 @@ TEST(DownloadProgressBar, anEmptyRangeShowsAFullBarNeverTheBusyOne)
         bar->resize(300, 19);
         bar->setTextVisible(false); // the texts differ; the fills must not
     }
-    empty.SetMaximum(0);
+    empty.SetTotal(0);
     empty.SetPosition(0);
-    full.SetMaximum(7);
+    full.SetTotal(7);
     full.SetPosition(7);
 
     EXPECT_EQ(empty.grab().toImage(), full.grab().toImage());

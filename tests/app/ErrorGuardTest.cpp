@@ -86,7 +86,7 @@ TEST_F(CommandGuardTest, errorThatIsNoException_isShownAsUnknown)
 TEST(ProgressBarTest, positionOutsideTheRange_isHeldAtTheNearerEnd)
 {
     ProgressBar bar;
-    bar.SetMaximum(10);
+    bar.SetTotal(10);
 
     bar.SetPosition(11);
     EXPECT_EQ(bar.value(), 10);
@@ -99,11 +99,11 @@ TEST(ProgressBarTest, positionOutsideTheRange_isHeldAtTheNearerEnd)
 TEST(ProgressBarTest, maximumBelowTheMinimum_isRefusedAndTheRangeStays)
 {
     ProgressBar bar;
-    bar.SetMaximum(0);
+    bar.SetTotal(0);
     bar.SetPosition(0);
     EXPECT_EQ(bar.value(), 0);
 
-    EXPECT_THROW(bar.SetMaximum(-1), std::range_error);
+    EXPECT_THROW(bar.SetTotal(-1), std::range_error);
     EXPECT_EQ(bar.minimum(), 0);
     EXPECT_EQ(bar.maximum(), 0);
 }

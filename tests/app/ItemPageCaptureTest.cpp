@@ -292,7 +292,7 @@ const QString OtherPicturePage = QStringLiteral(
 TEST_F(ItemPageWindowTest, noDocument_leavesCodeAreaAndProgressBarAndParsesTheKeptText)
 {
     SetCodeArea("<img src=\"//img.alicdn.com/k/3.jpg\">\r\n<i>\"x\"</i>");
-    Progress()->SetMaximum(7);
+    Progress()->SetTotal(7);
     Progress()->SetPosition(5);
     m_pane->SetPage(std::nullopt);
 
@@ -309,7 +309,7 @@ TEST_F(ItemPageWindowTest, documentWithoutBody_endsTheParseWithTheErrorBoxAndKee
 {
     SetCodeArea("<img src=\"//img.alicdn.com/k/3.jpg\">");
     SetSourceList("old\r\n");
-    Progress()->SetMaximum(7);
+    Progress()->SetTotal(7);
     m_pane->SetPage(PicturePage);
     m_pane->SetBodyMissing(true);
 

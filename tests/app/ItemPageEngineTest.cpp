@@ -86,7 +86,7 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
     }
 
-    QUrl PaneAddress() const { return m_enginePane->View()->url(); }
+    QUrl PaneAddress() const { return m_enginePane->findChild<QWebEngineView*>()->url(); }
 
     void ExpectOneErrorBoxWith(const QString& text)
     {
@@ -414,7 +414,7 @@ TEST_F(ItemPageEngineTest, rendererKilledDuringTheWait_endsTheParseWithAnErrorBo
     m_server.Serve("/item.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/r/1.jpg\"></div>"
                                          "<div id=\"reviews\"></div>"));
     OnceRequested("/never.jpg", [&] {
-        ::kill(static_cast<pid_t>(m_enginePane->View()->page()->renderProcessPid()), SIGKILL);
+        ::kill(static_cast<pid_t>(m_enginePane->findChild<QWebEngineView*>()->page()->renderProcessPid()), SIGKILL);
     });
 
     Parse("/stuck.htm");

@@ -50,10 +50,7 @@ void WindowTest::SetSourceList(std::string_view bytes) { find<SourceListEdit>("s
 std::vector<std::string> WindowTest::ImageEntries() const
 {
     const auto* model = dynamic_cast<const ImageListModel*>(find<ImageListView>("pictureList")->model());
-    std::vector<std::string> entries;
-    for (std::ptrdiff_t i = 0; model && i < model->EntryCount(); ++i)
-        entries.push_back(model->EntryAt(i));
-    return entries;
+    return model ? model->List().Entries() : std::vector<std::string>();
 }
 
 std::string WindowTest::HostFilter() const { return Panel(3).toStdString(); }

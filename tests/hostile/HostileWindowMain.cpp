@@ -43,10 +43,7 @@ std::vector<std::string> Parse(MainWindow& window, const std::string& page, Timi
     window.findChild<QAbstractButton*>("parseButton")->click();
     timing.parse = static_cast<double>(timer.elapsed()) / 1000;
     const auto* model = dynamic_cast<const ImageListModel*>(window.findChild<ImageListView*>("pictureList")->model());
-    std::vector<std::string> entries;
-    for (std::ptrdiff_t i = 0; model && i < model->EntryCount(); ++i)
-        entries.push_back(model->EntryAt(i));
-    return entries;
+    return model ? model->List().Entries() : std::vector<std::string>();
 }
 
 } // namespace
