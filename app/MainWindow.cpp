@@ -459,7 +459,7 @@ void MainWindow::clearCodeArea()
 {
     m_guard.Run([this] {
         moveOnFromWaitingParses();
-        m_codeArea->Clear();
+        m_codeArea->clear();
     });
 }
 
@@ -508,7 +508,7 @@ void MainWindow::applyMode(ExtractionMode mode)
     m_mode = mode;
     moveOnFromWaitingParses();
     setHostFilter(HostFilterFor(mode, ImageHost, DecorationHost));
-    m_codeArea->Clear();
+    m_codeArea->clear();
     for (std::string_view line : InstructionLinesFor(mode))
         m_codeArea->AppendLine(FromUtf8(line));
     m_itemAddressBox->setVisible(mode == ExtractionMode::ItemPage);
