@@ -1,6 +1,7 @@
 #include "ByteTextEdit.h"
 
 #include "DocumentText.h"
+#include "KeptText.h"
 #include "QtText.h"
 #include "extract/TextFunctions.h"
 
@@ -16,10 +17,6 @@
 namespace pixtrawl {
 
 namespace {
-
-constexpr std::string_view KeptLineEnd = "\r\n";
-// A character of the program's code pages takes at most this many bytes.
-constexpr std::size_t MaxCharacterBytes = 4;
 
 qsizetype LongestLine(const QString& text)
 {
@@ -64,17 +61,22 @@ ByteTextEdit::ByteTextEdit(const CodePage& codePage, QWidget* parent, Limits lim
     m_notice->hide();
 }
 
-std::string ByteTextEdit::Bytes() const { return m_kept ? *m_kept : DocumentText::Read(*document(), m_codePage); }
+ByteTextEdit::~ByteTextEdit() = default;
+
+std::string ByteTextEdit::Bytes() const
+{
+    return m_kept ? m_kept->Bytes() : DocumentText::Read(*document(), m_codePage);
+}
 
 void ByteTextEdit::ReadBytes(const std::function<void(std::string_view)>& reader) const
 {
     if (m_kept)
-        reader(*m_kept);
+        reader(m_kept->Bytes());
     else
         reader(Bytes());
 }
 
-std::size_t ByteTextEdit::ByteLength() const { return m_kept ? m_kept->size() : Bytes().size(); }
+std::size_t ByteTextEdit::ByteLength() const { return m_kept ? m_kept->Bytes().size() : Bytes().size(); }
 
 void ByteTextEdit::SetBytes(std::string_view bytes)
 {
@@ -87,15 +89,10 @@ void ByteTextEdit::SetBytes(std::string_view bytes)
     SetText(DocumentText::ForDocument(text, m_codePage));
 }
 
-void ByteTextEdit::Clear()
+void ByteTextEdit::clear()
 {
-    if (m_kept) {
-        m_kept.reset();
-        m_notice->hide();
-        setViewportMargins(0, 0, 0, 0);
-        setReadOnly(false);
-    }
-    clear();
+    m_kept.reset();
+    QPlainTextEdit::clear();
 }
 
 void ByteTextEdit::InsertAtSelection(const QString& text)
@@ -106,7 +103,7 @@ void ByteTextEdit::InsertAtSelection(const QString& text)
         if (AllSelected())
             SetText(text);
         else
-            AppendToKeptText(text);
+            m_kept->Append(DocumentText::FromText(text, m_codePage));
         return;
     }
     if (std::optional<QString> whole = Outgrown(text)) {
@@ -122,18 +119,17 @@ void ByteTextEdit::InsertOffered(const QString& offered)
 {
     const std::string bytes = ToBytes(offered, m_codePage);
     const std::string_view text = UpToNul(bytes);
-    if (!m_kept && BytesWithinLimits(text)) {
-        InsertAtSelection(DocumentText::ForDocument(text, m_codePage));
-        return;
-    }
     // A big text goes in as bytes, piece by piece, never as one big string of
     // characters; the edit's own text around the selection is small.
-    if (m_kept && AllSelected()) {
-        SetBytes(text);
+    if (m_kept) {
+        if (AllSelected())
+            SetBytes(text);
+        else
+            m_kept->Append(DocumentText::Normalised(text, m_codePage));
         return;
     }
-    if (m_kept) {
-        AppendKeptBytes(DocumentText::Normalised(text, m_codePage));
+    if (BytesWithinLimits(text)) {
+        InsertAtSelection(DocumentText::ForDocument(text, m_codePage));
         return;
     }
     const QTextCursor cursor = textCursor();
@@ -144,13 +140,7 @@ void ByteTextEdit::InsertOffered(const QString& offered)
     Keep(std::move(whole));
 }
 
-void ByteTextEdit::AppendToKeptText(const QString& text) { AppendKeptBytes(DocumentText::FromText(text, m_codePage)); }
-
-void ByteTextEdit::AppendKeptBytes(std::string_view bytes)
-{
-    m_kept->append(bytes);
-    ShowKeptText();
-}
+void ByteTextEdit::AppendToKeptText(const QString& text) { m_kept->Append(DocumentText::FromText(text, m_codePage)); }
 
 QMimeData* ByteTextEdit::createMimeDataFromSelection() const
 {
@@ -158,7 +148,7 @@ QMimeData* ByteTextEdit::createMimeDataFromSelection() const
     if (!m_kept || !AllSelected())
         return QPlainTextEdit::createMimeDataFromSelection();
     auto* copied = new QMimeData;
-    copied->setText(DocumentText::ForDocument(*m_kept, m_codePage));
+    copied->setText(DocumentText::ForDocument(m_kept->Bytes(), m_codePage));
     return copied;
 }
 
@@ -186,7 +176,7 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
         if (AllSelected() && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
-            Clear();
+            clear();
             return;
         }
     }
@@ -196,7 +186,8 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* event)
 void ByteTextEdit::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);
-    PlaceNotice();
+    if (m_kept)
+        m_kept->PlaceNotice();
 }
 
 void ByteTextEdit::SetText(const QString& text)
@@ -205,7 +196,7 @@ void ByteTextEdit::SetText(const QString& text)
         Keep(DocumentText::FromText(text, m_codePage));
         return;
     }
-    Clear();
+    m_kept.reset();
     setPlainText(text);
 }
 
@@ -243,47 +234,8 @@ bool ByteTextEdit::AllSelected() const
 
 void ByteTextEdit::Keep(std::string bytes)
 {
-    m_kept = std::move(bytes);
-    ShowKeptText();
-}
-
-void ByteTextEdit::ShowKeptText()
-{
-    // The beginning of the kept text, a bounded number of lines cut to a bounded
-    // length, so the edit's layout stays small whatever the text's size.
-    const std::string_view kept = *m_kept;
-    QString shown;
-    std::size_t at = 0;
-    for (qsizetype line = 0; line < m_limits.shownLines && at < kept.size(); ++line) {
-        const std::size_t end = std::min(kept.find(KeptLineEnd, at), kept.size());
-        const std::size_t taken =
-            std::min(end - at, static_cast<std::size_t>(m_limits.shownLineLength) * MaxCharacterBytes);
-        if (line > 0)
-            shown.append(u'\n');
-        shown.append(ToQString(kept.substr(at, taken), m_codePage).left(m_limits.shownLineLength));
-        at = end + KeptLineEnd.size();
-    }
-    setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setPlainText(shown);
-    moveCursor(QTextCursor::Start);
-    m_notice->setText(QStringLiteral("内容过长（%1 字节），只显示开头，不能修改；各项命令仍使用全部内容。")
-                          .arg(QLocale::system().toString(static_cast<qulonglong>(kept.size()))));
-    m_notice->show();
-    PlaceNotice();
-}
-
-void ByteTextEdit::PlaceNotice()
-{
-    if (!m_kept)
-        return;
-    // The notice stands above the shown text, as high as its words need at the
-    // edit's width.
-    const QRect area = contentsRect();
-    const int width = area.width() - verticalScrollBar()->sizeHint().width();
-    const int height = m_notice->heightForWidth(width);
-    setViewportMargins(0, height, 0, 0);
-    m_notice->setGeometry(area.left(), area.top(), width, height);
+    m_kept.reset(); // the notice and margin go before a new kept text sets them again
+    m_kept = std::make_unique<KeptText>(*this, *m_notice, m_codePage, m_limits, std::move(bytes));
 }
 
 } // namespace pixtrawl

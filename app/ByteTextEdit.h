@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ByteTextLimits.h"
+
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,14 +15,7 @@ class QLabel;
 namespace pixtrawl {
 
 class CodePage;
-
-// Past these sizes a text stays outside the edit (see ByteTextEdit).
-struct ByteTextLimits {
-    qsizetype text = qsizetype(4) << 20; // characters (or bytes) in all
-    qsizetype line = qsizetype(256) << 10; // characters (or bytes) in one line
-    qsizetype shownLines = 500; // of a kept text, the lines shown
-    qsizetype shownLineLength = 2000; // and the characters shown of each
-};
+class KeptText;
 
 // An unwrapped plain-text edit read and written as the program's 8-bit text, whose
 // lines end in CR LF; setting a text turns each CR LF, lone CR and lone LF into a
@@ -28,20 +24,23 @@ struct ByteTextLimits {
 // A plain-text edit lays out just the lines it shows, so pages of a few megabytes
 // stay quick. A text past the limits would still cost it seconds and many times the
 // text's size: such a text is kept as bytes beside the edit, which then shows its
-// beginning read-only under a notice. Reading gives the whole text either way, byte
-// for byte the same.
+// beginning read-only under a notice (see KeptText). Reading gives the whole text
+// either way, byte for byte the same.
 class ByteTextEdit : public QPlainTextEdit {
 public:
     using Limits = ByteTextLimits;
 
     explicit ByteTextEdit(const CodePage& codePage, QWidget* parent = nullptr, Limits limits = {});
+    ~ByteTextEdit() override;
 
     std::string Bytes() const;
     // Lends the whole text to the reader, without a copy when it is kept aside.
     void ReadBytes(const std::function<void(std::string_view)>& reader) const;
     std::size_t ByteLength() const;
     void SetBytes(std::string_view bytes);
-    void Clear();
+    // Empties the edit, a kept text too. (It hides QPlainTextEdit::clear, which would
+    // leave a kept text in place.)
+    void clear();
     // Replaces the selection, or inserts at the caret, as plain text; the caret ends
     // behind the inserted text. A kept text takes it at its end, or is replaced by it
     // when all of what is shown is selected.
@@ -50,7 +49,7 @@ public:
     // characters the page lacks as its default character; inserted as above.
     void InsertOffered(const QString& offered);
     // True while the text is kept beside the edit.
-    bool KeepsTextAside() const { return m_kept.has_value(); }
+    bool KeepsTextAside() const { return m_kept != nullptr; }
 
 protected:
     const CodePage& Codes() const { return m_codePage; }
@@ -71,14 +70,14 @@ private:
     std::optional<QString> Outgrown(const QString& text) const;
     bool AllSelected() const;
     void Keep(std::string bytes);
-    void AppendKeptBytes(std::string_view bytes);
-    void ShowKeptText();
-    void PlaceNotice();
+
+    friend class KeptText; // sets the viewport's margin for its notice
 
     const CodePage& m_codePage;
     const Limits m_limits;
-    std::optional<std::string> m_kept;
     QLabel* m_notice = nullptr;
+    // Null while the edit holds its text itself.
+    std::unique_ptr<KeptText> m_kept;
 };
 
 } // namespace pixtrawl

@@ -16,16 +16,11 @@ public:
     explicit CommandGuard(ErrorSink showError) : m_showError(std::move(showError)) {}
 
     void Run(const std::function<void()>& command) noexcept;
-    // Runs code that sets off handlers directly (checking a radio button fires its
-    // handler): an error in such a handler is not shown there but ends the caller.
-    void Forward(const std::function<void()>& trigger);
 
     static QString MessageOf(std::exception_ptr error);
 
 private:
     ErrorSink m_showError;
-    int m_forwarding = 0;
-    std::exception_ptr m_forwarded;
 };
 
 } // namespace pixtrawl

@@ -17,7 +17,7 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent)
 
 void ProgressBar::SetPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
 
-void ProgressBar::SetMaximum(int maximum)
+void ProgressBar::SetTotal(int maximum)
 {
     if (maximum < minimum())
         throw std::range_error("Progress bar maximum " + std::to_string(maximum) + " is below its minimum " +

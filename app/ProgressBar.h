@@ -14,8 +14,9 @@ public:
     explicit ProgressBar(QWidget* parent = nullptr);
 
     void SetPosition(int position);
-    // Throws std::range_error for a maximum below the minimum.
-    void SetMaximum(int maximum);
+    // The count that fills the bar, as its maximum; throws std::range_error for a
+    // count below the minimum. (Unlike setMaximum, it never moves the minimum.)
+    void SetTotal(int maximum);
 
     QString text() const override;
 

@@ -20,7 +20,7 @@ std::size_t WindowCaptureTarget::CodeAreaLength() const { return m_codeArea.Byte
 
 void WindowCaptureTarget::SetCodeArea(std::string_view text) { m_codeArea.SetBytes(text); }
 
-void WindowCaptureTarget::SetProgressMaximum(int maximum) { m_progress.SetMaximum(maximum); }
+void WindowCaptureTarget::SetProgressMaximum(int maximum) { m_progress.SetTotal(maximum); }
 
 void WindowCaptureTarget::SetProgressPosition(int position)
 {

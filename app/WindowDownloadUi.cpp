@@ -24,7 +24,7 @@ std::string WindowDownloadUi::PickBaseFolder()
 
 void WindowDownloadUi::SetProgressMaximum(int maximum)
 {
-    m_progress.SetMaximum(maximum);
+    m_progress.SetTotal(maximum);
 }
 
 void WindowDownloadUi::SetProgressPosition(int position)

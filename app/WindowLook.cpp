@@ -18,7 +18,6 @@ QFont FontOf(const QStringList& families, int pixelHeight)
 
 } // namespace
 
-QColor ButtonFace() { return QGuiApplication::palette().color(QPalette::Button); }
 QColor WindowBackground() { return QGuiApplication::palette().color(QPalette::Base); }
 QColor WindowFrame() { return QColor(100, 100, 100); }
 QColor ScrollBar() { return QColor(200, 200, 200); }

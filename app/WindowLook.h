@@ -10,7 +10,6 @@ namespace pixtrawl {
 // desktop values.
 namespace WindowLook {
 
-QColor ButtonFace();
 QColor WindowBackground();
 QColor WindowFrame();
 QColor ScrollBar();

@@ -1,7 +1,7 @@
 #include "CloseOnSignal.h"
 #include "AboutText.h"
 #include "QtTranslations.h"
-#include "Tfrmpixtrawl.h"
+#include "MainWindow.h"
 #include "capture/WebEnginePane.h"
 #include "extract/ProgramInfo.h"
 
@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("pixtrawl"));
     try {
         pixtrawl::MessageBoxSeam boxes;
-        pixtrawl::Tfrmpixtrawl window(new pixtrawl::WebEnginePane, boxes);
+        pixtrawl::MainWindow window(new pixtrawl::WebEnginePane, boxes);
         const pixtrawl::CloseOnSignal closeOnSignal(window);
         window.show();
         return application.exec();

@@ -5,7 +5,7 @@
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
-#include "extract/StringImageList.h"
+#include "extract/ImageList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,7 @@ void BM_ExtractPipeline(benchmark::State& state)
     std::size_t entries = 0;
     for (auto _ : state) {
         pixtrawl::LineList source;
-        pixtrawl::StringImageList images;
+        pixtrawl::ImageList images;
         pixtrawl::RunParsePipeline(page, settings, codePage, source, images);
         entries = images.Entries().size();
         benchmark::DoNotOptimize(entries);

@@ -4,8 +4,8 @@
 #include "PageGenerator.h"
 
 #include "MessageBoxSeam.h"
-#include "Tfrmpixtrawl.h"
-#include "capture/OfflinePane.h"
+#include "MainWindow.h"
+#include "OfflinePane.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -23,17 +23,17 @@ void BM_PasteAndParse(benchmark::State& state)
     const QString pasted = QString::fromUtf8(page.data(), static_cast<qsizetype>(page.size()));
     pixtrawl::MessageBoxSeam boxes;
     boxes.SetStandingAnswer(QMessageBox::Ok);
-    pixtrawl::Tfrmpixtrawl window(new pixtrawl::OfflinePane, boxes);
+    pixtrawl::MainWindow window(new pixtrawl::OfflinePane, boxes);
     window.show();
     QApplication::processEvents();
-    auto* images = window.findChild<QAbstractItemView*>(QStringLiteral("lst1"));
-    auto* source = window.findChild<QPlainTextEdit*>(QStringLiteral("mmo1"));
+    auto* images = window.findChild<QAbstractItemView*>(QStringLiteral("pictureList"));
+    auto* source = window.findChild<QPlainTextEdit*>(QStringLiteral("sourceList"));
     QApplication::clipboard()->setText(pasted);
 
     for (auto _ : state) {
-        window.N2Click();
-        window.N1Click();
-        window.btn2Click();
+        window.clearCodeArea();
+        window.pasteIntoCodeArea();
+        window.parseAddresses();
         source->repaint();
         images->repaint();
         QApplication::processEvents();

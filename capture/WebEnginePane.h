@@ -28,8 +28,6 @@ public:
     std::optional<QString> RootMarkup() override;
     void RevealElement(const QString& id) override;
 
-    QWebEngineView* View() const { return m_view; }
-
 private:
     // Runs a script that gives {ok: value} or {error: text}; throws BrowserError on an
     // error, on no answer, and when the page's renderer has ended or ends before it

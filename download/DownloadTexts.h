@@ -5,7 +5,6 @@
 namespace pixtrawl {
 
 // The download's texts shown to the user, in UTF-8.
-inline constexpr std::string_view DownloadNoticeTitle = "提示信息";
 inline constexpr std::string_view DownloadFinishedMessage = "图片下载完成！";
 inline constexpr std::string_view NothingToDownloadMessage = "没有可下载的图片地址！";
 inline constexpr std::string_view FolderNotMadeMessage = "无法创建文件夹：";

@@ -6,17 +6,42 @@
 
 namespace pixtrawl {
 
-// The picture list (one address per entry) as the core fills it; the window's list
-// box implements it, and StringImageList holds it in memory.
-class ImageList {
+// The picture list (one address per entry) as the core fills it. The command line
+// holds it on its own; the window's list view shows it through a listener.
+class ImageList final {
 public:
-    virtual ~ImageList() = default;
+    // Told of each change, before and after, so a view can follow the list. A
+    // listener that throws before a change stops that change.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void BeforeClear() = 0;
+        virtual void AfterClear() = 0;
+        virtual void BeforeAppend(std::size_t first, std::size_t count) = 0;
+        virtual void AfterAppend() = 0;
+        virtual void Replaced(std::size_t index) = 0;
+    };
 
-    virtual std::ptrdiff_t EntryCount() const = 0;
-    virtual void ClearEntries() = 0;
-    virtual void ReplaceEntry(std::ptrdiff_t index, std::string text) = 0;
+    ImageList() = default;
+    explicit ImageList(Listener& listener) : m_listener(&listener) {}
+    ImageList(const ImageList&) = delete;
+    ImageList& operator=(const ImageList&) = delete;
+
+    std::ptrdiff_t EntryCount() const { return static_cast<std::ptrdiff_t>(m_entries.size()); }
+    const std::vector<std::string>& Entries() const { return m_entries; }
+    // Throws std::out_of_range outside 0..EntryCount()-1.
+    const std::string& EntryAt(std::ptrdiff_t index) const;
+
+    void ClearEntries();
+    // Replaces the entry at index; an index equal to the count appends. Any other
+    // index throws std::out_of_range.
+    void ReplaceEntry(std::ptrdiff_t index, std::string text);
     // Appends in one go, so a list of many thousand entries is filled in linear time.
-    virtual void AppendEntries(std::vector<std::string> texts) = 0;
+    void AppendEntries(std::vector<std::string> texts);
+
+private:
+    Listener* m_listener = nullptr;
+    std::vector<std::string> m_entries;
 };
 
 } // namespace pixtrawl

@@ -8,7 +8,7 @@
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
 #include "extract/SourceListCommands.h"
-#include "extract/StringImageList.h"
+#include "extract/ImageList.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             RequireSameList(list, expected, "remove non-pictures agrees with the reference");
             break;
         default: {
-            StringImageList images;
+            ImageList images;
             images.AppendEntries({"stale"});
             ConfirmChanges(list, images);
             Require(static_cast<std::ptrdiff_t>(images.Entries().size()) == expected.LineCount(), "confirm: one entry per line");

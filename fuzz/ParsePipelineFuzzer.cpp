@@ -8,7 +8,7 @@
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
-#include "extract/StringImageList.h"
+#include "extract/ImageList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     RequireEqual(ScanAddresses(code), ReferenceScan(code), "scan agrees with the reference");
 
     LineList source("left over\r\nfrom before");
-    StringImageList images;
+    ImageList images;
     const bool endMessage = RunParsePipeline(code, ParseSettings{hostFilter, imageHost}, codePage, source, images);
     Require(endMessage == code.empty(), "end message exactly for an empty code area");
 

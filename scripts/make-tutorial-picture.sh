@@ -18,9 +18,9 @@ sleep 4
 tutorial_clipboard "$tutorial_root/resources/sample-page.html"
 tutorial_code_menu 2
 tutorial_code_menu 1
-tutorial_click btn2
-tutorial_click ts1
-tutorial_click lst1_row0
+tutorial_click parseButton
+tutorial_click pictureListTab
+tutorial_click pictureList_row0
 tutorial_wait_for 30 grep -q '\.jpg HTTP/1\.1" 200' "$tutorial_work/pages.log" || tutorial_fail "the preview did not load"
 sleep 2
 xdotool mousemove "$((tutorial_x + tutorial_width - 40))" "$((tutorial_y + 8))"

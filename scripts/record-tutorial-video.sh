@@ -96,43 +96,43 @@ sleep 1.5
 
 step "① 自定义模式：在绿色代码区点右键，先“清空”"
 tutorial_clipboard "$tutorial_root/resources/sample-page.html"
-slowly tutorial_click redt1 3
+slowly tutorial_click codeArea 3
 slowly xdotool key Down
 slowly xdotool key Down
 slowly xdotool key Return
 step "② 再点右键“粘贴”从浏览器审核元素复制来的网页代码"
-slowly tutorial_click redt1 3
+slowly tutorial_click codeArea 3
 slowly xdotool key Down
 slowly xdotool key Return
 sleep 1.5
 
 step "③ 点击“解析地址”：图片地址逐行列在“图片源码”中"
-slowly tutorial_click btn2
+slowly tutorial_click parseButton
 sleep 2.5
 step "④ 在“图片列表”中点击地址，右侧预览图片"
-slowly tutorial_click ts1
-slowly tutorial_click lst1_row0
+slowly tutorial_click pictureListTab
+slowly tutorial_click pictureList_row0
 sleep 2
-tutorial_click lst1_row1
+tutorial_click pictureList_row1
 sleep 2.5
 
 if $item_page; then
     step "⑤ 淘宝宝贝地址模式：在地址框中输入宝贝链接"
-    slowly tutorial_click rb3
-    slowly tutorial_click edt1
+    slowly tutorial_click itemPageModeButton
+    slowly tutorial_click itemAddressBox
     xdotool key ctrl+a
     xdotool type --delay 60 "$item_address"
     sleep 1
     step "⑥ 点击“解析地址”：程序打开宝贝页，提取描述中的图片"
-    tutorial_click btn2
+    tutorial_click parseButton
     tutorial_wait_for 60 grep -q 'item\.htm' "$tutorial_work/pages.log" || tutorial_fail "the item page was not opened"
     sleep 4
-    slowly tutorial_click lst1_row0
+    slowly tutorial_click pictureList_row0
     sleep 2.5
 fi
 
 step "$($item_page && echo ⑦ || echo ⑤) 点击“下载保存”，选择保存图片的文件夹"
-slowly tutorial_click btn5
+slowly tutorial_click downloadButton
 picker=$(timeout 30 xdotool search --sync --onlyvisible --name '^查找目录$' | head -n 1) ||
     tutorial_fail "the folder picker did not appear"
 sleep 1
@@ -152,7 +152,7 @@ sleep 4
 kill "$(cat "$tutorial_work/viewer.pid")" || tutorial_fail "the day's folder was not shown (see $tutorial_work/viewer.log)"
 
 step "更多说明：菜单“使用教程 - 图文教程”"
-slowly tutorial_click mm1_tutorials
+slowly tutorial_click menuBar_tutorials
 slowly xdotool key Down
 slowly xdotool key Return
 sleep 4

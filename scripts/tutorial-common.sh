@@ -126,9 +126,9 @@ tutorial_start()
 
 # Places in the window: design places of the client area (below the menu bar).
 declare -A tutorial_places=(
-    [rb2]="44 24" [rb1]="111 24" [rb4]="186 23" [rb3]="270 23" [edt1]="409 23"
-    [btn2]="550 24" [btn5]="645 24" [redt1]="250 190"
-    [ts1]="38 347" [ts2]="110 347" [lst1_row0]="200 372" [lst1_row1]="200 392" [mm1_tutorials]="140 -12" [mmo1]="250 450"
+    [customModeButton]="44 24" [homePageModeButton]="111 24" [mainPictureModeButton]="186 23" [itemPageModeButton]="270 23" [itemAddressBox]="409 23"
+    [parseButton]="550 24" [downloadButton]="645 24" [codeArea]="250 190"
+    [pictureListTab]="38 347" [sourceListTab]="110 347" [pictureList_row0]="200 372" [pictureList_row1]="200 392" [menuBar_tutorials]="140 -12" [sourceList]="250 450"
 )
 
 # Window coordinates of a named place, or of a design place "x y".
@@ -149,7 +149,7 @@ tutorial_click()
 # Right-clicks the code area and picks the pop-up menu's item $1 (1 paste, 2 clear).
 tutorial_code_menu()
 {
-    tutorial_click redt1 3
+    tutorial_click codeArea 3
     sleep 0.4
     local step
     for ((step = 0; step < $1; step++)); do xdotool key Down; done

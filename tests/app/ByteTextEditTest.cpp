@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace pixtrawl::test {
@@ -140,7 +141,7 @@ TEST_F(CodeAreaKeptTest, deletingEverythingOrClearing_givesBackAnEmptyEditableAr
     EXPECT_FALSE(m_edit.isReadOnly());
 
     m_edit.SetBytes("0123456789abcdef");
-    m_edit.Clear();
+    m_edit.clear();
     EXPECT_EQ(m_edit.Bytes(), "");
     EXPECT_FALSE(m_edit.KeepsTextAside());
     QTest::keyClicks(&m_edit, QStringLiteral("typed"));
@@ -168,6 +169,76 @@ TEST_F(CodeAreaKeptTest, keyboardPasteOfASmallText_isTheEditsOwn)
     QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_FALSE(m_edit.KeepsTextAside());
     EXPECT_EQ(m_edit.Bytes(), "ab\r\ncd");
+}
+
+// Each way into and out of the kept mode, from either mode: {editable, kept} ×
+// {small or big text set, small or big insert, insert over select-all, Delete of
+// all, a bare clear} → the mode after it and the bytes it reads back.
+TEST(ByteTextEditModeTest, everyChange_leavesTheEditInTheRightModeWithTheRightBytes)
+{
+    const std::string editable = "abc"; // within Tiny
+    const std::string kept = "0123456789abcdef"; // past Tiny's 12 characters
+    using Action = std::function<void(CodeAreaEdit&)>;
+    const Action setSmall = [](CodeAreaEdit& edit) { edit.SetBytes("xy"); };
+    const Action setBig = [](CodeAreaEdit& edit) { edit.SetBytes("ABCDEFGHIJKLM"); };
+    const Action insertSmall = [](CodeAreaEdit& edit) { edit.InsertAtSelection(QStringLiteral("+t")); };
+    const Action insertBig = [](CodeAreaEdit& edit) { edit.InsertAtSelection(QStringLiteral("0123456789")); };
+    const Action offerBig = [](CodeAreaEdit& edit) { edit.InsertOffered(QStringLiteral("0123456789")); };
+    const Action overAll = [](CodeAreaEdit& edit) {
+        edit.selectAll();
+        edit.InsertAtSelection(QStringLiteral("small"));
+    };
+    const Action bigOverAll = [](CodeAreaEdit& edit) {
+        edit.selectAll();
+        edit.InsertOffered(QStringLiteral("ABCDEFGHIJKLM"));
+    };
+    const Action deleteAll = [](CodeAreaEdit& edit) {
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Delete);
+    };
+    const Action bareClear = [](CodeAreaEdit& edit) { edit.clear(); };
+    struct Transition {
+        const char* name;
+        const std::string& start;
+        const Action& action;
+        bool keptAfter;
+        std::string bytesAfter;
+    };
+    const Transition transitions[] = {
+        {"editable, small set", editable, setSmall, false, "xy"},
+        {"kept, small set", kept, setSmall, false, "xy"},
+        {"editable, big set", editable, setBig, true, "ABCDEFGHIJKLM"},
+        {"kept, big set", kept, setBig, true, "ABCDEFGHIJKLM"},
+        {"editable, small insert", editable, insertSmall, false, "abc+t"},
+        {"kept, small insert", kept, insertSmall, true, kept + "+t"},
+        {"editable, big insert", editable, insertBig, true, "abc0123456789"},
+        {"kept, big insert", kept, insertBig, true, kept + "0123456789"},
+        {"editable, big offered", editable, offerBig, true, "abc0123456789"},
+        {"kept, big offered", kept, offerBig, true, kept + "0123456789"},
+        {"editable, insert over all", editable, overAll, false, "small"},
+        {"kept, insert over all", kept, overAll, false, "small"},
+        {"editable, big offered over all", editable, bigOverAll, true, "ABCDEFGHIJKLM"},
+        {"kept, big offered over all", kept, bigOverAll, true, "ABCDEFGHIJKLM"},
+        {"editable, Delete of all", editable, deleteAll, false, ""},
+        {"kept, Delete of all", kept, deleteAll, false, ""},
+        {"editable, clear", editable, bareClear, false, ""},
+        {"kept, clear", kept, bareClear, false, ""},
+    };
+    const CodePage codePage = CodePage::Utf8();
+    for (const Transition& transition : transitions) {
+        CodeAreaEdit edit(codePage, nullptr, Tiny);
+        edit.SetBytes(transition.start);
+        edit.moveCursor(QTextCursor::End);
+        ASSERT_EQ(edit.KeepsTextAside(), &transition.start == &kept) << transition.name;
+
+        transition.action(edit);
+
+        EXPECT_EQ(edit.KeepsTextAside(), transition.keptAfter) << transition.name;
+        EXPECT_EQ(edit.isReadOnly(), transition.keptAfter) << transition.name;
+        EXPECT_EQ(edit.Bytes(), transition.bytesAfter) << transition.name;
+        auto* notice = edit.findChild<QLabel*>(QStringLiteral("keptTextNotice"));
+        EXPECT_EQ(notice->isHidden(), !transition.keptAfter) << transition.name;
+    }
 }
 
 TEST(CodeAreaLimitsTest, aPageOfUsualSizeStaysInTheEdit_aLongLineOrAHugePageIsKeptAside)

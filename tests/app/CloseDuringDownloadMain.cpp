@@ -9,7 +9,7 @@
 #include "SourceListEdit.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
-#include "Tfrmpixtrawl.h"
+#include "MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,15 +31,15 @@ int main(int argc, char* argv[])
     server.Serve("/stall.jpg", CannedResponse::Body(pixtrawl::testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
 
     pixtrawl::MessageBoxSeam boxes; // real boxes: the script sees and closes them
-    pixtrawl::Tfrmpixtrawl window(new pixtrawl::test::RecordingPane, boxes);
-    window.Desktop().RecordOpenedFolders();
-    window.Desktop().SetNextFolder(QFile::decodeName(argv[1]));
-    window.findChild<pixtrawl::SourceListEdit*>(QStringLiteral("mmo1"))
+    pixtrawl::MainWindow window(new pixtrawl::test::RecordingPane, boxes);
+    window.desktop().RecordOpenedFolders();
+    window.desktop().SetNextFolder(QFile::decodeName(argv[1]));
+    window.findChild<pixtrawl::SourceListEdit*>(QStringLiteral("sourceList"))
         ->SetWholeText(server.Url("/a.jpg") + "\r\n" + server.Url("/stall.jpg") + "\r\n" + server.Url("/a.jpg") + "\r\n");
     const pixtrawl::CloseOnSignal closeOnSignal(window);
     window.show();
 
-    auto* button = window.findChild<QAbstractButton*>(QStringLiteral("btn5"));
+    auto* button = window.findChild<QAbstractButton*>(QStringLiteral("downloadButton"));
     QTimer::singleShot(200, button, &QAbstractButton::click);
     QTimer ready;
     QObject::connect(&ready, &QTimer::timeout, [&] {

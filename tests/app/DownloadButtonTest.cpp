@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "SourceListEdit.h"
+#include "StatusPanels.h"
 #include "download/DownloadSettings.h"
 
 #include <functional>
@@ -41,13 +42,13 @@ protected:
     {
         WindowTest::SetUp();
         CreateAndStart();
-        m_window->Desktop().RecordOpenedFolders();
+        m_window->desktop().RecordOpenedFolders();
         // Short enough that a stop or close that does not work ends the run soon all the
         // same, and shows as the stall's reason.
         DownloadSettings limits;
         limits.stallLimit = std::chrono::seconds(3);
         limits.wholeTimeout = std::chrono::seconds(6);
-        m_window->SetDownloadSettings(limits);
+        m_window->setDownloadSettings(limits);
     }
 
     // Runs the action once, inside the download's own event loop, as soon as the server
@@ -79,7 +80,7 @@ protected:
     // The day's folder below the base folder: the stamp is 20260921 in the test environment.
     std::filesystem::path DayFolder() const { return m_base.Path() / "KtImg20260921"; }
 
-    void PickBase() { m_window->Desktop().SetNextFolder(QFile::decodeName(m_base.Path().c_str())); }
+    void PickBase() { m_window->desktop().SetNextFolder(QFile::decodeName(m_base.Path().c_str())); }
 
     TestHttpServer m_server;
     TempFolder m_base;
@@ -95,7 +96,7 @@ TEST_F(DownloadButtonTest, download_savesEachPictureUnderItsLineNumberAndSaysWha
                   + "\r\n" + m_server.Url("/e.gif") + "\r\n");
     PickBase();
 
-    Click("btn5");
+    click("downloadButton");
 
     EXPECT_TRUE(std::filesystem::exists(DayFolder() / "0.jpg"));
     EXPECT_FALSE(std::filesystem::exists(DayFolder() / "1.jpg"));
@@ -110,14 +111,27 @@ TEST_F(DownloadButtonTest, download_savesEachPictureUnderItsLineNumberAndSaysWha
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 3 张到 ") + QFile::decodeName(DayFolder().c_str()) +
                                          QStringLiteral("\n失败 1 张：3\n\n重新下载失败的 1 张（保存到同一文件夹）？"));
     EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    ASSERT_EQ(m_window->Desktop().OpenedFolders().size(), 1u);
-    EXPECT_EQ(m_window->Desktop().OpenedFolders()[0], QFile::decodeName(DayFolder().c_str()));
-    EXPECT_EQ(m_window->LastDownloadFolder(), QFile::decodeName(DayFolder().c_str()));
+    ASSERT_EQ(m_window->desktop().OpenedFolders().size(), 1u);
+    EXPECT_EQ(m_window->desktop().OpenedFolders()[0], QFile::decodeName(DayFolder().c_str()));
+    EXPECT_EQ(m_window->lastDownloadFolder(), QFile::decodeName(DayFolder().c_str()));
 
-    auto* bar = Find<ProgressBar>("pb1");
+    auto* bar = find<ProgressBar>("progressBar");
     EXPECT_EQ(bar->maximum(), 5);
     EXPECT_EQ(bar->value(), 5);
     EXPECT_EQ(bar->text(), QStringLiteral("5 / 5"));
+}
+
+TEST_F(DownloadButtonTest, download_namesTheDayFolderByTheWindowsStampWhateverTheStatusBarShows)
+{
+    find<StatusPanels>("statusBar")->SetPanelText(2, QStringLiteral("19990101"));
+    m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
+    SetSourceList(m_server.Url("/a.jpg") + "\r\n");
+    PickBase();
+
+    click("downloadButton");
+
+    EXPECT_TRUE(std::filesystem::exists(DayFolder() / "0.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(m_base.Path() / "KtImg19990101"));
 }
 
 TEST_F(DownloadButtonTest, download_allSavedSaysOnlyThatItIsDone)
@@ -125,7 +139,7 @@ TEST_F(DownloadButtonTest, download_allSavedSaysOnlyThatItIsDone)
     m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
     PickBase();
-    Click("btn5");
+    click("downloadButton");
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 1 张到 ") + QFile::decodeName(DayFolder().c_str()));
     EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Ok);
@@ -135,10 +149,10 @@ TEST_F(DownloadButtonTest, download_cancelledPickerMakesNothing)
 {
     m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
-    m_window->Desktop().SetNextFolder(QString());
-    Click("btn5");
+    m_window->desktop().SetNextFolder(QString());
+    click("downloadButton");
     EXPECT_TRUE(ShownBoxes().empty());
-    EXPECT_TRUE(m_window->Desktop().OpenedFolders().empty());
+    EXPECT_TRUE(m_window->desktop().OpenedFolders().empty());
     EXPECT_EQ(m_server.TotalRequestCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(DayFolder()));
 }
@@ -147,7 +161,7 @@ TEST_F(DownloadButtonTest, download_emptyListSaysSoBeforeMakingAFolder)
 {
     SetSourceList("");
     PickBase();
-    Click("btn5");
+    click("downloadButton");
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("没有可下载的图片地址！"));
     EXPECT_FALSE(std::filesystem::exists(DayFolder()));
@@ -161,12 +175,12 @@ TEST_F(DownloadButtonTest, download_folderThatCannotBeMadeIsAnErrorNamingIt)
     std::fclose(blocker);
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
     PickBase();
-    Click("btn5");
+    click("downloadButton");
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(ShownBoxes()[0].text.contains(QFile::decodeName(DayFolder().c_str())));
     EXPECT_EQ(m_server.TotalRequestCount(), 0);
-    EXPECT_TRUE(m_window->Desktop().OpenedFolders().empty());
+    EXPECT_TRUE(m_window->desktop().OpenedFolders().empty());
 }
 
 TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEndsTheRun)
@@ -175,16 +189,16 @@ TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEnd
     QString captionWhileRunning;
     std::vector<std::string> enabledWhileRunning;
     WhenRequested("/stall.jpg", [&] {
-        captionWhileRunning = Find<QPushButton>("btn5")->text();
-        for (const char* name : {"btn2", "btn1", "btn3", "btn4", "btn6", "rb1", "rb2", "rb3", "rb4", "edt1", "mmo1",
-                                 "redt1", "lst1", "mm1"}) {
-            if (Find<QWidget>(name)->isEnabled())
+        captionWhileRunning = find<QPushButton>("downloadButton")->text();
+        for (const char* name : {"parseButton", "correctErrorsButton", "confirmChangesButton", "addHttpPrefixButton", "removeNonPicturesButton", "homePageModeButton", "customModeButton", "itemPageModeButton", "mainPictureModeButton", "itemAddressBox", "sourceList",
+                                 "codeArea", "pictureList", "menuBar"}) {
+            if (find<QWidget>(name)->isEnabled())
                 enabledWhileRunning.emplace_back(name);
         }
-        Click("btn5"); // now "停止下载"
+        click("downloadButton"); // now "停止下载"
     });
 
-    Click("btn5");
+    click("downloadButton");
 
     EXPECT_EQ(captionWhileRunning, QStringLiteral("停止下载"));
     EXPECT_EQ(enabledWhileRunning, std::vector<std::string>{});
@@ -194,9 +208,9 @@ TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEnd
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DayFolder()), {}), 1);
     EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
     // Everything answers again, and the button starts the next run.
-    EXPECT_EQ(Find<QPushButton>("btn5")->text(), QStringLiteral("下载保存"));
-    EXPECT_TRUE(Find<QWidget>("mmo1")->isEnabled() && Find<QWidget>("btn2")->isEnabled() &&
-                Find<QWidget>("mm1")->isEnabled());
+    EXPECT_EQ(find<QPushButton>("downloadButton")->text(), QStringLiteral("下载保存"));
+    EXPECT_TRUE(find<QWidget>("sourceList")->isEnabled() && find<QWidget>("parseButton")->isEnabled() &&
+                find<QWidget>("menuBar")->isEnabled());
 }
 
 TEST_F(DownloadButtonTest, download_closingTheWindowStopsTheRunWithoutAnotherBoxOrPartialFile)
@@ -204,11 +218,11 @@ TEST_F(DownloadButtonTest, download_closingTheWindowStopsTheRunWithoutAnotherBox
     ListWithAStall();
     WhenRequested("/stall.jpg", [&] { m_window->close(); });
 
-    Click("btn5");
+    click("downloadButton");
 
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_TRUE(ShownBoxes().empty());
-    EXPECT_TRUE(m_window->Desktop().OpenedFolders().empty());
+    EXPECT_TRUE(m_window->desktop().OpenedFolders().empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DayFolder()), {}), 1); // 0.jpg alone
     EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
 }
@@ -223,7 +237,7 @@ TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheS
     WhenRequested("/b.png", [&] { m_server.Serve("/b.png", CannedResponse::Body(FakePng())); });
     m_boxes.SetNextAnswer(QMessageBox::Yes);
 
-    Click("btn5");
+    click("downloadButton");
 
     ASSERT_EQ(ShownBoxes().size(), 2u);
     EXPECT_EQ(ShownBoxes()[1].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(DayFolder().c_str()));
@@ -234,27 +248,27 @@ TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheS
 
 TEST_F(DownloadButtonTest, download_aFolderTheDesktopCannotShowIsSaidInTheStatusBar)
 {
-    m_window->Desktop().RecordOpenedFolders(false);
+    m_window->desktop().RecordOpenedFolders(false);
     m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
     PickBase();
 
-    Click("btn5");
+    click("downloadButton");
 
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::NoIcon);
-    EXPECT_EQ(Find<QStatusBar>("stat1")->currentMessage(),
+    EXPECT_EQ(find<QStatusBar>("statusBar")->currentMessage(),
               QStringLiteral("无法在文件管理器中打开文件夹：") + QFile::decodeName(DayFolder().c_str()));
 }
 
 TEST_F(DownloadButtonTest, originalsBox_standsUncheckedBesideTheDownloadButtonAndIsLockedDuringARun)
 {
-    auto* box = Find<QCheckBox>("originalsBox");
-    const QRect button = Find<QPushButton>("btn5")->geometry();
+    auto* box = find<QCheckBox>("originalsBox");
+    const QRect button = find<QPushButton>("downloadButton")->geometry();
     EXPECT_EQ(box->text(), QStringLiteral("下载原图"));
     EXPECT_FALSE(box->isChecked());
     EXPECT_TRUE(box->isVisible() && box->isEnabled());
-    EXPECT_EQ(box->parentWidget(), Find<QWidget>("btn5")->parentWidget());
+    EXPECT_EQ(box->parentWidget(), find<QWidget>("downloadButton")->parentWidget());
     EXPECT_GT(box->x(), button.right());
     EXPECT_EQ(box->geometry().center().y(), button.center().y());
     EXPECT_GE(box->width(), box->sizeHint().width()); // the caption is not cut
@@ -265,9 +279,9 @@ TEST_F(DownloadButtonTest, originalsBox_standsUncheckedBesideTheDownloadButtonAn
     bool enabledWhileRunning = true;
     WhenRequested("/stall.jpg", [&] {
         enabledWhileRunning = box->isEnabled();
-        Click("btn5");
+        click("downloadButton");
     });
-    Click("btn5");
+    click("downloadButton");
 
     EXPECT_FALSE(enabledWhileRunning);
     EXPECT_TRUE(box->isEnabled());
@@ -283,14 +297,14 @@ TEST_F(DownloadButtonTest, originalsBox_checkedDownloadsTheOriginalsAndSaysHowMa
         m_server.Url("/i1/O1CN01a_!!2.jpg_430x430q90.jpg") + "\r\n" + m_server.Url("/i1/b.png_.webp") + "\r\n";
     SetSourceList(list);
     PickBase();
-    Click("btn5");
+    click("downloadButton");
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(DayFolder().c_str()));
     EXPECT_EQ(m_server.RequestCount("/i1/O1CN01a_!!2.jpg"), 0);
 
-    Find<QCheckBox>("originalsBox")->setChecked(true);
+    find<QCheckBox>("originalsBox")->setChecked(true);
     PickBase();
-    Click("btn5");
+    click("downloadButton");
 
     const std::filesystem::path second = DayFolder().string() + "-2";
     ASSERT_EQ(ShownBoxes().size(), 2u);
@@ -305,15 +319,15 @@ TEST_F(DownloadButtonTest, originalsBox_checkedPreviewsTheOriginalOfAnEntry)
 {
     const std::string rendition = "http://img.alicdn.com/imgextra/i1/O1CN01a_!!2.jpg_430x430q90.jpg_.webp";
     SetSourceList(rendition + "\r\nhttp://img.alicdn.com/plain.gif\r\n");
-    Click("btn3");
+    click("confirmChangesButton");
     m_pane->ForgetCalls();
-    auto* list = Find<ImageListView>("lst1");
+    auto* list = find<ImageListView>("pictureList");
     auto clickRow = [list](int row) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
     };
 
     clickRow(0);
-    Find<QCheckBox>("originalsBox")->setChecked(true);
+    find<QCheckBox>("originalsBox")->setChecked(true);
     clickRow(1);
     clickRow(0);
 
@@ -332,9 +346,9 @@ TEST(DownloadProgressBar, anEmptyRangeShowsAFullBarNeverTheBusyOne)
         bar->resize(300, 19);
         bar->setTextVisible(false); // the texts differ; the fills must not
     }
-    empty.SetMaximum(0);
+    empty.SetTotal(0);
     empty.SetPosition(0);
-    full.SetMaximum(7);
+    full.SetTotal(7);
     full.SetPosition(7);
 
     EXPECT_EQ(empty.grab().toImage(), full.grab().toImage());

@@ -77,23 +77,6 @@ TEST_F(CommandGuardTest, escapingError_endsTheCommandAndIsShownOnce)
     EXPECT_EQ(m_shown, std::vector<QString>{QStringLiteral("broken")});
 }
 
-TEST_F(CommandGuardTest, errorOfAHandlerSetOffByAnotherCommand_endsThatCommandToo)
-{
-    std::vector<int> steps;
-
-    m_guard.Run([&] {
-        // As checking a radio button runs the button's own guarded handler.
-        m_guard.Forward([&] { m_guard.Run([] { throw std::runtime_error("inner"); }); });
-        steps.push_back(1);
-    });
-
-    EXPECT_TRUE(steps.empty());
-    EXPECT_EQ(m_shown, std::vector<QString>{QStringLiteral("inner")});
-    m_guard.Run([&] { m_guard.Forward([&] { m_guard.Run([&] { steps.push_back(2); }); }); });
-    EXPECT_EQ(steps, std::vector<int>{2});
-    EXPECT_EQ(m_shown.size(), 1u);
-}
-
 TEST_F(CommandGuardTest, errorThatIsNoException_isShownAsUnknown)
 {
     m_guard.Run([] { throw 42; });
@@ -103,7 +86,7 @@ TEST_F(CommandGuardTest, errorThatIsNoException_isShownAsUnknown)
 TEST(ProgressBarTest, positionOutsideTheRange_isHeldAtTheNearerEnd)
 {
     ProgressBar bar;
-    bar.SetMaximum(10);
+    bar.SetTotal(10);
 
     bar.SetPosition(11);
     EXPECT_EQ(bar.value(), 10);
@@ -116,11 +99,11 @@ TEST(ProgressBarTest, positionOutsideTheRange_isHeldAtTheNearerEnd)
 TEST(ProgressBarTest, maximumBelowTheMinimum_isRefusedAndTheRangeStays)
 {
     ProgressBar bar;
-    bar.SetMaximum(0);
+    bar.SetTotal(0);
     bar.SetPosition(0);
     EXPECT_EQ(bar.value(), 0);
 
-    EXPECT_THROW(bar.SetMaximum(-1), std::range_error);
+    EXPECT_THROW(bar.SetTotal(-1), std::range_error);
     EXPECT_EQ(bar.minimum(), 0);
     EXPECT_EQ(bar.maximum(), 0);
 }

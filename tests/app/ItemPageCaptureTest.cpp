@@ -268,11 +268,11 @@ protected:
     {
         WindowTest::SetUp();
         CreateAndStart();
-        Click("rb3");
+        click("itemPageModeButton");
         m_pane->ForgetCalls();
     }
 
-    ProgressBar* Progress() const { return Find<ProgressBar>("pb1"); }
+    ProgressBar* Progress() const { return find<ProgressBar>("progressBar"); }
 
     // Runs the work inside the capture's wait of the next parse.
     void DuringTheWait(std::function<void()> work)
@@ -292,11 +292,11 @@ const QString OtherPicturePage = QStringLiteral(
 TEST_F(ItemPageWindowTest, noDocument_leavesCodeAreaAndProgressBarAndParsesTheKeptText)
 {
     SetCodeArea("<img src=\"//img.alicdn.com/k/3.jpg\">\r\n<i>\"x\"</i>");
-    Progress()->SetMaximum(7);
+    Progress()->SetTotal(7);
     Progress()->SetPosition(5);
     m_pane->SetPage(std::nullopt);
 
-    Click("btn2");
+    click("parseButton");
 
     EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/k/3.jpg\">\r\n<i>\"x\"</i>");
     EXPECT_EQ(Progress()->maximum(), 7);
@@ -309,11 +309,11 @@ TEST_F(ItemPageWindowTest, documentWithoutBody_endsTheParseWithTheErrorBoxAndKee
 {
     SetCodeArea("<img src=\"//img.alicdn.com/k/3.jpg\">");
     SetSourceList("old\r\n");
-    Progress()->SetMaximum(7);
+    Progress()->SetTotal(7);
     m_pane->SetPage(PicturePage);
     m_pane->SetBodyMissing(true);
 
-    Click("btn2");
+    click("parseButton");
 
     EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/k/3.jpg\">");
     EXPECT_EQ(Progress()->maximum(), 7);
@@ -329,10 +329,10 @@ TEST_F(ItemPageWindowTest, capturedDescription_replacesTheCodeAreaAndFillsThePro
     SetCodeArea("12345");
     m_pane->SetPage(PicturePage);
 
-    Click("btn2");
+    click("parseButton");
 
     EXPECT_EQ(m_pane->Calls(), (std::vector<RecordingPane::Call>{RecordingPane::Reload(),
-                                                                 RecordingPane::NavigateTo(Find<QLineEdit>("edt1")->text())}));
+                                                                 RecordingPane::NavigateTo(find<QLineEdit>("itemAddressBox")->text())}));
     EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/a/1.jpg\">");
     EXPECT_EQ(Progress()->maximum(), 5);
     EXPECT_EQ(Progress()->value(), 5);
@@ -349,7 +349,7 @@ TEST_F(ItemPageWindowTest, longCodeArea_theBarTakesNoMoreFillsThanItCanShowAndEn
     int fills = 0;
     QObject::connect(Progress(), &QProgressBar::valueChanged, [&fills] { ++fills; });
 
-    Click("btn2");
+    click("parseButton");
 
     EXPECT_EQ(Progress()->maximum(), 200000);
     EXPECT_EQ(Progress()->value(), 200000);
@@ -359,7 +359,7 @@ TEST_F(ItemPageWindowTest, longCodeArea_theBarTakesNoMoreFillsThanItCanShowAndEn
 TEST_F(ItemPageWindowTest, addressesOtherThanWebPages_areRefusedWithAnErrorBox_andThePressChangesNothing)
 {
     m_pane->SetPage(PicturePage);
-    Click("btn2");
+    click("parseButton");
     SetCodeArea("kept");
     Progress()->SetPosition(3);
     m_pane->ForgetCalls();
@@ -367,9 +367,9 @@ TEST_F(ItemPageWindowTest, addressesOtherThanWebPages_areRefusedWithAnErrorBox_a
                                 "javascript:alert(1)", "view-source:file:///etc/passwd", "", "   "}) {
         SCOPED_TRACE(address);
         m_boxes.ForgetAnswered();
-        Find<QLineEdit>("edt1")->setText(QString::fromLatin1(address));
+        find<QLineEdit>("itemAddressBox")->setText(QString::fromLatin1(address));
 
-        Click("btn2");
+        click("parseButton");
 
         ASSERT_EQ(ShownBoxes().size(), 1u);
         EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
@@ -390,7 +390,7 @@ TEST_F(ItemPageWindowTest, addressAsTyped_opensAsABrowsersAddressBarWould_andEnt
         {"https://s.click.taobao.com/AbCdEf?Key=XyZ", "https://s.click.taobao.com/AbCdEf?Key=XyZ"},
     };
     m_pane->SetPage(PicturePage);
-    auto* box = Find<QLineEdit>("edt1");
+    auto* box = find<QLineEdit>("itemAddressBox");
     for (const auto& [typed, opened] : cases) {
         SCOPED_TRACE(typed);
         m_pane->ForgetCalls();
@@ -409,10 +409,10 @@ TEST_F(ItemPageWindowTest, addressAsTyped_opensAsABrowsersAddressBarWould_andEnt
 TEST_F(ItemPageWindowTest, duringTheWait_theWindowSaysSo_andTheParseButtonStopsIt)
 {
     m_pane->SetPage(PicturePage);
-    Click("btn2");
+    click("parseButton");
     SetCodeArea("kept");
-    auto* parse = Find<QPushButton>("btn2");
-    auto* status = Find<QStatusBar>("stat1");
+    auto* parse = find<QPushButton>("parseButton");
+    auto* status = find<QStatusBar>("statusBar");
     const QString parseCaption = parse->text();
     m_pane->SetBusyQuestions(std::numeric_limits<int>::max());
     QString captionWhileWaiting;
@@ -420,10 +420,10 @@ TEST_F(ItemPageWindowTest, duringTheWait_theWindowSaysSo_andTheParseButtonStopsI
     QTimer::singleShot(0, m_window.get(), [&] {
         captionWhileWaiting = parse->text();
         statusWhileWaiting = status->currentMessage();
-        Click("btn2");
+        click("parseButton");
     });
 
-    Click("btn2");
+    click("parseButton");
 
     EXPECT_EQ(statusWhileWaiting, QStringLiteral("正在打开宝贝页面…"));
     EXPECT_NE(captionWhileWaiting, parseCaption);
@@ -439,11 +439,11 @@ TEST_F(ItemPageWindowTest, duringTheWait_theWindowSaysSo_andTheParseButtonStopsI
 TEST_F(ItemPageWindowTest, pageThatFailsToLoad_givesAnErrorBoxNamingTheAddressAndWhy_andKeepsTheCodeArea)
 {
     SetCodeArea("kept");
-    Find<QLineEdit>("edt1")->setText(QStringLiteral("http://127.0.0.1:1/item.htm"));
+    find<QLineEdit>("itemAddressBox")->setText(QStringLiteral("http://127.0.0.1:1/item.htm"));
     m_pane->SetPage(PicturePage);
     m_pane->SetLoadFailure(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
 
-    Click("btn2");
+    click("parseButton");
 
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
@@ -456,16 +456,16 @@ TEST_F(ItemPageWindowTest, pageThatFailsToLoad_givesAnErrorBoxNamingTheAddressAn
 TEST_F(ItemPageWindowTest, previewDuringTheWait_leavesTheParseBehind)
 {
     m_pane->SetPage(PicturePage);
-    Click("btn2");
+    click("parseButton");
     m_pane->SetPage(OtherPicturePage);
     SetCodeArea("kept");
     DuringTheWait([&] {
-        auto* list = Find<ImageListView>("lst1");
+        auto* list = find<ImageListView>("pictureList");
         list->setCurrentIndex(list->model()->index(0, 0));
-        m_window->lst1Click();
+        m_window->previewEntry();
     });
 
-    Click("btn2");
+    click("parseButton");
 
     EXPECT_EQ(m_pane->Calls().back(), RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/a/1.jpg")));
     EXPECT_EQ(CodeArea(), "kept");
@@ -491,9 +491,9 @@ const QString ThirdPicturePage = QStringLiteral(
 class CommandInTheWaitTest : public ItemPageWindowTest, public ::testing::WithParamInterface<CommandInTheWait> {
 public:
     RecordingPane& Pane() { return *m_pane; }
-    void Press(const char* buttonName) { Click(buttonName); }
-    void Trigger(const char* actionName) { Find<QAction>(actionName)->trigger(); }
-    void PressEnterInTheAddressBox() { QTest::keyClick(Find<QLineEdit>("edt1"), Qt::Key_Return); }
+    void Press(const char* buttonName) { click(buttonName); }
+    void Trigger(const char* actionName) { find<QAction>(actionName)->trigger(); }
+    void PressEnterInTheAddressBox() { QTest::keyClick(find<QLineEdit>("itemAddressBox"), Qt::Key_Return); }
     void PutCode(std::string_view code) { SetCodeArea(code); }
 };
 
@@ -501,7 +501,7 @@ TEST_P(CommandInTheWaitTest, runsInsideTheWait_andALeftParseChangesNothing)
 {
     // A first parse fills both lists.
     m_pane->SetPage(PicturePage);
-    Click("btn2");
+    click("parseButton");
     ASSERT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
     m_pane->SetPage(OtherPicturePage);
     std::string codeAfterCommand;
@@ -514,7 +514,7 @@ TEST_P(CommandInTheWaitTest, runsInsideTheWait_andALeftParseChangesNothing)
         ran = true;
     });
 
-    Click("btn2");
+    click("parseButton");
 
     ASSERT_TRUE(ran);
     EXPECT_EQ(CodeArea(), codeAfterCommand);
@@ -524,7 +524,7 @@ TEST_P(CommandInTheWaitTest, runsInsideTheWait_andALeftParseChangesNothing)
         sourceText += image + "\r\n";
     EXPECT_EQ(SourceList(), sourceText);
     EXPECT_TRUE(ShownBoxes().empty());
-    EXPECT_EQ(Find<QPushButton>("btn2")->text(), QStringLiteral("解析地址"));
+    EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -538,14 +538,14 @@ INSTANTIATE_TEST_SUITE_P(
                          {"http://img.alicdn.com/c/3.gif"}},
         CommandInTheWait{"modeChangeAndACustomParse",
                          [](CommandInTheWaitTest& test) {
-                             test.Press("rb2");
+                             test.Press("customModeButton");
                              test.PutCode("<img src=\"//img.alicdn.com/d/4.jpg\">");
-                             test.Press("btn2");
+                             test.Press("parseButton");
                          },
                          {"http://img.alicdn.com/d/4.jpg"}},
-        CommandInTheWait{"modeChange", [](CommandInTheWaitTest& test) { test.Press("rb2"); },
+        CommandInTheWait{"modeChange", [](CommandInTheWaitTest& test) { test.Press("customModeButton"); },
                          {"http://img.alicdn.com/a/1.jpg"}},
-        CommandInTheWait{"clearFromThePopupMenu", [](CommandInTheWaitTest& test) { test.Trigger("N2"); },
+        CommandInTheWait{"clearFromThePopupMenu", [](CommandInTheWaitTest& test) { test.Trigger("popupClear"); },
                          {"http://img.alicdn.com/a/1.jpg"}}),
     [](const ::testing::TestParamInfo<CommandInTheWait>& info) { return std::string(info.param.name); });
 

@@ -58,9 +58,9 @@ protected:
         WindowTest::SetUp();
         m_enginePane = new WebEnginePane;
         CreateOn(m_enginePane);
-        m_window->SetCaptureSettings(TestLimits);
+        m_window->setCaptureSettings(TestLimits);
         Start();
-        Click("rb3");
+        click("itemPageModeButton");
     }
 
     void SetLimits(std::chrono::milliseconds page, std::chrono::milliseconds description)
@@ -68,7 +68,7 @@ protected:
         CaptureSettings limits = TestLimits;
         limits.pageLimit = page;
         limits.descriptionLimit = description;
-        m_window->SetCaptureSettings(limits);
+        m_window->setCaptureSettings(limits);
     }
 
     // The code area gets a known text first, so the progress bar's maximum is known.
@@ -81,12 +81,12 @@ protected:
     void ParseAddress(const QString& address, std::string_view codeArea = "12345")
     {
         SetCodeArea(codeArea);
-        auto* box = Find<QLineEdit>("edt1");
+        auto* box = find<QLineEdit>("itemAddressBox");
         box->setText(address);
         QTest::keyClick(box, Qt::Key_Return);
     }
 
-    QUrl PaneAddress() const { return m_enginePane->View()->url(); }
+    QUrl PaneAddress() const { return m_enginePane->findChild<QWebEngineView*>()->url(); }
 
     void ExpectOneErrorBoxWith(const QString& text)
     {
@@ -95,7 +95,7 @@ protected:
         EXPECT_TRUE(ShownBoxes()[0].text.contains(text)) << ShownBoxes()[0].text.toStdString();
     }
 
-    ProgressBar* Progress() const { return Find<ProgressBar>("pb1"); }
+    ProgressBar* Progress() const { return find<ProgressBar>("progressBar"); }
 
     // Runs the work once the page has been asked for, that is, inside the wait of the
     // parse that opens it.
@@ -227,9 +227,9 @@ TEST_F(ItemPageEngineTest, modeChangeAndACustomParseWhileASlowPageLoads_theLateP
     m_server.Hold("/slow.htm");
     const std::string customCode = "<img src=\"//img.alicdn.com/c/9.png\">";
     OnceRequested("/slow.htm", [&] {
-        Click("rb2");
+        click("customModeButton");
         SetCodeArea(customCode);
-        Click("btn2");
+        click("parseButton");
         m_server.Release("/slow.htm");
     });
 
@@ -251,7 +251,7 @@ TEST_F(ItemPageEngineTest, refusedAddressParsedWhileAPageLoads_isRefused_andTheF
 
     bool secondEnded = false;
     OnceRequested("/never.htm", [&] {
-        auto* box = Find<QLineEdit>("edt1");
+        auto* box = find<QLineEdit>("itemAddressBox");
         box->setText(QStringLiteral("javascript:void(0)"));
         QTest::keyClick(box, Qt::Key_Return);
         secondEnded = true;
@@ -387,11 +387,11 @@ TEST_F(ItemPageEngineTest, engineCrashAddresses_asItemAddressOrListEntry_openNot
     Parse("/item.htm");
     const QUrl shown = PaneAddress();
     SetSourceList("chrome://gpucrash\r\nchrome://inducebrowsercrashforrealz\r\n");
-    Click("btn3");
-    auto* list = Find<ImageListView>("lst1");
+    click("confirmChangesButton");
+    auto* list = find<ImageListView>("pictureList");
     for (int row = 0; row < 2; ++row) {
         list->setCurrentIndex(list->model()->index(row, 0));
-        m_window->lst1Click();
+        m_window->previewEntry();
     }
 
     for (const char* address : {"chrome://gpucrash", "chrome://inducebrowsercrashforrealz"}) {
@@ -414,7 +414,7 @@ TEST_F(ItemPageEngineTest, rendererKilledDuringTheWait_endsTheParseWithAnErrorBo
     m_server.Serve("/item.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/r/1.jpg\"></div>"
                                          "<div id=\"reviews\"></div>"));
     OnceRequested("/never.jpg", [&] {
-        ::kill(static_cast<pid_t>(m_enginePane->View()->page()->renderProcessPid()), SIGKILL);
+        ::kill(static_cast<pid_t>(m_enginePane->findChild<QWebEngineView*>()->page()->renderProcessPid()), SIGKILL);
     });
 
     Parse("/stuck.htm");

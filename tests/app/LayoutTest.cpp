@@ -27,7 +27,7 @@ protected:
     // Drags the splitter's handle so that the left side would be the given width.
     void DragSplitterTo(int leftWidth)
     {
-        auto* splitter = Find<SnapSplitter>("spl1");
+        auto* splitter = find<SnapSplitter>("splitter");
         QSplitterHandle* handle = splitter->handle(1);
         const QPoint grip(handle->width() / 2, handle->height() / 2);
         const QPoint target = handle->mapFrom(splitter, QPoint(leftWidth + handle->width() / 2, grip.y()));
@@ -45,43 +45,43 @@ TEST_F(LayoutTest, designSize_givesTheStripsAndSidesTheirPlaces)
 {
     EXPECT_EQ(m_window->centralWidget()->width(), 1084);
     EXPECT_EQ(m_window->centralWidget()->height() + m_window->statusBar()->height(), 662);
-    EXPECT_EQ(Find<QWidget>("pnl1")->height(), 49);
-    EXPECT_EQ(Find<QWidget>("pnl5")->width(), 501);
-    EXPECT_EQ(Find<QWidget>("pnl3")->width(), 579);
-    EXPECT_EQ(Find<QWidget>("pnl2")->height(), 30);
-    EXPECT_EQ(Find<QWidget>("redt1")->height(), 226);
-    EXPECT_EQ(Find<QWidget>("pnl4")->height(), 30);
-    EXPECT_EQ(Find<QProgressBar>("pb1")->height(), 19);
-    EXPECT_EQ(Find<QWidget>("stat1")->height(), 19);
-    EXPECT_EQ(Find<QWidget>("btn2")->geometry(), QRect(505, 10, 90, 28));
-    EXPECT_EQ(Find<QWidget>("btn5")->geometry(), QRect(600, 10, 90, 28));
-    EXPECT_EQ(Find<QWidget>("edt1")->geometry(), QRect(321, 13, 176, 21));
+    EXPECT_EQ(find<QWidget>("topStrip")->height(), 49);
+    EXPECT_EQ(find<QWidget>("leftSide")->width(), 501);
+    EXPECT_EQ(find<QWidget>("browserFrame")->width(), 579);
+    EXPECT_EQ(find<QWidget>("codeAreaTitle")->height(), 30);
+    EXPECT_EQ(find<QWidget>("codeArea")->height(), 226);
+    EXPECT_EQ(find<QWidget>("pictureListTitle")->height(), 30);
+    EXPECT_EQ(find<QProgressBar>("progressBar")->height(), 19);
+    EXPECT_EQ(find<QWidget>("statusBar")->height(), 19);
+    EXPECT_EQ(find<QWidget>("parseButton")->geometry(), QRect(505, 10, 90, 28));
+    EXPECT_EQ(find<QWidget>("downloadButton")->geometry(), QRect(600, 10, 90, 28));
+    EXPECT_EQ(find<QWidget>("itemAddressBox")->geometry(), QRect(321, 13, 176, 21));
 }
 
 TEST_F(LayoutTest, topStrip_readsModesAddressBoxAndButtonsFromLeftToRight)
 {
     int left = -1;
-    for (const char* name : {"rb2", "rb1", "rb4", "rb3", "edt1", "btn2", "btn5", "originalsBox"}) {
-        const int x = Find<QWidget>(name)->x();
+    for (const char* name : {"customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton", "itemAddressBox", "parseButton", "downloadButton", "originalsBox"}) {
+        const int x = find<QWidget>(name)->x();
         EXPECT_GT(x, left) << name;
         left = x;
     }
     const std::pair<const char*, const char*> captions[] = {
-        {"rb2", "自定义"}, {"rb1", "首页图片"}, {"rb4", "淘宝主图"}, {"rb3", "淘宝宝贝地址"},
-        {"btn2", "解析地址"}, {"btn5", "下载保存"}, {"originalsBox", "下载原图"}};
+        {"customModeButton", "自定义"}, {"homePageModeButton", "首页图片"}, {"mainPictureModeButton", "淘宝主图"}, {"itemPageModeButton", "淘宝宝贝地址"},
+        {"parseButton", "解析地址"}, {"downloadButton", "下载保存"}, {"originalsBox", "下载原图"}};
     for (const auto& [name, caption] : captions)
-        EXPECT_EQ(Find<QAbstractButton>(name)->text(), QString::fromUtf8(caption)) << name;
+        EXPECT_EQ(find<QAbstractButton>(name)->text(), QString::fromUtf8(caption)) << name;
 }
 
 TEST_F(LayoutTest, sourceButtons_standAgainstTheStripsRightEdgeInTheirOrder)
 {
-    auto* strip = Find<QWidget>("pnl7");
+    auto* strip = find<QWidget>("sourceButtons");
     EXPECT_EQ(strip->height(), 27);
     int right = strip->width();
     const std::pair<const char*, const char*> buttons[] = {
-        {"btn3", "确定修改"}, {"btn6", "去非图"}, {"btn4", "补http://"}, {"btn1", "纠错"}};
+        {"confirmChangesButton", "确定修改"}, {"removeNonPicturesButton", "去非图"}, {"addHttpPrefixButton", "补http://"}, {"correctErrorsButton", "纠错"}};
     for (const auto& [name, caption] : buttons) {
-        auto* button = Find<QPushButton>(name);
+        auto* button = find<QPushButton>(name);
         EXPECT_EQ(button->geometry().right() + 1, right) << name;
         EXPECT_EQ(button->size(), QSize(80, 27)) << name;
         EXPECT_EQ(button->text(), QString::fromUtf8(caption)) << name;
@@ -91,16 +91,16 @@ TEST_F(LayoutTest, sourceButtons_standAgainstTheStripsRightEdgeInTheirOrder)
 
 TEST_F(LayoutTest, captionsAndColours_matchTheDesign)
 {
-    EXPECT_EQ(Find<QLabel>("pnl2")->text(), QStringLiteral("自定义含图片HTML代码区"));
-    EXPECT_EQ(Find<QLabel>("pnl4")->text(), QStringLiteral("图片地址预览，鼠标点击相应网址预览图像"));
-    EXPECT_EQ(Find<QLabel>("pnl2")->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_TRUE(Find<QLabel>("pnl2")->font().bold());
-    EXPECT_EQ(Find<QWidget>("redt1")->palette().color(QPalette::Base), QColor(0xC0, 0xDC, 0xC0));
-    EXPECT_EQ(Find<QWidget>("lst1")->palette().color(QPalette::Base), QColor(0xC0, 0xDC, 0xC0));
-    EXPECT_EQ(Find<QWidget>("mmo1")->palette().color(QPalette::Base), WindowLook::InactiveCaption());
-    EXPECT_EQ(Find<QWidget>("pnl1")->palette().color(QPalette::Window), WindowLook::WindowBackground());
-    EXPECT_EQ(Find<QWidget>("pnl6")->palette().color(QPalette::Window), WindowLook::ScrollBar());
-    EXPECT_EQ(Find<QWidget>("pnl7")->palette().color(QPalette::Window), WindowLook::Menu());
+    EXPECT_EQ(find<QLabel>("codeAreaTitle")->text(), QStringLiteral("自定义含图片HTML代码区"));
+    EXPECT_EQ(find<QLabel>("pictureListTitle")->text(), QStringLiteral("图片地址预览，鼠标点击相应网址预览图像"));
+    EXPECT_EQ(find<QLabel>("codeAreaTitle")->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_TRUE(find<QLabel>("codeAreaTitle")->font().bold());
+    EXPECT_EQ(find<QWidget>("codeArea")->palette().color(QPalette::Base), QColor(0xC0, 0xDC, 0xC0));
+    EXPECT_EQ(find<QWidget>("pictureList")->palette().color(QPalette::Base), QColor(0xC0, 0xDC, 0xC0));
+    EXPECT_EQ(find<QWidget>("sourceList")->palette().color(QPalette::Base), WindowLook::InactiveCaption());
+    EXPECT_EQ(find<QWidget>("topStrip")->palette().color(QPalette::Window), WindowLook::WindowBackground());
+    EXPECT_EQ(find<QWidget>("listsPanel")->palette().color(QPalette::Window), WindowLook::ScrollBar());
+    EXPECT_EQ(find<QWidget>("sourceButtons")->palette().color(QPalette::Window), WindowLook::Menu());
 }
 
 TEST_F(LayoutTest, tabOrder_followsTheTopStripThenTheCodeSideThenTheBrowser)
@@ -112,15 +112,15 @@ TEST_F(LayoutTest, tabOrder_followsTheTopStripThenTheCodeSideThenTheBrowser)
         while (!(widget->focusPolicy() & Qt::TabFocus));
         return widget;
     };
-    const char* const order[] = {"btn2", "btn5", "originalsBox", "edt1", "rb3", "rb1", "rb2", "rb4", "redt1", "pgc1"};
+    const char* const order[] = {"parseButton", "downloadButton", "originalsBox", "itemAddressBox", "itemPageModeButton", "homePageModeButton", "customModeButton", "mainPictureModeButton", "codeArea", "listTabs"};
     for (std::size_t i = 1; i < std::size(order); ++i)
-        EXPECT_EQ(next(Find<QWidget>(order[i - 1])), Find<QWidget>(order[i])) << order[i - 1];
+        EXPECT_EQ(next(find<QWidget>(order[i - 1])), find<QWidget>(order[i])) << order[i - 1];
 }
 
 TEST_F(LayoutTest, splitter_movesTheBorderAndSnapsTheCodeSideShutAtThirtyOrLess)
 {
-    auto* codeSide = Find<QWidget>("pnl5");
-    auto* browserSide = Find<QWidget>("pnl3");
+    auto* codeSide = find<QWidget>("leftSide");
+    auto* browserSide = find<QWidget>("browserFrame");
 
     DragSplitterTo(300);
     EXPECT_EQ(codeSide->width(), 300);
@@ -130,7 +130,7 @@ TEST_F(LayoutTest, splitter_movesTheBorderAndSnapsTheCodeSideShutAtThirtyOrLess)
 
     DragSplitterTo(200);
     DragSplitterTo(25);
-    EXPECT_EQ(Find<SnapSplitter>("spl1")->sizes().at(0), 0);
+    EXPECT_EQ(find<SnapSplitter>("splitter")->sizes().at(0), 0);
 }
 
 TEST_F(LayoutTest, resizingTheWindow_givesTheChangeToTheBrowserSide)
@@ -138,9 +138,9 @@ TEST_F(LayoutTest, resizingTheWindow_givesTheChangeToTheBrowserSide)
     m_window->resize(m_window->width() + 200, m_window->height() + 100);
     QApplication::processEvents();
 
-    EXPECT_EQ(Find<QWidget>("pnl5")->width(), 501);
-    EXPECT_EQ(Find<QWidget>("pnl3")->width(), 779);
-    EXPECT_EQ(Find<QWidget>("pnl1")->height(), 49);
+    EXPECT_EQ(find<QWidget>("leftSide")->width(), 501);
+    EXPECT_EQ(find<QWidget>("browserFrame")->width(), 779);
+    EXPECT_EQ(find<QWidget>("topStrip")->height(), 49);
 }
 
 } // namespace

@@ -24,15 +24,15 @@ protected:
     {
         WindowTest::SetUp();
         CreateAndStart();
-        m_window->Desktop().RecordOpenedFolders();
+        m_window->desktop().RecordOpenedFolders();
     }
 
     // A download of a list without pictures: the day's folder is made, nothing is fetched.
     void DownloadInto(const QString& base)
     {
         SetSourceList("no picture\r\n");
-        m_window->Desktop().SetNextFolder(base);
-        Click("btn5");
+        m_window->desktop().SetNextFolder(base);
+        click("downloadButton");
     }
 
     pixtrawl::testing::TempFolder m_base;
@@ -40,10 +40,10 @@ protected:
 
 TEST_F(MainMenuTest, openDownloadFolder_isOffUntilADownloadAndThenOpensItsFolderAgain)
 {
-    auto* open = Find<QAction>("openDownloadFolder");
+    auto* open = find<QAction>("openDownloadFolder");
     EXPECT_FALSE(open->isEnabled());
     open->trigger();
-    EXPECT_TRUE(m_window->Desktop().OpenedFolders().empty());
+    EXPECT_TRUE(m_window->desktop().OpenedFolders().empty());
 
     // A cancelled picker makes no folder, so there is still none to open.
     DownloadInto(QString());
@@ -53,21 +53,21 @@ TEST_F(MainMenuTest, openDownloadFolder_isOffUntilADownloadAndThenOpensItsFolder
     const QString dayFolder = QFile::decodeName((m_base.Path() / "KtImg20260921").c_str());
     ASSERT_TRUE(std::filesystem::is_directory(m_base.Path() / "KtImg20260921"));
     EXPECT_TRUE(open->isEnabled());
-    const std::size_t openedByDownload = m_window->Desktop().OpenedFolders().size();
+    const std::size_t openedByDownload = m_window->desktop().OpenedFolders().size();
 
     open->trigger();
 
-    ASSERT_EQ(m_window->Desktop().OpenedFolders().size(), openedByDownload + 1);
-    EXPECT_EQ(m_window->Desktop().OpenedFolders().back(), dayFolder);
+    ASSERT_EQ(m_window->desktop().OpenedFolders().size(), openedByDownload + 1);
+    EXPECT_EQ(m_window->desktop().OpenedFolders().back(), dayFolder);
 }
 
 TEST_F(MainMenuTest, openDownloadFolderWithoutAFileBrowser_saysSoNamingTheFolderWithoutAFullStop)
 {
     DownloadInto(QFile::decodeName(m_base.Path().c_str()));
-    m_window->Desktop().RecordOpenedFolders(false);
+    m_window->desktop().RecordOpenedFolders(false);
     m_boxes.ForgetAnswered();
 
-    Find<QAction>("openDownloadFolder")->trigger();
+    find<QAction>("openDownloadFolder")->trigger();
 
     ASSERT_FALSE(ShownBoxes().empty());
     const MessageBoxSeam::Box& box = ShownBoxes().back();
@@ -81,28 +81,28 @@ TEST_F(MainMenuTest, editEntries_pasteIntoAndClearTheCodeArea)
     SetCodeArea("");
     QApplication::clipboard()->setText(QStringLiteral("<img src=\"//img.alicdn.com/a.jpg\">"));
 
-    Find<QAction>("editPaste")->trigger();
+    find<QAction>("editPaste")->trigger();
     EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/a.jpg\">");
 
-    Find<QAction>("editClear")->trigger();
+    find<QAction>("editClear")->trigger();
     EXPECT_EQ(CodeArea(), "");
 }
 
 TEST_F(MainMenuTest, quitAndCtrlQ_closeTheWindow)
 {
-    Find<QAction>("quit")->trigger();
+    find<QAction>("quit")->trigger();
     EXPECT_FALSE(m_window->isVisible());
 
     m_window->show();
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
-    QTest::keyClick(Find<CodeAreaEdit>("redt1"), Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(find<CodeAreaEdit>("codeArea"), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->isVisible(); }, 5000));
 }
 
 TEST_F(MainMenuTest, about_namesTheVersionTheLicenceAndEachLibraryWithItsVersion)
 {
-    Find<QAction>("about")->trigger();
+    find<QAction>("about")->trigger();
 
     ASSERT_EQ(ShownBoxes().size(), 1u);
     const MessageBoxSeam::Box& box = ShownBoxes()[0];

@@ -1,6 +1,7 @@
 #include "WindowTest.h"
 
 #include "CodeAreaEdit.h"
+#include "StatusPanels.h"
 #include "extract/BuildSettings.h"
 #include "extract/ExtractionMode.h"
 
@@ -34,7 +35,7 @@ protected:
     // Any other mode, so that checking the case's button is a change.
     void LeaveMode(const char* button)
     {
-        Click(std::string_view(button) == "rb1" ? "rb4" : "rb1");
+        click(std::string_view(button) == "homePageModeButton" ? "mainPictureModeButton" : "homePageModeButton");
     }
 };
 
@@ -45,15 +46,16 @@ TEST_P(ModeTest, choosingTheMode_setsFilterTextBoxAndReloadsButKeepsTheLists)
     LeaveMode(mode.button);
     SetCodeArea("<img src=\"//pasted/code.jpg\">");
     SetSourceList("http://img.alicdn.com/a.jpg\r\n");
-    Click("btn3");
+    click("confirmChangesButton");
     m_pane->ForgetCalls();
 
-    Click(mode.button);
+    click(mode.button);
 
+    EXPECT_EQ(m_window->mode(), mode.mode);
     EXPECT_EQ(HostFilter(), mode.hostFilter);
     EXPECT_EQ(CodeArea(), InstructionText(mode.mode));
-    EXPECT_TRUE(Find<CodeAreaEdit>("redt1")->textCursor().atEnd());
-    EXPECT_EQ(!Find<QLineEdit>("edt1")->isHidden(), mode.itemBoxShown);
+    EXPECT_TRUE(find<CodeAreaEdit>("codeArea")->textCursor().atEnd());
+    EXPECT_EQ(!find<QLineEdit>("itemAddressBox")->isHidden(), mode.itemBoxShown);
     EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Reload()});
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/a.jpg\r\n");
     EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a.jpg"});
@@ -63,39 +65,59 @@ TEST_P(ModeTest, checkingTheModeThatIsOn_changesNothing)
 {
     const ModeCase& mode = GetParam();
     CreateAndStart();
-    Click(mode.button);
+    click(mode.button);
     SetCodeArea("<img src=\"//pasted/code.jpg\">");
-    const bool boxShown = !Find<QLineEdit>("edt1")->isHidden();
+    const bool boxShown = !find<QLineEdit>("itemAddressBox")->isHidden();
     m_pane->ForgetCalls();
 
-    Click(mode.button);
+    click(mode.button);
 
     EXPECT_EQ(CodeArea(), "<img src=\"//pasted/code.jpg\">");
     EXPECT_EQ(HostFilter(), mode.hostFilter);
-    EXPECT_EQ(!Find<QLineEdit>("edt1")->isHidden(), boxShown);
+    EXPECT_EQ(!find<QLineEdit>("itemAddressBox")->isHidden(), boxShown);
     EXPECT_TRUE(m_pane->Calls().empty());
+}
+
+TEST_P(ModeTest, settingTheModeFromTheProgram_checksItsButtonAndDoesWhatItsClickDoes)
+{
+    const ModeCase& mode = GetParam();
+    CreateAndStart();
+    LeaveMode(mode.button);
+    m_pane->ForgetCalls();
+
+    m_window->setMode(mode.mode);
+
+    EXPECT_TRUE(find<QRadioButton>(mode.button)->isChecked());
+    for (const char* other : {"customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton"})
+        EXPECT_EQ(find<QRadioButton>(other)->isChecked(), std::string_view(other) == mode.button) << other;
+    EXPECT_EQ(m_window->mode(), mode.mode);
+    EXPECT_EQ(HostFilter(), mode.hostFilter);
+    EXPECT_EQ(CodeArea(), InstructionText(mode.mode));
+    EXPECT_EQ(!find<QLineEdit>("itemAddressBox")->isHidden(), mode.itemBoxShown);
+    // The mode is set once: one reload.
+    EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Reload()});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ModeTest,
-    ::testing::Values(ModeCase{"rb2", ExtractionMode::Custom, "/" + std::string(ImageHost), false},
-                      ModeCase{"rb1", ExtractionMode::HomePage, "/" + std::string(DecorationHost), false},
-                      ModeCase{"rb4", ExtractionMode::MainPicture, "/gd", false},
-                      ModeCase{"rb3", ExtractionMode::ItemPage, "/" + std::string(ImageHost), true}));
+    ::testing::Values(ModeCase{"customModeButton", ExtractionMode::Custom, "/" + std::string(ImageHost), false},
+                      ModeCase{"homePageModeButton", ExtractionMode::HomePage, "/" + std::string(DecorationHost), false},
+                      ModeCase{"mainPictureModeButton", ExtractionMode::MainPicture, "/gd", false},
+                      ModeCase{"itemPageModeButton", ExtractionMode::ItemPage, "/" + std::string(ImageHost), true}));
 
 using ModeChangeTest = WindowTest;
 
 TEST_F(ModeChangeTest, itemAddress_isKeptWhileTheBoxIsHidden_inTheCaseItWasTypedIn)
 {
     CreateAndStart();
-    Click("rb3");
-    auto* address = Find<QLineEdit>("edt1");
+    click("itemPageModeButton");
+    auto* address = find<QLineEdit>("itemAddressBox");
     address->clear();
     QTest::keyClicks(address, "HTTPS://Item.TAOBAO.com/item.htm?ID=7");
 
-    Click("rb1");
+    click("homePageModeButton");
     EXPECT_TRUE(address->isHidden());
-    Click("rb3");
+    click("itemPageModeButton");
 
     EXPECT_FALSE(address->isHidden());
     EXPECT_EQ(address->text(), QStringLiteral("HTTPS://Item.TAOBAO.com/item.htm?ID=7"));
@@ -106,10 +128,22 @@ TEST_F(ModeChangeTest, sourceListCommandAfterAModeChange_usesTheNewFilter)
     CreateAndStart();
     SetSourceList("http://gd1.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\nhttp://gd2.alicdn.com/c.jpg\r\n");
 
-    Click("rb4");
-    Click("btn6");
+    click("mainPictureModeButton");
+    click("removeNonPicturesButton");
 
     EXPECT_EQ(SourceList(), "http://gd1.alicdn.com/a.jpg\r\nhttp://gd2.alicdn.com/c.jpg\r\n");
+}
+
+TEST_F(ModeChangeTest, sourceListCommand_filtersByTheModeWhateverTheStatusBarShows)
+{
+    CreateAndStart();
+    click("mainPictureModeButton");
+    find<StatusPanels>("statusBar")->SetPanelText(3, QStringLiteral("/img"));
+    SetSourceList("http://gd1.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\n");
+
+    click("removeNonPicturesButton");
+
+    EXPECT_EQ(SourceList(), "http://gd1.alicdn.com/a.jpg\r\n");
 }
 
 } // namespace

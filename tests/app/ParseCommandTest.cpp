@@ -34,7 +34,7 @@ TEST_F(ParseCommandTest, descriptionFragment_fillsBothListsWithThePicturesOfTheH
 {
     SetCodeArea(DescriptionFragment);
 
-    Click("btn2");
+    click("parseButton");
 
     // The empty line behind the deleted placeholder got through the host pass.
     const std::vector<std::string> expected{"http://img.alicdn.com/imgextra/i1/1/TB1a.jpg",
@@ -45,7 +45,7 @@ TEST_F(ParseCommandTest, descriptionFragment_fillsBothListsWithThePicturesOfTheH
                             "http://img.alicdn.com/imgextra/i2/2/TB2b.png\r\n"
                             "http:/\r\n"
                             "http://img.alicdn.com/imgextra/i3/3/TB4d.gif\r\n");
-    EXPECT_EQ(Find<ImageListView>("lst1")->SelectedRow(), -1);
+    EXPECT_EQ(find<ImageListView>("pictureList")->SelectedRow(), -1);
     EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Reload()});
     EXPECT_TRUE(ShownBoxes().empty());
     EXPECT_EQ(CodeArea(), DescriptionFragment);
@@ -55,29 +55,29 @@ TEST_F(ParseCommandTest, parseThenRemoveNonPicturesThenConfirm_leavesTheThreePic
 {
     SetCodeArea(DescriptionFragment);
 
-    Click("btn2");
-    Click("btn6");
-    Click("btn3");
+    click("parseButton");
+    click("removeNonPicturesButton");
+    click("confirmChangesButton");
 
     const std::vector<std::string> expected{"http://img.alicdn.com/imgextra/i1/1/TB1a.jpg",
                                             "http://img.alicdn.com/imgextra/i2/2/TB2b.png",
                                             "http://img.alicdn.com/imgextra/i3/3/TB4d.gif"};
     EXPECT_EQ(ImageEntries(), expected);
-    EXPECT_EQ(Find<QTabWidget>("pgc1")->currentWidget(), Find<QWidget>("ts1"));
+    EXPECT_EQ(find<QTabWidget>("listTabs")->currentWidget(), find<QWidget>("pictureListTab"));
 }
 
 TEST_F(ParseCommandTest, emptyCodeArea_emptiesBothListsAndShowsTheNotice)
 {
     SetSourceList("http://img.alicdn.com/old.jpg\r\n");
-    Click("btn3");
-    Find<ProgressBar>("pb1")->SetPosition(40);
+    click("confirmChangesButton");
+    find<ProgressBar>("progressBar")->SetPosition(40);
     SetCodeArea("");
 
-    Click("btn2");
+    click("parseButton");
 
     EXPECT_TRUE(ImageEntries().empty());
     EXPECT_EQ(SourceList(), "");
-    EXPECT_EQ(Find<ProgressBar>("pb1")->value(), 0);
+    EXPECT_EQ(find<ProgressBar>("progressBar")->value(), 0);
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].title, QStringLiteral("提示信息"));
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("如左侧解析不到地址，再次点击解析即可！"));
@@ -88,10 +88,10 @@ TEST_F(ParseCommandTest, codeWithoutDoubleSlash_emptiesBothListsWithoutANotice)
 {
     for (const char* code : {"ab", "<p>no pictures here</p>"}) {
         SetSourceList("http://img.alicdn.com/old.jpg\r\n");
-        Click("btn3");
+        click("confirmChangesButton");
         SetCodeArea(code);
 
-        Click("btn2");
+        click("parseButton");
 
         EXPECT_TRUE(ImageEntries().empty()) << code;
         EXPECT_EQ(SourceList(), "") << code;
@@ -101,7 +101,7 @@ TEST_F(ParseCommandTest, codeWithoutDoubleSlash_emptiesBothListsWithoutANotice)
 
 TEST_F(ParseCommandTest, instructionLinesOfTheMode_giveEmptyListsWithoutANotice)
 {
-    Click("btn2");
+    click("parseButton");
 
     EXPECT_TRUE(ImageEntries().empty());
     EXPECT_TRUE(ShownBoxes().empty());
@@ -110,15 +110,15 @@ TEST_F(ParseCommandTest, instructionLinesOfTheMode_giveEmptyListsWithoutANotice)
 TEST_F(ParseCommandTest, failingReload_endsTheCommandAfterTheStepsBeforeIt_andKeepsBothLists)
 {
     SetSourceList("http://img.alicdn.com/old.jpg\r\n");
-    Click("btn3");
-    Find<ProgressBar>("pb1")->SetPosition(40);
+    click("confirmChangesButton");
+    find<ProgressBar>("progressBar")->SetPosition(40);
     SetCodeArea(DescriptionFragment);
     m_pane->FailNextCall("Reload refused");
 
-    Click("btn2");
+    click("parseButton");
 
     // The progress reset stays done; both lists stay as they were, so they still agree.
-    EXPECT_EQ(Find<ProgressBar>("pb1")->value(), 0);
+    EXPECT_EQ(find<ProgressBar>("progressBar")->value(), 0);
     EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/old.jpg"});
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/old.jpg\r\n");
     ASSERT_EQ(ShownBoxes().size(), 1u);
@@ -129,11 +129,11 @@ TEST_F(ParseCommandTest, failingReload_endsTheCommandAfterTheStepsBeforeIt_andKe
 TEST_F(ParseCommandTest, secondRunOnTheSameCode_givesTheSameLists)
 {
     SetCodeArea(DescriptionFragment);
-    Click("btn2");
+    click("parseButton");
     const std::vector<std::string> first = ImageEntries();
     const std::string source = SourceList();
 
-    Click("btn2");
+    click("parseButton");
 
     EXPECT_EQ(ImageEntries(), first);
     EXPECT_EQ(SourceList(), source);

@@ -34,9 +34,9 @@ protected:
     ImageListView* FillList(std::string_view lines)
     {
         SetSourceList(lines);
-        Click("btn3");
+        click("confirmChangesButton");
         m_pane->ForgetCalls();
-        auto* list = Find<ImageListView>("lst1");
+        auto* list = find<ImageListView>("pictureList");
         list->setFocus();
         return list;
     }
@@ -67,7 +67,7 @@ TEST_F(PreviewTest, noSelectedEntry_previewsNothing)
 {
     FillList("http://img.alicdn.com/a.jpg\r\n");
 
-    m_window->lst1Click();
+    m_window->previewEntry();
 
     EXPECT_TRUE(m_pane->Calls().empty());
 }
@@ -157,14 +157,14 @@ class MenuTest : public PreviewTest {};
 TEST_F(MenuTest, paste_replacesTheSelectionWithTheClipboardText)
 {
     SetCodeArea("<p>OLD</p>");
-    auto* code = Find<CodeAreaEdit>("redt1");
+    auto* code = find<CodeAreaEdit>("codeArea");
     QTextCursor cursor = code->textCursor();
     cursor.setPosition(3);
     cursor.setPosition(6, QTextCursor::KeepAnchor);
     code->setTextCursor(cursor);
     QApplication::clipboard()->setText(QStringLiteral("<img src=\"//a/b.jpg\">\r\nnext"));
 
-    Find<QAction>("N1")->trigger();
+    find<QAction>("popupPaste")->trigger();
 
     EXPECT_EQ(CodeArea(), "<p><img src=\"//a/b.jpg\">\r\nnext</p>");
     // The caret stands behind the pasted text: its line break is one position.
@@ -173,11 +173,11 @@ TEST_F(MenuTest, paste_replacesTheSelectionWithTheClipboardText)
 
 TEST_F(MenuTest, pasteRightAfterAModeChange_addsTheCodeBehindTheInstructionLines)
 {
-    Click("rb3");
+    click("itemPageModeButton");
     const std::string lines = CodeArea();
     QApplication::clipboard()->setText(QStringLiteral("code"));
 
-    Find<QAction>("N1")->trigger();
+    find<QAction>("popupPaste")->trigger();
 
     EXPECT_EQ(CodeArea(), lines + "code");
 }
@@ -187,7 +187,7 @@ TEST_F(MenuTest, paste_takesTheTextUpToANul)
     SetCodeArea("");
     QApplication::clipboard()->setText(QStringLiteral("abc") + QChar(0) + QStringLiteral("def"));
 
-    Find<QAction>("N1")->trigger();
+    find<QAction>("popupPaste")->trigger();
 
     EXPECT_EQ(CodeArea(), "abc");
 }
@@ -199,7 +199,7 @@ TEST_F(MenuTest, pasteWithoutTextOnTheClipboard_changesNothing)
     picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
     QApplication::clipboard()->setMimeData(picture);
 
-    Find<QAction>("N1")->trigger();
+    find<QAction>("popupPaste")->trigger();
 
     EXPECT_EQ(CodeArea(), "kept");
     EXPECT_TRUE(ShownBoxes().empty());
@@ -207,27 +207,27 @@ TEST_F(MenuTest, pasteWithoutTextOnTheClipboard_changesNothing)
 
 TEST_F(MenuTest, clear_emptiesTheCodeArea)
 {
-    Find<QAction>("N2")->trigger();
+    find<QAction>("popupClear")->trigger();
     EXPECT_EQ(CodeArea(), "");
-    Find<QAction>("N2")->trigger();
+    find<QAction>("popupClear")->trigger();
     EXPECT_EQ(CodeArea(), "");
 }
 
 TEST_F(MenuTest, popupMenu_offersPasteThenClear)
 {
-    auto* menu = Find<QMenu>("pm1");
+    auto* menu = find<QMenu>("codeAreaMenu");
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("粘贴"));
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("清空"));
-    EXPECT_EQ(Find<CodeAreaEdit>("redt1")->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(find<CodeAreaEdit>("codeArea")->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 TEST_F(MenuTest, tutorialEntries_openTheBuiltInTutorials)
 {
     m_pane->ForgetCalls();
 
-    Find<QAction>("N5")->trigger();
-    Find<QAction>("N8")->trigger();
+    find<QAction>("pictureTutorial")->trigger();
+    find<QAction>("videoTutorial")->trigger();
 
     const std::vector<RecordingPane::Call> expected{RecordingPane::NavigateTo(Q(PictureTutorialAddress)),
                                                     RecordingPane::NavigateTo(Q(VideoTutorialAddress))};
@@ -236,7 +236,7 @@ TEST_F(MenuTest, tutorialEntries_openTheBuiltInTutorials)
 
 TEST_F(MenuTest, mainMenu_hasFileEditAndTutorialsWithTheirEntries)
 {
-    const QList<QAction*> top = Find<QMenuBar>("mm1")->actions();
+    const QList<QAction*> top = find<QMenuBar>("menuBar")->actions();
     ASSERT_EQ(top.size(), 3);
     EXPECT_EQ(top[0]->text(), QStringLiteral("  文件  "));
     EXPECT_EQ(top[1]->text(), QStringLiteral("  编辑  "));
@@ -254,7 +254,7 @@ TEST_F(MenuTest, mainMenu_hasFileEditAndTutorialsWithTheirEntries)
     EXPECT_EQ(entries(top[1]), QStringList({QStringLiteral("粘贴"), QStringLiteral("清空")}));
     EXPECT_EQ(entries(top[2]),
               QStringList({QStringLiteral("图文教程"), QStringLiteral("视频教程"), QStringLiteral("关于 Pixtrawl")}));
-    EXPECT_EQ(Find<QAction>("quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(find<QAction>("quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
 TEST(BuiltInPagesTest, startPageAndTutorials_areInTheProgram)

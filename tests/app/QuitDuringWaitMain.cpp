@@ -1,7 +1,7 @@
 // Closes the main window while a parse in the item-page mode waits for a page that
 // never loads. The program has to end by itself; it reports what it got to.
 #include "MessageBoxSeam.h"
-#include "Tfrmpixtrawl.h"
+#include "MainWindow.h"
 #include "capture/BrowserError.h"
 #include "capture/BrowserPane.h"
 
@@ -45,14 +45,14 @@ int main(int argc, char* argv[])
     pixtrawl::MessageBoxSeam boxes;
     boxes.SetStandingAnswer(QMessageBox::Ok);
     auto* pane = new StalledPane;
-    pixtrawl::Tfrmpixtrawl window(pane, boxes);
+    pixtrawl::MainWindow window(pane, boxes);
     window.show();
     QTimer::singleShot(0, &window, [&window, pane] {
-        window.findChild<QAbstractButton*>(QStringLiteral("rb3"))->click();
+        window.findChild<QAbstractButton*>(QStringLiteral("itemPageModeButton"))->click();
         // An empty code area would bring up the parse's end message if the parse went on.
-        window.findChild<QAction*>(QStringLiteral("N2"))->trigger();
+        window.findChild<QAction*>(QStringLiteral("popupClear"))->trigger();
         pane->CloseWindowOnNavigate();
-        window.findChild<QAbstractButton*>(QStringLiteral("btn2"))->click();
+        window.findChild<QAbstractButton*>(QStringLiteral("parseButton"))->click();
         std::printf("parse ended\n");
     });
     const int code = application.exec();

@@ -18,7 +18,7 @@ struct LinesCase {
 TEST_F(SourceListTest, lines_followTheLineEndRules)
 {
     CreateAndStart();
-    auto* source = Find<SourceListEdit>("mmo1");
+    auto* source = find<SourceListEdit>("sourceList");
     const LinesCase cases[] = {
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\r\nb", {"a", "b"}},
@@ -43,7 +43,7 @@ TEST_F(SourceListTest, lines_followTheLineEndRules)
 TEST_F(SourceListTest, typedLines_endInCrLfWithNoEmptyLineBehindTheLastEnter)
 {
     CreateAndStart();
-    auto* source = Find<SourceListEdit>("mmo1");
+    auto* source = find<SourceListEdit>("sourceList");
     source->setFocus();
     QTest::keyClicks(source, "http://a/1.jpg");
     QTest::keyClick(source, Qt::Key_Return);
@@ -57,7 +57,7 @@ TEST_F(SourceListTest, typedLines_endInCrLfWithNoEmptyLineBehindTheLastEnter)
 TEST_F(SourceListTest, lineOperations_keepTheOtherLinesAndCutLongLines)
 {
     CreateAndStart();
-    auto* source = Find<SourceListEdit>("mmo1");
+    auto* source = find<SourceListEdit>("sourceList");
     source->SetWholeText("one\r\ntwo\r\nthree");
 
     source->ReplaceLine(1, "TWO");
@@ -77,11 +77,11 @@ TEST_F(SourceListTest, removeNonPictures_letsEveryOtherLineThroughOnEachPress)
     SetSourceList("http://x/1\r\nhttp://x/2\r\nhttp://x/3\r\nhttp://x/4\r\nhttp://x/5\r\n"
                   "http://img.alicdn.com/a.jpg\r\n");
 
-    Click("btn6");
+    click("removeNonPicturesButton");
     EXPECT_EQ(SourceList(), "http://x/2\r\nhttp://x/4\r\nhttp://img.alicdn.com/a.jpg\r\n");
-    Click("btn6");
+    click("removeNonPicturesButton");
     EXPECT_EQ(SourceList(), "http://x/4\r\nhttp://img.alicdn.com/a.jpg\r\n");
-    Click("btn6");
+    click("removeNonPicturesButton");
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/a.jpg\r\n");
 }
 
@@ -90,13 +90,13 @@ TEST_F(SourceListTest, addPrefix_prefixesOnceAndLeavesTheListAloneTheSecondTime)
     CreateAndStart();
     SetSourceList("/img.alicdn.com/a.jpg\r\n\r\nhttps://img.alicdn.com/b.jpg\r\nhttp://img.alicdn.com/c.jpg\r\n");
 
-    Click("btn4");
+    click("addHttpPrefixButton");
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/a.jpg\r\nhttp:/\r\nhttp:/https://img.alicdn.com/b.jpg\r\n"
                             "http://img.alicdn.com/c.jpg\r\n");
 
-    const int revision = Find<SourceListEdit>("mmo1")->document()->revision();
-    Click("btn4");
-    EXPECT_EQ(Find<SourceListEdit>("mmo1")->document()->revision(), revision);
+    const int revision = find<SourceListEdit>("sourceList")->document()->revision();
+    click("addHttpPrefixButton");
+    EXPECT_EQ(find<SourceListEdit>("sourceList")->document()->revision(), revision);
 }
 
 TEST_F(SourceListTest, correctErrors_startsALineAtEveryHostAndTouchesNothingWithoutOne)
@@ -104,13 +104,13 @@ TEST_F(SourceListTest, correctErrors_startsALineAtEveryHostAndTouchesNothingWith
     CreateAndStart();
     SetSourceList("see http://img.alicdn.com/a.jpghttp://img.alicdn.com/b.jpg\r\n");
 
-    Click("btn1");
+    click("correctErrorsButton");
     EXPECT_EQ(SourceList(), "see http:/\r\n/img.alicdn.com/a.jpghttp:/\r\n/img.alicdn.com/b.jpg\r\n");
 
     SetSourceList("http://other.host/a.jpg\r\nhttp://other.host/b.jpg");
-    const int revision = Find<SourceListEdit>("mmo1")->document()->revision();
-    Click("btn1");
-    EXPECT_EQ(Find<SourceListEdit>("mmo1")->document()->revision(), revision);
+    const int revision = find<SourceListEdit>("sourceList")->document()->revision();
+    click("correctErrorsButton");
+    EXPECT_EQ(find<SourceListEdit>("sourceList")->document()->revision(), revision);
     EXPECT_EQ(SourceList(), "http://other.host/a.jpg\r\nhttp://other.host/b.jpg");
 }
 
@@ -119,18 +119,18 @@ TEST_F(SourceListTest, confirmChanges_copiesTheLinesAsReadAndShowsThePictureList
     CreateAndStart();
     SetSourceList("http://img.alicdn.com/a.jpg\r\nhand edited\r\n\r\nhttp://img.alicdn.com/b.jpg");
 
-    Click("btn3");
+    click("confirmChangesButton");
 
     const std::vector<std::string> expected{"http://img.alicdn.com/a.jpg", "hand edited", "",
                                             "http://img.alicdn.com/b.jpg"};
     EXPECT_EQ(ImageEntries(), expected);
-    EXPECT_EQ(Find<QTabWidget>("pgc1")->currentWidget(), Find<QWidget>("ts1"));
+    EXPECT_EQ(find<QTabWidget>("listTabs")->currentWidget(), find<QWidget>("pictureListTab"));
 
     SetSourceList("");
-    Find<QTabWidget>("pgc1")->setCurrentIndex(1);
-    Click("btn3");
+    find<QTabWidget>("listTabs")->setCurrentIndex(1);
+    click("confirmChangesButton");
     EXPECT_TRUE(ImageEntries().empty());
-    EXPECT_EQ(Find<QTabWidget>("pgc1")->currentWidget(), Find<QWidget>("ts1"));
+    EXPECT_EQ(find<QTabWidget>("listTabs")->currentWidget(), find<QWidget>("pictureListTab"));
 }
 
 } // namespace

@@ -33,20 +33,20 @@ TEST_F(StartupTest, rightAfterStart_theWindowStandsInTheCustomModeWithEmptyLists
 {
     CreateAndStart();
 
-    for (const char* name : {"rb1", "rb3", "rb4"})
-        EXPECT_FALSE(Find<QRadioButton>(name)->isChecked()) << name;
-    EXPECT_TRUE(Find<QRadioButton>("rb2")->isChecked());
+    for (const char* name : {"homePageModeButton", "itemPageModeButton", "mainPictureModeButton"})
+        EXPECT_FALSE(find<QRadioButton>(name)->isChecked()) << name;
+    EXPECT_TRUE(find<QRadioButton>("customModeButton")->isChecked());
     EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
-    EXPECT_TRUE(Find<QLineEdit>("edt1")->isHidden());
+    EXPECT_TRUE(find<QLineEdit>("itemAddressBox")->isHidden());
     EXPECT_EQ(HostFilter(), "/" + std::string(ImageHost));
-    auto* tabs = Find<QTabWidget>("pgc1");
-    EXPECT_EQ(tabs->currentWidget(), Find<QWidget>("ts2"));
-    auto* progress = Find<ProgressBar>("pb1");
+    auto* tabs = find<QTabWidget>("listTabs");
+    EXPECT_EQ(tabs->currentWidget(), find<QWidget>("sourceListTab"));
+    auto* progress = find<ProgressBar>("progressBar");
     EXPECT_EQ(progress->value(), 0);
     EXPECT_EQ(progress->minimum(), 0);
     EXPECT_EQ(progress->maximum(), 100);
-    EXPECT_TRUE(Find<QWidget>("btn5")->isEnabled());
-    EXPECT_TRUE(Find<QWidget>("mmo1")->isEnabled());
+    EXPECT_TRUE(find<QWidget>("downloadButton")->isEnabled());
+    EXPECT_TRUE(find<QWidget>("sourceList")->isEnabled());
     EXPECT_TRUE(ImageEntries().empty());
     EXPECT_EQ(SourceList(), "");
     EXPECT_TRUE(ShownBoxes().empty());
@@ -87,14 +87,14 @@ double Contrast(const QColor& a, const QColor& b)
 TEST_F(StartupTest, modeCaptions_canAllBeReadOnTheTopStripWhetherOrNotTheirModeIsOn)
 {
     CreateAndStart();
-    const QColor strip = Find<QWidget>("pnl1")->palette().color(QPalette::Window);
-    const QColor custom = Find<QRadioButton>("rb2")->palette().color(QPalette::WindowText);
+    const QColor strip = find<QWidget>("topStrip")->palette().color(QPalette::Window);
+    const QColor custom = find<QRadioButton>("customModeButton")->palette().color(QPalette::WindowText);
 
     for (bool homePageOn : {false, true}) {
         if (homePageOn)
-            Find<QRadioButton>("rb1")->click();
-        for (const char* name : {"rb1", "rb2", "rb3", "rb4"}) {
-            const QColor caption = Find<QRadioButton>(name)->palette().color(QPalette::WindowText);
+            find<QRadioButton>("homePageModeButton")->click();
+        for (const char* name : {"homePageModeButton", "customModeButton", "itemPageModeButton", "mainPictureModeButton"}) {
+            const QColor caption = find<QRadioButton>(name)->palette().color(QPalette::WindowText);
             EXPECT_EQ(caption, custom) << name;
             EXPECT_GE(Contrast(caption, strip), 4.5) << name << " " << caption.name().toStdString() << " on "
                                                      << strip.name().toStdString();
@@ -106,13 +106,13 @@ TEST_F(StartupTest, itemAddressBox_startsWithAnItemPageAddress)
 {
     CreateAndStart();
 
-    const QString address = Find<QLineEdit>("edt1")->text();
+    const QString address = find<QLineEdit>("itemAddressBox")->text();
     EXPECT_TRUE(address.startsWith(QStringLiteral("https://item.taobao.com/item.htm?"))) << address.toStdString();
     EXPECT_TRUE(address.contains(QStringLiteral("spm="))) << address.toStdString();
     EXPECT_TRUE(address.contains(QStringLiteral("&id="))) << address.toStdString();
 }
 
-TEST_F(StartupTest, failingStartPage_isShownAndEndsFormCreateButTheWindowStillStarts)
+TEST_F(StartupTest, failingStartPage_isShownAndEndsItsStepButTheWindowStillStarts)
 {
     CreatePane();
     m_pane->FailNextCall("Navigation refused");
@@ -122,11 +122,11 @@ TEST_F(StartupTest, failingStartPage_isShownAndEndsFormCreateButTheWindowStillSt
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Navigation refused."));
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
     // The start-up went on into the custom mode.
-    EXPECT_TRUE(Find<QRadioButton>("rb2")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("customModeButton")->isChecked());
     EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
 }
 
-TEST_F(StartupTest, failingReloadOfTheCustomMode_endsFormShowWithOneErrorBox)
+TEST_F(StartupTest, failingReloadOfTheCustomMode_endsTheStartModeStepWithOneErrorBox)
 {
     Create();
     m_pane->FailNextCall("Reload refused");
@@ -134,7 +134,7 @@ TEST_F(StartupTest, failingReloadOfTheCustomMode_endsFormShowWithOneErrorBox)
 
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Reload refused."));
-    EXPECT_TRUE(Find<QRadioButton>("rb2")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("customModeButton")->isChecked());
     // The mode's steps before the reload stay done.
     EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
     EXPECT_EQ(HostFilter(), "/" + std::string(ImageHost));

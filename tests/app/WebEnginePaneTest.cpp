@@ -120,7 +120,7 @@ TEST_F(WebEnginePaneTest, jumpInsideThePageShown_endsTheBusyTime)
     Load(Url("/long.htm#end"));
 
     EXPECT_TRUE(m_pane.LoadFailure().isEmpty());
-    EXPECT_EQ(m_pane.View()->url(), QUrl(Url("/long.htm#end")));
+    EXPECT_EQ(m_pane.findChild<QWebEngineView*>()->url(), QUrl(Url("/long.htm#end")));
 }
 
 TEST_F(WebEnginePaneTest, addressesOtherThanWebPages_areRefusedWithoutALoad)
@@ -137,7 +137,7 @@ TEST_F(WebEnginePaneTest, addressesOtherThanWebPages_areRefusedWithoutALoad)
         EXPECT_FALSE(m_pane.LoadFailure().isEmpty());
     }
     EXPECT_TRUE(Markup().contains(QStringLiteral("kept")));
-    EXPECT_EQ(m_pane.View()->url(), QUrl(Url("/p.htm")));
+    EXPECT_EQ(m_pane.findChild<QWebEngineView*>()->url(), QUrl(Url("/p.htm")));
 }
 
 TEST_F(WebEnginePaneTest, pageThatNavigatesItselfAwayFromTheWeb_staysWhereItIs)
@@ -150,8 +150,8 @@ TEST_F(WebEnginePaneTest, pageThatNavigatesItselfAwayFromTheWeb_staysWhereItIs)
                                      "});</script>"));
     Load(Url("/away.htm"));
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane.View()->title() == QStringLiteral("done"); }, LoadTimeoutMs));
-    EXPECT_EQ(m_pane.View()->url(), QUrl(Url("/away.htm")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane.findChild<QWebEngineView*>()->title() == QStringLiteral("done"); }, LoadTimeoutMs));
+    EXPECT_EQ(m_pane.findChild<QWebEngineView*>()->url(), QUrl(Url("/away.htm")));
 }
 
 TEST_F(WebEnginePaneTest, dialogsOfThePage_showNothingAndAnswerNo)
@@ -176,9 +176,9 @@ TEST_F(WebEnginePaneTest, rendererKilledDuringALoad_endsTheBusyTime_andTheNextLo
     m_server.Serve("/after.htm", Page("after"));
     m_pane.Navigate(Url("/stuck.htm"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_server.RequestCount("/never.jpg") > 0; }, LoadTimeoutMs));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane.View()->page()->renderProcessPid() > 0; }, LoadTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane.findChild<QWebEngineView*>()->page()->renderProcessPid() > 0; }, LoadTimeoutMs));
 
-    ::kill(static_cast<pid_t>(m_pane.View()->page()->renderProcessPid()), SIGKILL);
+    ::kill(static_cast<pid_t>(m_pane.findChild<QWebEngineView*>()->page()->renderProcessPid()), SIGKILL);
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pane.Busy(); }, LoadTimeoutMs));
     EXPECT_FALSE(m_pane.LoadFailure().isEmpty());

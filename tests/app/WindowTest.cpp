@@ -29,37 +29,34 @@ void WindowTest::Create(WindowEnvironment environment)
 {
     if (!m_pane)
         CreatePane();
-    m_window = std::make_unique<Tfrmpixtrawl>(m_pane, m_boxes, std::move(environment));
+    m_window = std::make_unique<MainWindow>(m_pane, m_boxes, std::move(environment));
 }
 
 void WindowTest::CreateOn(BrowserPane* pane)
 {
-    m_window = std::make_unique<Tfrmpixtrawl>(pane, m_boxes, TestEnvironment());
+    m_window = std::make_unique<MainWindow>(pane, m_boxes, TestEnvironment());
 }
 
 void WindowTest::Start() { m_window->show(); }
 
-std::string WindowTest::CodeArea() const { return Find<CodeAreaEdit>("redt1")->Bytes(); }
+std::string WindowTest::CodeArea() const { return find<CodeAreaEdit>("codeArea")->Bytes(); }
 
-void WindowTest::SetCodeArea(std::string_view bytes) { Find<CodeAreaEdit>("redt1")->SetBytes(bytes); }
+void WindowTest::SetCodeArea(std::string_view bytes) { find<CodeAreaEdit>("codeArea")->SetBytes(bytes); }
 
-std::string WindowTest::SourceList() const { return Find<SourceListEdit>("mmo1")->WholeText(); }
+std::string WindowTest::SourceList() const { return find<SourceListEdit>("sourceList")->WholeText(); }
 
-void WindowTest::SetSourceList(std::string_view bytes) { Find<SourceListEdit>("mmo1")->SetWholeText(std::string(bytes)); }
+void WindowTest::SetSourceList(std::string_view bytes) { find<SourceListEdit>("sourceList")->SetWholeText(std::string(bytes)); }
 
 std::vector<std::string> WindowTest::ImageEntries() const
 {
-    const auto* model = dynamic_cast<const ImageListModel*>(Find<ImageListView>("lst1")->model());
-    std::vector<std::string> entries;
-    for (std::ptrdiff_t i = 0; model && i < model->EntryCount(); ++i)
-        entries.push_back(model->EntryAt(i));
-    return entries;
+    const auto* model = dynamic_cast<const ImageListModel*>(find<ImageListView>("pictureList")->model());
+    return model ? model->List().Entries() : std::vector<std::string>();
 }
 
 std::string WindowTest::HostFilter() const { return Panel(3).toStdString(); }
 
-QString WindowTest::Panel(int panel) const { return Find<StatusPanels>("stat1")->PanelText(panel); }
+QString WindowTest::Panel(int panel) const { return find<StatusPanels>("statusBar")->PanelText(panel); }
 
-void WindowTest::Click(const char* buttonName) { Find<QAbstractButton>(buttonName)->click(); }
+void WindowTest::click(const char* buttonName) { find<QAbstractButton>(buttonName)->click(); }
 
 } // namespace pixtrawl::test

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RecordingPane.h"
-#include "Tfrmpixtrawl.h"
+#include "MainWindow.h"
 
 #include <QString>
 
@@ -30,7 +30,7 @@ protected:
     void CreateAndStart() { Create(); Start(); }
 
     template <class Control>
-    Control* Find(const char* name) const
+    Control* find(const char* name) const
     {
         auto* control = m_window->findChild<Control*>(QString::fromLatin1(name));
         EXPECT_NE(control, nullptr) << name;
@@ -38,7 +38,7 @@ protected:
     }
 
     // The program's 8-bit text of a UTF-8 literal.
-    std::string Bytes(std::string_view utf8) const { return m_window->Codes().FromUtf8(utf8); }
+    std::string Bytes(std::string_view utf8) const { return m_window->codePage().FromUtf8(utf8); }
 
     std::string CodeArea() const;
     void SetCodeArea(std::string_view bytes);
@@ -48,11 +48,11 @@ protected:
     std::string HostFilter() const;
     QString Panel(int panel) const;
     const std::vector<MessageBoxSeam::Box>& ShownBoxes() const { return m_boxes.Answered(); }
-    void Click(const char* buttonName);
+    void click(const char* buttonName);
 
     MessageBoxSeam m_boxes;
     RecordingPane* m_pane = nullptr;
-    std::unique_ptr<Tfrmpixtrawl> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 } // namespace pixtrawl::test

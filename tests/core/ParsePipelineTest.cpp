@@ -4,7 +4,7 @@
 #include "extract/ExtractionMode.h"
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
-#include "extract/StringImageList.h"
+#include "extract/ImageList.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ ParseOutcome Parse(std::string_view code, const std::string& hostFilter = Host,
                    const CodePage& codePage = CodePage::Utf8())
 {
     LineList source;
-    StringImageList images;
+    ImageList images;
     const bool endMessage =
         RunParsePipeline(code, ParseSettings{hostFilter, std::string(ImageHost)}, codePage, source, images);
     return {images.Entries(), source.WholeText(), endMessage};
@@ -161,7 +161,7 @@ TEST(ParsePipeline, rerunOnTheSameCodeGivesTheSameResult)
 {
     const std::string code = Img("//img.alicdn.com/a.jpg") + Img("//x.com/b.png") + Img("//img.alicdn.com/c.gif");
     LineList source;
-    StringImageList images;
+    ImageList images;
     const ParseSettings settings{Host, std::string(ImageHost)};
     RunParsePipeline(code, settings, CodePage::Utf8(), source, images);
     const Entries first = images.Entries();
@@ -192,7 +192,7 @@ TEST(Passes, prefixPassPutsThePrefixWhereItIsMissing)
 
 TEST(CopyToImageList, replacesEntriesAtTheirIndexAndAppendsTheRest)
 {
-    StringImageList images;
+    ImageList images;
     images.AppendEntries({"old0", "old1", "old2", "old3"});
     CopyToImageList(LineList("n0\r\nn1\r\n"), images);
     EXPECT_EQ(images.Entries(), (Entries{"n0", "n1", "old2", "old3"}));

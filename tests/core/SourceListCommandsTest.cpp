@@ -2,7 +2,7 @@
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
 #include "extract/SourceListCommands.h"
-#include "extract/StringImageList.h"
+#include "extract/ImageList.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(RemoveNonPictures, keepsEveryPictureLineButCutsOverlongOnes)
 
 TEST(ConfirmChanges, refillsThePictureListWithTheLinesAsRead)
 {
-    StringImageList images;
+    ImageList images;
     images.AppendEntries({"stale0", "stale1", "stale2"});
     ConfirmChanges(LineList("a\nb\n"), images);
     EXPECT_EQ(images.Entries(), (std::vector<std::string>{"a", "b"}));

@@ -5,7 +5,7 @@
 // memory.
 #include "MessageBoxSeam.h"
 #include "RecordingPane.h"
-#include "Tfrmpixtrawl.h"
+#include "MainWindow.h"
 
 #include "QtText.h"
 #include "ImageListModel.h"
@@ -30,23 +30,20 @@ struct Timing {
     double parse = 0;
 };
 
-std::vector<std::string> Parse(Tfrmpixtrawl& window, const std::string& page, Timing& timing)
+std::vector<std::string> Parse(MainWindow& window, const std::string& page, Timing& timing)
 {
     QElapsedTimer timer;
     timer.start();
     // As a user pastes: the page as text on the clipboard, the area cleared, then the
     // pop-up menu's paste.
-    QApplication::clipboard()->setText(ToQString(page, window.Codes()));
-    window.N2Click();
-    window.N1Click();
+    QApplication::clipboard()->setText(ToQString(page, window.codePage()));
+    window.clearCodeArea();
+    window.pasteIntoCodeArea();
     timing.paste = static_cast<double>(timer.restart()) / 1000;
-    window.findChild<QAbstractButton*>("btn2")->click();
+    window.findChild<QAbstractButton*>("parseButton")->click();
     timing.parse = static_cast<double>(timer.elapsed()) / 1000;
-    const auto* model = dynamic_cast<const ImageListModel*>(window.findChild<ImageListView*>("lst1")->model());
-    std::vector<std::string> entries;
-    for (std::ptrdiff_t i = 0; model && i < model->EntryCount(); ++i)
-        entries.push_back(model->EntryAt(i));
-    return entries;
+    const auto* model = dynamic_cast<const ImageListModel*>(window.findChild<ImageListView*>("pictureList")->model());
+    return model ? model->List().Entries() : std::vector<std::string>();
 }
 
 } // namespace
@@ -65,7 +62,7 @@ int main(int argc, char* argv[])
 
     MessageBoxSeam boxes;
     boxes.SetStandingAnswer(QMessageBox::Ok);
-    Tfrmpixtrawl window(new test::RecordingPane, boxes);
+    MainWindow window(new test::RecordingPane, boxes);
     window.show();
     Timing timing;
     const std::vector<std::string> entries = Parse(window, page, timing);

@@ -21,7 +21,7 @@ protected:
     std::vector<std::string> Parse(const std::string& page)
     {
         SetCodeArea(page);
-        Click("btn2");
+        click("parseButton");
         const std::vector<std::string> entries = ImageEntries();
         EXPECT_EQ(LinesOf(SourceListAsLineFeeds()), entries);
         return entries;
@@ -39,8 +39,8 @@ protected:
     {
         const std::string address = "http://" + std::string(PictureHost) + "/after/a.jpg";
         EXPECT_EQ(Parse("<img src=\"//" + std::string(PictureHost) + "/after/a.jpg\">"), std::vector<std::string>{address});
-        Click("btn6");
-        Click("btn3");
+        click("removeNonPicturesButton");
+        click("confirmChangesButton");
         EXPECT_EQ(ImageEntries(), std::vector<std::string>{address});
         EXPECT_TRUE(ShownBoxes().empty()); // no error box on the way
     }
@@ -51,7 +51,7 @@ TEST_F(HostileWindowTest, pageOfOneLongLineLosesNoAddressAndTheWindowStillRespon
     const PlantedPage planted = PlantSources(MarkupNoise(2 * MB, 8), 5000, "one-line");
     EXPECT_EQ(Parse(planted.page), planted.addresses);
     // A line of megabytes is kept beside the edit.
-    EXPECT_TRUE(Find<CodeAreaEdit>("redt1")->KeepsTextAside());
+    EXPECT_TRUE(find<CodeAreaEdit>("codeArea")->KeepsTextAside());
     ExpectStillResponds();
 }
 
@@ -67,10 +67,10 @@ TEST_F(HostileWindowTest, sourceListOfMegabytes_isKeptAsideAndItsCommandsStillWo
             kept.push_back("http://" + host + path);
     }
     Parse(page);
-    ASSERT_TRUE(Find<SourceListEdit>("mmo1")->KeepsTextAside());
+    ASSERT_TRUE(find<SourceListEdit>("sourceList")->KeepsTextAside());
 
-    Click("btn6"); // leaves only lines that hold the host filter
-    Click("btn3");
+    click("removeNonPicturesButton"); // leaves only lines that hold the host filter
+    click("confirmChangesButton");
     EXPECT_EQ(ImageEntries(), kept);
     EXPECT_TRUE(ShownBoxes().empty());
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BrowserPane.h"
+#include "capture/BrowserPane.h"
 
 namespace pixtrawl {
 
-// A pane without a browser engine: Navigate only remembers the address, Refresh does
+// A pane without a browser engine, for timing the window alone: Navigate only remembers the address, Refresh does
 // nothing, it is never busy and never has a document.
 class OfflinePane final : public BrowserPane {
 public:

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "CommandGuard.h"
+#include "DesktopSeam.h"
+#include "MessageBoxSeam.h"
+#include "WindowEnvironment.h"
+#include "download/DownloadSettings.h"
+#include "capture/CaptureSettings.h"
+#include "extract/CodePage.h"
+#include "extract/ExtractionMode.h"
+#include "extract/LineList.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QButtonGroup;
+class QUrl;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+
+namespace pixtrawl {
+
+class BrowserPane;
+class CodeAreaEdit;
+class DownloadCommand;
+class ImageListModel;
+class ItemPageCapture;
+class ImageListView;
+class ProgressBar;
+class SnapSplitter;
+class SourceListEdit;
+class StatusPanels;
+
+// The main window. It takes the browser pane from outside (the program gives it
+// the WebEngine pane, tests a stand-in) and owns it like every other control; its
+// message boxes go through the given seam, which must outlive it.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(BrowserPane* pane, MessageBoxSeam& boxes,
+               WindowEnvironment environment = WindowEnvironment::FromSystem(), QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    MessageBoxSeam& boxes() { return m_boxes; }
+    DesktopSeam& desktop() { return m_desktop; }
+    const CodePage& codePage() const { return m_codePage; }
+    // The limits of each picture of "下载保存" (tests shorten them).
+    void setDownloadSettings(const DownloadSettings& settings) { m_downloadSettings = settings; }
+    // The folder that the last download used; empty before the first.
+    const QString& lastDownloadFolder() const { return m_lastDownloadFolder; }
+    // The limits of the item-page capture; tests shorten them.
+    void setCaptureSettings(const CaptureSettings& settings) { m_captureSettings = settings; }
+
+    ExtractionMode mode() const { return m_mode; }
+
+public slots:
+    // "解析地址": parses the code area into both lists; while an item page is awaited,
+    // stops that wait instead.
+    void parseAddresses();
+    // "下载保存": downloads every picture of the source list; while it runs, stops it.
+    void downloadPictures();
+    // The source list's buttons.
+    void correctErrors();
+    void addHttpPrefix();
+    void removeNonPictures();
+    // Copies the source list into the picture list and shows that list.
+    void confirmChanges();
+    // Checks the mode's button, sets its host filter and shows its instructions.
+    void setMode(pixtrawl::ExtractionMode mode);
+    // Opens the picture list's chosen address in the browser pane.
+    void previewEntry();
+    // The code area's pop-up menu (and the edit menu).
+    void pasteIntoCodeArea();
+    void clearCodeArea();
+    // 使用教程 - 图文教程 and 视频教程.
+    void openPictureTutorial();
+    void openVideoTutorial();
+    // 文件 - 打开下载文件夹: the folder of the last download, again in the file browser.
+    void openDownloadFolder();
+    // 使用教程 - 关于 Pixtrawl.
+    void showAbout();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildMenus();
+    void connectHandlers();
+    void chainTabOrder();
+    // The start-up steps: the status bar and the start page when the window is made,
+    // the custom mode when it is first shown.
+    void startUp();
+    void enterStartMode();
+
+    QAbstractButton* modeButton(ExtractionMode mode) const;
+    void applyMode(ExtractionMode mode);
+    // Lets the work change the source list's lines (as read once, or a fresh list)
+    // and writes them back once if they changed, also when the work ends with an error.
+    void editSourceList(LineList source, const std::function<void(LineList&)>& work);
+    void setHostFilter(std::string filter);
+    void showNotice(std::string_view utf8Text);
+    void showError(const QString& message);
+
+    // The parse command proper: "解析地址" while no capture waits, and Enter in the
+    // item address box.
+    void runParse();
+    // The item address box's address as the pane may open it; throws
+    // RefusedAddressError when it is no web page's.
+    QUrl itemPageAddress() const;
+    // The item-page capture of the parse command; false when the parse command ends
+    // with it: the application began to quit, the user stopped the wait or moved on.
+    bool captureItemPage(const QUrl& address);
+    // The user moved on from every parse that waits for its page: their captures are
+    // dropped.
+    void moveOnFromWaitingParses();
+    // While a capture waits: the parse button offers to stop it and the status bar
+    // says what the window waits for.
+    void showWaiting(bool waiting);
+    // The batch download behind "下载保存"; while it fetches, "下载保存" stops it.
+    void runDownload();
+    // While pictures are fetched only the stop and the window's close answer the user.
+    void setDownloadRunning(bool running);
+    // The address that the preview opens for a list entry: its original when "下载原图" is checked.
+    QString previewAddress(const std::string& entry) const;
+    // Keeps the folder that a download put its pictures into, for 打开下载文件夹.
+    void rememberDownloadFolder(const std::string& folder);
+
+    CodePage m_codePage;
+    WindowEnvironment m_environment;
+    MessageBoxSeam& m_boxes;
+    CommandGuard m_guard;
+    ExtractionMode m_mode = ExtractionMode::Custom;
+    // The host part that the picture addresses of the mode hold, as 8-bit text.
+    std::string m_hostFilter;
+    // Names the download folders of the day.
+    QString m_dayStamp;
+    bool m_shown = false;
+    DesktopSeam m_desktop;
+    DownloadSettings m_downloadSettings;
+    // The running download, for the stop and the window's close; null between runs.
+    DownloadCommand* m_download = nullptr;
+    QString m_lastDownloadFolder;
+    CaptureSettings m_captureSettings;
+    // The captures that wait and are still wanted, innermost last: a parse given
+    // during a wait runs inside it.
+    std::vector<ItemPageCapture*> m_waitingCaptures;
+
+    BrowserPane* m_browserPane;
+    QPushButton* m_parseButton = nullptr;
+    QPushButton* m_downloadButton = nullptr;
+    // "下载原图": downloads and previews take each picture's original.
+    QCheckBox* m_originalsBox = nullptr;
+    QLineEdit* m_itemAddressBox = nullptr;
+    // Its ids are the modes.
+    QButtonGroup* m_modeButtons = nullptr;
+    ProgressBar* m_progressBar = nullptr;
+    StatusPanels* m_statusBar = nullptr;
+    CodeAreaEdit* m_codeArea = nullptr;
+    QTabWidget* m_listTabs = nullptr;
+    QWidget* m_pictureListTab = nullptr;
+    ImageListView* m_pictureList = nullptr;
+    ImageListModel* m_pictureEntries = nullptr;
+    QPushButton* m_correctErrorsButton = nullptr;
+    QPushButton* m_addHttpPrefixButton = nullptr;
+    QPushButton* m_removeNonPicturesButton = nullptr;
+    QPushButton* m_confirmChangesButton = nullptr;
+    SourceListEdit* m_sourceList = nullptr;
+    SnapSplitter* m_splitter = nullptr;
+    QMenu* m_codeAreaMenu = nullptr;
+    QAction* m_popupPaste = nullptr;
+    QAction* m_popupClear = nullptr;
+    QAction* m_pictureTutorial = nullptr;
+    QAction* m_videoTutorial = nullptr;
+    QAction* m_openDownloadFolder = nullptr;
+    QAction* m_quit = nullptr;
+    QAction* m_editPaste = nullptr;
+    QAction* m_editClear = nullptr;
+    QAction* m_about = nullptr;
+};
+
+} // namespace pixtrawl

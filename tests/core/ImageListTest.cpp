@@ -1,0 +1,88 @@
+#include "extract/ImageList.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pixtrawl::test {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+TEST(ImageListTest, replaceEntry_replacesInsideAppendsAtTheEndAndRefusesAnyOtherIndex)
+{
+    struct Case {
+        std::ptrdiff_t index;
+        Entries after; // empty: refused
+    };
+    const Case cases[] = {
+        {0, {"new", "b"}},
+        {1, {"a", "new"}},
+        {2, {"a", "b", "new"}},
+        {3, {}},
+        {-1, {}},
+    };
+    for (const Case& c : cases) {
+        ImageList list;
+        list.AppendEntries({"a", "b"});
+        if (c.after.empty()) {
+            EXPECT_THROW(list.ReplaceEntry(c.index, "new"), std::out_of_range) << c.index;
+            EXPECT_EQ(list.Entries(), (Entries{"a", "b"})) << c.index;
+        } else {
+            list.ReplaceEntry(c.index, "new");
+            EXPECT_EQ(list.Entries(), c.after) << c.index;
+        }
+    }
+}
+
+// Writes down what it is told, and refuses appends past a size like a view that
+// counts its rows in a small type.
+class RecordingListener final : public ImageList::Listener {
+public:
+    void BeforeClear() override { calls.push_back("before clear"); }
+    void AfterClear() override { calls.push_back("after clear"); }
+    void BeforeAppend(std::size_t first, std::size_t count) override
+    {
+        if (first + count > limit)
+            throw std::length_error("too many");
+        calls.push_back("before append " + std::to_string(first) + "+" + std::to_string(count));
+    }
+    void AfterAppend() override { calls.push_back("after append"); }
+    void Replaced(std::size_t index) override { calls.push_back("replaced " + std::to_string(index)); }
+
+    std::size_t limit = 3;
+    std::vector<std::string> calls;
+};
+
+TEST(ImageListTest, listener_hearsEachChangeAroundIt_andARefusedAppendLeavesTheListAsItWas)
+{
+    RecordingListener listener;
+    ImageList list(listener);
+
+    list.AppendEntries({"a", "b"});
+    list.ReplaceEntry(0, "c");
+    list.ReplaceEntry(2, "d");
+    list.AppendEntries({});
+    EXPECT_THROW(list.AppendEntries({"e"}), std::length_error);
+    EXPECT_EQ(list.Entries(), (Entries{"c", "b", "d"}));
+    list.ClearEntries();
+
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"before append 0+2", "after append", "replaced 0",
+                                                        "before append 2+1", "after append", "before clear",
+                                                        "after clear"}));
+    EXPECT_EQ(list.EntryCount(), 0);
+}
+
+TEST(ImageListTest, entryAt_outsideTheList_throws)
+{
+    ImageList list;
+    list.AppendEntries({"a"});
+    EXPECT_EQ(list.EntryAt(0), "a");
+    EXPECT_THROW(list.EntryAt(1), std::out_of_range);
+    EXPECT_THROW(list.EntryAt(-1), std::out_of_range);
+}
+
+} // namespace
+} // namespace pixtrawl::test
