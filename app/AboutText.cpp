@@ -27,8 +27,7 @@ QString AboutText::Body()
     QStringList lines;
     lines << FromView(ProgramName) + u' ' + FromView(ProgramVersion)
           << QStringLiteral("淘宝、天猫图片采集工具：提取图片地址，预览并批量下载图片。") << QString()
-          << QStringLiteral("许可证：") + FromView(ProgramLicense) << QString()
-          << QStringLiteral("使用的程序库：");
+          << QStringLiteral("许可证：") + FromView(ProgramLicense) << QString() << QStringLiteral("使用的程序库：");
     for (const QString& library : Libraries())
         lines << QStringLiteral("  ") + library;
     return lines.join(u'\n');

@@ -23,16 +23,14 @@ extern "C" void WriteSignal(int signal)
 
 } // namespace
 
-CloseOnSignal::CloseOnSignal(QWidget& window)
-    : m_window(window)
+CloseOnSignal::CloseOnSignal(QWidget& window) : m_window(window)
 {
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("pipe2 failed");
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         unsigned char byte;
-        while (::read(g_pipe[0], &byte, 1) == 1) {
-        }
+        while (::read(g_pipe[0], &byte, 1) == 1) {}
         m_window.close();
         // Also ends a modal box's loop, and every loop that would start later.
         QCoreApplication::quit();

@@ -11,8 +11,7 @@ namespace pixtrawl {
 class ContextAliasTranslator final : public QTranslator {
 public:
     explicit ContextAliasTranslator(const QTranslator& catalogue, QObject* parent = nullptr)
-        : QTranslator(parent)
-        , m_catalogue(catalogue)
+        : QTranslator(parent), m_catalogue(catalogue)
     {
     }
 

@@ -19,8 +19,8 @@ QString DesktopSeam::PickFolder(QWidget* owner)
     // Qt's own dialog has no new-folder button with ReadOnly and behaves the same on
     // every desktop; ShowDirsOnly keeps it to folders.
     return QFileDialog::getExistingDirectory(owner, QString(), StartFolder(),
-                                             QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly
-                                                 | QFileDialog::DontUseNativeDialog);
+                                             QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly |
+                                                 QFileDialog::DontUseNativeDialog);
 }
 
 QString DesktopSeam::StartFolder()

@@ -22,8 +22,7 @@ bool DocumentText::EndsLine(QChar c)
     case 0xFDD0: // the document's beginning-of-frame mark
     case 0xFDD1: // and its end-of-frame mark
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -10,7 +10,9 @@ class CodePage;
 
 // The picture list as the list view shows it: the core's list of 8-bit texts, shown
 // through the program's code page.
-class ImageListModel final : public QAbstractListModel, private ImageList::Listener {
+class ImageListModel final
+    : public QAbstractListModel
+    , private ImageList::Listener {
 public:
     explicit ImageListModel(const CodePage& codePage, QObject* parent = nullptr);
 

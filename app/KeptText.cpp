@@ -18,7 +18,6 @@ constexpr std::string_view KeptLineEnd = "\r\n";
 // A character of the program's code pages takes at most this many bytes.
 constexpr std::size_t MaxCharacterBytes = 4;
 
-
 } // namespace
 
 KeptText::KeptText(ByteTextEdit& edit, QLabel& notice, const CodePage& codePage, const ByteTextLimits& limits,

@@ -231,8 +231,8 @@ void MainWindow::buildLayout()
     paneColumn->addWidget(m_browserPane);
 
     m_splitter = Named(new SnapSplitter(leftSide, browserFrame, client), "splitter");
-    m_splitter->setStyleSheet(QStringLiteral("QSplitter#splitter::handle { background-color: %1; }")
-                              .arg(WindowLook::ScrollBar().name()));
+    m_splitter->setStyleSheet(
+        QStringLiteral("QSplitter#splitter::handle { background-color: %1; }").arg(WindowLook::ScrollBar().name()));
     m_splitter->setSizes({501, 579});
 
     m_progressBar = Named(new ProgressBar(client), "progressBar");
@@ -412,13 +412,15 @@ void MainWindow::correctErrors()
 
 void MainWindow::addHttpPrefix()
 {
-    m_guard.Run([this] { editSourceList(m_sourceList->ReadLines(), [](LineList& source) { AddAddressPrefix(source); }); });
+    m_guard.Run(
+        [this] { editSourceList(m_sourceList->ReadLines(), [](LineList& source) { AddAddressPrefix(source); }); });
 }
 
 void MainWindow::removeNonPictures()
 {
     m_guard.Run([this] {
-        editSourceList(m_sourceList->ReadLines(), [this](LineList& source) { RemoveNonPictures(source, m_hostFilter); });
+        editSourceList(m_sourceList->ReadLines(),
+                       [this](LineList& source) { RemoveNonPictures(source, m_hostFilter); });
     });
 }
 
@@ -642,7 +644,8 @@ void MainWindow::runDownload()
 void MainWindow::setDownloadRunning(bool running)
 {
     m_downloadButton->setText(FromUtf8(running ? "停止下载" : "下载保存"));
-    for (QWidget* control : std::initializer_list<QWidget*>{m_parseButton, m_originalsBox, m_itemAddressBox, m_splitter, menuBar()})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_parseButton, m_originalsBox, m_itemAddressBox, m_splitter, menuBar()})
         control->setEnabled(!running);
     for (QAbstractButton* button : m_modeButtons->buttons())
         button->setEnabled(!running);

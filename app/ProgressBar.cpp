@@ -25,10 +25,7 @@ void ProgressBar::SetTotal(int maximum)
     setMaximum(maximum);
 }
 
-QString ProgressBar::text() const
-{
-    return QStringLiteral("%1 / %2").arg(std::max(value(), minimum())).arg(maximum());
-}
+QString ProgressBar::text() const { return QStringLiteral("%1 / %2").arg(std::max(value(), minimum())).arg(maximum()); }
 
 void ProgressBar::paintEvent(QPaintEvent*)
 {

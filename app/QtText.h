@@ -18,8 +18,8 @@ inline QString ToQString(std::string_view bytes, const CodePage& codePage)
 
 inline std::string ToBytes(const QString& text, const CodePage& codePage)
 {
-    return codePage.FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                  static_cast<std::size_t>(text.size())));
+    return codePage.FromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 inline QString ToQString(std::u16string_view wide)

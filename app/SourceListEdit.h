@@ -9,7 +9,9 @@ namespace pixtrawl {
 // The picture source list, whose lines follow the program's line rules. Commands
 // read it once into a LineList, work there, and write it back once when they
 // changed it; the line operations below do the same for a single step.
-class SourceListEdit final : public ByteTextEdit, public LineModel {
+class SourceListEdit final
+    : public ByteTextEdit
+    , public LineModel {
 public:
     explicit SourceListEdit(const CodePage& codePage, QWidget* parent = nullptr, Limits limits = {});
 

@@ -10,10 +10,7 @@
 namespace pixtrawl {
 
 WindowDownloadUi::WindowDownloadUi(QWidget& owner, DesktopSeam& desktop, ProgressBar& progress, Hooks hooks)
-    : m_owner(owner)
-    , m_desktop(desktop)
-    , m_progress(progress)
-    , m_hooks(std::move(hooks))
+    : m_owner(owner), m_desktop(desktop), m_progress(progress), m_hooks(std::move(hooks))
 {
 }
 
@@ -22,10 +19,7 @@ std::string WindowDownloadUi::PickBaseFolder()
     return QFile::encodeName(m_desktop.PickFolder(&m_owner)).toStdString();
 }
 
-void WindowDownloadUi::SetProgressMaximum(int maximum)
-{
-    m_progress.SetTotal(maximum);
-}
+void WindowDownloadUi::SetProgressMaximum(int maximum) { m_progress.SetTotal(maximum); }
 
 void WindowDownloadUi::SetProgressPosition(int position)
 {
@@ -38,7 +32,9 @@ void WindowDownloadUi::OpenFolder(const std::string& path)
 {
     const QString folder = QFile::decodeName(QByteArray::fromStdString(path));
     if (!m_desktop.OpenFolder(folder))
-        m_hooks.status(QString::fromUtf8(FolderNotOpenedMessage.data(), static_cast<qsizetype>(FolderNotOpenedMessage.size())) + folder);
+        m_hooks.status(
+            QString::fromUtf8(FolderNotOpenedMessage.data(), static_cast<qsizetype>(FolderNotOpenedMessage.size())) +
+            folder);
 }
 
 } // namespace pixtrawl

@@ -16,12 +16,11 @@
 
 namespace {
 
-constexpr const char* Help =
-    "用法：pixtrawl [--version | --help] [Qt 选项...]\n"
-    "打开 Pixtrawl 窗口：从淘宝、天猫网页代码中提取图片地址，预览并批量下载图片。\n"
-    "  --version  显示版本后退出\n"
-    "  --help     显示本说明后退出\n"
-    "命令行程序见 pixtrawl-cli(1)，说明见 pixtrawl(1)。\n";
+constexpr const char* Help = "用法：pixtrawl [--version | --help] [Qt 选项...]\n"
+                             "打开 Pixtrawl 窗口：从淘宝、天猫网页代码中提取图片地址，预览并批量下载图片。\n"
+                             "  --version  显示版本后退出\n"
+                             "  --help     显示本说明后退出\n"
+                             "命令行程序见 pixtrawl-cli(1)，说明见 pixtrawl(1)。\n";
 
 } // namespace
 
@@ -43,13 +42,13 @@ int main(int argc, char* argv[])
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    QCoreApplication::setApplicationVersion(QString::fromUtf8(pixtrawl::ProgramVersion.data(),
-                                                              static_cast<qsizetype>(pixtrawl::ProgramVersion.size())));
+    QCoreApplication::setApplicationVersion(
+        QString::fromUtf8(pixtrawl::ProgramVersion.data(), static_cast<qsizetype>(pixtrawl::ProgramVersion.size())));
     // Qt's own texts (dialogs, buttons, context menus) in the user's language.
     const pixtrawl::QtTranslations qtTexts(QLocale::system());
-    pixtrawl::AboutText::AddLibrary(QStringLiteral("Qt WebEngine %1 (Chromium %2)")
-                                        .arg(QString::fromLatin1(qWebEngineVersion()),
-                                             QString::fromLatin1(qWebEngineChromiumVersion())));
+    pixtrawl::AboutText::AddLibrary(
+        QStringLiteral("Qt WebEngine %1 (Chromium %2)")
+            .arg(QString::fromLatin1(qWebEngineVersion()), QString::fromLatin1(qWebEngineChromiumVersion())));
     // The icon of the desktop entry, built in, for the window and its task-bar button.
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})

@@ -83,9 +83,7 @@ ItemPageCapture::Outcome ItemPageCapture::Run(const QUrl& address)
         throw BrowserError(std::string(PageFailedUtf8) + shownAddress.toStdString() + "（" + failure.toStdString() +
                            "）");
     }
-    const auto tooSlow = [&] {
-        return BrowserError(std::string(PageTooSlowUtf8) + shownAddress.toStdString());
-    };
+    const auto tooSlow = [&] { return BrowserError(std::string(PageTooSlowUtf8) + shownAddress.toStdString()); };
 
     std::optional<std::string> markup = Markup();
     if (m_dropped)

@@ -123,11 +123,11 @@ void WebEnginePane::EndLoad(const QString& failure)
 
 std::optional<QString> WebEnginePane::RootMarkup()
 {
-    const QVariant markup = Evaluate(Wrapped(QStringLiteral(
-        "var root = document.documentElement;"
-        "if (!root) return {ok: null};"
-        "if (!document.body) return {error: 'The document has no body'};"
-        "return {ok: root.outerHTML};")));
+    const QVariant markup =
+        Evaluate(Wrapped(QStringLiteral("var root = document.documentElement;"
+                                        "if (!root) return {ok: null};"
+                                        "if (!document.body) return {error: 'The document has no body'};"
+                                        "return {ok: root.outerHTML};")));
     if (!markup.isValid() || markup.isNull())
         return std::nullopt;
     return markup.toString();

@@ -33,10 +33,7 @@ bool CommandOptions::Take(const std::vector<std::string>& args, std::size_t& i)
     return false;
 }
 
-std::string CommandOptions::ImageHostName() const
-{
-    return m_imageHost.value_or(std::string(ImageHost));
-}
+std::string CommandOptions::ImageHostName() const { return m_imageHost.value_or(std::string(ImageHost)); }
 
 std::string CommandOptions::HostFilter() const
 {
@@ -46,9 +43,6 @@ std::string CommandOptions::HostFilter() const
     return HostFilterFor(mode, ImageHostName(), DecorationHost);
 }
 
-CodePage CommandOptions::Page() const
-{
-    return m_codePage ? CodePage::ForName(*m_codePage) : CodePage::System();
-}
+CodePage CommandOptions::Page() const { return m_codePage ? CodePage::ForName(*m_codePage) : CodePage::System(); }
 
 } // namespace pixtrawl::cli

@@ -14,10 +14,7 @@ namespace pixtrawl::cli {
 class CommandOptions final {
 public:
     // --image-host is an option of extract only.
-    explicit CommandOptions(bool allowImageHost = false)
-        : m_allowImageHost(allowImageHost)
-    {
-    }
+    explicit CommandOptions(bool allowImageHost = false) : m_allowImageHost(allowImageHost) {}
 
     // Takes the option at args[i] when it is a shared one (advancing i past its value).
     bool Take(const std::vector<std::string>& args, std::size_t& i);

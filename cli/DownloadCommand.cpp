@@ -23,11 +23,7 @@ namespace {
 // to standard error, the notice is kept for the caller, there is no bar and no shell.
 class CliDownloadUi final : public DownloadCommandUi {
 public:
-    CliDownloadUi(std::string baseFolder, std::ostream& err)
-        : m_baseFolder(std::move(baseFolder))
-        , m_err(err)
-    {
-    }
+    CliDownloadUi(std::string baseFolder, std::ostream& err) : m_baseFolder(std::move(baseFolder)), m_err(err) {}
 
     std::string PickBaseFolder() override { return m_baseFolder; }
     void ShowNotice(std::string_view text) override { m_notice = text; }
@@ -97,7 +93,7 @@ public:
     }
 
 private:
-    struct sigaction m_old[std::size(Signals)] {};
+    struct sigaction m_old[std::size(Signals)]{};
 };
 
 // A positive number of bytes, with an optional K (1024) or M (1024 × 1024) behind it.
@@ -197,14 +193,13 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
     }
 
     switch (result.end) {
-    case DownloadCommandEnd::NothingToDownload:
-        WriteMessage(io.out, ui.Notice());
-        return ExitOk;
+    case DownloadCommandEnd::NothingToDownload: WriteMessage(io.out, ui.Notice()); return ExitOk;
     case DownloadCommandEnd::Completed: break;
     case DownloadCommandEnd::Stopped:
     case DownloadCommandEnd::Cancelled:
         WriteFailures(io.out, result.batch, codePage);
-        WriteMessage(io.out, std::string(StoppedMessage) + "：" + CountsText(result.batch) + "（" + result.folder + "）");
+        WriteMessage(io.out,
+                     std::string(StoppedMessage) + "：" + CountsText(result.batch) + "（" + result.folder + "）");
         io.out.flush();
         SignalStop::RaiseCaught();
         return ExitFailed;

@@ -15,7 +15,7 @@ namespace {
 void PrepareHeap()
 {
     std::size_t expected = std::size_t{256} << 20;
-    struct stat input{};
+    struct stat input {};
     if (::fstat(0, &input) == 0 && S_ISREG(input.st_mode))
         expected = static_cast<std::size_t>(input.st_size) * 6 + (std::size_t{16} << 20);
     mallopt(M_MMAP_MAX, 0);

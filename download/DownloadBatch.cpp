@@ -39,9 +39,8 @@ DownloadOutcome FetchPicture(UrlDownloader& downloader, const std::string& addre
 
 } // namespace
 
-BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines,
-                             const std::string& folder, const CodePage& codePage, PictureChoice choice,
-                             const ProgressFunction& progress)
+BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, const std::string& folder,
+                             const CodePage& codePage, PictureChoice choice, const ProgressFunction& progress)
 {
     BatchResult result;
     result.originalsAsked = choice == PictureChoice::OriginalFirst;

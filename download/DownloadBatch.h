@@ -34,8 +34,7 @@ enum class PictureChoice {
 // file removed. With OriginalFirst a line whose original differs from it is fetched at
 // the original first; when that fails for any reason but a cancel, the line itself is
 // fetched into the same file, whose name still follows the line as written.
-BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines,
-                             const std::string& folder, const CodePage& codePage, PictureChoice choice,
-                             const ProgressFunction& progress);
+BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, const std::string& folder,
+                             const CodePage& codePage, PictureChoice choice, const ProgressFunction& progress);
 
 } // namespace pixtrawl

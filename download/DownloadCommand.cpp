@@ -13,19 +13,12 @@
 namespace pixtrawl {
 namespace {
 
-int ProgressValue(std::ptrdiff_t value)
-{
-    return static_cast<int>(std::clamp<std::ptrdiff_t>(value, 0, INT_MAX));
-}
+int ProgressValue(std::ptrdiff_t value) { return static_cast<int>(std::clamp<std::ptrdiff_t>(value, 0, INT_MAX)); }
 
 // Tells the window that fetching runs, and that it ended, also when it ends in an error.
 class RunningScope final {
 public:
-    explicit RunningScope(DownloadCommandUi& ui)
-        : m_ui(ui)
-    {
-        m_ui.SetRunning(true);
-    }
+    explicit RunningScope(DownloadCommandUi& ui) : m_ui(ui) { m_ui.SetRunning(true); }
     ~RunningScope() { m_ui.SetRunning(false); }
     RunningScope(const RunningScope&) = delete;
     RunningScope& operator=(const RunningScope&) = delete;
@@ -38,10 +31,7 @@ private:
 
 DownloadCommand::DownloadCommand(DownloadCommandUi& ui, BatchExecutor& executor, CodePage codePage,
                                  DownloadSettings settings)
-    : m_ui(ui)
-    , m_executor(executor)
-    , m_codePage(std::move(codePage))
-    , m_downloader(settings)
+    : m_ui(ui), m_executor(executor), m_codePage(std::move(codePage)), m_downloader(settings)
 {
 }
 

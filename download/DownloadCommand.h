@@ -38,8 +38,7 @@ struct DownloadCommandResult {
 class DownloadCommand final {
 public:
     // Lines are held in codePage; addresses go out in UTF-8.
-    DownloadCommand(DownloadCommandUi& ui, BatchExecutor& executor, CodePage codePage,
-                    DownloadSettings settings = {});
+    DownloadCommand(DownloadCommandUi& ui, BatchExecutor& executor, CodePage codePage, DownloadSettings settings = {});
 
     // Runs the whole command into the day's folder below the picked base folder (or the
     // next free one, "-2", "-3", ..., when an earlier run of the day used it). The lines

@@ -12,10 +12,7 @@
 namespace pixtrawl {
 namespace {
 
-std::string ErrnoText(int error)
-{
-    return std::strerror(error);
-}
+std::string ErrnoText(int error) { return std::strerror(error); }
 
 constexpr std::string_view PartSuffix = ".part";
 
@@ -58,8 +55,7 @@ void PartFile::RemoveStale(const std::string& folder)
     ::closedir(dir);
 }
 
-PartFile::PartFile(std::string targetPath)
-    : m_targetPath(std::move(targetPath))
+PartFile::PartFile(std::string targetPath) : m_targetPath(std::move(targetPath))
 {
     static std::atomic<unsigned> counter{0};
     const std::size_t slash = m_targetPath.rfind('/');
@@ -78,10 +74,7 @@ PartFile::PartFile(std::string targetPath)
     }
 }
 
-PartFile::~PartFile()
-{
-    Discard();
-}
+PartFile::~PartFile() { Discard(); }
 
 bool PartFile::Write(std::string_view bytes)
 {

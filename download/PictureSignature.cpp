@@ -32,8 +32,8 @@ bool IsBmp(std::string_view bytes)
     if (!StartsWith(bytes, "BM") || bytes.size() < 18)
         return false;
     const std::uint32_t infoSize = LittleEndian32(bytes, 14);
-    return infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
-           infoSize == 108 || infoSize == 124;
+    return infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 || infoSize == 108 ||
+           infoSize == 124;
 }
 
 // ISO base media file: a "ftyp" box first, with a picture brand as major brand.
@@ -67,8 +67,8 @@ bool LooksLikePicture(std::string_view bytes)
     using namespace std::string_view_literals;
     return StartsWith(bytes, "\xFF\xD8\xFF"sv) || StartsWith(bytes, "\x89PNG\r\n\x1A\n"sv) ||
            StartsWith(bytes, "GIF87a"sv) || StartsWith(bytes, "GIF89a"sv) ||
-           (StartsWith(bytes, "RIFF"sv) && StartsWith(bytes, "WEBP"sv, 8)) || IsBmp(bytes) ||
-           IsAvifOrHeif(bytes) || IsIcon(bytes);
+           (StartsWith(bytes, "RIFF"sv) && StartsWith(bytes, "WEBP"sv, 8)) || IsBmp(bytes) || IsAvifOrHeif(bytes) ||
+           IsIcon(bytes);
 }
 
 } // namespace pixtrawl

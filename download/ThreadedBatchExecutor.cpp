@@ -25,13 +25,19 @@ BatchResult ThreadedBatchExecutor::Execute(const Job& job, const ProgressFunctio
         try {
             result = job([&receiver, &progress](std::ptrdiff_t linesDone) {
                 QMetaObject::invokeMethod(
-                    &receiver, [&progress, linesDone] { if (progress) progress(linesDone); }, Qt::QueuedConnection);
+                    &receiver,
+                    [&progress, linesDone] {
+                        if (progress)
+                            progress(linesDone);
+                    },
+                    Qt::QueuedConnection);
             });
         } catch (...) {
             error = std::current_exception();
         }
         finished.store(true);
-        QMetaObject::invokeMethod(&receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     // User input too: the window's stop and the window manager's close must reach the
     // window (X11 counts the close request as user input). The window disables its

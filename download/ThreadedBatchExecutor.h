@@ -11,8 +11,7 @@ namespace pixtrawl {
 // Needs a QCoreApplication.
 class ThreadedBatchExecutor final : public BatchExecutor {
 public:
-    BatchResult Execute(const Job& job, const ProgressFunction& progress,
-                        const std::function<void()>& cancel) override;
+    BatchResult Execute(const Job& job, const ProgressFunction& progress, const std::function<void()>& cancel) override;
 };
 
 } // namespace pixtrawl

@@ -49,11 +49,7 @@ struct UrlDownloader::Curl {
 
 // What the callbacks of one download see.
 struct UrlDownloader::Transfer {
-    Transfer(PartFile& target, std::int64_t maxBytes)
-        : file(target)
-        , maxBytes(maxBytes)
-    {
-    }
+    Transfer(PartFile& target, std::int64_t maxBytes) : file(target), maxBytes(maxBytes) {}
 
     PartFile& file;
     const std::int64_t maxBytes;
@@ -102,8 +98,7 @@ struct UrlDownloader::Transfer {
     }
 };
 
-UrlDownloader::UrlDownloader(DownloadSettings settings)
-    : m_settings(settings)
+UrlDownloader::UrlDownloader(DownloadSettings settings) : m_settings(settings)
 {
     InitialiseCurlOnce();
     m_curl = std::make_unique<Curl>(Curl{MultiHandle(curl_multi_init()), EasyHandle(curl_easy_init())});
@@ -190,7 +185,8 @@ DownloadOutcome UrlDownloader::DownloadUrlToFile(std::string_view address, const
             windowStart = now;
             transfer.windowBytes = 0;
         }
-        const auto untilLimit = std::min(m_settings.stallLimit - (now - windowStart), m_settings.wholeTimeout - (now - start));
+        const auto untilLimit =
+            std::min(m_settings.stallLimit - (now - windowStart), m_settings.wholeTimeout - (now - start));
         const auto wait = std::clamp<long long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(untilLimit).count() + 1, 1, 1000);
         curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);

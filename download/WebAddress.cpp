@@ -8,10 +8,7 @@ namespace {
 
 enum class Part { Path, Query, Fragment };
 
-bool IsControlOrBlank(unsigned char c)
-{
-    return c <= 0x20;
-}
+bool IsControlOrBlank(unsigned char c) { return c <= 0x20; }
 
 // The characters that a browser escapes in each part of an http address, beside
 // controls, blanks and non-ASCII bytes.
@@ -78,8 +75,8 @@ std::string WebAddress(std::string_view utf8Line)
     }
     const auto first = std::find_if_not(line.begin(), line.end(), [](char c) { return IsControlOrBlank(c); });
     const auto last = std::find_if_not(line.rbegin(), line.rend(), [](char c) { return IsControlOrBlank(c); }).base();
-    const std::string_view text = first < last ? std::string_view(&*first, static_cast<std::size_t>(last - first))
-                                               : std::string_view();
+    const std::string_view text =
+        first < last ? std::string_view(&*first, static_cast<std::size_t>(last - first)) : std::string_view();
 
     const std::size_t schemeLength = SchemeOf(text).size();
     if (schemeLength == 0 || !IsWebScheme(text.substr(0, schemeLength)))

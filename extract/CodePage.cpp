@@ -35,7 +35,8 @@ IconvHandle OpenIconv(const std::string& to, const std::string& from)
 // and grows by doubling; a much too big buffer is given back at the end, as callers
 // keep these strings.
 template <class Unit, class OnInvalid>
-std::basic_string<Unit> Convert(iconv_t handle, std::string_view input, std::size_t expectedBytes, OnInvalid&& onInvalid)
+std::basic_string<Unit> Convert(iconv_t handle, std::string_view input, std::size_t expectedBytes,
+                                OnInvalid&& onInvalid)
 {
     std::basic_string<Unit> output;
     output.resize(expectedBytes / sizeof(Unit) + 16);
@@ -105,8 +106,7 @@ bool IsUtf8Name(std::string_view name)
 
 } // namespace
 
-CodePage::CodePage(std::string name)
-    : m_name(std::move(name))
+CodePage::CodePage(std::string name) : m_name(std::move(name))
 {
     // Open both directions once, so an unknown name fails here and not at first use.
     const IconvHandle decoder = OpenIconv(Utf16Name, m_name);

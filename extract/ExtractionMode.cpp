@@ -5,13 +5,10 @@ namespace pixtrawl {
 std::string HostFilterFor(ExtractionMode mode, std::string_view imageHost, std::string_view decorationHost)
 {
     switch (mode) {
-    case ExtractionMode::HomePage:
-        return "/" + std::string(decorationHost);
-    case ExtractionMode::MainPicture:
-        return "/gd"; // fixed, whatever the host settings hold
+    case ExtractionMode::HomePage: return "/" + std::string(decorationHost);
+    case ExtractionMode::MainPicture: return "/gd"; // fixed, whatever the host settings hold
     case ExtractionMode::Custom:
-    case ExtractionMode::ItemPage:
-        break;
+    case ExtractionMode::ItemPage: break;
     }
     return "/" + std::string(imageHost);
 }
@@ -50,10 +47,14 @@ const std::vector<std::string_view>& InstructionLinesFor(ExtractionMode mode)
 
 std::optional<ExtractionMode> ModeFromName(std::string_view name)
 {
-    if (name == "custom") return ExtractionMode::Custom;
-    if (name == "home") return ExtractionMode::HomePage;
-    if (name == "main") return ExtractionMode::MainPicture;
-    if (name == "item") return ExtractionMode::ItemPage;
+    if (name == "custom")
+        return ExtractionMode::Custom;
+    if (name == "home")
+        return ExtractionMode::HomePage;
+    if (name == "main")
+        return ExtractionMode::MainPicture;
+    if (name == "item")
+        return ExtractionMode::ItemPage;
     return std::nullopt;
 }
 

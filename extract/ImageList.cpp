@@ -54,8 +54,7 @@ void ImageList::AppendEntries(std::vector<std::string> texts)
         m_entries = std::move(texts);
     } else {
         m_entries.reserve(m_entries.size() + texts.size());
-        m_entries.insert(m_entries.end(), std::make_move_iterator(texts.begin()),
-                         std::make_move_iterator(texts.end()));
+        m_entries.insert(m_entries.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
     }
     if (m_listener)
         m_listener->AfterAppend();

@@ -8,10 +8,7 @@
 namespace pixtrawl {
 namespace {
 
-bool HasLineEndByte(std::string_view text)
-{
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
+bool HasLineEndByte(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 } // namespace
 
@@ -105,16 +102,17 @@ bool LineList::NormalisedTextContains(std::string_view pattern) const
         return Contains(NormalisedText(), pattern);
     if (m_contiguous)
         return Contains(m_store, pattern);
-    return std::any_of(m_lines.begin(), m_lines.end(), [&](const Line& line) { return Contains(TextOf(line), pattern); });
+    return std::any_of(m_lines.begin(), m_lines.end(),
+                       [&](const Line& line) { return Contains(TextOf(line), pattern); });
 }
 
-void LineList::ReplaceInNormalisedText(std::string_view pattern, std::string_view replacement,
-                                       const CodePage& codePage)
+void LineList::ReplaceInNormalisedText(std::string_view pattern, std::string_view replacement, const CodePage& codePage)
 {
     // Line by line is the same as over the whole normalised text when no occurrence
     // and no double-byte character can reach across a line end.
-    const bool lineByLine = !pattern.empty() && !HasLineEndByte(pattern) && replacement.find('\r') == std::string_view::npos
-        && !codePage.IsTrailByte('\r') && !codePage.IsTrailByte('\n');
+    const bool lineByLine = !pattern.empty() && !HasLineEndByte(pattern) &&
+                            replacement.find('\r') == std::string_view::npos && !codePage.IsTrailByte('\r') &&
+                            !codePage.IsTrailByte('\n');
     if (!lineByLine) {
         std::string normalised = NormalisedText();
         SetWholeText({});

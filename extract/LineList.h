@@ -62,9 +62,7 @@ private:
     // 16 bytes a line: the index of a large page stays small.
     struct Line {
         Line(std::size_t offset, std::size_t length, LineEnd end)
-            : offset(offset)
-            , length(length)
-            , endCode(static_cast<std::uint64_t>(end))
+            : offset(offset), length(length), endCode(static_cast<std::uint64_t>(end))
         {
         }
         LineEnd End() const { return static_cast<LineEnd>(endCode); }
@@ -77,7 +75,10 @@ private:
     static void Append(std::string& store, std::vector<Line>& lines, std::string_view text, LineEnd end);
     // Takes a rebuilt store and index as the new text.
     void Adopt(std::string store, std::vector<Line> lines);
-    std::string_view TextOf(const Line& line) const { return std::string_view(m_store).substr(line.offset, static_cast<std::size_t>(line.length)); }
+    std::string_view TextOf(const Line& line) const
+    {
+        return std::string_view(m_store).substr(line.offset, static_cast<std::size_t>(line.length));
+    }
     bool InRange(std::ptrdiff_t index) const { return index >= 0 && index < LineCount(); }
 
     // Every line's bytes; while m_contiguous holds, the store is exactly the whole
@@ -113,16 +114,14 @@ bool LineList::RunPass(Step&& step)
         // Every deletion so far moved the lines behind it up by one index.
         const std::size_t original = i + deleted;
         if (original >= count)
-            break; // beyond the end LineAt is empty and DeleteLine does nothing
+            break;       // beyond the end LineAt is empty and DeleteLine does nothing
         carry(original); // lines that moved up behind a deleted one pass unexamined
         const Line& line = m_lines[original];
         const std::string_view full = TextOf(line);
         const std::string_view read = full.substr(0, std::min(full.size(), MaxLineRead));
         replacement.clear();
         switch (step(read, replacement)) {
-        case PassAction::Keep:
-            Append(store, lines, full, line.End());
-            break;
+        case PassAction::Keep: Append(store, lines, full, line.End()); break;
         case PassAction::WriteBack:
             changed |= read.size() != full.size();
             Append(store, lines, read, line.End());

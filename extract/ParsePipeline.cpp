@@ -108,8 +108,7 @@ void CopyToImageList(const LineList& source, ImageList& images)
         images.AppendEntries(std::move(appended));
 }
 
-void RunParseSteps(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage,
-                   LineList& source)
+void RunParseSteps(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage, LineList& source)
 {
     source.SetWholeText(ScanAddresses(codeArea));
     SplitAll(source, settings.hostFilter, codePage);

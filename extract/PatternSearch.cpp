@@ -7,10 +7,7 @@
 namespace pixtrawl {
 
 PatternSearch::PatternSearch(std::string_view text, std::string_view pattern, const CodePage& codePage)
-    : m_text(text)
-    , m_pattern(pattern)
-    , m_codePage(codePage)
-    , m_doubleByte(codePage.IsDoubleByte())
+    : m_text(text), m_pattern(pattern), m_codePage(codePage), m_doubleByte(codePage.IsDoubleByte())
 {
 }
 
@@ -32,9 +29,9 @@ std::size_t PatternSearch::Next(std::size_t from)
 bool PatternSearch::StartsCharacter(std::size_t position)
 {
     while (m_characterStart < position) {
-        const bool pair = m_characterStart + 1 < m_text.size()
-            && m_codePage.IsLeadByte(static_cast<unsigned char>(m_text[m_characterStart]))
-            && m_codePage.IsTrailByte(static_cast<unsigned char>(m_text[m_characterStart + 1]));
+        const bool pair = m_characterStart + 1 < m_text.size() &&
+                          m_codePage.IsLeadByte(static_cast<unsigned char>(m_text[m_characterStart])) &&
+                          m_codePage.IsTrailByte(static_cast<unsigned char>(m_text[m_characterStart + 1]));
         m_characterStart += pair ? 2 : 1;
     }
     return m_characterStart == position;

@@ -11,15 +11,9 @@ bool CorrectErrors(LineList& source, std::string_view hostFilter, const CodePage
     return SplitStep(source, hostFilter, "\n" + std::string(hostFilter), codePage);
 }
 
-bool AddAddressPrefix(LineList& source)
-{
-    return PrefixPass(source);
-}
+bool AddAddressPrefix(LineList& source) { return PrefixPass(source); }
 
-bool RemoveNonPictures(LineList& source, std::string_view hostFilter)
-{
-    return HostPass(source, hostFilter);
-}
+bool RemoveNonPictures(LineList& source, std::string_view hostFilter) { return HostPass(source, hostFilter); }
 
 void ConfirmChanges(const LineList& source, ImageList& images)
 {

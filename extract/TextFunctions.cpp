@@ -69,8 +69,8 @@ std::string CutBetween(std::string_view text, std::string_view startMarker, std:
     const long long count = position(endMarker) - from;
     if (length == 0 || from > length || count < 0)
         return {};
-    return std::string(text.substr(static_cast<std::size_t>(from - 1),
-                                   static_cast<std::size_t>(std::min(count, length - from + 1))));
+    return std::string(
+        text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(std::min(count, length - from + 1))));
 }
 
 } // namespace pixtrawl

@@ -46,8 +46,10 @@ void ForEachLine(std::string_view whole, OnLine&& onLine)
     const char* nextCr = find(pos, '\r');
     const char* nextLf = find(pos, '\n');
     while (pos < end) {
-        if (nextCr < pos) nextCr = find(pos, '\r');
-        if (nextLf < pos) nextLf = find(pos, '\n');
+        if (nextCr < pos)
+            nextCr = find(pos, '\r');
+        if (nextLf < pos)
+            nextLf = find(pos, '\n');
         const char* stop = nextCr < nextLf ? nextCr : nextLf;
         const std::string_view line(pos, static_cast<std::size_t>(stop - pos));
         if (stop == end) {

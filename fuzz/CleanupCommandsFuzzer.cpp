@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (int command : commands) {
         switch (command) {
         case 0:
-            Require(CorrectErrors(list, hostFilter, codePage) == expected.SplitStep(hostFilter, "\n" + hostFilter, codePage),
+            Require(CorrectErrors(list, hostFilter, codePage) ==
+                        expected.SplitStep(hostFilter, "\n" + hostFilter, codePage),
                     "correct errors: set exactly when the filter is contained");
             RequireSameList(list, expected, "correct errors agrees with the reference");
             break;
@@ -49,16 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             RequireSameList(list, expected, "add prefix agrees with the reference");
             break;
         case 2:
-            Require(RemoveNonPictures(list, hostFilter) == expected.HostPass(hostFilter), "remove non-pictures: changed flag");
+            Require(RemoveNonPictures(list, hostFilter) == expected.HostPass(hostFilter),
+                    "remove non-pictures: changed flag");
             RequireSameList(list, expected, "remove non-pictures agrees with the reference");
             break;
         default: {
             ImageList images;
             images.AppendEntries({"stale"});
             ConfirmChanges(list, images);
-            Require(static_cast<std::ptrdiff_t>(images.Entries().size()) == expected.LineCount(), "confirm: one entry per line");
+            Require(static_cast<std::ptrdiff_t>(images.Entries().size()) == expected.LineCount(),
+                    "confirm: one entry per line");
             for (std::size_t i = 0; i < images.Entries().size(); ++i)
-                Require(images.Entries()[i] == expected.LineAt(static_cast<std::ptrdiff_t>(i)), "confirm: entry is the line as read");
+                Require(images.Entries()[i] == expected.LineAt(static_cast<std::ptrdiff_t>(i)),
+                        "confirm: entry is the line as read");
             break;
         }
         }

@@ -51,7 +51,9 @@ void RandomPass(FuzzedDataProvider& data, LineList& list, ReferenceList& expecte
     std::vector<std::string> seen;
     list.RunPass([&](std::string_view line, std::string& replacement) {
         seen.emplace_back(line);
-        Step step{data.PickValueInArray({PassAction::Keep, PassAction::WriteBack, PassAction::Replace, PassAction::Delete}), {}};
+        Step step{
+            data.PickValueInArray({PassAction::Keep, PassAction::WriteBack, PassAction::Replace, PassAction::Delete}),
+            {}};
         if (step.action == PassAction::Replace)
             replacement = step.replacement = LineText(data);
         steps.push_back(step);
@@ -114,9 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             expected.DeleteLine(index);
             break;
         }
-        case 3:
-            RandomPass(data, list, expected);
-            break;
+        case 3: RandomPass(data, list, expected); break;
         case 4: {
             const std::string pattern = data.ConsumeRandomLengthString(4);
             Require(list.NormalisedTextContains(pattern) == ReferenceContains(expected.NormalisedText(), pattern),

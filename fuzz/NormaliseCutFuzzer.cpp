@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Require(FindInCodePage(text, startMarker, codePage) == ReferenceFind(text, startMarker, codePage),
             "the search skips only places inside a character");
     RequireEqual(ReplaceAll(text, startMarker, replacement, codePage),
-                 ReferenceReplaceAll(text, startMarker, replacement, codePage), "replace-all agrees with the reference");
+                 ReferenceReplaceAll(text, startMarker, replacement, codePage),
+                 "replace-all agrees with the reference");
     return 0;
 }

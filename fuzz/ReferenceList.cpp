@@ -7,10 +7,7 @@ std::string ReferenceList::FullLine(std::ptrdiff_t index) const
     return InRange(index) ? m_lines[static_cast<std::size_t>(index)].text : std::string();
 }
 
-std::string ReferenceList::LineAt(std::ptrdiff_t index) const
-{
-    return FullLine(index).substr(0, MaxLineRead);
-}
+std::string ReferenceList::LineAt(std::ptrdiff_t index) const { return FullLine(index).substr(0, MaxLineRead); }
 
 LineEnd ReferenceList::EndOf(std::ptrdiff_t index) const
 {

@@ -51,14 +51,17 @@ TEST_P(CodeAreaSameTextTest, keptTextReadsBackAsTheEditWouldGiveIt)
 
 INSTANTIATE_TEST_SUITE_P(
     LineEndsAndOddCharacters, CodeAreaSameTextTest,
-    ::testing::Values(
-        TextCase{"everyLineEnd", "UTF-8", "first line\r\nsecond\rthird\nfourth\n\r\r\n"},
-        TextCase{"textUpToNul", "UTF-8", std::string("before the nul\0after it", 23)},
-        TextCase{"separatorsAndFrameMarks", "UTF-8",
-                 "line\xE2\x80\xA8sep\xE2\x80\xA9para\xEF\xB7\x90" "frame\xEF\xB7\x91" "end, tab\there"},
-        TextCase{"noBreakSpaceAndBadUtf8", "UTF-8", "a\xC2\xA0" "b \xFF\xFE broken \xE4\xB8 end of text"},
-        TextCase{"gbkWithBadBytes", "GBK", "\xD6\xD0\xCE\xC4 text \x81\x20 \xFF tail\r\nnext line here"},
-        TextCase{"longSingleLine", "GBK", std::string(100, 'x')}),
+    ::testing::Values(TextCase{"everyLineEnd", "UTF-8", "first line\r\nsecond\rthird\nfourth\n\r\r\n"},
+                      TextCase{"textUpToNul", "UTF-8", std::string("before the nul\0after it", 23)},
+                      TextCase{"separatorsAndFrameMarks", "UTF-8",
+                               "line\xE2\x80\xA8sep\xE2\x80\xA9para\xEF\xB7\x90"
+                               "frame\xEF\xB7\x91"
+                               "end, tab\there"},
+                      TextCase{"noBreakSpaceAndBadUtf8", "UTF-8",
+                               "a\xC2\xA0"
+                               "b \xFF\xFE broken \xE4\xB8 end of text"},
+                      TextCase{"gbkWithBadBytes", "GBK", "\xD6\xD0\xCE\xC4 text \x81\x20 \xFF tail\r\nnext line here"},
+                      TextCase{"longSingleLine", "GBK", std::string(100, 'x')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CodeAreaKeptTest : public ::testing::Test {
@@ -176,7 +179,7 @@ TEST_F(CodeAreaKeptTest, keyboardPasteOfASmallText_isTheEditsOwn)
 // all, a bare clear} → the mode after it and the bytes it reads back.
 TEST(ByteTextEditModeTest, everyChange_leavesTheEditInTheRightModeWithTheRightBytes)
 {
-    const std::string editable = "abc"; // within Tiny
+    const std::string editable = "abc";          // within Tiny
     const std::string kept = "0123456789abcdef"; // past Tiny's 12 characters
     using Action = std::function<void(CodeAreaEdit&)>;
     const Action setSmall = [](CodeAreaEdit& edit) { edit.SetBytes("xy"); };
@@ -290,9 +293,24 @@ TEST(SourceListKeptTest, lineOperationsWorkOnTheKeptList)
 // byte characters of both pages, bytes neither page can read, and plain ASCII.
 std::string MixedBytes(std::mt19937& random, std::size_t length)
 {
-    static const std::vector<std::string> pieces = {
-        "\r", "\n", "\r\n", "a", "<img src=\"//x/1.jpg\">", " ", "\t", "\xD6\xD0", "\xCE\xC4", "\x81\x40",
-        "\x81", "\xFF", "\xE4\xB8\xAD", "\xE2\x80\xA8", "\xEF\xB7\x90", "\xC2\xA0", "?", std::string(1, '\0')};
+    static const std::vector<std::string> pieces = {"\r",
+                                                    "\n",
+                                                    "\r\n",
+                                                    "a",
+                                                    "<img src=\"//x/1.jpg\">",
+                                                    " ",
+                                                    "\t",
+                                                    "\xD6\xD0",
+                                                    "\xCE\xC4",
+                                                    "\x81\x40",
+                                                    "\x81",
+                                                    "\xFF",
+                                                    "\xE4\xB8\xAD",
+                                                    "\xE2\x80\xA8",
+                                                    "\xEF\xB7\x90",
+                                                    "\xC2\xA0",
+                                                    "?",
+                                                    std::string(1, '\0')};
     std::string bytes;
     while (bytes.size() < length)
         bytes += pieces[random() % pieces.size()];
@@ -308,8 +326,7 @@ TEST(DocumentTextTest, normalisingPieceByPiece_givesWhatTheWholeTextGives)
             std::string bytes = MixedBytes(random, 1 + random() % 120);
             if (round % 2 == 0)
                 std::erase(bytes, '\0'); // half of them whole, half cut at a NUL
-            const std::string whole =
-                DocumentText::FromText(DocumentText::ForDocument(bytes, codePage), codePage);
+            const std::string whole = DocumentText::FromText(DocumentText::ForDocument(bytes, codePage), codePage);
             for (const std::size_t piece : {1, 2, 5, 64})
                 ASSERT_EQ(DocumentText::Normalised(bytes, codePage, piece), whole)
                     << name << " piece " << piece << " round " << round;

@@ -28,14 +28,16 @@ int main(int argc, char* argv[])
     using pixtrawl::testing::CannedResponse;
     pixtrawl::testing::TestHttpServer server;
     server.Serve("/a.jpg", CannedResponse::Body(pixtrawl::testing::FakeJpeg()));
-    server.Serve("/stall.jpg", CannedResponse::Body(pixtrawl::testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+    server.Serve("/stall.jpg",
+                 CannedResponse::Body(pixtrawl::testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
 
     pixtrawl::MessageBoxSeam boxes; // real boxes: the script sees and closes them
     pixtrawl::MainWindow window(new pixtrawl::test::RecordingPane, boxes);
     window.desktop().RecordOpenedFolders();
     window.desktop().SetNextFolder(QFile::decodeName(argv[1]));
     window.findChild<pixtrawl::SourceListEdit*>(QStringLiteral("sourceList"))
-        ->SetWholeText(server.Url("/a.jpg") + "\r\n" + server.Url("/stall.jpg") + "\r\n" + server.Url("/a.jpg") + "\r\n");
+        ->SetWholeText(server.Url("/a.jpg") + "\r\n" + server.Url("/stall.jpg") + "\r\n" + server.Url("/a.jpg") +
+                       "\r\n");
     const pixtrawl::CloseOnSignal closeOnSignal(window);
     window.show();
 

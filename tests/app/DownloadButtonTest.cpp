@@ -92,8 +92,8 @@ TEST_F(DownloadButtonTest, download_savesEachPictureUnderItsLineNumberAndSaysWha
     m_server.Serve("/c.png", CannedResponse::Body(FakePng()));
     m_server.Serve("/d.gif", CannedResponse::Status(404));
     m_server.Serve("/e.gif", CannedResponse::Body(FakeGif()));
-    SetSourceList(m_server.Url("/a.jpg") + "\r\nabc\r\n" + m_server.Url("/c.png") + "\r\n" + m_server.Url("/d.gif")
-                  + "\r\n" + m_server.Url("/e.gif") + "\r\n");
+    SetSourceList(m_server.Url("/a.jpg") + "\r\nabc\r\n" + m_server.Url("/c.png") + "\r\n" + m_server.Url("/d.gif") +
+                  "\r\n" + m_server.Url("/e.gif") + "\r\n");
     PickBase();
 
     click("downloadButton");
@@ -108,8 +108,9 @@ TEST_F(DownloadButtonTest, download_savesEachPictureUnderItsLineNumberAndSaysWha
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].title, QStringLiteral("提示信息"));
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::NoIcon);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 3 张到 ") + QFile::decodeName(DayFolder().c_str()) +
-                                         QStringLiteral("\n失败 1 张：3\n\n重新下载失败的 1 张（保存到同一文件夹）？"));
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 3 张到 ") +
+                                        QFile::decodeName(DayFolder().c_str()) +
+                                        QStringLiteral("\n失败 1 张：3\n\n重新下载失败的 1 张（保存到同一文件夹）？"));
     EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
     ASSERT_EQ(m_window->desktop().OpenedFolders().size(), 1u);
     EXPECT_EQ(m_window->desktop().OpenedFolders()[0], QFile::decodeName(DayFolder().c_str()));
@@ -141,7 +142,8 @@ TEST_F(DownloadButtonTest, download_allSavedSaysOnlyThatItIsDone)
     PickBase();
     click("downloadButton");
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 1 张到 ") + QFile::decodeName(DayFolder().c_str()));
+    EXPECT_EQ(ShownBoxes()[0].text,
+              QStringLiteral("图片下载完成！\n已保存 1 张到 ") + QFile::decodeName(DayFolder().c_str()));
     EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Ok);
 }
 
@@ -190,8 +192,10 @@ TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEnd
     std::vector<std::string> enabledWhileRunning;
     WhenRequested("/stall.jpg", [&] {
         captionWhileRunning = find<QPushButton>("downloadButton")->text();
-        for (const char* name : {"parseButton", "correctErrorsButton", "confirmChangesButton", "addHttpPrefixButton", "removeNonPicturesButton", "homePageModeButton", "customModeButton", "itemPageModeButton", "mainPictureModeButton", "itemAddressBox", "sourceList",
-                                 "codeArea", "pictureList", "menuBar"}) {
+        for (const char* name :
+             {"parseButton", "correctErrorsButton", "confirmChangesButton", "addHttpPrefixButton",
+              "removeNonPicturesButton", "homePageModeButton", "customModeButton", "itemPageModeButton",
+              "mainPictureModeButton", "itemAddressBox", "sourceList", "codeArea", "pictureList", "menuBar"}) {
             if (find<QWidget>(name)->isEnabled())
                 enabledWhileRunning.emplace_back(name);
         }
@@ -240,7 +244,8 @@ TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheS
     click("downloadButton");
 
     ASSERT_EQ(ShownBoxes().size(), 2u);
-    EXPECT_EQ(ShownBoxes()[1].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(DayFolder().c_str()));
+    EXPECT_EQ(ShownBoxes()[1].text,
+              QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(DayFolder().c_str()));
     EXPECT_TRUE(std::filesystem::exists(DayFolder() / "1.png"));
     EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
     EXPECT_EQ(m_server.RequestCount("/b.png"), 2);
@@ -299,7 +304,8 @@ TEST_F(DownloadButtonTest, originalsBox_checkedDownloadsTheOriginalsAndSaysHowMa
     PickBase();
     click("downloadButton");
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(DayFolder().c_str()));
+    EXPECT_EQ(ShownBoxes()[0].text,
+              QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(DayFolder().c_str()));
     EXPECT_EQ(m_server.RequestCount("/i1/O1CN01a_!!2.jpg"), 0);
 
     find<QCheckBox>("originalsBox")->setChecked(true);
@@ -308,8 +314,9 @@ TEST_F(DownloadButtonTest, originalsBox_checkedDownloadsTheOriginalsAndSaysHowMa
 
     const std::filesystem::path second = DayFolder().string() + "-2";
     ASSERT_EQ(ShownBoxes().size(), 2u);
-    EXPECT_EQ(ShownBoxes()[1].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(second.c_str()) +
-                                         QStringLiteral("\n其中原图 1 张，1 张取不到原图，改存列表中的地址"));
+    EXPECT_EQ(ShownBoxes()[1].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") +
+                                        QFile::decodeName(second.c_str()) +
+                                        QStringLiteral("\n其中原图 1 张，1 张取不到原图，改存列表中的地址"));
     EXPECT_EQ(testing::ReadFile(second / "0.jpg"), FakeJpeg(3000, 'O'));
     EXPECT_EQ(testing::ReadFile(second / "1.png"), FakePng(500));
     EXPECT_EQ(m_server.RequestCount("/i1/b.png"), 1);
@@ -323,7 +330,8 @@ TEST_F(DownloadButtonTest, originalsBox_checkedPreviewsTheOriginalOfAnEntry)
     m_pane->ForgetCalls();
     auto* list = find<ImageListView>("pictureList");
     auto clickRow = [list](int row) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
     };
 
     clickRow(0);

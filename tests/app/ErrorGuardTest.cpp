@@ -12,12 +12,9 @@ namespace {
 TEST(ErrorBoxTextTest, title_isTheProgramNameUpToItsFirstDotWithTheRestInLowerCase)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/usr/bin/pixtrawl", "pixtrawl"},
-        {"/opt/x/PIXTRAWL.EXE", "Pixtrawl"},
-        {"/opt/x/pixTrawl.v3.exe", "pixtrawl"},
-        {"/a.b/c.d.e", "c"},
-        {"relative/Abc-Def", "Abc-def"},
-        {"/x/.hidden", ""},
+        {"/usr/bin/pixtrawl", "pixtrawl"},      {"/opt/x/PIXTRAWL.EXE", "Pixtrawl"},
+        {"/opt/x/pixTrawl.v3.exe", "pixtrawl"}, {"/a.b/c.d.e", "c"},
+        {"relative/Abc-Def", "Abc-def"},        {"/x/.hidden", ""},
     };
     for (const auto& [path, title] : cases)
         EXPECT_EQ(ErrorBoxText::Title(QString::fromUtf8(path)), QString::fromUtf8(title)) << path;

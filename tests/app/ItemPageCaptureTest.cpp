@@ -50,7 +50,8 @@ private:
 const CaptureSettings ShortLimits{std::chrono::milliseconds(300), std::chrono::milliseconds(100),
                                   std::chrono::milliseconds(10)};
 
-const QString DescribedPage = QStringLiteral("<html><body><div id=\"J_DivItemDesc\">\n//A\n<div id=\"reviews\"></div></body></html>");
+const QString DescribedPage =
+    QStringLiteral("<html><body><div id=\"J_DivItemDesc\">\n//A\n<div id=\"reviews\"></div></body></html>");
 
 class ItemPageCaptureUnitTest : public ::testing::Test {
 protected:
@@ -81,8 +82,9 @@ struct ProgressCase {
     std::vector<std::string> steps;
 };
 
-class ItemPageCaptureProgressTest : public ItemPageCaptureUnitTest,
-                                    public ::testing::WithParamInterface<ProgressCase> {};
+class ItemPageCaptureProgressTest
+    : public ItemPageCaptureUnitTest
+    , public ::testing::WithParamInterface<ProgressCase> {};
 
 TEST_P(ItemPageCaptureProgressTest, maximumIsTheOldLength_positionsRunFromZeroToIt_thenTheCodeAreaChanges)
 {
@@ -99,15 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProgressCase{"empty", "", {"maximum 0", "position 0", "code area"}},
                       ProgressCase{"oneByte", "x", {"maximum 1", "position 0", "position 1", "code area"}},
                       // Bytes, not characters: two Chinese characters are four bytes in GBK.
-                      ProgressCase{"twoChineseCharacters", "\xD6\xD0\xCE\xC4",
-                                   {"maximum 4", "position 0", "position 1", "position 2", "position 3",
-                                    "position 4", "code area"}}),
+                      ProgressCase{"twoChineseCharacters",
+                                   "\xD6\xD0\xCE\xC4",
+                                   {"maximum 4", "position 0", "position 1", "position 2", "position 3", "position 4",
+                                    "code area"}}),
     [](const ::testing::TestParamInfo<ProgressCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ItemPageCaptureUnitTest, charactersTheCodePageLacks_becomeQuestionMarks)
 {
     RecordingTarget target;
-    m_pane.SetPage(QStringLiteral("<html><body><div id=\"J_DivItemDesc\">中文กข<div id=\"reviews\"></div></body></html>"));
+    m_pane.SetPage(
+        QStringLiteral("<html><body><div id=\"J_DivItemDesc\">中文กข<div id=\"reviews\"></div></body></html>"));
 
     ItemPageCapture(m_pane, target, m_gbk, ShortLimits).Run(ItemAddress);
 
@@ -137,10 +141,10 @@ TEST_F(ItemPageCaptureUnitTest, documentWithoutBody_failsWithoutTouchingTheWindo
     EXPECT_EQ(target.CodeArea(), "kept");
 }
 
-const QString PlaceholderPage = QStringLiteral(
-    "<html><body><div id=\"J_DivItemDesc\">描述加载中<div id=\"reviews\"></div></body></html>");
-const QString FilledPage = QStringLiteral(
-    "<html><body><div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/f/1.jpg\"><div id=\"reviews\"></div></body></html>");
+const QString PlaceholderPage =
+    QStringLiteral("<html><body><div id=\"J_DivItemDesc\">描述加载中<div id=\"reviews\"></div></body></html>");
+const QString FilledPage = QStringLiteral("<html><body><div id=\"J_DivItemDesc\"><img "
+                                          "src=\"//img.alicdn.com/f/1.jpg\"><div id=\"reviews\"></div></body></html>");
 
 TEST_F(ItemPageCaptureUnitTest, descriptionFilledAfterTheLoad_isWaitedFor_withItsAreaScrolledIntoView)
 {
@@ -153,8 +157,9 @@ TEST_F(ItemPageCaptureUnitTest, descriptionFilledAfterTheLoad_isWaitedFor_withIt
     EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk, limits).Run(ItemAddress), ItemPageCapture::Outcome::Captured);
 
     EXPECT_EQ(target.CodeArea(), "<img src=\"//img.alicdn.com/f/1.jpg\">");
-    EXPECT_EQ(m_pane.Calls(), (std::vector<RecordingPane::Call>{RecordingPane::NavigateTo(ItemAddress.toString()),
-                                                                RecordingPane::Reveal(QStringLiteral("J_DivItemDesc"))}));
+    EXPECT_EQ(m_pane.Calls(),
+              (std::vector<RecordingPane::Call>{RecordingPane::NavigateTo(ItemAddress.toString()),
+                                                RecordingPane::Reveal(QStringLiteral("J_DivItemDesc"))}));
 }
 
 TEST_F(ItemPageCaptureUnitTest, descriptionThatNeverFills_isCutAsItStandsOnceItsTimeIsUp)
@@ -162,8 +167,7 @@ TEST_F(ItemPageCaptureUnitTest, descriptionThatNeverFills_isCutAsItStandsOnceIts
     RecordingTarget target;
     m_pane.SetPage(PlaceholderPage);
 
-    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk, ShortLimits).Run(ItemAddress),
-              ItemPageCapture::Outcome::Captured);
+    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk, ShortLimits).Run(ItemAddress), ItemPageCapture::Outcome::Captured);
 
     EXPECT_EQ(target.CodeArea(), m_gbk.FromUtf8("描述加载中"));
     EXPECT_GT(m_pane.MarkupReads(), 1);
@@ -188,8 +192,9 @@ struct SlowPageCase {
     std::optional<std::string> codeArea; // none: the capture fails
 };
 
-class ItemPageCaptureSlowPageTest : public ItemPageCaptureUnitTest,
-                                    public ::testing::WithParamInterface<SlowPageCase> {};
+class ItemPageCaptureSlowPageTest
+    : public ItemPageCaptureUnitTest
+    , public ::testing::WithParamInterface<SlowPageCase> {};
 
 TEST_P(ItemPageCaptureSlowPageTest, pageStillLoadingAtTheLimit_isStoppedAndCapturedAsItStands)
 {
@@ -215,12 +220,14 @@ TEST_P(ItemPageCaptureSlowPageTest, pageStillLoadingAtTheLimit_isStoppedAndCaptu
     EXPECT_EQ(m_pane.Calls().back(), RecordingPane::Halt());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, ItemPageCaptureSlowPageTest,
-    ::testing::Values(SlowPageCase{"withDescription", DescribedPage, "\r\n//A\r\n"},
-                      SlowPageCase{"withoutDescription", QStringLiteral("<html><body>half</body></html>"), std::nullopt},
-                      SlowPageCase{"withoutDocument", QString(), std::nullopt}),
-    [](const ::testing::TestParamInfo<SlowPageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, ItemPageCaptureSlowPageTest,
+                         ::testing::Values(SlowPageCase{"withDescription", DescribedPage, "\r\n//A\r\n"},
+                                           SlowPageCase{"withoutDescription",
+                                                        QStringLiteral("<html><body>half</body></html>"), std::nullopt},
+                                           SlowPageCase{"withoutDocument", QString(), std::nullopt}),
+                         [](const ::testing::TestParamInfo<SlowPageCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ItemPageCaptureUnitTest, failedLoad_failsNamingTheAddressAndTheReason_withoutTouchingTheWindow)
 {
@@ -282,12 +289,12 @@ protected:
     }
 };
 
-const QString PicturePage = QStringLiteral(
-    "<html><body><div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/a/1.jpg\">"
-    "<div id=\"reviews\"></div></body></html>");
-const QString OtherPicturePage = QStringLiteral(
-    "<html><body><div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/b/2.png\">"
-    "<div id=\"reviews\"></div></body></html>");
+const QString PicturePage =
+    QStringLiteral("<html><body><div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/a/1.jpg\">"
+                   "<div id=\"reviews\"></div></body></html>");
+const QString OtherPicturePage =
+    QStringLiteral("<html><body><div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/b/2.png\">"
+                   "<div id=\"reviews\"></div></body></html>");
 
 TEST_F(ItemPageWindowTest, noDocument_leavesCodeAreaAndProgressBarAndParsesTheKeptText)
 {
@@ -331,8 +338,9 @@ TEST_F(ItemPageWindowTest, capturedDescription_replacesTheCodeAreaAndFillsThePro
 
     click("parseButton");
 
-    EXPECT_EQ(m_pane->Calls(), (std::vector<RecordingPane::Call>{RecordingPane::Reload(),
-                                                                 RecordingPane::NavigateTo(find<QLineEdit>("itemAddressBox")->text())}));
+    EXPECT_EQ(m_pane->Calls(),
+              (std::vector<RecordingPane::Call>{RecordingPane::Reload(),
+                                                RecordingPane::NavigateTo(find<QLineEdit>("itemAddressBox")->text())}));
     EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/a/1.jpg\">");
     EXPECT_EQ(Progress()->maximum(), 5);
     EXPECT_EQ(Progress()->value(), 5);
@@ -399,8 +407,9 @@ TEST_F(ItemPageWindowTest, addressAsTyped_opensAsABrowsersAddressBarWould_andEnt
 
         QTest::keyClick(box, Qt::Key_Return);
 
-        EXPECT_EQ(m_pane->Calls(), (std::vector<RecordingPane::Call>{
-                                       RecordingPane::Reload(), RecordingPane::NavigateTo(QString::fromLatin1(opened))}));
+        EXPECT_EQ(m_pane->Calls(),
+                  (std::vector<RecordingPane::Call>{RecordingPane::Reload(),
+                                                    RecordingPane::NavigateTo(QString::fromLatin1(opened))}));
         EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
     }
     EXPECT_TRUE(ShownBoxes().empty());
@@ -484,11 +493,13 @@ struct CommandInTheWait {
     std::vector<std::string> images;
 };
 
-const QString ThirdPicturePage = QStringLiteral(
-    "<html><body><div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/c/3.gif\">"
-    "<div id=\"reviews\"></div></body></html>");
+const QString ThirdPicturePage =
+    QStringLiteral("<html><body><div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/c/3.gif\">"
+                   "<div id=\"reviews\"></div></body></html>");
 
-class CommandInTheWaitTest : public ItemPageWindowTest, public ::testing::WithParamInterface<CommandInTheWait> {
+class CommandInTheWaitTest
+    : public ItemPageWindowTest
+    , public ::testing::WithParamInterface<CommandInTheWait> {
 public:
     RecordingPane& Pane() { return *m_pane; }
     void Press(const char* buttonName) { click(buttonName); }
@@ -529,24 +540,25 @@ TEST_P(CommandInTheWaitTest, runsInsideTheWait_andALeftParseChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandInTheWaitTest,
-    ::testing::Values(
-        CommandInTheWait{"anotherParseOnAnotherPage",
-                         [](CommandInTheWaitTest& test) {
-                             test.Pane().SetPage(ThirdPicturePage);
-                             test.PressEnterInTheAddressBox();
-                         },
-                         {"http://img.alicdn.com/c/3.gif"}},
-        CommandInTheWait{"modeChangeAndACustomParse",
-                         [](CommandInTheWaitTest& test) {
-                             test.Press("customModeButton");
-                             test.PutCode("<img src=\"//img.alicdn.com/d/4.jpg\">");
-                             test.Press("parseButton");
-                         },
-                         {"http://img.alicdn.com/d/4.jpg"}},
-        CommandInTheWait{"modeChange", [](CommandInTheWaitTest& test) { test.Press("customModeButton"); },
-                         {"http://img.alicdn.com/a/1.jpg"}},
-        CommandInTheWait{"clearFromThePopupMenu", [](CommandInTheWaitTest& test) { test.Trigger("popupClear"); },
-                         {"http://img.alicdn.com/a/1.jpg"}}),
+    ::testing::Values(CommandInTheWait{"anotherParseOnAnotherPage",
+                                       [](CommandInTheWaitTest& test) {
+                                           test.Pane().SetPage(ThirdPicturePage);
+                                           test.PressEnterInTheAddressBox();
+                                       },
+                                       {"http://img.alicdn.com/c/3.gif"}},
+                      CommandInTheWait{"modeChangeAndACustomParse",
+                                       [](CommandInTheWaitTest& test) {
+                                           test.Press("customModeButton");
+                                           test.PutCode("<img src=\"//img.alicdn.com/d/4.jpg\">");
+                                           test.Press("parseButton");
+                                       },
+                                       {"http://img.alicdn.com/d/4.jpg"}},
+                      CommandInTheWait{"modeChange",
+                                       [](CommandInTheWaitTest& test) { test.Press("customModeButton"); },
+                                       {"http://img.alicdn.com/a/1.jpg"}},
+                      CommandInTheWait{"clearFromThePopupMenu",
+                                       [](CommandInTheWaitTest& test) { test.Trigger("popupClear"); },
+                                       {"http://img.alicdn.com/a/1.jpg"}}),
     [](const ::testing::TestParamInfo<CommandInTheWait>& info) { return std::string(info.param.name); });
 
 TEST(ItemPageCaptureQuitTest, closingTheWindowDuringTheWait_endsTheParseAndTheProgram)

@@ -38,7 +38,10 @@ CannedResponse Served(std::string markup, const char* type = "text/html; charset
 }
 
 // A page whose markup the engine gives back exactly as served.
-CannedResponse ItemPage(const std::string& body) { return Served("<html><head></head><body>" + body + "</body></html>"); }
+CannedResponse ItemPage(const std::string& body)
+{
+    return Served("<html><head></head><body>" + body + "</body></html>");
+}
 
 const std::string Gbk(std::string_view utf8) { return CodePage::ForName("GBK").FromUtf8(utf8); }
 
@@ -143,26 +146,36 @@ TEST_F(ItemPageEngineTest, servedItemPages_giveTheirDescriptionAndItsPictures)
          "\r\n<p><img src=\"//img.alicdn.com/a/1.jpg\"></p>\r\n<p><img src=\"//img.alicdn.com/b/2.png\"></p>\r\n</div>",
          {"http://img.alicdn.com/a/1.jpg", "http://img.alicdn.com/b/2.png"}},
         {"end marker right behind the start marker",
-         ItemPage("<div id=\"J_DivItemDesc\"><div id=\"reviews\"></div></div>"), "", {}},
+         ItemPage("<div id=\"J_DivItemDesc\"><div id=\"reviews\"></div></div>"),
+         "",
+         {}},
         {"two description blocks",
          ItemPage("<div id=\"J_DivItemDesc\">one</div><div id=\"J_DivItemDesc\">two</div><div id=\"reviews\"></div>"),
-         "one</div><div id=\"J_DivItemDesc\">two</div>", {}},
+         "one</div><div id=\"J_DivItemDesc\">two</div>",
+         {}},
         {"start without end", ItemPage("<div id=\"J_DivItemDesc\">x</div>"), "", {}},
         // Bytes 19 to b - 1 of "<html><head></head><body>ABC<div id=...".
         {"end without start", ItemPage("ABC<div id=\"reviews\"></div>"), "><body>ABC", {}},
         {"end before start",
-         ItemPage("<div id=\"reviews\"></div><div id=\"J_DivItemDesc\">x</div><div id=\"reviews\"></div>"), "", {}},
+         ItemPage("<div id=\"reviews\"></div><div id=\"J_DivItemDesc\">x</div><div id=\"reviews\"></div>"),
+         "",
+         {}},
         // The script's own text must not hold the markers, so it puts them together.
         {"description put in by script after load",
          ItemPage("<script>addEventListener('load', function () { document.body.insertAdjacentHTML('beforeend', "
                   "'<div id=\"J_Div' + 'ItemDesc\"><img src=\"//img.alicdn.com/c/3.gif\"></div><' + "
                   "'div id=\"reviews\"></div>'); });</script>"),
-         "<img src=\"//img.alicdn.com/c/3.gif\"></div>", {"http://img.alicdn.com/c/3.gif"}},
+         "<img src=\"//img.alicdn.com/c/3.gif\"></div>",
+         {"http://img.alicdn.com/c/3.gif"}},
         {"characters outside the code page",
-         ItemPage("<div id=\"J_DivItemDesc\">中文กข</div><div id=\"reviews\"></div>"), Gbk("中文") + "?\?</div>", {}},
+         ItemPage("<div id=\"J_DivItemDesc\">中文กข</div><div id=\"reviews\"></div>"),
+         Gbk("中文") + "?\?</div>",
+         {}},
         {"document without a body",
          Served("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>J_DivItemDesc</text></svg>", "image/svg+xml"),
-         "12345", {}, true},
+         "12345",
+         {},
+         true},
     };
     int page = 0;
     for (const PageCase& item : cases) {
@@ -313,7 +326,8 @@ TEST_F(ItemPageEngineTest, pageThatNeverFinishesLoading_isCapturedAsItStandsAtTh
 
     Parse("/bare.htm");
 
-    ExpectOneErrorBoxWith(QString::fromUtf8(PageTooSlowUtf8.data()) + QString::fromStdString(m_server.Url("/bare.htm")));
+    ExpectOneErrorBoxWith(QString::fromUtf8(PageTooSlowUtf8.data()) +
+                          QString::fromStdString(m_server.Url("/bare.htm")));
     EXPECT_EQ(CodeArea(), "12345");
     EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
     m_server.Release("/never.jpg");
@@ -321,11 +335,10 @@ TEST_F(ItemPageEngineTest, pageThatNeverFinishesLoading_isCapturedAsItStandsAtTh
 
 TEST_F(ItemPageEngineTest, pageThatAlertsWithoutEnd_showsNoBoxAndIsCaptured)
 {
-    m_server.Serve("/alerts.htm",
-                   ItemPage("<script>for (var i = 0; i < 50; ++i) alert(i); confirm('?'); prompt('?');"
-                            "setInterval(function () { alert('again'); }, 5);</script>"
-                            "<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/a/1.jpg\"></div>"
-                            "<div id=\"reviews\"></div>"));
+    m_server.Serve("/alerts.htm", ItemPage("<script>for (var i = 0; i < 50; ++i) alert(i); confirm('?'); prompt('?');"
+                                           "setInterval(function () { alert('again'); }, 5);</script>"
+                                           "<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/a/1.jpg\"></div>"
+                                           "<div id=\"reviews\"></div>"));
 
     Parse("/alerts.htm");
 

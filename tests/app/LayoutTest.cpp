@@ -61,14 +61,17 @@ TEST_F(LayoutTest, designSize_givesTheStripsAndSidesTheirPlaces)
 TEST_F(LayoutTest, topStrip_readsModesAddressBoxAndButtonsFromLeftToRight)
 {
     int left = -1;
-    for (const char* name : {"customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton", "itemAddressBox", "parseButton", "downloadButton", "originalsBox"}) {
+    for (const char* name : {"customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton",
+                             "itemAddressBox", "parseButton", "downloadButton", "originalsBox"}) {
         const int x = find<QWidget>(name)->x();
         EXPECT_GT(x, left) << name;
         left = x;
     }
     const std::pair<const char*, const char*> captions[] = {
-        {"customModeButton", "自定义"}, {"homePageModeButton", "首页图片"}, {"mainPictureModeButton", "淘宝主图"}, {"itemPageModeButton", "淘宝宝贝地址"},
-        {"parseButton", "解析地址"}, {"downloadButton", "下载保存"}, {"originalsBox", "下载原图"}};
+        {"customModeButton", "自定义"},        {"homePageModeButton", "首页图片"},
+        {"mainPictureModeButton", "淘宝主图"}, {"itemPageModeButton", "淘宝宝贝地址"},
+        {"parseButton", "解析地址"},           {"downloadButton", "下载保存"},
+        {"originalsBox", "下载原图"}};
     for (const auto& [name, caption] : captions)
         EXPECT_EQ(find<QAbstractButton>(name)->text(), QString::fromUtf8(caption)) << name;
 }
@@ -78,8 +81,10 @@ TEST_F(LayoutTest, sourceButtons_standAgainstTheStripsRightEdgeInTheirOrder)
     auto* strip = find<QWidget>("sourceButtons");
     EXPECT_EQ(strip->height(), 27);
     int right = strip->width();
-    const std::pair<const char*, const char*> buttons[] = {
-        {"confirmChangesButton", "确定修改"}, {"removeNonPicturesButton", "去非图"}, {"addHttpPrefixButton", "补http://"}, {"correctErrorsButton", "纠错"}};
+    const std::pair<const char*, const char*> buttons[] = {{"confirmChangesButton", "确定修改"},
+                                                           {"removeNonPicturesButton", "去非图"},
+                                                           {"addHttpPrefixButton", "补http://"},
+                                                           {"correctErrorsButton", "纠错"}};
     for (const auto& [name, caption] : buttons) {
         auto* button = find<QPushButton>(name);
         EXPECT_EQ(button->geometry().right() + 1, right) << name;
@@ -112,7 +117,9 @@ TEST_F(LayoutTest, tabOrder_followsTheTopStripThenTheCodeSideThenTheBrowser)
         while (!(widget->focusPolicy() & Qt::TabFocus));
         return widget;
     };
-    const char* const order[] = {"parseButton", "downloadButton", "originalsBox", "itemAddressBox", "itemPageModeButton", "homePageModeButton", "customModeButton", "mainPictureModeButton", "codeArea", "listTabs"};
+    const char* const order[] = {
+        "parseButton",        "downloadButton",   "originalsBox",          "itemAddressBox", "itemPageModeButton",
+        "homePageModeButton", "customModeButton", "mainPictureModeButton", "codeArea",       "listTabs"};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_EQ(next(find<QWidget>(order[i - 1])), find<QWidget>(order[i])) << order[i - 1];
 }

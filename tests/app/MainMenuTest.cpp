@@ -72,8 +72,8 @@ TEST_F(MainMenuTest, openDownloadFolderWithoutAFileBrowser_saysSoNamingTheFolder
     ASSERT_FALSE(ShownBoxes().empty());
     const MessageBoxSeam::Box& box = ShownBoxes().back();
     EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_EQ(box.text, QStringLiteral("无法在文件管理器中打开文件夹：")
-                            + QFile::decodeName((m_base.Path() / "KtImg20260921").c_str()));
+    EXPECT_EQ(box.text, QStringLiteral("无法在文件管理器中打开文件夹：") +
+                            QFile::decodeName((m_base.Path() / "KtImg20260921").c_str()));
 }
 
 TEST_F(MainMenuTest, editEntries_pasteIntoAndClearTheCodeArea)
@@ -114,8 +114,8 @@ TEST_F(MainMenuTest, about_namesTheVersionTheLicenceAndEachLibraryWithItsVersion
     EXPECT_TRUE(has(ProgramLicense)) << box.text.toStdString();
     EXPECT_TRUE(has("Qt " + std::string(qVersion()))) << box.text.toStdString();
     for (const char* library : {"libcurl ", "glibc "}) {
-        const QRegularExpression versioned(QRegularExpression::escape(QString::fromLatin1(library))
-                                           + QStringLiteral(".*\\d+\\.\\d+"));
+        const QRegularExpression versioned(QRegularExpression::escape(QString::fromLatin1(library)) +
+                                           QStringLiteral(".*\\d+\\.\\d+"));
         EXPECT_TRUE(box.text.contains(versioned)) << library << " in " << box.text.toStdString();
     }
 }

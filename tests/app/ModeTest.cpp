@@ -21,7 +21,9 @@ struct ModeCase {
 
 std::ostream& operator<<(std::ostream& out, const ModeCase& mode) { return out << mode.button; }
 
-class ModeTest : public WindowTest, public ::testing::WithParamInterface<ModeCase> {
+class ModeTest
+    : public WindowTest
+    , public ::testing::WithParamInterface<ModeCase> {
 protected:
     // The mode's lines as the code area must hold them: each ended by CR LF.
     std::string InstructionText(ExtractionMode mode) const
@@ -101,7 +103,8 @@ TEST_P(ModeTest, settingTheModeFromTheProgram_checksItsButtonAndDoesWhatItsClick
 INSTANTIATE_TEST_SUITE_P(
     Modes, ModeTest,
     ::testing::Values(ModeCase{"customModeButton", ExtractionMode::Custom, "/" + std::string(ImageHost), false},
-                      ModeCase{"homePageModeButton", ExtractionMode::HomePage, "/" + std::string(DecorationHost), false},
+                      ModeCase{"homePageModeButton", ExtractionMode::HomePage, "/" + std::string(DecorationHost),
+                               false},
                       ModeCase{"mainPictureModeButton", ExtractionMode::MainPicture, "/gd", false},
                       ModeCase{"itemPageModeButton", ExtractionMode::ItemPage, "/" + std::string(ImageHost), true}));
 

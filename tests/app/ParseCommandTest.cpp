@@ -11,14 +11,13 @@ namespace {
 // A description block as an element inspector copies it: pictures of the picture
 // server with and without a scheme, a picture of another host, the placeholder
 // picture, and a link to an item page.
-const char* const DescriptionFragment =
-    "<div class=\"content\" id=\"J_DivItemDesc\"><p>"
-    "<img src=\"//img.alicdn.com/imgextra/i1/1/TB1a.jpg\" width=\"750\">"
-    "<img src=\"https://img.alicdn.com/imgextra/i2/2/TB2b.png\"></p>\r\n"
-    "<p><img src=\"//gw.alicdn.com/tfs/TB3c.jpg\">"
-    "<img src=\"//img.alicdn.com/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif\">"
-    "<img src=\"//img.alicdn.com/imgextra/i3/3/TB4d.gif\"></p>\r\n"
-    "<a href=\"//item.taobao.com/item.htm?id=5\">more</a></div>\r\n";
+const char* const DescriptionFragment = "<div class=\"content\" id=\"J_DivItemDesc\"><p>"
+                                        "<img src=\"//img.alicdn.com/imgextra/i1/1/TB1a.jpg\" width=\"750\">"
+                                        "<img src=\"https://img.alicdn.com/imgextra/i2/2/TB2b.png\"></p>\r\n"
+                                        "<p><img src=\"//gw.alicdn.com/tfs/TB3c.jpg\">"
+                                        "<img src=\"//img.alicdn.com/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif\">"
+                                        "<img src=\"//img.alicdn.com/imgextra/i3/3/TB4d.gif\"></p>\r\n"
+                                        "<a href=\"//item.taobao.com/item.htm?id=5\">more</a></div>\r\n";
 
 class ParseCommandTest : public WindowTest {
 protected:

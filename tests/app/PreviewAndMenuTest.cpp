@@ -112,8 +112,9 @@ TEST(WebPageAddressTest, onlyHttpAndHttps_areOpened_andAnAddressWithoutSchemeGet
     for (const auto& [typed, opened] : cases) {
         const std::optional<QUrl> address = WebPageAddress(QString::fromLatin1(typed));
         EXPECT_EQ(address.has_value(), opened != nullptr) << testing::PrintToString(typed);
-        if (address && opened)
+        if (address && opened) {
             EXPECT_EQ(address->toString(), QString::fromLatin1(opened)) << testing::PrintToString(typed);
+        }
     }
 }
 

@@ -32,7 +32,8 @@ bool RecordingPane::Busy() const
         return false;
     --m_busyLeft;
     auto* self = const_cast<RecordingPane*>(this);
-    QMetaObject::invokeMethod(self, [self] { emit self->LoadStateChanged(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self] { emit self->LoadStateChanged(); }, Qt::QueuedConnection);
     return true;
 }
 

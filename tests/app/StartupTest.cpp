@@ -20,12 +20,11 @@
 namespace pixtrawl::test {
 namespace {
 
-const char* const CustomModeText =
-    "自定义模式：通过浏览器的审核元素，获取相应CSS后提取图片的\r\n"
-    "审核元素的获取方式：右键第一张图片 - 审核元素 - 找到相应标签 -  右键复制\r\n"
-    "淘宝描述的css标签为：<div class=\"content\" id=\"J_DivItemDesc\">\r\n"
-    "天猫描述的css标签为：商品详情下方的<div class=\"content ke-post\"\r\n"
-    "天猫主图的css标签为：往上10行左右，<div class=\"tm-clear\">\r\n";
+const char* const CustomModeText = "自定义模式：通过浏览器的审核元素，获取相应CSS后提取图片的\r\n"
+                                   "审核元素的获取方式：右键第一张图片 - 审核元素 - 找到相应标签 -  右键复制\r\n"
+                                   "淘宝描述的css标签为：<div class=\"content\" id=\"J_DivItemDesc\">\r\n"
+                                   "天猫描述的css标签为：商品详情下方的<div class=\"content ke-post\"\r\n"
+                                   "天猫主图的css标签为：往上10行左右，<div class=\"tm-clear\">\r\n";
 
 using StartupTest = WindowTest;
 
@@ -93,11 +92,12 @@ TEST_F(StartupTest, modeCaptions_canAllBeReadOnTheTopStripWhetherOrNotTheirModeI
     for (bool homePageOn : {false, true}) {
         if (homePageOn)
             find<QRadioButton>("homePageModeButton")->click();
-        for (const char* name : {"homePageModeButton", "customModeButton", "itemPageModeButton", "mainPictureModeButton"}) {
+        for (const char* name :
+             {"homePageModeButton", "customModeButton", "itemPageModeButton", "mainPictureModeButton"}) {
             const QColor caption = find<QRadioButton>(name)->palette().color(QPalette::WindowText);
             EXPECT_EQ(caption, custom) << name;
-            EXPECT_GE(Contrast(caption, strip), 4.5) << name << " " << caption.name().toStdString() << " on "
-                                                     << strip.name().toStdString();
+            EXPECT_GE(Contrast(caption, strip), 4.5)
+                << name << " " << caption.name().toStdString() << " on " << strip.name().toStdString();
         }
     }
 }
@@ -151,7 +151,9 @@ std::ostream& operator<<(std::ostream& out, const StampCase& stamp)
     return out << stamp.pattern << " " << stamp.date.toString(Qt::ISODate).toStdString();
 }
 
-class DayStampTest : public WindowTest, public ::testing::WithParamInterface<StampCase> {};
+class DayStampTest
+    : public WindowTest
+    , public ::testing::WithParamInterface<StampCase> {};
 
 TEST_P(DayStampTest, panelTwo_holdsTheDateInTheShortPatternWithFixedWidthsAndNoSlash)
 {
@@ -164,17 +166,16 @@ TEST_P(DayStampTest, panelTwo_holdsTheDateInTheShortPatternWithFixedWidthsAndNoS
     EXPECT_EQ(Panel(2), QString::fromUtf8(stamp.stamp));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, DayStampTest,
-    ::testing::Values(StampCase{"yyyy/M/d", QDate(2026, 9, 21), "20260921"},
-                      StampCase{"yyyy-MM-dd", QDate(2026, 9, 21), "2026-09-21"},
-                      StampCase{"M/d/yyyy", QDate(2026, 9, 21), "09212026"},
-                      StampCase{"M/d/yy", QDate(2026, 9, 21), "09212026"},
-                      StampCase{"d.M.yyyy", QDate(2026, 9, 21), "21.09.2026"},
-                      // Without fixed widths these two days would share "2026111".
-                      StampCase{"yyyy/M/d", QDate(2026, 1, 11), "20260111"},
-                      StampCase{"yyyy/M/d", QDate(2026, 11, 1), "20261101"},
-                      StampCase{"yyyy'年'M'月'd'日'", QDate(2026, 9, 21), "2026年09月21日"}));
+INSTANTIATE_TEST_SUITE_P(Patterns, DayStampTest,
+                         ::testing::Values(StampCase{"yyyy/M/d", QDate(2026, 9, 21), "20260921"},
+                                           StampCase{"yyyy-MM-dd", QDate(2026, 9, 21), "2026-09-21"},
+                                           StampCase{"M/d/yyyy", QDate(2026, 9, 21), "09212026"},
+                                           StampCase{"M/d/yy", QDate(2026, 9, 21), "09212026"},
+                                           StampCase{"d.M.yyyy", QDate(2026, 9, 21), "21.09.2026"},
+                                           // Without fixed widths these two days would share "2026111".
+                                           StampCase{"yyyy/M/d", QDate(2026, 1, 11), "20260111"},
+                                           StampCase{"yyyy/M/d", QDate(2026, 11, 1), "20261101"},
+                                           StampCase{"yyyy'年'M'月'd'日'", QDate(2026, 9, 21), "2026年09月21日"}));
 
 TEST_F(WindowTest, dayStamp_followsTheLocaleAsTheCommandLineDoes)
 {

@@ -127,10 +127,10 @@ TEST_F(WebEnginePaneTest, addressesOtherThanWebPages_areRefusedWithoutALoad)
 {
     m_server.Serve("/p.htm", Page("kept"));
     Load(Url("/p.htm"));
-    for (const char* address : {"JavaScript:document.body.innerHTML='script ran'", "chrome://gpucrash",
-                                "chrome://inducebrowsercrashforrealz", "file:///etc/passwd",
-                                "view-source:file:///etc/passwd", "data:text/html,<script>x=1</script>",
-                                "devtools://devtools/bundled/inspector.html", "chrome://net-internals"}) {
+    for (const char* address :
+         {"JavaScript:document.body.innerHTML='script ran'", "chrome://gpucrash", "chrome://inducebrowsercrashforrealz",
+          "file:///etc/passwd", "view-source:file:///etc/passwd", "data:text/html,<script>x=1</script>",
+          "devtools://devtools/bundled/inspector.html", "chrome://net-internals"}) {
         SCOPED_TRACE(address);
         m_pane.Navigate(QString::fromLatin1(address));
         EXPECT_FALSE(m_pane.Busy());
@@ -150,7 +150,8 @@ TEST_F(WebEnginePaneTest, pageThatNavigatesItselfAwayFromTheWeb_staysWhereItIs)
                                      "});</script>"));
     Load(Url("/away.htm"));
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane.findChild<QWebEngineView*>()->title() == QStringLiteral("done"); }, LoadTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return m_pane.findChild<QWebEngineView*>()->title() == QStringLiteral("done"); }, LoadTimeoutMs));
     EXPECT_EQ(m_pane.findChild<QWebEngineView*>()->url(), QUrl(Url("/away.htm")));
 }
 
@@ -176,7 +177,8 @@ TEST_F(WebEnginePaneTest, rendererKilledDuringALoad_endsTheBusyTime_andTheNextLo
     m_server.Serve("/after.htm", Page("after"));
     m_pane.Navigate(Url("/stuck.htm"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_server.RequestCount("/never.jpg") > 0; }, LoadTimeoutMs));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane.findChild<QWebEngineView*>()->page()->renderProcessPid() > 0; }, LoadTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane.findChild<QWebEngineView*>()->page()->renderProcessPid() > 0; },
+                                LoadTimeoutMs));
 
     ::kill(static_cast<pid_t>(m_pane.findChild<QWebEngineView*>()->page()->renderProcessPid()), SIGKILL);
 

@@ -45,7 +45,10 @@ void WindowTest::SetCodeArea(std::string_view bytes) { find<CodeAreaEdit>("codeA
 
 std::string WindowTest::SourceList() const { return find<SourceListEdit>("sourceList")->WholeText(); }
 
-void WindowTest::SetSourceList(std::string_view bytes) { find<SourceListEdit>("sourceList")->SetWholeText(std::string(bytes)); }
+void WindowTest::SetSourceList(std::string_view bytes)
+{
+    find<SourceListEdit>("sourceList")->SetWholeText(std::string(bytes));
+}
 
 std::vector<std::string> WindowTest::ImageEntries() const
 {

@@ -27,7 +27,11 @@ protected:
     // A window on another pane than the recording one (m_pane stays null).
     void CreateOn(BrowserPane* pane);
     void Start();
-    void CreateAndStart() { Create(); Start(); }
+    void CreateAndStart()
+    {
+        Create();
+        Start();
+    }
 
     template <class Control>
     Control* find(const char* name) const

@@ -63,7 +63,8 @@ TEST_F(CliCaptureTest, printsEachDescriptionInTurn_andNamesTheAddressesThatGaveN
     const ProcessResult result = Cli({"capture", Url("/a.htm"), Url("/missing.htm"), Url("/bare.htm"), Url("/b.htm")});
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_EQ(result.out, "<img src=\"//img.alicdn.com/a/1.jpg\"></div>\n<img src=\"//img.alicdn.com/b/2.png\"></div>\n");
+    EXPECT_EQ(result.out,
+              "<img src=\"//img.alicdn.com/a/1.jpg\"></div>\n<img src=\"//img.alicdn.com/b/2.png\"></div>\n");
     EXPECT_NE(result.err.find(Url("/missing.htm") + "："), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("404"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(Url("/bare.htm") + "："), std::string::npos) << result.err;

@@ -34,9 +34,9 @@ TEST(CliDayStamp, downloadNamesTheDaysFolderAsTheWindowDoesInEveryLocale)
         const pixtrawl::testing::TempFolder base;
         const std::string before = TodayIn(entry.stampLayout);
         // One line that is no picture: the folder is made and nothing is fetched.
-        const pixtrawl::test::ProcessResult run = pixtrawl::test::RunProcess(
-            PIXTRAWL_CLI_PATH, {"download", "--to", base.Path().string()}, "no picture here\n",
-            {{"LC_ALL", entry.locale}, {"LANG", entry.locale}});
+        const pixtrawl::test::ProcessResult run =
+            pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH, {"download", "--to", base.Path().string()},
+                                       "no picture here\n", {{"LC_ALL", entry.locale}, {"LANG", entry.locale}});
         const std::string after = TodayIn(entry.stampLayout);
 
         EXPECT_EQ(run.exitCode, 0) << entry.locale << ": " << run.err;

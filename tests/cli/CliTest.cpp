@@ -16,13 +16,11 @@ ProcessResult Cli(const std::vector<std::string>& args, const std::string& input
     return pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH, args, input, {{"LC_ALL", "C.UTF-8"}});
 }
 
-std::string Img(const std::string& src)
-{
-    return "<img src=\"" + src + "\">";
-}
+std::string Img(const std::string& src) { return "<img src=\"" + src + "\">"; }
 
-const std::string Page = "<div>" + Img("//img.alicdn.com/imgextra/i1/a.jpg") + Img("https://gdp.alicdn.com/shop/b.png")
-                         + Img("//img.alicdn.com/imgextra/i2/c.gif") + Img("//gd4.alicdn.com/main/d.jpg") + "</div>";
+const std::string Page = "<div>" + Img("//img.alicdn.com/imgextra/i1/a.jpg") +
+                         Img("https://gdp.alicdn.com/shop/b.png") + Img("//img.alicdn.com/imgextra/i2/c.gif") +
+                         Img("//gd4.alicdn.com/main/d.jpg") + "</div>";
 
 const std::string EndMessage = "如左侧解析不到地址，再次点击解析即可！";
 
@@ -36,7 +34,8 @@ TEST(CliExtract, printsOneAddressPerLineForTheModesFilter)
     };
     // One host pass lets the line behind each deleted one through, so an empty
     // "http:/" line or another host's address may stay, exactly as in the window.
-    const std::string custom = "http://img.alicdn.com/imgextra/i1/a.jpg\nhttp:/\nhttp://img.alicdn.com/imgextra/i2/c.gif\n";
+    const std::string custom =
+        "http://img.alicdn.com/imgextra/i1/a.jpg\nhttp:/\nhttp://img.alicdn.com/imgextra/i2/c.gif\n";
     const std::string gd4 = "http://gdp.alicdn.com/shop/b.png\nhttp:/\nhttp://gd4.alicdn.com/main/d.jpg\n";
     const std::vector<Case> cases = {
         {{"extract"}, custom},
@@ -61,22 +60,24 @@ TEST(CliExtract, sourcePrintsTheWholeSourceListText)
     const ProcessResult result = Cli({"extract", "--source"}, Page);
     EXPECT_EQ(result.exitCode, 0);
     // Each line keeps the line end the split steps gave it.
-    EXPECT_EQ(result.out, "http://img.alicdn.com/imgextra/i1/a.jpg\r\nhttp:/\nhttp://img.alicdn.com/imgextra/i2/c.gif\r\n");
+    EXPECT_EQ(result.out,
+              "http://img.alicdn.com/imgextra/i1/a.jpg\r\nhttp:/\nhttp://img.alicdn.com/imgextra/i2/c.gif\r\n");
 }
 
 TEST(CliExtract, imageHostAlsoMovesThePlaceholder)
 {
-    const std::string page = Img("//pic.example/a.jpg") + Img("//pic.example/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif")
-                             + Img("//pic.example/b.jpg");
+    const std::string page = Img("//pic.example/a.jpg") + Img("//pic.example/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif") +
+                             Img("//pic.example/b.jpg");
     const ProcessResult result = Cli({"extract", "--image-host", "pic.example"}, page);
     EXPECT_EQ(result.out, "http://pic.example/a.jpg\nhttp:/\nhttp://pic.example/b.jpg\n");
 }
 
 TEST(CliExtract, itemPageCutsTheDescriptionFirst)
 {
-    const std::string page = Img("//img.alicdn.com/outside-before.jpg") + "<div class=\"content\" id=\"J_DivItemDesc\">\n"
-                             + Img("//img.alicdn.com/desc/1.jpg") + "\n" + Img("//img.alicdn.com/desc/2.jpg")
-                             + "\n</div><div id=\"reviews\">" + Img("//img.alicdn.com/outside-after.jpg");
+    const std::string page = Img("//img.alicdn.com/outside-before.jpg") +
+                             "<div class=\"content\" id=\"J_DivItemDesc\">\n" + Img("//img.alicdn.com/desc/1.jpg") +
+                             "\n" + Img("//img.alicdn.com/desc/2.jpg") + "\n</div><div id=\"reviews\">" +
+                             Img("//img.alicdn.com/outside-after.jpg");
     const ProcessResult result = Cli({"extract", "--item-page"}, page);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "http://img.alicdn.com/desc/1.jpg\nhttp://img.alicdn.com/desc/2.jpg\n");
@@ -100,7 +101,8 @@ TEST(CliExtract, emptyInputPrintsTheEndMessageOnStandardError)
 TEST(CliExtract, inputIsBinarySafe)
 {
     const std::string noise = "\0\xFF\xFE\x01"s;
-    const ProcessResult result = Cli({"extract"}, noise + Img("//img.alicdn.com/a.jpg") + noise + Img("//img.alicdn.com/b.gif"));
+    const ProcessResult result =
+        Cli({"extract"}, noise + Img("//img.alicdn.com/a.jpg") + noise + Img("//img.alicdn.com/b.gif"));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "http://img.alicdn.com/a.jpg\nhttp://img.alicdn.com/b.gif\n");
 
@@ -132,13 +134,14 @@ TEST(CliClean, runsTheStepsInOrder)
     };
     const std::vector<Case> cases = {
         {{"clean", "prefix"}, "/h/a.jpg\nhttps://h/b.jpg\n", "http://h/a.jpg\nhttp:/https://h/b.jpg\n"},
-        {{"clean", "fix"}, "x/img.alicdn.com/a.jpg/img.alicdn.com/b.jpg",
+        {{"clean", "fix"},
+         "x/img.alicdn.com/a.jpg/img.alicdn.com/b.jpg",
          "x\n/img.alicdn.com/a.jpg\n/img.alicdn.com/b.jpg\r\n"},
         {{"clean", "purge"}, "http://img.alicdn.com/a\r\nx1\r\nx2\r\n", "http://img.alicdn.com/a\r\nx2\r\n"},
         {{"clean", "purge", "purge"}, "http://img.alicdn.com/a\r\nx1\r\nx2\r\n", "http://img.alicdn.com/a\r\n"},
-        {{"clean", "fix", "prefix", "purge"}, "junk/img.alicdn.com/a.jpg",
-         "http://img.alicdn.com/a.jpg\r\n"},
-        {{"clean", "--mode", "home", "purge"}, "http://gdp.alicdn.com/a\nhttp://img.alicdn.com/b\n",
+        {{"clean", "fix", "prefix", "purge"}, "junk/img.alicdn.com/a.jpg", "http://img.alicdn.com/a.jpg\r\n"},
+        {{"clean", "--mode", "home", "purge"},
+         "http://gdp.alicdn.com/a\nhttp://img.alicdn.com/b\n",
          "http://gdp.alicdn.com/a\n"},
         {{"clean", "--host-filter", "/b", "purge"}, "/a\n/b\n", "/b\n"},
         {{"clean", "fix"}, "", ""},

@@ -15,8 +15,7 @@ namespace {
 // Sets an environment variable for the length of a test.
 class ScopedEnv final {
 public:
-    ScopedEnv(const char* name, const char* value)
-        : m_name(name)
+    ScopedEnv(const char* name, const char* value) : m_name(name)
     {
         if (const char* old = std::getenv(name))
             m_old = old;
@@ -78,7 +77,9 @@ TEST(CodePage, convertsBothWaysAndReplacesWhatThePageLacks)
     // An unpaired surrogate is one character too.
     EXPECT_EQ(gbk.FromUtf16(std::u16string(u"x") + char16_t(0xD800) + u"y"), "x?y");
     // Bytes that do not decode become U+FFFD, a lead byte cut off at the end too.
-    EXPECT_EQ(CodePage::Utf8().ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(CodePage::Utf8().ToUtf16("a\xFF"
+                                       "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(gbk.ToUtf16("a\xCC"), u"a\uFFFD");
     EXPECT_EQ(gbk.FromUtf8("提示"), gbkBytes);
     EXPECT_EQ(gbk.ToUtf8(gbkBytes), "提示");

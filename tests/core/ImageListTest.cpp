@@ -18,11 +18,7 @@ TEST(ImageListTest, replaceEntry_replacesInsideAppendsAtTheEndAndRefusesAnyOther
         Entries after; // empty: refused
     };
     const Case cases[] = {
-        {0, {"new", "b"}},
-        {1, {"a", "new"}},
-        {2, {"a", "b", "new"}},
-        {3, {}},
-        {-1, {}},
+        {0, {"new", "b"}}, {1, {"a", "new"}}, {2, {"a", "b", "new"}}, {3, {}}, {-1, {}},
     };
     for (const Case& c : cases) {
         ImageList list;
@@ -69,9 +65,9 @@ TEST(ImageListTest, listener_hearsEachChangeAroundIt_andARefusedAppendLeavesTheL
     EXPECT_EQ(list.Entries(), (Entries{"c", "b", "d"}));
     list.ClearEntries();
 
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"before append 0+2", "after append", "replaced 0",
-                                                        "before append 2+1", "after append", "before clear",
-                                                        "after clear"}));
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"before append 0+2", "after append", "replaced 0", "before append 2+1",
+                                        "after append", "before clear", "after clear"}));
     EXPECT_EQ(list.EntryCount(), 0);
 }
 

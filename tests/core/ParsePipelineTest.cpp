@@ -35,10 +35,7 @@ ParseOutcome Parse(std::string_view code, const std::string& hostFilter = Host,
     return {images.Entries(), source.WholeText(), endMessage};
 }
 
-std::string Img(std::string_view src)
-{
-    return "<img src=\"" + std::string(src) + "\">";
-}
+std::string Img(std::string_view src) { return "<img src=\"" + std::string(src) + "\">"; }
 
 } // namespace
 
@@ -98,23 +95,29 @@ TEST(ParsePipeline, turnsPictureSourcesIntoAddresses)
     };
     const std::vector<Case> cases = {
         {"one jpg", Img("//img.alicdn.com/imgextra/i1/a.jpg"), {"http://img.alicdn.com/imgextra/i1/a.jpg"}},
-        {"scheme in front", Img("https://img.alicdn.com/imgextra/i1/a.jpg"),
+        {"scheme in front",
+         Img("https://img.alicdn.com/imgextra/i1/a.jpg"),
          {"http://img.alicdn.com/imgextra/i1/a.jpg"}},
         {"png keeps its ending", Img("//img.alicdn.com/b.png"), {"http://img.alicdn.com/b.png"}},
         {"no split pattern at the end: the last line goes", Img("//img.alicdn.com/c.webp"), {}},
-        {"a real last line goes with it", Img("//img.alicdn.com/a.jpg") + Img("//img.alicdn.com/b.webp"),
+        {"a real last line goes with it",
+         Img("//img.alicdn.com/a.jpg") + Img("//img.alicdn.com/b.webp"),
          {"http://img.alicdn.com/a.jpg"}},
-        {"pattern inside a name cuts the address", Img("//img.alicdn.com/a.jpg_400x400.jpg"),
+        {"pattern inside a name cuts the address",
+         Img("//img.alicdn.com/a.jpg_400x400.jpg"),
          {"http://img.alicdn.com/a.jpg"}},
         {"single quotes", "<img src='//img.alicdn.com/a.jpg'><p class=\"x\">", {"http://img.alicdn.com/a.jpg"}},
-        {"other hosts are dropped", Img("//img.alicdn.com/a.gif") + Img("//other.com/x.jpg"),
+        {"other hosts are dropped",
+         Img("//img.alicdn.com/a.gif") + Img("//other.com/x.jpg"),
          {"http://img.alicdn.com/a.gif"}},
-        {"the line behind a deleted first line gets through", Img("//other.com/x.jpg") + Img("//img.alicdn.com/a.gif"),
+        {"the line behind a deleted first line gets through",
+         Img("//other.com/x.jpg") + Img("//img.alicdn.com/a.gif"),
          {"http:/", "http://img.alicdn.com/a.gif"}},
         {"_START and _END end lines",
          Img("//img.alicdn.com/a_START") + Img("//img.alicdn.com/b_END") + Img("//img.alicdn.com/c.jpg"),
          {"http://img.alicdn.com/a_START", "http://img.alicdn.com/b_END", "http://img.alicdn.com/c.jpg"}},
-        {"host paths under /tps go", Img("//img.alicdn.com/tps/x.png") + Img("//img.alicdn.com/a.jpg"),
+        {"host paths under /tps go",
+         Img("//img.alicdn.com/tps/x.png") + Img("//img.alicdn.com/a.jpg"),
          {"http://img.alicdn.com/a.jpg"}},
     };
     for (const Case& c : cases)
@@ -132,15 +135,16 @@ TEST(ParsePipeline, secondOtherHostLineBehindAKeptAddressGetsThrough)
 
 TEST(ParsePipeline, placeholderPictureIsDroppedInEveryMode)
 {
-    const std::string code = Img("//gd1.alicdn.com/a.jpg") + Img("//img.alicdn.com/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif")
-                             + Img("//gd2.alicdn.com/b.jpg");
+    const std::string code = Img("//gd1.alicdn.com/a.jpg") +
+                             Img("//img.alicdn.com/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif") +
+                             Img("//gd2.alicdn.com/b.jpg");
     EXPECT_EQ(Parse(code, "/gd").entries, (Entries{"http://gd1.alicdn.com/a.jpg", "http://gd2.alicdn.com/b.jpg"}));
 }
 
 TEST(ParsePipeline, hostFilterDecidesWhatStays)
 {
-    const std::string code = Img("//img.alicdn.com/a.jpg") + Img("//gdp.alicdn.com/shop.png")
-                             + Img("//gd3.alicdn.com/main.jpg");
+    const std::string code =
+        Img("//img.alicdn.com/a.jpg") + Img("//gdp.alicdn.com/shop.png") + Img("//gd3.alicdn.com/main.jpg");
     // The empty line left between the first address and the next filter match is
     // let through behind the deleted first line.
     EXPECT_EQ(Parse(code, "/gdp.alicdn.com").entries, (Entries{"http:/", "http://gdp.alicdn.com/shop.png"}));
@@ -153,7 +157,8 @@ TEST(ParsePipeline, hostFilterDecidesWhatStays)
 TEST(ParsePipeline, splitPatternBehindAGbkLeadByteIsNoSplitPlace)
 {
     const std::string code = Img("//img.alicdn.com/a\xB0_START/b.jpg");
-    EXPECT_EQ(Parse(code, Host, CodePage::ForName("GBK")).entries, (Entries{"http://img.alicdn.com/a\xB0_START/b.jpg"}));
+    EXPECT_EQ(Parse(code, Host, CodePage::ForName("GBK")).entries,
+              (Entries{"http://img.alicdn.com/a\xB0_START/b.jpg"}));
     EXPECT_EQ(Parse(code, Host, CodePage::Utf8()).entries, (Entries{"http://img.alicdn.com/a\xB0_START"}));
 }
 

@@ -101,12 +101,12 @@ TEST(LineList, deleteLineRemovesTheLineWithItsEnd)
         std::string after;
     };
     const std::vector<Case> cases = {
-        {"a\r\nb", 1, "a\r\n"},          // last line without final end: one line is left
+        {"a\r\nb", 1, "a\r\n"}, // last line without final end: one line is left
         {"a\r\nb\r\nc\r\n", 1, "a\r\nc\r\n"},
         {"a\nb\rc", 0, "b\rc"},
-        {"a\r\nb", 2, "a\r\nb"},          // beyond the lines: nothing
+        {"a\r\nb", 2, "a\r\nb"}, // beyond the lines: nothing
         {"a\r\nb", -1, "a\r\nb"},
-        {"", -1, ""},                    // LineCount - 1 of an empty list
+        {"", -1, ""}, // LineCount - 1 of an empty list
     };
     for (const Case& c : cases) {
         LineList list(c.text);
@@ -168,7 +168,7 @@ TEST(TextFunctions, containsIsByteWiseAndCaseSensitive)
         bool contained;
     };
     const std::vector<Case> cases = {
-        {"abc", "", false}, {"", "", false}, {"abc", "abcd", false}, {"abc", "abc", true},
+        {"abc", "", false},     {"", "", false},         {"abc", "abcd", false},         {"abc", "abc", true},
         {"xJPG", "jpg", false}, {"a\0b"s, "\0b"s, true}, {"\xB0_START", "_START", true},
     };
     for (const Case& c : cases)
@@ -184,7 +184,7 @@ TEST(TextFunctions, replaceAllReplacesLeftToRightWithoutRescanning)
     const std::vector<Case> cases = {
         {"a.jpgb.jpg", ".jpg", ".jpg\n", "a.jpg\nb.jpg\n"},
         {"/h/h/h", "/h", "\n/h", "\n/h\n/h\n/h"}, // exactly one LF before each occurrence
-        {"aaaa", "aa", "a", "aa"},               // occurrences never overlap
+        {"aaaa", "aa", "a", "aa"},                // occurrences never overlap
         {"abc", "x", "y", "abc"},
         {"abc", "", "y", "abc"},
         {"", "a", "b", ""},

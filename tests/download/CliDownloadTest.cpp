@@ -21,14 +21,10 @@ protected:
         args.insert(args.begin(), "download");
         return test::RunProcess(PIXTRAWL_CLI, args, input, {{"LC_ALL", "C.UTF-8"}});
     }
-    std::vector<std::string> ToBase() const
-    {
-        return {"--to", m_base.Path().string(), "--date-stamp", "20260921"};
-    }
+    std::vector<std::string> ToBase() const { return {"--to", m_base.Path().string(), "--date-stamp", "20260921"}; }
 
     testing::TestHttpServer m_server;
     testing::TempFolder m_base;
-
 };
 
 TEST_F(CliDownloadTest, savesThePicturesAndExitsZeroWhenNothingFailed)
@@ -36,7 +32,8 @@ TEST_F(CliDownloadTest, savesThePicturesAndExitsZeroWhenNothingFailed)
     m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
     m_server.Serve("/b.gif", CannedResponse::Body(testing::FakeGif()));
 
-    const test::ProcessResult run = RunCli(ToBase(), m_server.Url("/a.jpg") + "\nnot a picture\n" + m_server.Url("/b.gif") + "\n");
+    const test::ProcessResult run =
+        RunCli(ToBase(), m_server.Url("/a.jpg") + "\nnot a picture\n" + m_server.Url("/b.gif") + "\n");
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(m_base.Entries(), (Entries{"KtImg20260921", "KtImg20260921/0.jpg", "KtImg20260921/2.gif"}));
@@ -48,10 +45,12 @@ TEST_F(CliDownloadTest, printsEachFailedLineAndExitsOneWhenADownloadFailed)
 {
     m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
 
-    const test::ProcessResult run = RunCli(ToBase(), m_server.Url("/missing.png") + "\n" + m_server.Url("/a.jpg") + "\n");
+    const test::ProcessResult run =
+        RunCli(ToBase(), m_server.Url("/missing.png") + "\n" + m_server.Url("/a.jpg") + "\n");
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out.rfind("0\t" + m_server.Url("/missing.png") + "\tHTTP 404\n成功 1 张，失败 1 张，跳过 0 行", 0), 0u)
+    EXPECT_EQ(run.out.rfind("0\t" + m_server.Url("/missing.png") + "\tHTTP 404\n成功 1 张，失败 1 张，跳过 0 行", 0),
+              0u)
         << run.out;
     EXPECT_EQ(m_base.Entries(), (Entries{"KtImg20260921", "KtImg20260921/1.jpg"}));
 }
@@ -102,14 +101,24 @@ TEST_F(CliDownloadTest, folderThatCannotBeMadeExitsOneNamingIt)
 TEST_F(CliDownloadTest, badUsageExitsTwoWithoutFetching)
 {
     const std::vector<std::vector<std::string>> usages = {
-        {}, {"--to"}, {"--to", ""}, {"--to", "/tmp", "--unknown"}, {"--to", "/tmp", "--codepage", "NO-SUCH-PAGE"},
+        {},
+        {"--to"},
+        {"--to", ""},
+        {"--to", "/tmp", "--unknown"},
+        {"--to", "/tmp", "--codepage", "NO-SUCH-PAGE"},
         {"--to", "/tmp", "extra"},
-        {"--to", "/tmp", "--folder", "/tmp/x"}, {"--folder", "/tmp/x", "--date-stamp", "S"},
-        {"--to", "/tmp", "--date-stamp", "/../../escaped"}, {"--to", "/tmp", "--date-stamp", "a\\b"},
-        {"--to", "/tmp", "--date-stamp", "."}, {"--to", "/tmp", "--date-stamp", ".."},
-        {"--to", "/tmp", "--date-stamp", "a\tb"}, {"--to", "/tmp", "--max-size", "0"},
-        {"--to", "/tmp", "--max-size", "10G"}, {"--to", "/tmp", "--max-size", "-5"},
-        {"--to", "/tmp", "--stall-timeout", "0"}, {"--to", "/tmp", "--timeout", "soon"},
+        {"--to", "/tmp", "--folder", "/tmp/x"},
+        {"--folder", "/tmp/x", "--date-stamp", "S"},
+        {"--to", "/tmp", "--date-stamp", "/../../escaped"},
+        {"--to", "/tmp", "--date-stamp", "a\\b"},
+        {"--to", "/tmp", "--date-stamp", "."},
+        {"--to", "/tmp", "--date-stamp", ".."},
+        {"--to", "/tmp", "--date-stamp", "a\tb"},
+        {"--to", "/tmp", "--max-size", "0"},
+        {"--to", "/tmp", "--max-size", "10G"},
+        {"--to", "/tmp", "--max-size", "-5"},
+        {"--to", "/tmp", "--stall-timeout", "0"},
+        {"--to", "/tmp", "--timeout", "soon"},
         {"--to", "/tmp", "--timeout", "1e3"},
     };
     for (const std::vector<std::string>& arguments : usages) {
@@ -181,7 +190,8 @@ TEST_F(CliDownloadTest, aSignalStopsTheRunRemovesThePartFileAndEndsTheProgramByT
         const test::ProcessResult run = test::RunProcess(
             PIXTRAWL_CLI, {"download", "--folder", folder}, list, {{"LC_ALL", "C.UTF-8"}}, [&](int pid) {
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (m_server.RequestCount("/stall.jpg") == requestsBefore && std::chrono::steady_clock::now() < deadline)
+                while (m_server.RequestCount("/stall.jpg") == requestsBefore &&
+                       std::chrono::steady_clock::now() < deadline)
                     m_server.WaitForRequest("/never", std::chrono::milliseconds(5));
                 ::kill(pid, signal);
             });

@@ -72,7 +72,8 @@ TEST(CompletionText, saysHowManyOriginalsCameOnlyWhenTheyWereAskedFor)
         result.fellBack = c.fellBack;
         const std::string saved = "已保存 " + std::to_string(result.saved) + " 张到 /p";
         const std::string line = *c.originalsLine ? "\n" + std::string(c.originalsLine) : "";
-        EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n" + saved + line + "\n失败 1 张：4") << c.originalsLine;
+        EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n" + saved + line + "\n失败 1 张：4")
+            << c.originalsLine;
         EXPECT_EQ(StoppedText(result, "/p"), "已停止\n" + saved + line + "\n失败 1 张：4") << c.originalsLine;
         const std::string counted = *c.originalsLine ? "（" + std::string(c.originalsLine) + "）" : "";
         EXPECT_EQ(CountsText(result), "成功 " + std::to_string(result.saved) + " 张" + counted + "，失败 1 张")

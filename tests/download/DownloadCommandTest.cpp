@@ -167,13 +167,9 @@ TEST_F(DownloadCommandTest, folderThatCannotBeMadeIsAnErrorNamingIt)
 // Cancels as soon as the server sees the stalled request, as the window's close does.
 class CancellingExecutor final : public BatchExecutor {
 public:
-    explicit CancellingExecutor(testing::TestHttpServer& server)
-        : m_server(server)
-    {
-    }
+    explicit CancellingExecutor(testing::TestHttpServer& server) : m_server(server) {}
 
-    BatchResult Execute(const Job& job, const ProgressFunction& progress,
-                        const std::function<void()>& cancel) override
+    BatchResult Execute(const Job& job, const ProgressFunction& progress, const std::function<void()>& cancel) override
     {
         std::thread closer([&] {
             if (m_server.WaitForRequest("/stall.jpg", 10s))
@@ -198,7 +194,8 @@ TEST_F(DownloadCommandTest, cancelMidRunStopsWithoutPartialFileMessageOrOpenFold
     m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
     m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
 
-    const DownloadCommandResult result = command.Run(LineList(Line("/a.jpg") + Line("/stall.jpg") + Line("/a.jpg")), Stamp);
+    const DownloadCommandResult result =
+        command.Run(LineList(Line("/a.jpg") + Line("/stall.jpg") + Line("/a.jpg")), Stamp);
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Cancelled);
     const std::string day = "KtImg" + std::string(Stamp);
@@ -215,7 +212,8 @@ TEST_F(DownloadCommandTest, stopMidRunSaysWhatWasSavedWhereAndLeavesNoPartialFil
     m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
     m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
 
-    const DownloadCommandResult result = command.Run(LineList(Line("/a.jpg") + Line("/stall.jpg") + Line("/a.jpg")), Stamp);
+    const DownloadCommandResult result =
+        command.Run(LineList(Line("/a.jpg") + Line("/stall.jpg") + Line("/a.jpg")), Stamp);
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Stopped);
     const std::string day = "KtImg" + std::string(Stamp);
@@ -239,7 +237,8 @@ TEST_F(DownloadCommandTest, laterRunOfTheDayGoesToTheNextFreeFolderAndLeavesTheE
 
     EXPECT_EQ(second.folder, DayFolder() + "-2");
     EXPECT_EQ(third.folder, DayFolder() + "-3");
-    EXPECT_EQ(m_base.Entries(), (Entries{day, day + "-2", day + "-2/0.png", day + "-3", day + "-3/0.png", day + "/0.jpg"}));
+    EXPECT_EQ(m_base.Entries(),
+              (Entries{day, day + "-2", day + "-2/0.png", day + "-3", day + "-3/0.png", day + "/0.jpg"}));
     EXPECT_EQ(testing::ReadFile(DayFolder() + "/0.jpg"), testing::FakeJpeg(1000, 'a'));
     EXPECT_EQ(m_ui.notices.back(), "图片下载完成！\n已保存 1 张到 " + DayFolder() + "-3");
     EXPECT_EQ(m_ui.openedFolders, (Entries{DayFolder(), DayFolder() + "-2", DayFolder() + "-3"}));

@@ -156,7 +156,8 @@ TEST_F(OriginalDownloadTest, lineFailsWithItsOwnReasonWhenBothAddressesFailAndLe
     EXPECT_EQ(result.batch.originals, 1);
     EXPECT_EQ(result.batch.fellBack, 0);
     ASSERT_EQ(m_ui.texts.size(), 1u);
-    EXPECT_EQ(m_ui.texts[0].rfind("图片下载完成！\n已保存 1 张到 " + Folder() + "\n其中原图 1 张\n失败 1 张：1\n", 0), 0u)
+    EXPECT_EQ(m_ui.texts[0].rfind("图片下载完成！\n已保存 1 张到 " + Folder() + "\n其中原图 1 张\n失败 1 张：1\n", 0),
+              0u)
         << m_ui.texts[0];
 }
 
@@ -201,7 +202,8 @@ TEST_F(OriginalDownloadTest, retryOfTheFailedLinesTriesTheOriginalAgainAndCounts
     EXPECT_EQ(result.batch.saved, 2);
     EXPECT_EQ(result.batch.originals, 2);
     ASSERT_EQ(m_ui.texts.size(), 2u);
-    EXPECT_EQ(m_ui.texts[0].rfind("图片下载完成！\n已保存 1 张到 " + Folder() + "\n其中原图 1 张\n失败 1 张：1\n", 0), 0u)
+    EXPECT_EQ(m_ui.texts[0].rfind("图片下载完成！\n已保存 1 张到 " + Folder() + "\n其中原图 1 张\n失败 1 张：1\n", 0),
+              0u)
         << m_ui.texts[0];
     EXPECT_EQ(m_ui.texts[1], "图片下载完成！\n已保存 2 张到 " + Folder() + "\n其中原图 2 张");
 }

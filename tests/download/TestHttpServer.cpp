@@ -236,14 +236,14 @@ void TestHttpServer::ServeConnection(int socket)
         const std::size_t pathEnd = head.find(' ', pathStart);
         const std::string path = head.substr(pathStart, pathEnd - pathStart);
         const std::string lowerHead = Lower(head);
-        const bool keepAlive = lowerHead.find("http/1.1") != std::string::npos &&
-                               lowerHead.find("connection: close") == std::string::npos;
+        const bool keepAlive =
+            lowerHead.find("http/1.1") != std::string::npos && lowerHead.find("connection: close") == std::string::npos;
 
         const CannedResponse response = ResponseFor(path);
         if (!WaitUntilReleased(path))
             return;
-        const bool closeAfter = !keepAlive || !response.sendLength || response.raw ||
-                                response.ending == CannedResponse::Ending::Endless;
+        const bool closeAfter =
+            !keepAlive || !response.sendLength || response.raw || response.ending == CannedResponse::Ending::Endless;
         std::string out;
         if (response.raw) {
             out = *response.raw;
@@ -275,12 +275,10 @@ void TestHttpServer::ServeConnection(int socket)
                 return;
             continue;
         case CannedResponse::Ending::Endless:
-            while (!body.empty() && SendPaced(socket, body, response)) {
-            }
+            while (!body.empty() && SendPaced(socket, body, response)) {}
             return;
         case CannedResponse::Ending::CutShort:
-        case CannedResponse::Ending::Stall:
-            break;
+        case CannedResponse::Ending::Stall: break;
         }
         if (!SendPaced(socket, response.body.substr(0, response.body.size() / 2), response))
             return;

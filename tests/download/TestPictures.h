@@ -25,15 +25,10 @@ inline std::string FakePng(std::size_t size = 2000)
 {
     return PictureBody("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR"sv, size);
 }
-inline std::string FakeGif(std::size_t size = 2000)
-{
-    return PictureBody("GIF89a", size);
-}
-inline std::string FakeWebp(std::size_t size = 2000)
-{
-    return PictureBody("RIFF\x10\x00\x00\x00WEBPVP8 "sv, size);
-}
+inline std::string FakeGif(std::size_t size = 2000) { return PictureBody("GIF89a", size); }
+inline std::string FakeWebp(std::size_t size = 2000) { return PictureBody("RIFF\x10\x00\x00\x00WEBPVP8 "sv, size); }
 
-inline constexpr std::string_view HtmlPage = "<!DOCTYPE html><html><head><title>登录</title></head><body>请先登录</body></html>";
+inline constexpr std::string_view HtmlPage =
+    "<!DOCTYPE html><html><head><title>登录</title></head><body>请先登录</body></html>";
 
 } // namespace pixtrawl::testing

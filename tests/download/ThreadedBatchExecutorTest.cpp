@@ -94,7 +94,8 @@ TEST(ThreadedBatchExecutor, cancelsAndWaitsForTheJobWhenTheApplicationQuitsMidRu
     QTimer::singleShot(0, [&] {
         result = executor.Execute(
             [&](const ProgressFunction&) {
-                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
                 BatchResult r;
                 r.cancelled = cancelled.WaitFor(10s);
                 jobEnded = true;

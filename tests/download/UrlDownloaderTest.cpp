@@ -182,7 +182,8 @@ TEST_F(UrlDownloaderTest, reusesOneConnectionForConsecutivePicturesOfAServer)
     for (int i = 0; i < 5; ++i) {
         const std::string path = "/" + std::to_string(i) + ".gif";
         m_server.Serve(path, CannedResponse::Body(testing::FakeGif(10'000)));
-        EXPECT_TRUE(m_downloader.DownloadUrlToFile(m_server.Url(path), m_folder / (std::to_string(i) + ".gif")).Saved());
+        EXPECT_TRUE(
+            m_downloader.DownloadUrlToFile(m_server.Url(path), m_folder / (std::to_string(i) + ".gif")).Saved());
     }
     EXPECT_EQ(m_server.ConnectionCount(), 1);
 }
@@ -280,8 +281,8 @@ TEST_F(UrlDownloaderTest, hostileServersEndAtTheirBoundWithNoFileLeft)
         {"endless body", "/endless.jpg", endless, ReasonTooBig},
         {"length over the limit", "/big.jpg", announcedBig, ReasonTooBig},
         {"gzip transfer encoding", "/bomb.jpg", gzipBomb, ReasonTooBig},
-        {"one body byte every 20 ms", "/drip.jpg",
-         Dripping(CannedResponse::Body(testing::FakeJpeg(50'000)), 1, 20ms), ReasonStalled},
+        {"one body byte every 20 ms", "/drip.jpg", Dripping(CannedResponse::Body(testing::FakeJpeg(50'000)), 1, 20ms),
+         ReasonStalled},
         {"one header byte every 20 ms", "/header.jpg",
          Dripping(Raw("HTTP/1.1 200 OK\r\nX-Slow: " + std::string(5000, 'x') + "\r\n\r\n"), 1, 20ms), ReasonStalled},
         {"100 Continue every 20 ms", "/continue.jpg",

@@ -37,16 +37,16 @@ const std::vector<NoiseCase> NoiseCases = {
     // Lead bytes without trail bytes, cut-off characters, split patterns behind lead bytes.
     {"invalidGbk",
      [] {
-         return Noise({"\x81", "\xFE\x7F", "\xB0_START", "\xB0\xB0_END", "\xFF", "\x80", "\xCC", "\xCC\xE1", "a", "//", "\"",
-                       ".jpg", "\r", "\n"},
+         return Noise({"\x81", "\xFE\x7F", "\xB0_START", "\xB0\xB0_END", "\xFF", "\x80", "\xCC", "\xCC\xE1", "a", "//",
+                       "\"", ".jpg", "\r", "\n"},
                       2 * MB, 3);
      },
      {"--codepage", "GBK"}},
     // Overlong forms, encoded surrogates, stray continuation bytes, cut-off characters.
     {"invalidUtf8",
      [] {
-         return Noise({"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF8\x88\x80\x80\x80", "\x80", "\xBF", "\xFE", "\xE5\x9B",
-                       "\xE5\x9B\xBE", "//", "\"", ".png", "\n"},
+         return Noise({"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF8\x88\x80\x80\x80", "\x80", "\xBF", "\xFE",
+                       "\xE5\x9B", "\xE5\x9B\xBE", "//", "\"", ".png", "\n"},
                       2 * MB, 4);
      },
      {"--codepage", "UTF-8"}},
@@ -73,8 +73,7 @@ TEST_P(NoisyPage, itemPageKeepsOnlyTheSourcesOfTheDescription)
     const PlantedPage inside = PlantSources(noise.substr(third, third), 50, "inside");
     const PlantedPage after = PlantSources(noise.substr(2 * third), 50, "after");
     // The ">" keeps a lead byte of the noise from taking the marker's first byte.
-    const std::string page =
-        before.page + ">id=\"J_DivItemDesc\">" + inside.page + "<div id=\"reviews\">" + after.page;
+    const std::string page = before.page + ">id=\"J_DivItemDesc\">" + inside.page + "<div id=\"reviews\">" + after.page;
     std::vector<std::string> options = GetParam().options;
     options.push_back("--item-page");
     const ProcessResult result = Extract(page, options);
@@ -112,8 +111,8 @@ TEST(HostileInput, nulOutsideCapturesIsSkippedAndACapturedNulEndsTheList)
 {
     const std::string nuls(MB, '\0');
     const std::string host = PictureHost;
-    const std::string page = nuls + "<img src=\"//" + host + "/a.jpg\">" + nuls + "<img src=\"//" + host + "/b.jpg\">"
-                             + "<img src=\"//" + host + "/c\0d.jpg\">"s + "<img src=\"//" + host + "/e.jpg\">" + nuls;
+    const std::string page = nuls + "<img src=\"//" + host + "/a.jpg\">" + nuls + "<img src=\"//" + host + "/b.jpg\">" +
+                             "<img src=\"//" + host + "/c\0d.jpg\">"s + "<img src=\"//" + host + "/e.jpg\">" + nuls;
     const ProcessResult result = Extract(page, {});
     ASSERT_EQ(result.exitCode, 0);
     // The collected text ends at the captured NUL; its unfinished last line is the one

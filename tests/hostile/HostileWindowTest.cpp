@@ -38,7 +38,8 @@ protected:
     void ExpectStillResponds()
     {
         const std::string address = "http://" + std::string(PictureHost) + "/after/a.jpg";
-        EXPECT_EQ(Parse("<img src=\"//" + std::string(PictureHost) + "/after/a.jpg\">"), std::vector<std::string>{address});
+        EXPECT_EQ(Parse("<img src=\"//" + std::string(PictureHost) + "/after/a.jpg\">"),
+                  std::vector<std::string>{address});
         click("removeNonPicturesButton");
         click("confirmChangesButton");
         EXPECT_EQ(ImageEntries(), std::vector<std::string>{address});

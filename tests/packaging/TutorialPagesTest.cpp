@@ -21,16 +21,10 @@ namespace {
 constexpr int EngineTimeoutMs = 30000;
 constexpr qint64 MaxVideoBytes = 3 * 1024 * 1024;
 
-QString Q(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString Q(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
 
 // "qrc:/x" names the resource ":/x".
-QString ResourcePath(std::u16string_view address)
-{
-    return Q(address).mid(3);
-}
+QString ResourcePath(std::u16string_view address) { return Q(address).mid(3); }
 
 QByteArray ReadResource(const QString& path)
 {

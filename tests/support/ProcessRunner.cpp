@@ -91,9 +91,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
             }
         }
         if (stdinFd >= 0 && fds[2].revents != 0) {
-            const ssize_t n = (fds[2].revents & POLLOUT)
-                ? ::write(stdinFd, input.data() + written, std::min<std::size_t>(input.size() - written, 65536))
-                : -1;
+            const ssize_t n = (fds[2].revents & POLLOUT) ? ::write(stdinFd, input.data() + written,
+                                                                   std::min<std::size_t>(input.size() - written, 65536))
+                                                         : -1;
             if (n > 0)
                 written += static_cast<std::size_t>(n);
             if (n <= 0 || written == input.size()) {

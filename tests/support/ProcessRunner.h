@@ -18,8 +18,8 @@ struct ProcessResult {
 // Extra environment variables are set on top of the test's own environment.
 // alongside, when given, runs on a thread of its own with the process id while the
 // process runs (to send it a signal, say); it must end by itself.
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& input = {},
-                         const std::map<std::string, std::string>& environment = {},
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input = {}, const std::map<std::string, std::string>& environment = {},
                          const std::function<void(int pid)>& alongside = {});
 
 } // namespace pixtrawl::test
