@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pixtrawl {
@@ -188,24 +189,27 @@ private:
 
 class Cleanup final {
 public:
-    Cleanup(std::string_view text, std::string_view hostFilter, const CodePage& codePage)
+    Cleanup(std::string_view text, const std::vector<CleanupCommand>& commands, std::string_view hostFilter,
+            const CodePage& codePage)
         : m_text(text)
+        , m_commands(commands)
         , m_hostFilter(hostFilter)
         , m_codePage(codePage)
+        , m_filterFound(commands.size())
     {
     }
 
-    // The commands on the text, the last one's lines into sink.
-    void Run(const std::vector<CleanupCommand>& commands, LineSink& sink)
+    // The first count commands on the text, the last one's lines into sink.
+    void Run(std::size_t count, LineSink& sink)
     {
         std::vector<std::unique_ptr<LineSink>> stages;
         LineSink* next = &sink;
-        for (std::size_t i = commands.size(); i-- > 0;) {
-            if (i + 1 < commands.size()) {
+        for (std::size_t i = count; i-- > 0;) {
+            if (i + 1 < count) {
                 stages.push_back(std::make_unique<ReadAnew>(*next));
                 next = stages.back().get();
             }
-            stages.push_back(Stage(commands, i, *next));
+            stages.push_back(Stage(i, *next));
             next = stages.back().get();
         }
         ForEachLine(m_text, [next](std::string_view line, LineEnd end) { next->Line(line, end); });
@@ -213,26 +217,32 @@ public:
     }
 
 private:
-    std::unique_ptr<LineSink> Stage(const std::vector<CleanupCommand>& commands, std::size_t index, LineSink& next)
+    std::unique_ptr<LineSink> Stage(std::size_t index, LineSink& next)
     {
-        switch (commands[index]) {
+        switch (m_commands[index]) {
         case CleanupCommand::AddAddressPrefix: return std::make_unique<AddPrefix>(next);
         case CleanupCommand::RemoveNonPictures: return std::make_unique<RemoveNonPictureLines>(m_hostFilter, next);
         case CleanupCommand::CorrectErrors: break;
         }
         // Without the filter in the list it reads, the command leaves the text exactly
-        // as it is, line ends and all.
-        FilterProbe probe(m_hostFilter);
-        if (!m_hostFilter.empty())
-            Run(std::vector<CleanupCommand>(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(index)), probe);
-        if (!probe.Found())
+        // as it is, line ends and all. Asked once per command, so that several of them
+        // cost one run each.
+        if (!m_filterFound[index]) {
+            FilterProbe probe(m_hostFilter);
+            if (!m_hostFilter.empty())
+                Run(index, probe);
+            m_filterFound[index] = probe.Found();
+        }
+        if (!*m_filterFound[index])
             return std::make_unique<PassOn>(next);
         return std::make_unique<CorrectErrorLines>(m_hostFilter, m_codePage, next);
     }
 
     std::string_view m_text;
+    const std::vector<CleanupCommand>& m_commands;
     std::string_view m_hostFilter;
     const CodePage& m_codePage;
+    std::vector<std::optional<bool>> m_filterFound;
 };
 
 } // namespace
@@ -246,7 +256,7 @@ bool CanStreamCleanup(std::string_view hostFilter, const CodePage& codePage)
 void StreamCleanup(std::string_view text, const std::vector<CleanupCommand>& commands, std::string_view hostFilter,
                    const CodePage& codePage, LineSink& sink)
 {
-    Cleanup(text, hostFilter, codePage).Run(commands, sink);
+    Cleanup(text, commands, hostFilter, codePage).Run(commands.size(), sink);
 }
 
 } // namespace pixtrawl
