@@ -1,5 +1,6 @@
 #include "CleanupStream.h"
 
+#include "ByteSearch.h"
 #include "CodePage.h"
 #include "DeletingWalk.h"
 #include "LineModel.h"
@@ -227,7 +228,10 @@ private:
         // Without the filter in the list it reads, the command leaves the text exactly
         // as it is, line ends and all. Asked once per command, so that several of them
         // cost one run each.
-        if (!m_filterFound[index]) {
+        if (!m_filterFound[index] && index == 0) {
+            // A filter without line-end bytes stands in a line wherever it stands in the text.
+            m_filterFound[index] = FindBytes(UpToNul(m_text), m_hostFilter) != std::string_view::npos;
+        } else if (!m_filterFound[index]) {
             FilterProbe probe(m_hostFilter);
             if (!m_hostFilter.empty())
                 Run(index, probe);
