@@ -39,26 +39,40 @@ constexpr std::string_view Usage =
 
 std::string ReadAll(std::istream& in)
 {
-    // Chunks first and one copy at the end: growing one string would copy the input
-    // again at every doubling.
+    std::streambuf& input = *in.rdbuf();
+    std::string data;
+    // A file (or a string) tells its size: it is read into one buffer of that size.
+    const auto here = input.pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    const auto end = input.pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    if (here != std::streampos(-1) && end != std::streampos(-1) && end >= here &&
+        input.pubseekpos(here, std::ios_base::in) == here) {
+        data.reserve(static_cast<std::size_t>(end - here));
+        PreferHugePagesFor(data);
+        data.resize(static_cast<std::size_t>(end - here));
+        const std::streamsize got = input.sgetn(data.data(), static_cast<std::streamsize>(data.size()));
+        data.resize(static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+    }
+    // Whatever the size did not tell (a pipe, or a file that grew): chunks first and one
+    // copy at the end, as growing one string would copy the input again at every doubling.
     constexpr std::size_t ChunkSize = 4 << 20;
     std::vector<std::string> chunks;
-    std::size_t total = 0;
+    std::size_t total = data.size();
     for (;;) {
         std::string chunk;
         chunk.reserve(ChunkSize);
         PreferHugePagesFor(chunk);
         chunk.resize(ChunkSize);
-        const std::streamsize got = in.rdbuf()->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const std::streamsize got = input.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         if (got <= 0)
             break;
         chunk.resize(static_cast<std::size_t>(got));
         total += chunk.size();
         chunks.push_back(std::move(chunk));
     }
-    if (chunks.size() == 1)
+    if (chunks.empty())
+        return data;
+    if (data.empty() && chunks.size() == 1)
         return std::move(chunks.front());
-    std::string data;
     data.reserve(total);
     PreferHugePagesFor(data);
     for (std::string& chunk : chunks) {

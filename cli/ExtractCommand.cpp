@@ -1,15 +1,33 @@
 #include "CliApp.h"
 #include "CommandOptions.h"
+#include "OutputBuffer.h"
 
 #include "extract/CodePage.h"
 #include "extract/ItemPageCut.h"
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
-#include "extract/HugePages.h"
+#include "extract/ParsedLineWalk.h"
 
 #include <ostream>
 
 namespace pixtrawl::cli {
+namespace {
+
+// Prints each line of the picture list as read, one per output line.
+class PrintedLines final : public ParsedLineSink {
+public:
+    explicit PrintedLines(OutputBuffer& output) : m_output(output) {}
+    void Line(std::string_view line, ParsedLineEnd) override
+    {
+        m_output.Append(line.substr(0, std::min(line.size(), LineModel::MaxLineRead)));
+        m_output.Append('\n');
+    }
+
+private:
+    OutputBuffer& m_output;
+};
+
+} // namespace
 
 int RunExtract(const std::vector<std::string>& args, CliStreams io)
 {
@@ -31,35 +49,32 @@ int RunExtract(const std::vector<std::string>& args, CliStreams io)
     std::string codeArea = ReadAll(io.in);
     if (itemPage)
         codeArea = CutItemDescription(codeArea, codePage);
-
-    // The picture list would hold exactly the source list's lines as read, so they
-    // are printed from there, without a copy of every entry.
-    LineList source;
-    RunParseSteps(codeArea, ParseSettings{options.HostFilter(), options.ImageHostName()}, codePage, source);
     const bool endMessage = codeArea.empty();
-    codeArea = {};
+    const ParseSettings settings{options.HostFilter(), options.ImageHostName()};
 
-    std::string output;
-    if (printSource) {
-        output = source.WholeText();
+    OutputBuffer output(io.out);
+    if (!printSource && CanWalkParsedLines(settings, codePage)) {
+        // The picture list holds exactly the source list's lines as read, so they are
+        // printed as the walk gives them, without building either list.
+        ScanAddressesInPlace(codeArea);
+        PrintedLines printed(output);
+        WalkParsedLines(codeArea, settings, codePage, printed);
     } else {
-        std::size_t size = 0;
-        for (std::ptrdiff_t i = 0; i < source.LineCount(); ++i)
-            size += source.LineView(i).size() + 1;
-        output.reserve(size);
-        PreferHugePagesFor(output);
-        for (std::ptrdiff_t i = 0; i < source.LineCount(); ++i) {
-            output.append(source.LineView(i));
-            output.push_back('\n');
+        LineList source;
+        RunParseSteps(codeArea, settings, codePage, source);
+        codeArea = {};
+        if (printSource) {
+            output.Append(source.WholeText());
+        } else {
+            for (std::ptrdiff_t i = 0; i < source.LineCount(); ++i) {
+                output.Append(source.LineView(i));
+                output.Append('\n');
+            }
         }
     }
-    source = LineList();
-    io.out.write(output.data(), static_cast<std::streamsize>(output.size()));
+    output.Finish();
     if (endMessage)
         WriteMessage(io.err, ParseEndMessageUtf8);
-    io.out.flush();
-    if (!io.out)
-        throw std::runtime_error("写入标准输出失败");
     return ExitOk;
 }
 

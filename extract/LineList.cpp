@@ -57,6 +57,24 @@ void LineList::ReplaceLine(std::ptrdiff_t index, std::string_view text)
     ++m_revision;
 }
 
+void LineList::AppendLine(std::string_view text, LineEnd end)
+{
+    // The store holds the texts only; the line ends live in the index.
+    m_lines.push_back(Line(m_store.size(), text.size(), end));
+    m_store.append(text);
+    m_contiguous = false;
+    ++m_revision;
+}
+
+void LineList::ChangeLineEnd(std::ptrdiff_t index, LineEnd end)
+{
+    if (!InRange(index) || EndOf(index) == end)
+        return;
+    m_lines[static_cast<std::size_t>(index)].endCode = static_cast<std::uint64_t>(end);
+    m_contiguous = false;
+    ++m_revision;
+}
+
 void LineList::DeleteLine(std::ptrdiff_t index)
 {
     if (!InRange(index))

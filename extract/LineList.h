@@ -48,6 +48,11 @@ public:
     // SetWholeText(ReplaceAll(NormalisedText(), pattern, replacement, codePage)) in
     // one pass over the lines where the texts allow it.
     void ReplaceInNormalisedText(std::string_view pattern, std::string_view replacement, const CodePage& codePage);
+    // Puts a line behind the last one, which must already have a line end (or the
+    // list be empty): the list is then built line by line instead of from one text.
+    void AppendLine(std::string_view text, LineEnd end);
+    // Gives an existing line another line end.
+    void ChangeLineEnd(std::ptrdiff_t index, LineEnd end);
     // Goes up whenever the text changes, so callers can tell whether to write it back.
     std::uint64_t Revision() const { return m_revision; }
 

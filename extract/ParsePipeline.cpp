@@ -1,8 +1,10 @@
 #include "ParsePipeline.h"
 
+#include "ByteSearch.h"
 #include "HugePages.h"
 #include "ImageList.h"
 #include "LineList.h"
+#include "ParsedLineWalk.h"
 
 #include <array>
 #include <cstring>
@@ -10,33 +12,58 @@
 
 namespace pixtrawl {
 
+namespace {
+
+// Calls onCapture(start, length) for every capture of the scan, in order.
+template <class OnCapture>
+void ForEachCapture(std::string_view codeArea, OnCapture&& onCapture)
+{
+    if (codeArea.size() < 3)
+        return;
+    // Only the positions up to the third-last byte are visited; the byte behind a
+    // visited slash is still looked at as the second slash of a pair.
+    const std::size_t visited = codeArea.size() - 2;
+    const char* const text = codeArea.data();
+    std::size_t position = 0;
+    while (position < visited) {
+        // Skipping: look for a pair of slashes whose first one is a visited position.
+        const std::size_t pair = FindBytes(codeArea.substr(0, visited + 1), "//", position);
+        if (pair == std::string_view::npos)
+            break;
+        // Capturing starts at the second slash of the pair, which is appended.
+        const std::size_t start = pair + 1;
+        if (start >= visited)
+            break;
+        const void* quote = std::memchr(text + start, '"', visited - start);
+        const std::size_t stop = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - text) : visited;
+        onCapture(start, stop - start);
+        position = stop + 1; // the quote itself is dropped
+    }
+}
+
+} // namespace
+
 std::string ScanAddresses(std::string_view codeArea)
 {
     std::string result;
     if (codeArea.size() < 3)
         return result;
-    // Only the positions up to the third-last byte are visited; the byte behind a
-    // visited slash is still looked at as the second slash of a pair.
-    const std::size_t visited = codeArea.size() - 2;
-    const char* const text = codeArea.data();
-    result.reserve(visited / 2);
+    result.reserve((codeArea.size() - 2) / 2);
     PreferHugePagesFor(result);
-    std::size_t position = 0;
-    while (position < visited) {
-        // Skipping: look for a pair of slashes whose first one is a visited position.
-        const void* pair = memmem(text + position, visited + 1 - position, "//", 2);
-        if (!pair)
-            break;
-        // Capturing starts at the second slash of the pair, which is appended.
-        const std::size_t start = static_cast<std::size_t>(static_cast<const char*>(pair) - text) + 1;
-        if (start >= visited)
-            break;
-        const void* quote = std::memchr(text + start, '"', visited - start);
-        const std::size_t stop = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - text) : visited;
-        result.append(text + start, stop - start);
-        position = stop + 1; // the quote itself is dropped
-    }
+    ForEachCapture(codeArea,
+                   [&](std::size_t start, std::size_t length) { result.append(codeArea.substr(start, length)); });
     return result;
+}
+
+void ScanAddressesInPlace(std::string& codeArea)
+{
+    // Each capture lies at or behind the place it moves to.
+    std::size_t written = 0;
+    ForEachCapture(codeArea, [&](std::size_t start, std::size_t length) {
+        std::memmove(codeArea.data() + written, codeArea.data() + start, length);
+        written += length;
+    });
+    codeArea.resize(written);
 }
 
 bool SplitStep(LineList& source, std::string_view pattern, std::string_view replacement, const CodePage& codePage)
@@ -108,8 +135,40 @@ void CopyToImageList(const LineList& source, ImageList& images)
         images.AppendEntries(std::move(appended));
 }
 
+namespace {
+
+// Fills the source list with the walk's lines; their line ends are known only once the
+// walk has seen which split step set the text last.
+class SourceListFill final : public ParsedLineSink {
+public:
+    explicit SourceListFill(LineList& source) : m_source(source) { m_source.SetWholeText({}); }
+    void Line(std::string_view line, ParsedLineEnd end) override
+    {
+        m_source.AppendLine(line, LineEnd::None);
+        m_ends.push_back(end);
+    }
+    void SetLineEnds(int lastSettingStep)
+    {
+        for (std::size_t i = 0; i < m_ends.size(); ++i)
+            m_source.ChangeLineEnd(static_cast<std::ptrdiff_t>(i), SourceLineEnd(m_ends[i], lastSettingStep));
+    }
+
+private:
+    LineList& m_source;
+    std::vector<ParsedLineEnd> m_ends;
+};
+
+} // namespace
+
 void RunParseSteps(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage, LineList& source)
 {
+    if (CanWalkParsedLines(settings, codePage)) {
+        SourceListFill fill(source);
+        fill.SetLineEnds(WalkParsedLines(ScanAddresses(codeArea), settings, codePage, fill));
+        return;
+    }
+    // A host filter with line-end bytes, or a code page whose characters can end in
+    // CR or LF: every step on the whole list, as the commands do it.
     source.SetWholeText(ScanAddresses(codeArea));
     SplitAll(source, settings.hostFilter, codePage);
     PrefixPass(source);

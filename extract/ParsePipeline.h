@@ -24,6 +24,8 @@ struct ParseSettings {
 // Every text that follows a "//" up to the next double quote, each beginning with
 // one "/"; the last two bytes of the text are never taken.
 std::string ScanAddresses(std::string_view codeArea);
+// ScanAddresses without a second buffer: the text becomes what the scan collects.
+void ScanAddressesInPlace(std::string& codeArea);
 
 // Normalises the list's text and, when it contains the pattern, replaces every
 // occurrence. Returns whether the list was set.

@@ -1,5 +1,6 @@
 #include "PatternSearch.h"
 
+#include "ByteSearch.h"
 #include "CodePage.h"
 
 #include <cstring>
@@ -15,10 +16,9 @@ std::size_t PatternSearch::Next(std::size_t from)
 {
     const std::size_t size = m_pattern.size();
     while (size != 0 && from <= m_text.size() && size <= m_text.size() - from) {
-        const void* found = memmem(m_text.data() + from, m_text.size() - from, m_pattern.data(), size);
-        if (!found)
+        const std::size_t hit = FindBytes(m_text, m_pattern, from);
+        if (hit == std::string_view::npos)
             break;
-        const auto hit = static_cast<std::size_t>(static_cast<const char*>(found) - m_text.data());
         if (!m_doubleByte || StartsCharacter(hit))
             return hit;
         from = hit + 1; // the search goes on behind a place inside a character

@@ -1,22 +1,12 @@
 #include "TextFunctions.h"
 
+#include "ByteSearch.h"
 #include "CodePage.h"
 #include "PatternSearch.h"
 
 #include <algorithm>
 
 namespace pixtrawl {
-namespace {
-
-std::size_t FindBytes(std::string_view text, std::string_view pattern, std::size_t from)
-{
-    if (pattern.empty() || from > text.size() || pattern.size() > text.size() - from)
-        return std::string_view::npos;
-    const void* hit = memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
-}
-
-} // namespace
 
 std::string NormaliseText(std::string_view text)
 {

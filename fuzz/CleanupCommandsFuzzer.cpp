@@ -5,6 +5,7 @@
 #include "ReferenceList.h"
 #include "Stretch.h"
 
+#include "extract/CleanupStream.h"
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
 #include "extract/SourceListCommands.h"
@@ -20,6 +21,17 @@ void RequireSameList(const LineList& list, const ReferenceList& expected, std::s
     RequireEqual(list.WholeText(), expected.WholeText(), after);
     Require(list.LineCount() == expected.LineCount(), after);
 }
+
+struct StreamedText final : LineSink {
+    void Line(std::string_view line, LineEnd end) override
+    {
+        Require(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos,
+                "streamed line without CR, LF or NUL");
+        text.append(line);
+        text.append(LineEndBytes(end));
+    }
+    std::string text;
+};
 
 } // namespace
 
@@ -66,6 +78,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             break;
         }
         }
+    }
+
+    // The same presses as a stream of lines, as the command line runs them: each press
+    // reads the list anew from the text the one before left.
+    if (CanStreamCleanup(hostFilter, codePage)) {
+        std::vector<CleanupCommand> cleanups;
+        ReferenceList reread(text);
+        for (int command : commands) {
+            if (command > 2)
+                continue;
+            reread.SetWholeText(reread.WholeText());
+            switch (command) {
+            case 0:
+                cleanups.push_back(CleanupCommand::CorrectErrors);
+                reread.SplitStep(hostFilter, "\n" + hostFilter, codePage);
+                break;
+            case 1:
+                cleanups.push_back(CleanupCommand::AddAddressPrefix);
+                reread.PrefixPass();
+                break;
+            default:
+                cleanups.push_back(CleanupCommand::RemoveNonPictures);
+                reread.HostPass(hostFilter);
+                break;
+            }
+        }
+        StreamedText streamed;
+        StreamCleanup(text, cleanups, hostFilter, codePage, streamed);
+        RequireEqual(streamed.text, reread.WholeText(), "streamed clean-up agrees with the reference read anew");
     }
 
     // Every press that changes something deletes a line or cuts one to 4,096 bytes,

@@ -22,7 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const Stretch stretch(data);
     const std::string code = stretch.Apply(data.ConsumeRemainingBytesAsString());
 
-    RequireEqual(ScanAddresses(code), ReferenceScan(code), "scan agrees with the reference");
+    const std::string scanned = ReferenceScan(code);
+    RequireEqual(ScanAddresses(code), scanned, "scan agrees with the reference");
+    std::string inPlace = code;
+    ScanAddressesInPlace(inPlace);
+    RequireEqual(inPlace, scanned, "scan in place agrees with the reference");
 
     LineList source("left over\r\nfrom before");
     ImageList images;

@@ -61,8 +61,12 @@ TEST(ScanAddresses, collectsWhatFollowsADoubleSlashUpToTheNextQuote)
         {"no double slash", "<p>a/b/c</p>", ""},
         {"nul is captured like any byte", "//a\0b\"..."s, "/a\0b"s},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ScanAddresses(c.text), c.result) << c.what;
+        std::string inPlace = c.text;
+        ScanAddressesInPlace(inPlace);
+        EXPECT_EQ(inPlace, c.result) << c.what << " (in place)";
+    }
 }
 
 TEST(ParsePipeline, emptyCodeAreaGivesEmptyListsAndTheEndMessage)
@@ -174,6 +178,58 @@ TEST(ParsePipeline, rerunOnTheSameCodeGivesTheSameResult)
     source.SetWholeText("hand edited\r\n");
     RunParsePipeline(code, settings, CodePage::Utf8(), source, images);
     EXPECT_EQ(images.Entries(), first);
+}
+
+// The parse result built in one walk against the same steps run one after another on
+// the whole list: the same lines, the same line ends.
+TEST(ParsePipeline, oneWalkGivesWhatTheStepsGiveOneByOne)
+{
+    const std::string longPath = "//img.alicdn.com/" + std::string(5000, 'p') + ".jpg\"";
+    const std::vector<std::string> codes = {
+        "",
+        Img("//img.alicdn.com/a.jpg") + Img("//x.com/b.png") + Img("//x.com/c.png") + Img("//img.alicdn.com/d.gif"),
+        // no split pattern: the collected text keeps its own line ends
+        "\"//img.alicdn.com/a\r\nb\rc\nd\"..",
+        // a pattern at a line's end leaves an empty line; the filter at a line's start one before it
+        "\"//img.alicdn.com/a.jpg\r\n/img.alicdn.com/b.png\n\"..",
+        // split patterns run into each other and into the filter
+        "\"//img.alicdn.com/a.jpg.gif.png_START_END.jpg/img.alicdn.com/img.alicdn.com\"..",
+        // the filter reaches across a place that an earlier step cut
+        Img("//img.alicdn.com/x.jpg/img.alicdn.com/y.jpg"),
+        // the placeholder, the path mark, and lines let through behind them
+        Img("//img.alicdn.com/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif") + Img("//img.alicdn.com/tps/a.jpg") +
+            Img("//img.alicdn.com/tps/b.jpg") + Img("//img.alicdn.com/c.jpg"),
+        // a line over 4,096 bytes, prefixed and cut
+        longPath + longPath,
+        // GBK: patterns behind lead bytes are no split places, yet they count as contained
+        Img("//img.alicdn.com/a\xB0_START/b\xB0.jpg\xB0_END/\xB0\xB0.gif\x81\x81\x81_END/c.png"),
+        Img("//img.alicdn.com/\xC4\xE3.jpg\xB0/img.alicdn.com/z.png"),
+        // the last step that sets the text finds its pattern only inside a character
+        "\"//a.gif/b.gif/c.gif\xB0_END\"..",
+        // the text ends with an open capture; a NUL ends the collected text
+        "\"//img.alicdn.com/a.jpg\" //img.alicdn.com/b.jpg\0/img.alicdn.com/c.jpg\"..."s,
+    };
+    const std::vector<std::string> filters = {Host, "/gd", "", "g/im", ".jpg", "\xB0", "a\rb"};
+    for (const CodePage& codePage : {CodePage::Utf8(), CodePage::ForName("GBK")}) {
+        for (const std::string& filter : filters) {
+            const ParseSettings settings{filter, std::string(ImageHost)};
+            for (const std::string& code : codes) {
+                LineList walked("left over\r\n");
+                RunParseSteps(code, settings, codePage, walked);
+
+                LineList stepped;
+                stepped.SetWholeText(ScanAddresses(code));
+                SplitAll(stepped, filter, codePage);
+                PrefixPass(stepped);
+                stepped.DeleteLine(stepped.LineCount() - 1);
+                PlaceholderPass(stepped, settings.imageHost);
+                HostPass(stepped, filter);
+                PathPass(stepped, filter);
+                EXPECT_EQ(walked.WholeText(), stepped.WholeText())
+                    << codePage.Name() << " filter " << filter << " code " << code.substr(0, 80);
+            }
+        }
+    }
 }
 
 TEST(SplitStep, normalisesOnlyWhenThePatternIsContained)

@@ -1,0 +1,246 @@
+#include "CleanupStream.h"
+
+#include "ByteSearch.h"
+#include "CodePage.h"
+#include "DeletingWalk.h"
+#include "LineModel.h"
+#include "ParsePipeline.h"
+#include "PatternSearch.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pixtrawl {
+namespace {
+
+std::string_view AsRead(std::string_view line) { return line.substr(0, std::min(line.size(), LineModel::MaxLineRead)); }
+
+// Hands lines on as the next command reads them from the text they make: a line
+// ending in a lone CR followed by an empty line ending in LF is one line ending in
+// CR LF, and a line without end runs on into the next.
+class ReadAnew final : public LineSink {
+public:
+    explicit ReadAnew(LineSink& next) : m_next(next) {}
+
+    void Line(std::string_view text, LineEnd end) override
+    {
+        if (m_waiting) {
+            if (m_waitingEnd == LineEnd::None) {
+                m_waitingText.append(text);
+                m_waitingEnd = end;
+                if (end != LineEnd::Cr && end != LineEnd::None) {
+                    m_waiting = false;
+                    m_next.Line(m_waitingText, end);
+                }
+                return;
+            }
+            // The waiting line ends in a lone CR.
+            if (text.empty() && end == LineEnd::None)
+                return; // no bytes
+            m_waiting = false;
+            if (text.empty() && end == LineEnd::Lf) {
+                m_next.Line(m_waitingText, LineEnd::CrLf);
+                return;
+            }
+            m_next.Line(m_waitingText, LineEnd::Cr);
+        }
+        if (end == LineEnd::Cr || end == LineEnd::None) {
+            if (text.empty() && end == LineEnd::None)
+                return;
+            m_waiting = true;
+            m_waitingText.assign(text);
+            m_waitingEnd = end;
+            return;
+        }
+        m_next.Line(text, end);
+    }
+
+    void Finish() override
+    {
+        if (m_waiting)
+            m_next.Line(m_waitingText, m_waitingEnd);
+        m_waiting = false;
+        m_next.Finish();
+    }
+
+private:
+    LineSink& m_next;
+    bool m_waiting = false;
+    std::string m_waitingText;
+    LineEnd m_waitingEnd = LineEnd::None;
+};
+
+// "补http://": each line written back as read, with "http:/" in front where it lacks it.
+class AddPrefix final : public LineSink {
+public:
+    explicit AddPrefix(LineSink& next) : m_next(next) {}
+    void Line(std::string_view text, LineEnd end) override
+    {
+        const std::string_view read = AsRead(text);
+        if (Contains(read, AddressPrefix)) {
+            m_next.Line(read, end);
+            return;
+        }
+        m_prefixed.assign(AddressPrefix);
+        m_prefixed.append(read);
+        m_next.Line(m_prefixed, end);
+    }
+    void Finish() override { m_next.Finish(); }
+
+private:
+    LineSink& m_next;
+    std::string m_prefixed;
+};
+
+// "去非图": lines without the filter go; the line behind a deleted one goes on unexamined.
+class RemoveNonPictureLines final : public LineSink {
+public:
+    RemoveNonPictureLines(std::string_view hostFilter, LineSink& next) : m_hostFilter(hostFilter), m_next(next) {}
+    void Line(std::string_view text, LineEnd end) override
+    {
+        if (!m_walk.Examines()) {
+            m_next.Line(text, end);
+            return;
+        }
+        const std::string_view read = AsRead(text);
+        if (!Contains(read, m_hostFilter)) {
+            m_walk.Deleted();
+            return;
+        }
+        m_next.Line(read, end);
+    }
+    void Finish() override { m_next.Finish(); }
+
+private:
+    std::string_view m_hostFilter;
+    LineSink& m_next;
+    DeletingWalk m_walk;
+};
+
+// "纠错" on a list that contains the filter: the normalised text with a line feed
+// before every occurrence; each line's character walk starts at the line's start.
+class CorrectErrorLines final : public LineSink {
+public:
+    CorrectErrorLines(std::string_view hostFilter, const CodePage& codePage, LineSink& next)
+        : m_hostFilter(hostFilter), m_codePage(codePage), m_next(next)
+    {
+    }
+    void Line(std::string_view text, LineEnd) override
+    {
+        PatternSearch search(text, m_hostFilter, m_codePage);
+        std::size_t partStart = 0;
+        for (std::size_t hit = search.Next(0); hit != std::string_view::npos;
+             hit = search.Next(hit + m_hostFilter.size())) {
+            m_next.Line(text.substr(partStart, hit - partStart), LineEnd::Lf);
+            partStart = hit;
+        }
+        m_next.Line(text.substr(partStart), LineEnd::CrLf);
+    }
+    void Finish() override { m_next.Finish(); }
+
+private:
+    std::string_view m_hostFilter;
+    const CodePage& m_codePage;
+    LineSink& m_next;
+};
+
+// Only asks whether any line holds the filter.
+class FilterProbe final : public LineSink {
+public:
+    explicit FilterProbe(std::string_view hostFilter) : m_hostFilter(hostFilter) {}
+    void Line(std::string_view text, LineEnd) override { m_found = m_found || Contains(text, m_hostFilter); }
+    bool Found() const { return m_found; }
+
+private:
+    std::string_view m_hostFilter;
+    bool m_found = false;
+};
+
+class PassOn final : public LineSink {
+public:
+    explicit PassOn(LineSink& next) : m_next(next) {}
+    void Line(std::string_view text, LineEnd end) override { m_next.Line(text, end); }
+    void Finish() override { m_next.Finish(); }
+
+private:
+    LineSink& m_next;
+};
+
+class Cleanup final {
+public:
+    Cleanup(std::string_view text, const std::vector<CleanupCommand>& commands, std::string_view hostFilter,
+            const CodePage& codePage)
+        : m_text(text),
+          m_commands(commands),
+          m_hostFilter(hostFilter),
+          m_codePage(codePage),
+          m_filterFound(commands.size())
+    {
+    }
+
+    // The first count commands on the text, the last one's lines into sink.
+    void Run(std::size_t count, LineSink& sink)
+    {
+        std::vector<std::unique_ptr<LineSink>> stages;
+        LineSink* next = &sink;
+        for (std::size_t i = count; i-- > 0;) {
+            if (i + 1 < count) {
+                stages.push_back(std::make_unique<ReadAnew>(*next));
+                next = stages.back().get();
+            }
+            stages.push_back(Stage(i, *next));
+            next = stages.back().get();
+        }
+        ForEachLine(m_text, [next](std::string_view line, LineEnd end) { next->Line(line, end); });
+        next->Finish();
+    }
+
+private:
+    std::unique_ptr<LineSink> Stage(std::size_t index, LineSink& next)
+    {
+        switch (m_commands[index]) {
+        case CleanupCommand::AddAddressPrefix: return std::make_unique<AddPrefix>(next);
+        case CleanupCommand::RemoveNonPictures: return std::make_unique<RemoveNonPictureLines>(m_hostFilter, next);
+        case CleanupCommand::CorrectErrors: break;
+        }
+        // Without the filter in the list it reads, the command leaves the text exactly
+        // as it is, line ends and all. Asked once per command, so that several of them
+        // cost one run each.
+        if (!m_filterFound[index] && index == 0) {
+            // A filter without line-end bytes stands in a line wherever it stands in the text.
+            m_filterFound[index] = FindBytes(UpToNul(m_text), m_hostFilter) != std::string_view::npos;
+        } else if (!m_filterFound[index]) {
+            FilterProbe probe(m_hostFilter);
+            if (!m_hostFilter.empty())
+                Run(index, probe);
+            m_filterFound[index] = probe.Found();
+        }
+        if (!*m_filterFound[index])
+            return std::make_unique<PassOn>(next);
+        return std::make_unique<CorrectErrorLines>(m_hostFilter, m_codePage, next);
+    }
+
+    std::string_view m_text;
+    const std::vector<CleanupCommand>& m_commands;
+    std::string_view m_hostFilter;
+    const CodePage& m_codePage;
+    std::vector<std::optional<bool>> m_filterFound;
+};
+
+} // namespace
+
+bool CanStreamCleanup(std::string_view hostFilter, const CodePage& codePage)
+{
+    return hostFilter.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+           !codePage.IsTrailByte('\r') && !codePage.IsTrailByte('\n');
+}
+
+void StreamCleanup(std::string_view text, const std::vector<CleanupCommand>& commands, std::string_view hostFilter,
+                   const CodePage& codePage, LineSink& sink)
+{
+    Cleanup(text, commands, hostFilter, codePage).Run(commands.size(), sink);
+}
+
+} // namespace pixtrawl

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "TextFunctions.h"
+
+#include <string_view>
+#include <vector>
+
+namespace pixtrawl {
+
+class CodePage;
+
+// Takes the lines of a list one at a time, in order.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    // A line's text (without CR, LF or NUL) and its line end.
+    virtual void Line(std::string_view text, LineEnd end) = 0;
+    // No line comes behind the last one given.
+    virtual void Finish() {}
+};
+
+// The clean-up commands of the picture source tab.
+enum class CleanupCommand {
+    CorrectErrors,     // "纠错"
+    AddAddressPrefix,  // "补http://"
+    RemoveNonPictures, // "去非图"
+};
+
+// Whether StreamCleanup gives what the commands give on a whole list for this filter:
+// the filter holds no CR, LF or NUL, and neither CR nor LF can be a character's second byte.
+bool CanStreamCleanup(std::string_view hostFilter, const CodePage& codePage);
+
+// Runs the commands in order on the list whose text is given, each reading the list
+// anew as a press of a button reads the edit, and hands the lines of the final list to
+// the sink as they come: no list is ever held, so memory stays that of the text. A
+// "纠错" first learns whether the filter occurs in the list it reads by running the
+// commands before it once more.
+void StreamCleanup(std::string_view text, const std::vector<CleanupCommand>& commands, std::string_view hostFilter,
+                   const CodePage& codePage, LineSink& sink);
+
+} // namespace pixtrawl

@@ -1,0 +1,227 @@
+#include "ParsedLineWalk.h"
+
+#include "ByteSearch.h"
+#include "CodePage.h"
+#include "DeletingWalk.h"
+#include "LineModel.h"
+#include "ParsePipeline.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace pixtrawl {
+namespace {
+
+constexpr std::size_t NotFound = std::string_view::npos;
+
+std::string_view AsRead(std::string_view line) { return line.substr(0, std::min(line.size(), LineModel::MaxLineRead)); }
+
+// One split step over the pieces that the steps before it left. Its occurrences are
+// looked up in the whole collected text once, left to right, and kept until the walk
+// passes them, so that the many short pieces cost no search of their own.
+class SplitLevel final {
+public:
+    SplitLevel(std::string_view text, std::string_view pattern, bool cutBehind, const CodePage& codePage)
+        : m_text(text), m_pattern(pattern), m_cutBehind(cutBehind), m_codePage(codePage)
+    {
+    }
+
+    std::string_view Pattern() const { return m_pattern; }
+    bool CutBehind() const { return m_cutBehind; }
+    bool Contained() const { return m_contained; }
+    void SetContained() { m_contained = true; }
+
+    // The first place at or after from where the pattern's bytes stand; positions asked
+    // for never decrease.
+    std::size_t NextBytes(std::size_t from)
+    {
+        if (m_pattern.empty())
+            return NotFound;
+        if (!m_known || (m_next != NotFound && m_next < from)) {
+            m_known = true;
+            m_next = FindBytes(m_text, m_pattern, from);
+        }
+        return m_next;
+    }
+
+    // Whether position begins a character of the line that starts at lineStart: the
+    // replace-all of this step walks the characters of each line from its start.
+    bool StartsCharacter(std::size_t position, std::size_t lineStart)
+    {
+        if (!m_codePage.IsDoubleByte() || position == lineStart || position == m_characterStart)
+            return true;
+        auto lead = [&](std::size_t at) { return m_codePage.IsLeadByte(static_cast<unsigned char>(m_text[at])); };
+        if (!lead(position - 1)) {
+            // No pair can begin on the byte before, so position begins a character.
+            m_characterStart = position;
+            return true;
+        }
+        // Back over the run of possible lead bytes to a known character start, then on
+        // by whole characters. The walk never goes back behind an earlier answer.
+        const std::size_t floor = std::max(m_characterStart, lineStart);
+        std::size_t at = position - 1;
+        while (at > floor && lead(at - 1))
+            --at;
+        while (at < position) {
+            const bool pair = lead(at) && at + 1 < m_text.size() &&
+                              m_codePage.IsTrailByte(static_cast<unsigned char>(m_text[at + 1]));
+            at += pair ? 2 : 1;
+        }
+        m_characterStart = at;
+        return at == position;
+    }
+
+private:
+    std::string_view m_text;
+    std::string_view m_pattern;
+    bool m_cutBehind;
+    const CodePage& m_codePage;
+    bool m_contained = false;
+    bool m_known = false;
+    std::size_t m_next = NotFound;
+    std::size_t m_characterStart = 0;
+};
+
+class Walk final {
+public:
+    Walk(std::string_view text, const ParseSettings& settings, const CodePage& codePage, ParsedLineSink& sink)
+        : m_text(text),
+          m_hostFilter(settings.hostFilter),
+          m_placeholder(settings.imageHost + std::string(PlaceholderPath)),
+          m_markedPath(settings.hostFilter + std::string(PathMark)),
+          m_sink(sink)
+    {
+        for (std::string_view pattern : std::array<std::string_view, 5>{".jpg", ".gif", ".png", "_START", "_END"})
+            m_levels.emplace_back(text, pattern, true, codePage);
+        m_levels.emplace_back(text, m_hostFilter, false, codePage);
+    }
+
+    int Run()
+    {
+        const char* const base = m_text.data();
+        ForEachLine(m_text, [&](std::string_view line, LineEnd end) {
+            const auto start = static_cast<std::size_t>(line.data() - base);
+            Split(0, start, start + line.size(), ParsedLineEnd{0, end});
+        });
+        // The last line never goes on: the parse deletes it.
+        int lastSet = 0;
+        for (std::size_t level = 0; level < m_levels.size(); ++level)
+            if (m_levels[level].Contained())
+                lastSet = static_cast<int>(level) + 1;
+        return lastSet;
+    }
+
+private:
+    // Splits the piece [begin, end) by the step of this level and hands each part on.
+    void Split(std::size_t level, std::size_t begin, std::size_t end, ParsedLineEnd pieceEnd)
+    {
+        if (level == m_levels.size()) {
+            Prefix(m_text.substr(begin, end - begin), pieceEnd);
+            return;
+        }
+        SplitLevel& step = m_levels[level];
+        const std::size_t length = step.Pattern().size();
+        const int stepNumber = static_cast<int>(level) + 1;
+        std::size_t partStart = begin;
+        std::size_t from = begin;
+        for (;;) {
+            const std::size_t hit = step.NextBytes(from);
+            if (hit == NotFound || hit + length > end)
+                break;
+            step.SetContained();
+            if (!step.StartsCharacter(hit, begin)) {
+                from = hit + 1;
+                continue;
+            }
+            const std::size_t cut = step.CutBehind() ? hit + length : hit;
+            Split(level + 1, partStart, cut, ParsedLineEnd{stepNumber, LineEnd::None});
+            partStart = cut;
+            from = hit + length;
+        }
+        Split(level + 1, partStart, end, pieceEnd);
+    }
+
+    // "http:/" in front of each line that lacks it; the line then waits until the next
+    // one comes, so that the last line is never handed on.
+    void Prefix(std::string_view piece, ParsedLineEnd end)
+    {
+        const std::string_view read = AsRead(piece);
+        std::string_view line = read;
+        if (!Contains(read, AddressPrefix)) {
+            std::string& slot = m_prefixed[m_slot ^= 1];
+            slot.assign(AddressPrefix);
+            slot.append(read);
+            line = slot;
+        }
+        if (m_waiting)
+            Clean(m_waitingLine, m_waitingEnd);
+        m_waiting = true;
+        m_waitingLine = line;
+        m_waitingEnd = end;
+    }
+
+    // The placeholder, host and path passes, each with its own let-through.
+    void Clean(std::string_view line, ParsedLineEnd end)
+    {
+        if (m_placeholderPass.Examines() && Contains(AsRead(line), m_placeholder)) {
+            m_placeholderPass.Deleted();
+            return;
+        }
+        if (m_hostPass.Examines()) {
+            if (!Contains(AsRead(line), m_hostFilter)) {
+                m_hostPass.Deleted();
+                return;
+            }
+            line = AsRead(line); // written back as read
+        }
+        if (m_pathPass.Examines() && Contains(AsRead(line), m_markedPath)) {
+            m_pathPass.Deleted();
+            return;
+        }
+        m_sink.Line(line, end);
+    }
+
+    std::string_view m_text;
+    std::string m_hostFilter;
+    std::string m_placeholder;
+    std::string m_markedPath;
+    ParsedLineSink& m_sink;
+    std::vector<SplitLevel> m_levels;
+    std::array<std::string, 2> m_prefixed;
+    unsigned m_slot = 0;
+    bool m_waiting = false;
+    std::string_view m_waitingLine;
+    ParsedLineEnd m_waitingEnd;
+    DeletingWalk m_placeholderPass;
+    DeletingWalk m_hostPass;
+    DeletingWalk m_pathPass;
+};
+
+bool HasLineEndOrNul(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+} // namespace
+
+bool CanWalkParsedLines(const ParseSettings& settings, const CodePage& codePage)
+{
+    return !HasLineEndOrNul(settings.hostFilter) && !codePage.IsTrailByte('\r') && !codePage.IsTrailByte('\n');
+}
+
+int WalkParsedLines(std::string_view collected, const ParseSettings& settings, const CodePage& codePage,
+                    ParsedLineSink& sink)
+{
+    return Walk(UpToNul(collected), settings, codePage, sink).Run();
+}
+
+LineEnd SourceLineEnd(ParsedLineEnd end, int lastSettingStep)
+{
+    if (lastSettingStep == 0)
+        return end.original;
+    return end.splitStep == lastSettingStep ? LineEnd::Lf : LineEnd::CrLf;
+}
+
+} // namespace pixtrawl
