@@ -19,7 +19,7 @@ public:
     explicit PrintedLines(OutputBuffer& output) : m_output(output) {}
     void Line(std::string_view line, ParsedLineEnd) override
     {
-        m_output.Append(line.substr(0, std::min(line.size(), LineModel::MaxLineRead)));
+        m_output.Append(LineList::AsRead(line));
         m_output.Append('\n');
     }
 

@@ -80,7 +80,7 @@ DownloadCommandResult DownloadCommand::Download(const LineList& source, const st
     std::vector<BatchLine> all;
     all.reserve(static_cast<std::size_t>(lineCount));
     for (std::ptrdiff_t i = 0; i < lineCount; ++i)
-        all.push_back({i, source.LineAt(i), source.FullLine(i).size() > LineModel::MaxLineRead});
+        all.push_back({i, source.LineAt(i), source.FullLine(i).size() > LineList::MaxLineRead});
 
     std::vector<BatchLine> failed;
     for (bool retry = false;; retry = true) {

@@ -3,7 +3,7 @@
 #include "ByteSearch.h"
 #include "CodePage.h"
 #include "DeletingWalk.h"
-#include "LineModel.h"
+#include "LineList.h"
 #include "ParsePipeline.h"
 #include "PatternSearch.h"
 
@@ -14,8 +14,6 @@
 
 namespace pixtrawl {
 namespace {
-
-std::string_view AsRead(std::string_view line) { return line.substr(0, std::min(line.size(), LineModel::MaxLineRead)); }
 
 // Hands lines on as the next command reads them from the text they make: a line
 // ending in a lone CR followed by an empty line ending in LF is one line ending in
@@ -78,7 +76,7 @@ public:
     explicit AddPrefix(LineSink& next) : m_next(next) {}
     void Line(std::string_view text, LineEnd end) override
     {
-        const std::string_view read = AsRead(text);
+        const std::string_view read = LineList::AsRead(text);
         if (Contains(read, AddressPrefix)) {
             m_next.Line(read, end);
             return;
@@ -104,7 +102,7 @@ public:
             m_next.Line(text, end);
             return;
         }
-        const std::string_view read = AsRead(text);
+        const std::string_view read = LineList::AsRead(text);
         if (!Contains(read, m_hostFilter)) {
             m_walk.Deleted();
             return;

@@ -35,7 +35,7 @@ std::string_view LineList::FullLine(std::ptrdiff_t index) const
 std::string_view LineList::LineView(std::ptrdiff_t index) const
 {
     const std::string_view full = FullLine(index);
-    return full.substr(0, std::min(full.size(), MaxLineRead));
+    return AsRead(full);
 }
 
 LineEnd LineList::EndOf(std::ptrdiff_t index) const

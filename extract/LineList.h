@@ -1,7 +1,6 @@
 #pragma once
 
 #include "HugePages.h"
-#include "LineModel.h"
 #include "TextFunctions.h"
 
 #include <algorithm>
@@ -23,18 +22,29 @@ enum class PassAction {
 };
 
 // The picture source list held in memory: one byte store and an index of lines, so
-// that whole-list passes stay linear however many lines they delete.
-class LineList final : public LineModel {
+// that whole-list passes stay linear however many lines they delete. Indexes outside
+// 0..LineCount()-1 read as the empty text and delete nothing.
+class LineList final {
 public:
+    // How much of a line the list's readers take; a longer line is cut there.
+    static constexpr std::size_t MaxLineRead = 4096;
+    // A whole line as the list's readers take it.
+    static std::string_view AsRead(std::string_view fullLine)
+    {
+        return fullLine.substr(0, std::min(fullLine.size(), MaxLineRead));
+    }
+
     LineList() = default;
     explicit LineList(std::string text) { SetWholeText(std::move(text)); }
 
-    std::ptrdiff_t LineCount() const override { return static_cast<std::ptrdiff_t>(m_lines.size()); }
-    std::string LineAt(std::ptrdiff_t index) const override { return std::string(LineView(index)); }
-    void ReplaceLine(std::ptrdiff_t index, std::string_view text) override;
-    void DeleteLine(std::ptrdiff_t index) override;
-    std::string WholeText() const override;
-    void SetWholeText(std::string text) override;
+    std::ptrdiff_t LineCount() const { return static_cast<std::ptrdiff_t>(m_lines.size()); }
+    // Line i without its line end, cut to its first MaxLineRead bytes.
+    std::string LineAt(std::ptrdiff_t index) const { return std::string(LineView(index)); }
+    // Callers pass an existing index and a text without line ends; the line end stays.
+    void ReplaceLine(std::ptrdiff_t index, std::string_view text);
+    void DeleteLine(std::ptrdiff_t index);
+    std::string WholeText() const;
+    void SetWholeText(std::string text);
 
     // LineAt without the copy; valid until the list changes.
     std::string_view LineView(std::ptrdiff_t index) const;
@@ -123,7 +133,7 @@ bool LineList::RunPass(Step&& step)
         carry(original); // lines that moved up behind a deleted one pass unexamined
         const Line& line = m_lines[original];
         const std::string_view full = TextOf(line);
-        const std::string_view read = full.substr(0, std::min(full.size(), MaxLineRead));
+        const std::string_view read = AsRead(full);
         replacement.clear();
         switch (step(read, replacement)) {
         case PassAction::Keep: Append(store, lines, full, line.End()); break;

@@ -3,7 +3,7 @@
 #include "ByteSearch.h"
 #include "CodePage.h"
 #include "DeletingWalk.h"
-#include "LineModel.h"
+#include "LineList.h"
 #include "ParsePipeline.h"
 
 #include <algorithm>
@@ -15,8 +15,6 @@ namespace pixtrawl {
 namespace {
 
 constexpr std::size_t NotFound = std::string_view::npos;
-
-std::string_view AsRead(std::string_view line) { return line.substr(0, std::min(line.size(), LineModel::MaxLineRead)); }
 
 // One split step over the pieces that the steps before it left. Its occurrences are
 // looked up in the whole collected text once, left to right, and kept until the walk
@@ -147,7 +145,7 @@ private:
     // one comes, so that the last line is never handed on.
     void Prefix(std::string_view piece, ParsedLineEnd end)
     {
-        const std::string_view read = AsRead(piece);
+        const std::string_view read = LineList::AsRead(piece);
         std::string_view line = read;
         if (!Contains(read, AddressPrefix)) {
             std::string& slot = m_prefixed[m_slot ^= 1];
@@ -165,18 +163,18 @@ private:
     // The placeholder, host and path passes, each with its own let-through.
     void Clean(std::string_view line, ParsedLineEnd end)
     {
-        if (m_placeholderPass.Examines() && Contains(AsRead(line), m_placeholder)) {
+        if (m_placeholderPass.Examines() && Contains(LineList::AsRead(line), m_placeholder)) {
             m_placeholderPass.Deleted();
             return;
         }
         if (m_hostPass.Examines()) {
-            if (!Contains(AsRead(line), m_hostFilter)) {
+            if (!Contains(LineList::AsRead(line), m_hostFilter)) {
                 m_hostPass.Deleted();
                 return;
             }
-            line = AsRead(line); // written back as read
+            line = LineList::AsRead(line); // written back as read
         }
-        if (m_pathPass.Examines() && Contains(AsRead(line), m_markedPath)) {
+        if (m_pathPass.Examines() && Contains(LineList::AsRead(line), m_markedPath)) {
             m_pathPass.Deleted();
             return;
         }

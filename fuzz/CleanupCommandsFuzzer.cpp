@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     while (RemoveNonPictures(list, hostFilter))
         Require(++presses <= bound, "remove non-pictures comes to rest");
     for (std::ptrdiff_t i = 0; i < list.LineCount(); ++i) {
-        Require(list.FullLine(i).size() <= LineModel::MaxLineRead, "after rest: no line over 4,096 bytes");
+        Require(list.FullLine(i).size() <= LineList::MaxLineRead, "after rest: no line over 4,096 bytes");
         Require(Contains(list.LineAt(i), hostFilter), "after rest: every line holds the host filter");
     }
     return 0;

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string& entry = entries[i];
         Require(entry == source.LineAt(static_cast<std::ptrdiff_t>(i)), "entry is its source line as read");
-        Require(entry.size() <= LineModel::MaxLineRead, "entry at most 4,096 bytes");
+        Require(entry.size() <= LineList::MaxLineRead, "entry at most 4,096 bytes");
         Require(entry.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos, "entry without CR, LF or NUL");
     }
     return 0;

@@ -268,25 +268,31 @@ TEST(CodeAreaLimitsTest, aPageOfUsualSizeStaysInTheEdit_aLongLineOrAHugePageIsKe
     EXPECT_LE(edit.document()->blockCount(), 500);
 }
 
-TEST(SourceListKeptTest, lineOperationsWorkOnTheKeptList)
+TEST(SourceListKeptTest, linesReadFromAndWrittenBackToTheKeptList)
 {
     const CodePage codePage = CodePage::Utf8();
     SourceListEdit list(codePage, nullptr, Tiny);
-    list.SetWholeText("http://a/0.jpg\r\nhttp://a/1.gif\r\nhttp://a/2.png");
+    list.SetBytes("http://a/0.jpg\r\nhttp://a/1.gif\r\nhttp://a/2.png");
     ASSERT_TRUE(list.KeepsTextAside());
 
-    EXPECT_EQ(list.LineCount(), 3);
-    EXPECT_EQ(list.LineAt(1), "http://a/1.gif");
-    list.DeleteLine(0);
-    list.ReplaceLine(1, "http://b/3.jpg");
-    EXPECT_EQ(list.WholeText(), "http://a/1.gif\r\nhttp://b/3.jpg");
+    LineList lines = list.ReadLines();
+    EXPECT_EQ(lines.LineCount(), 3);
+    EXPECT_EQ(lines.LineAt(1), "http://a/1.gif");
+    std::uint64_t read = lines.Revision();
+    lines.DeleteLine(0);
+    lines.ReplaceLine(1, "http://b/3.jpg");
+    list.WriteLines(lines, read);
+    EXPECT_EQ(list.Bytes(), "http://a/1.gif\r\nhttp://b/3.jpg");
 
     // A list that shrinks back within the limits is an editable list again.
-    list.DeleteLine(1);
-    list.ReplaceLine(0, "x");
+    lines = list.ReadLines();
+    read = lines.Revision();
+    lines.DeleteLine(1);
+    lines.ReplaceLine(0, "x");
+    list.WriteLines(lines, read);
     EXPECT_FALSE(list.KeepsTextAside());
     EXPECT_FALSE(list.isReadOnly());
-    EXPECT_EQ(list.WholeText(), "x\r\n"); // the line end of a deleted last line stays, as ever
+    EXPECT_EQ(list.Bytes(), "x\r\n"); // the line end of a deleted last line stays, as ever
 }
 
 // Bytes that meet every rule of the conversion: line ends of each kind, NUL, double-

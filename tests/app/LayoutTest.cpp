@@ -1,9 +1,9 @@
 #include "WindowTest.h"
 
 #include "SnapSplitter.h"
-#include "WindowLook.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QSplitterHandle>
 #include <QStatusBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pixtrawl::test {
 namespace {
@@ -94,18 +97,71 @@ TEST_F(LayoutTest, sourceButtons_standAgainstTheStripsRightEdgeInTheirOrder)
     }
 }
 
-TEST_F(LayoutTest, captionsAndColours_matchTheDesign)
+// The WCAG contrast ratio of two colours: 1 for equal colours, 21 for black on white.
+double Contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& colour) {
+        auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    const auto [dark, light] = std::minmax(first, second);
+    return (light + 0.05) / (dark + 0.05);
+}
+
+// What an area is painted with: a list or an edit its base, anything else its window colour.
+QColor Background(QWidget* widget)
+{
+    const bool list = widget->inherits("QAbstractScrollArea");
+    return widget->palette().color(list ? QPalette::Base : widget->backgroundRole());
+}
+
+TEST_F(LayoutTest, captionsAndColours_setTheAreasApartAndKeepTheirTextsReadable)
 {
     EXPECT_EQ(find<QLabel>("codeAreaTitle")->text(), QStringLiteral("自定义含图片HTML代码区"));
     EXPECT_EQ(find<QLabel>("pictureListTitle")->text(), QStringLiteral("图片地址预览，鼠标点击相应网址预览图像"));
-    EXPECT_EQ(find<QLabel>("codeAreaTitle")->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_TRUE(find<QLabel>("codeAreaTitle")->font().bold());
-    EXPECT_EQ(find<QWidget>("codeArea")->palette().color(QPalette::Base), QColor(0xC0, 0xDC, 0xC0));
-    EXPECT_EQ(find<QWidget>("pictureList")->palette().color(QPalette::Base), QColor(0xC0, 0xDC, 0xC0));
-    EXPECT_EQ(find<QWidget>("sourceList")->palette().color(QPalette::Base), WindowLook::InactiveCaption());
-    EXPECT_EQ(find<QWidget>("topStrip")->palette().color(QPalette::Window), WindowLook::WindowBackground());
-    EXPECT_EQ(find<QWidget>("listsPanel")->palette().color(QPalette::Window), WindowLook::ScrollBar());
-    EXPECT_EQ(find<QWidget>("sourceButtons")->palette().color(QPalette::Window), WindowLook::Menu());
+    const QColor moneyGreen(0xC0, 0xDC, 0xC0);
+    EXPECT_EQ(Background(find<QWidget>("codeArea")), moneyGreen);
+    EXPECT_EQ(Background(find<QWidget>("pictureList")), moneyGreen);
+
+    // White bold captions on dark title strips.
+    for (const char* name : {"codeAreaTitle", "pictureListTitle"}) {
+        auto* title = find<QLabel>(name);
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::white)) << name;
+        EXPECT_TRUE(title->font().bold()) << name;
+        EXPECT_GE(Contrast(Background(title), Qt::white), 4.5) << name;
+    }
+    // Each list's text stands out from its background.
+    for (const char* name : {"codeArea", "pictureList", "sourceList"}) {
+        const QPalette palette = find<QWidget>(name)->palette();
+        EXPECT_GE(Contrast(palette.color(QPalette::Base), palette.color(QPalette::Text)), 4.5) << name;
+    }
+    // The source list and the panel around the lists are told apart from what they border.
+    EXPECT_NE(Background(find<QWidget>("sourceList")), moneyGreen);
+    EXPECT_NE(Background(find<QWidget>("sourceList")), Background(find<QWidget>("sourceButtons")));
+    EXPECT_NE(Background(find<QWidget>("listsPanel")), Background(find<QWidget>("topStrip")));
+    EXPECT_NE(Background(find<QWidget>("listsPanel")), moneyGreen);
+}
+
+using DesktopColoursTest = WindowTest;
+
+TEST_F(DesktopColoursTest, topStripAndSourceButtons_takeTheDesktopsColours)
+{
+    const QPalette before = QApplication::palette();
+    QPalette desktop = before;
+    desktop.setColor(QPalette::Base, QColor(250, 240, 210));
+    desktop.setColor(QPalette::Window, QColor(210, 225, 240));
+    QApplication::setPalette(desktop);
+    CreateAndStart();
+    const QColor topStrip = Background(find<QWidget>("topStrip"));
+    const QColor sourceButtons = Background(find<QWidget>("sourceButtons"));
+    QApplication::setPalette(before);
+
+    EXPECT_EQ(topStrip, QColor(250, 240, 210));
+    EXPECT_EQ(sourceButtons, QColor(210, 225, 240));
 }
 
 TEST_F(LayoutTest, tabOrder_followsTheTopStripThenTheCodeSideThenTheBrowser)
@@ -133,7 +189,7 @@ TEST_F(LayoutTest, splitter_movesTheBorderAndSnapsTheCodeSideShutAtThirtyOrLess)
     EXPECT_EQ(codeSide->width(), 300);
 
     DragSplitterTo(1080);
-    EXPECT_EQ(browserSide->width(), SnapSplitter::SnapWidth);
+    EXPECT_EQ(browserSide->width(), 30); // the widest the code side gets leaves 30 to the browser
 
     DragSplitterTo(200);
     DragSplitterTo(25);

@@ -31,12 +31,13 @@ TEST_F(SourceListTest, lines_followTheLineEndRules)
     };
     for (const LinesCase& sample : cases) {
         const std::string& text = sample.text;
-        source->SetWholeText(text);
+        source->SetBytes(text);
+        const LineList read = source->ReadLines();
         std::vector<std::string> lines;
-        for (std::ptrdiff_t i = 0; i < source->LineCount(); ++i)
-            lines.push_back(source->LineAt(i));
+        for (std::ptrdiff_t i = 0; i < read.LineCount(); ++i)
+            lines.push_back(read.LineAt(i));
         EXPECT_EQ(lines, sample.lines) << testing::PrintToString(text);
-        EXPECT_EQ(source->LineAt(source->LineCount()), "") << testing::PrintToString(text);
+        EXPECT_EQ(read.LineAt(read.LineCount()), "") << testing::PrintToString(text);
     }
 }
 
@@ -50,25 +51,32 @@ TEST_F(SourceListTest, typedLines_endInCrLfWithNoEmptyLineBehindTheLastEnter)
     QTest::keyClicks(source, "http://a/2.jpg");
     QTest::keyClick(source, Qt::Key_Return);
 
-    EXPECT_EQ(source->WholeText(), "http://a/1.jpg\r\nhttp://a/2.jpg\r\n");
-    EXPECT_EQ(source->LineCount(), 2);
+    EXPECT_EQ(source->Bytes(), "http://a/1.jpg\r\nhttp://a/2.jpg\r\n");
+    EXPECT_EQ(source->ReadLines().LineCount(), 2);
 }
 
-TEST_F(SourceListTest, lineOperations_keepTheOtherLinesAndCutLongLines)
+TEST_F(SourceListTest, linesWrittenBack_keepTheOtherLinesAndCutLongLines)
 {
     CreateAndStart();
     auto* source = find<SourceListEdit>("sourceList");
-    source->SetWholeText("one\r\ntwo\r\nthree");
+    source->SetBytes("one\r\ntwo\r\nthree");
 
-    source->ReplaceLine(1, "TWO");
-    EXPECT_EQ(source->WholeText(), "one\r\nTWO\r\nthree");
-    source->DeleteLine(2);
-    EXPECT_EQ(source->LineCount(), 2);
-    source->DeleteLine(5);
-    EXPECT_EQ(source->LineCount(), 2);
+    // Changes the list read from the edit and writes it back, as a command does.
+    auto edit = [source](auto change) {
+        LineList lines = source->ReadLines();
+        const std::uint64_t read = lines.Revision();
+        change(lines);
+        source->WriteLines(lines, read);
+    };
+    edit([](LineList& lines) { lines.ReplaceLine(1, "TWO"); });
+    EXPECT_EQ(source->Bytes(), "one\r\nTWO\r\nthree");
+    edit([](LineList& lines) { lines.DeleteLine(2); });
+    EXPECT_EQ(source->ReadLines().LineCount(), 2);
+    edit([](LineList& lines) { lines.DeleteLine(5); });
+    EXPECT_EQ(source->ReadLines().LineCount(), 2);
 
-    source->SetWholeText(std::string(5000, 'x'));
-    EXPECT_EQ(source->LineAt(0).size(), 4096u);
+    source->SetBytes(std::string(5000, 'x'));
+    EXPECT_EQ(source->ReadLines().LineAt(0).size(), 4096u);
 }
 
 TEST_F(SourceListTest, removeNonPictures_letsEveryOtherLineThroughOnEachPress)

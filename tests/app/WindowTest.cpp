@@ -43,11 +43,11 @@ std::string WindowTest::CodeArea() const { return find<CodeAreaEdit>("codeArea")
 
 void WindowTest::SetCodeArea(std::string_view bytes) { find<CodeAreaEdit>("codeArea")->SetBytes(bytes); }
 
-std::string WindowTest::SourceList() const { return find<SourceListEdit>("sourceList")->WholeText(); }
+std::string WindowTest::SourceList() const { return find<SourceListEdit>("sourceList")->Bytes(); }
 
 void WindowTest::SetSourceList(std::string_view bytes)
 {
-    find<SourceListEdit>("sourceList")->SetWholeText(std::string(bytes));
+    find<SourceListEdit>("sourceList")->SetBytes(std::string(bytes));
 }
 
 std::vector<std::string> WindowTest::ImageEntries() const
