@@ -2,6 +2,7 @@
 
 #include "QtText.h"
 #include "extract/CodePageConverter.h"
+#include "extract/HugePages.h"
 #include "extract/TextFunctions.h"
 
 #include <QTextDocument>
@@ -136,6 +137,7 @@ void DocumentText::AppendNormalised(std::string_view bytes, const CodePage& code
 {
     bytes = UpToNul(bytes);
     out.reserve(out.size() + bytes.size() + bytes.size() / 16);
+    PreferHugePagesFor(out);
     CodePageConverter converter(codePage);
     std::u16string characters;
     std::u16string lines;

@@ -1,6 +1,7 @@
 #include "CodePage.h"
 
 #include "CodePageConverter.h"
+#include "HugePages.h"
 #include "IconvHandle.h"
 
 #include <cerrno>
@@ -140,14 +141,20 @@ Text Trimmed(Text text)
 
 std::u16string CodePage::ToUtf16(std::string_view text) const
 {
+    // A byte gives at most one code unit.
     std::u16string wide;
+    wide.reserve(text.size());
+    PreferHugePagesFor(wide);
     CodePageConverter(*this).AppendUtf16(text, wide);
     return Trimmed(std::move(wide));
 }
 
 std::string CodePage::FromUtf16(std::u16string_view text) const
 {
+    // Mostly ASCII, one byte a code unit, and a little room for characters of two.
     std::string bytes;
+    bytes.reserve(text.size() + text.size() / 8);
+    PreferHugePagesFor(bytes);
     CodePageConverter(*this).AppendBytes(text, bytes);
     return Trimmed(std::move(bytes));
 }
