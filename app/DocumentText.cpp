@@ -22,14 +22,15 @@ namespace {
 void AppendWithLineEnds(std::u16string_view text, std::u16string& lines)
 {
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const char16_t c = text[i];
-        if (!DocumentText::EndsLine(QChar(c))) {
-            lines.push_back(c);
-            continue;
-        }
-        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+    std::size_t i = 0;
+    while (i < size) {
+        const std::size_t runStart = i;
+        while (i < size && !DocumentText::EndsLine(QChar(text[i])))
             ++i;
+        lines.append(text.substr(runStart, i - runStart));
+        if (i == size)
+            break;
+        i += text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n' ? 2 : 1;
         lines.append(u"\r\n");
     }
 }
