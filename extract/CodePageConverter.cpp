@@ -147,6 +147,43 @@ std::size_t NonAsciiUnitsEnd(std::u16string_view text, std::size_t from)
 
 bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
 
+// Appends ASCII bytes as code units, sixteen at a time where the processor allows it.
+void Widen(std::string_view ascii, std::u16string& out)
+{
+    const std::size_t written = out.size();
+    out.resize(written + ascii.size());
+    char16_t* to = out.data() + written;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= ascii.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ascii.data() + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < ascii.size(); ++i)
+        to[i] = static_cast<char16_t>(static_cast<unsigned char>(ascii[i]));
+}
+
+// Appends ASCII code units as bytes.
+void Narrow(std::u16string_view ascii, std::string& out)
+{
+    const std::size_t written = out.size();
+    out.resize(written + ascii.size());
+    char* to = out.data() + written;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= ascii.size(); i += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ascii.data() + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ascii.data() + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < ascii.size(); ++i)
+        to[i] = static_cast<char>(ascii[i]);
+}
+
 } // namespace
 
 struct CodePageConverter::Handles {
@@ -209,10 +246,7 @@ void CodePageConverter::AppendUtf16(std::string_view bytes, std::u16string& out,
     while (at < bytes.size()) {
         // ASCII at the start or behind an ASCII byte is a character of its own.
         const std::size_t asciiEnd = AsciiEnd(bytes, at);
-        const std::size_t written = out.size();
-        out.resize(written + (asciiEnd - at));
-        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(asciiEnd),
-                  out.begin() + static_cast<std::ptrdiff_t>(written));
+        Widen(bytes.substr(at, asciiEnd - at), out);
         if (asciiEnd == bytes.size())
             break;
         const std::size_t end = StretchEnd(bytes, asciiEnd);
@@ -239,12 +273,7 @@ void CodePageConverter::AppendBytes(std::u16string_view text, std::string& out, 
     while (at < text.size()) {
         // An ASCII unit is always a character of its own.
         const std::size_t asciiEnd = AsciiUnitsEnd(text, at);
-        const std::size_t written = out.size();
-        out.resize(written + (asciiEnd - at));
-        std::transform(text.begin() + static_cast<std::ptrdiff_t>(at),
-                       text.begin() + static_cast<std::ptrdiff_t>(asciiEnd),
-                       out.begin() + static_cast<std::ptrdiff_t>(written),
-                       [](char16_t unit) { return static_cast<char>(unit); });
+        Narrow(text.substr(at, asciiEnd - at), out);
         if (asciiEnd == text.size())
             break;
         const std::size_t end = NonAsciiUnitsEnd(text, asciiEnd);
