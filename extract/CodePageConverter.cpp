@@ -138,11 +138,22 @@ std::size_t AsciiUnitsEnd(std::u16string_view text, std::size_t from)
     return at;
 }
 
-std::size_t NonAsciiUnitsEnd(std::u16string_view text, std::size_t from)
+// The end of a stretch of units for iconv that starts at from: the non-ASCII units and
+// the runs of ASCII among them too short to be worth a call of iconv of their own.
+std::size_t UnitStretchEnd(std::u16string_view text, std::size_t from)
 {
-    while (from < text.size() && text[from] >= 0x80)
-        ++from;
-    return from;
+    std::size_t at = from;
+    while (at < text.size()) {
+        if (text[at] >= 0x80) {
+            ++at;
+            continue;
+        }
+        const std::size_t asciiEnd = AsciiUnitsEnd(text, at);
+        if (asciiEnd - at >= CodePageConverter::ShortestCopiedRun)
+            return at;
+        at = asciiEnd;
+    }
+    return at;
 }
 
 bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
@@ -218,15 +229,18 @@ std::size_t CodePageConverter::AsciiEnd(std::string_view bytes, std::size_t from
 std::size_t CodePageConverter::StretchEnd(std::string_view bytes, std::size_t from)
 {
     std::size_t at = from;
-    for (;;) {
-        while (at < bytes.size() && !IsAscii(bytes[at]))
+    while (at < bytes.size()) {
+        if (!IsAscii(bytes[at])) {
             ++at;
-        if (at == bytes.size())
-            return at;
-        ++at; // the ASCII byte that may end the last character
-        if (at == bytes.size() || IsAscii(bytes[at]))
-            return at;
+            continue;
+        }
+        // The run's first byte may still end the last character.
+        const std::size_t asciiEnd = AsciiEnd(bytes, at);
+        if (asciiEnd - at > ShortestCopiedRun)
+            return at + 1;
+        at = asciiEnd;
     }
+    return at;
 }
 
 void CodePageConverter::AppendUtf16(std::string_view bytes, std::u16string& out, bool moreFollows)
@@ -276,7 +290,7 @@ void CodePageConverter::AppendBytes(std::u16string_view text, std::string& out, 
         Narrow(text.substr(at, asciiEnd - at), out);
         if (asciiEnd == text.size())
             break;
-        const std::size_t end = NonAsciiUnitsEnd(text, asciiEnd);
+        const std::size_t end = UnitStretchEnd(text, asciiEnd);
         convert(text.substr(asciiEnd, end - asciiEnd), end < text.size() || moreFollows);
         at = end;
     }

@@ -34,12 +34,17 @@ public:
     // Whether runs of ASCII are copied.
     bool TakesAsciiShortcut() const { return m_shortcut; }
 
-    // The end of the stretch of non-ASCII bytes that starts at from, taking the ASCII
-    // byte behind each run of them: in a double-byte page that byte can still be the
-    // second half of a character. Behind the stretch stands an ASCII byte that follows
-    // an ASCII byte, which always begins a character of its own (no page the program
-    // takes puts two ASCII bytes into one character), so the stretch converts alone as
-    // it would within the whole text.
+    // Shorter runs of ASCII between other characters go through iconv with them: a call
+    // of iconv costs more than converting a few bytes.
+    static constexpr std::size_t ShortestCopiedRun = 32;
+
+    // The end of the stretch for iconv that starts at from: the non-ASCII bytes, the
+    // short runs of ASCII among them, and the first byte of the long run behind them:
+    // in a double-byte page that byte can still be the second half of a character.
+    // Behind the stretch stands an ASCII byte that follows an ASCII byte, which always
+    // begins a character of its own (no page the program takes puts two ASCII bytes
+    // into one character), so the stretch converts alone as it would within the whole
+    // text.
     static std::size_t StretchEnd(std::string_view bytes, std::size_t from);
     // The first byte at or after from that is not ASCII, or the text's size.
     static std::size_t AsciiEnd(std::string_view bytes, std::size_t from);

@@ -340,7 +340,7 @@ TEST(DocumentTextTest, normalisingPieceByPiece_givesWhatTheWholeTextGives)
 TEST(DocumentTextTest, normalisingWithAsciiCopied_givesWhatConvertingTheWholeTextGives)
 {
     static const std::vector<std::string> pieces = {
-        "<img src=\"//x/1.jpg\">", "ab", "a", "\r", "\n", "\r\n", "\t", "@", "~",
+        "<img src=\"//x/1.jpg\">", "<p><img src=\"//img.alicdn.com/imgextra/i1/2206512345.jpg\">", "ab", "a", "\r", "\n", "\r\n", "\t", "@", "~",
         "\xD6\xD0",         // GBK 中
         "\x81\x40",         // GBK, second byte '@'
         "\x81\x0D",         // a lead byte before CR
@@ -360,7 +360,7 @@ TEST(DocumentTextTest, normalisingWithAsciiCopied_givesWhatConvertingTheWholeTex
         const CodePage codePage = CodePage::ForName(name);
         for (int round = 0; round < 400; ++round) {
             std::string bytes;
-            const std::size_t length = 1 + random() % 60;
+            const std::size_t length = 1 + random() % 200;
             while (bytes.size() < length)
                 bytes += pieces[random() % pieces.size()];
             if (round % 4 == 0)

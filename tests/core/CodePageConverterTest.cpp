@@ -13,13 +13,13 @@ using namespace pixtrawl;
 
 namespace {
 
-// Bytes that meet the conversion's cases: ASCII runs, line ends, NUL, double- and
+// Bytes that meet the conversion's cases: ASCII runs short and long, line ends, NUL, double- and
 // four-byte characters, ASCII-valued second bytes, lone lead bytes and bytes no page
 // reads, each at a run's edge somewhere.
 std::string MixedBytes(std::mt19937& random, std::size_t length)
 {
     static const std::vector<std::string> pieces = {
-        "a", "<img src=\"//x/1.jpg\">", "\r\n", "\r", "\n", std::string(1, '\0'), "\t", "@A", "~", "\\",
+        "a", "<img src=\"//x/1.jpg\">", "<p><img src=\"//img.alicdn.com/imgextra/i1/2206512345.jpg\">", "\r\n", "\r", "\n", std::string(1, '\0'), "\t", "@A", "~", "\\",
         "\xD6\xD0",         // GBK 中
         "\x81\x40",         // GBK, second byte '@'
         "\x81\x7E",         // second byte '~'
@@ -43,7 +43,7 @@ std::string MixedBytes(std::mt19937& random, std::size_t length)
 std::u16string MixedUnits(std::mt19937& random, std::size_t length)
 {
     static const std::vector<std::u16string> pieces = {
-        u"a", u"<img src=\"//x/1.jpg\">", u"\r\n", std::u16string(1, u'\0'), u"\u4E2D\u6587", u"\u00E9", u"\u00CA",
+        u"a", u"<img src=\"//x/1.jpg\">", u"<p><img src=\"//img.alicdn.com/imgextra/i1/2206512345.jpg\">", u"\r\n", std::u16string(1, u'\0'), u"\u4E2D\u6587", u"\u00E9", u"\u00CA",
         u"\u0304", u"\u00CA\u0304", u"\u20AC", u"\u2028", u"\uFFFD", u"\U0001F600",
         std::u16string(1, char16_t(0xD800)), std::u16string(1, char16_t(0xDC00)), u"\u3000",
     };
@@ -68,14 +68,14 @@ TEST(CodePageConverter, asciiShortcut_givesWhatIconvAloneGives)
             continue; // a page this system's iconv lacks, or one that changes ASCII
         }
         for (int round = 0; round < 300; ++round) {
-            const std::string bytes = MixedBytes(random, 1 + random() % 80);
+            const std::string bytes = MixedBytes(random, 1 + random() % 200);
             std::u16string fast;
             std::u16string plain;
             CodePageConverter(*page).AppendUtf16(bytes, fast);
             CodePageConverter(*page, CodePageConverter::Route::IconvOnly).AppendUtf16(bytes, plain);
             ASSERT_EQ(fast, plain) << name << " round " << round;
 
-            const std::u16string units = MixedUnits(random, 1 + random() % 40);
+            const std::u16string units = MixedUnits(random, 1 + random() % 120);
             std::string fastBytes;
             std::string plainBytes;
             CodePageConverter(*page).AppendBytes(units, fastBytes);
