@@ -2,6 +2,7 @@
 
 #include "QtText.h"
 #include "extract/CodePageConverter.h"
+#include "extract/DoubleBytePairs.h"
 #include "extract/HugePages.h"
 #include "extract/TextFunctions.h"
 
@@ -59,11 +60,37 @@ std::size_t PlainAsciiEnd(std::string_view bytes, std::size_t from)
     return at;
 }
 
+// Whether the stretch comes back unchanged: its characters are ASCII other than CR and
+// LF, and pairs that one round through UTF-16 gives back as they are and that end no
+// line.
+bool StaysAsItIs(std::string_view stretch, const DoubleBytePairs& pairs, const CodePage& codePage)
+{
+    std::size_t at = 0;
+    while (at < stretch.size()) {
+        const auto byte = static_cast<unsigned char>(stretch[at]);
+        if (byte < 0x80) {
+            if (byte == '\r' || byte == '\n')
+                return false;
+            ++at;
+            continue;
+        }
+        if (!codePage.IsLeadByte(byte) || at + 1 == stretch.size())
+            return false;
+        const char16_t unit = pairs.UnitOf(byte, static_cast<unsigned char>(stretch[at + 1]));
+        if (unit == 0 || DocumentText::EndsLine(QChar(unit)))
+            return false;
+        at += 2;
+    }
+    return true;
+}
+
 // FromText(ForDocument(piece)) for a page that passes ASCII through: runs of ASCII are
 // copied with their line ends made CR LF; only the stretches of other bytes go through
-// the conversion both ways (characters and lines are scratch space).
-void AppendNormalisedPiece(std::string_view piece, CodePageConverter& converter, std::u16string& characters,
-                           std::u16string& lines, std::string& out)
+// the conversion both ways, unless their pairs are known to stay as they are
+// (characters and lines are scratch space).
+void AppendNormalisedPiece(std::string_view piece, CodePageConverter& converter, const DoubleBytePairs* pairs,
+                           const CodePage& codePage, std::u16string& characters, std::u16string& lines,
+                           std::string& out)
 {
     std::size_t at = 0;
     while (at < piece.size()) {
@@ -81,9 +108,15 @@ void AppendNormalisedPiece(std::string_view piece, CodePageConverter& converter,
         std::size_t end = CodePageConverter::StretchEnd(piece, stop);
         if (piece[end - 1] == '\r' && end < piece.size() && piece[end] == '\n')
             ++end; // a CR LF stays one line end
+        const std::string_view stretch = piece.substr(stop, end - stop);
+        if (pairs && StaysAsItIs(stretch, *pairs, codePage)) {
+            out.append(stretch);
+            at = end;
+            continue;
+        }
         const bool moreFollows = end < piece.size();
         characters.clear();
-        converter.AppendUtf16(piece.substr(stop, end - stop), characters, moreFollows);
+        converter.AppendUtf16(stretch, characters, moreFollows);
         lines.clear();
         AppendWithLineEnds(characters, lines);
         converter.AppendBytes(lines, out, moreFollows);
@@ -140,6 +173,8 @@ void DocumentText::AppendNormalised(std::string_view bytes, const CodePage& code
     out.reserve(out.size() + bytes.size() + bytes.size() / 16);
     PreferHugePagesFor(out);
     CodePageConverter converter(codePage);
+    const std::shared_ptr<const DoubleBytePairs> pairs =
+        converter.TakesAsciiShortcut() ? DoubleBytePairs::For(codePage) : nullptr;
     std::u16string characters;
     std::u16string lines;
     std::size_t start = 0;
@@ -149,7 +184,7 @@ void DocumentText::AppendNormalised(std::string_view bytes, const CodePage& code
             ++end;
         const std::string_view piece = bytes.substr(start, end - start);
         if (converter.TakesAsciiShortcut())
-            AppendNormalisedPiece(piece, converter, characters, lines, out);
+            AppendNormalisedPiece(piece, converter, pairs.get(), codePage, characters, lines, out);
         else
             out += FromText(ForDocument(piece, codePage), codePage);
         start = end;
