@@ -153,9 +153,9 @@ std::string DocumentText::FromText(const QString& text, const CodePage& codePage
 {
     std::u16string lines;
     lines.reserve(static_cast<std::size_t>(text.size() + text.size() / 32));
-    AppendWithLineEnds(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                           static_cast<std::size_t>(text.size())),
-                       lines);
+    AppendWithLineEnds(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
+        lines);
     return codePage.FromUtf16(lines);
 }
 

@@ -127,8 +127,7 @@ std::size_t AsciiUnitsEnd(std::u16string_view text, std::size_t from)
     const __m128i zero = _mm_setzero_si128();
     for (; at + 8 <= text.size(); at += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        const auto ascii =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)));
+        const auto ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)));
         if (ascii != 0xFFFF)
             return at + static_cast<std::size_t>(__builtin_ctz(~ascii)) / 2;
     }
@@ -203,7 +202,8 @@ struct CodePageConverter::Handles {
 };
 
 CodePageConverter::CodePageConverter(const CodePage& codePage, Route route)
-    : m_codePage(codePage), m_shortcut(route == Route::AsciiShortcut && codePage.PassesAsciiThrough()),
+    : m_codePage(codePage),
+      m_shortcut(route == Route::AsciiShortcut && codePage.PassesAsciiThrough()),
       m_handles(std::make_unique<Handles>())
 {
 }

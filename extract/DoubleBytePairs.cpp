@@ -37,7 +37,8 @@ DoubleBytePairs::DoubleBytePairs(const CodePage& codePage)
             if (convert(decoder.get(), pair, 2, reinterpret_cast<char*>(units), sizeof(units)) != sizeof(char16_t))
                 continue;
             char back[8];
-            if (convert(encoder.get(), reinterpret_cast<const char*>(units), sizeof(char16_t), back, sizeof(back)) != 2 ||
+            if (convert(encoder.get(), reinterpret_cast<const char*>(units), sizeof(char16_t), back, sizeof(back)) !=
+                    2 ||
                 back[0] != pair[0] || back[1] != pair[1])
                 continue;
             m_units[static_cast<std::size_t>(lead << 8 | trail)] = units[0];

@@ -340,19 +340,32 @@ TEST(DocumentTextTest, normalisingPieceByPiece_givesWhatTheWholeTextGives)
 TEST(DocumentTextTest, normalisingWithAsciiCopied_givesWhatConvertingTheWholeTextGives)
 {
     static const std::vector<std::string> pieces = {
-        "<img src=\"//x/1.jpg\">", "<p><img src=\"//img.alicdn.com/imgextra/i1/2206512345.jpg\">", "ab", "a", "\r", "\n", "\r\n", "\t", "@", "~",
+        "<img src=\"//x/1.jpg\">",
+        "<p><img src=\"//img.alicdn.com/imgextra/i1/2206512345.jpg\">",
+        "ab",
+        "a",
+        "\r",
+        "\n",
+        "\r\n",
+        "\t",
+        "@",
+        "~",
         "\xD6\xD0",         // GBK 中
         "\x81\x40",         // GBK, second byte '@'
         "\x81\x0D",         // a lead byte before CR
         "\x81\x30\x81\x30", // GB18030 four bytes
         "\x81\x30",         // half of them
-        "\x81", "\xFF", "\x80",
-        "\xE4\xB8\xAD",     // UTF-8 中
-        "\xE2\x80\xA8",     // UTF-8 line separator
-        "\xE2\x80\xA9",     // paragraph separator
-        "\xEF\xB7\x90",     // the document's frame mark
-        "\xC2\xA0", "\xC2",
-        "\x88\x62", "\x88\x66", // BIG5-HKSCS: one code for two characters, and one held back
+        "\x81",
+        "\xFF",
+        "\x80",
+        "\xE4\xB8\xAD", // UTF-8 中
+        "\xE2\x80\xA8", // UTF-8 line separator
+        "\xE2\x80\xA9", // paragraph separator
+        "\xEF\xB7\x90", // the document's frame mark
+        "\xC2\xA0",
+        "\xC2",
+        "\x88\x62",
+        "\x88\x66", // BIG5-HKSCS: one code for two characters, and one held back
         "\xA1\xA1",
     };
     std::mt19937 random(20261216);

@@ -19,20 +19,35 @@ namespace {
 std::string MixedBytes(std::mt19937& random, std::size_t length)
 {
     static const std::vector<std::string> pieces = {
-        "a", "<img src=\"//x/1.jpg\">", "<p><img src=\"//img.alicdn.com/imgextra/i1/2206512345.jpg\">", "\r\n", "\r", "\n", std::string(1, '\0'), "\t", "@A", "~", "\\",
+        "a",
+        "<img src=\"//x/1.jpg\">",
+        "<p><img src=\"//img.alicdn.com/imgextra/i1/2206512345.jpg\">",
+        "\r\n",
+        "\r",
+        "\n",
+        std::string(1, '\0'),
+        "\t",
+        "@A",
+        "~",
+        "\\",
         "\xD6\xD0",         // GBK 中
         "\x81\x40",         // GBK, second byte '@'
         "\x81\x7E",         // second byte '~'
         "\x81\x30\x81\x30", // GB18030 four bytes
         "\x81\x30",         // half of them
         "\x81",             // a lead byte alone
-        "\xFF", "\x80",
-        "\xE4\xB8\xAD",     // UTF-8 中
-        "\xE2\x80\xA8",     // UTF-8 line separator
-        "\xED\xA0\x80",     // UTF-8 surrogate
-        "\xC2",             // cut UTF-8
-        "\x88\x62", "\x88\x66", // BIG5-HKSCS: two characters from one, one held back
-        "\x1B$B", "\x1B(B", "+AGE-", "~{",
+        "\xFF",
+        "\x80",
+        "\xE4\xB8\xAD", // UTF-8 中
+        "\xE2\x80\xA8", // UTF-8 line separator
+        "\xED\xA0\x80", // UTF-8 surrogate
+        "\xC2",         // cut UTF-8
+        "\x88\x62",
+        "\x88\x66", // BIG5-HKSCS: two characters from one, one held back
+        "\x1B$B",
+        "\x1B(B",
+        "+AGE-",
+        "~{",
     };
     std::string bytes;
     while (bytes.size() < length)
@@ -43,9 +58,23 @@ std::string MixedBytes(std::mt19937& random, std::size_t length)
 std::u16string MixedUnits(std::mt19937& random, std::size_t length)
 {
     static const std::vector<std::u16string> pieces = {
-        u"a", u"<img src=\"//x/1.jpg\">", u"<p><img src=\"//img.alicdn.com/imgextra/i1/2206512345.jpg\">", u"\r\n", std::u16string(1, u'\0'), u"\u4E2D\u6587", u"\u00E9", u"\u00CA",
-        u"\u0304", u"\u00CA\u0304", u"\u20AC", u"\u2028", u"\uFFFD", u"\U0001F600",
-        std::u16string(1, char16_t(0xD800)), std::u16string(1, char16_t(0xDC00)), u"\u3000",
+        u"a",
+        u"<img src=\"//x/1.jpg\">",
+        u"<p><img src=\"//img.alicdn.com/imgextra/i1/2206512345.jpg\">",
+        u"\r\n",
+        std::u16string(1, u'\0'),
+        u"\u4E2D\u6587",
+        u"\u00E9",
+        u"\u00CA",
+        u"\u0304",
+        u"\u00CA\u0304",
+        u"\u20AC",
+        u"\u2028",
+        u"\uFFFD",
+        u"\U0001F600",
+        std::u16string(1, char16_t(0xD800)),
+        std::u16string(1, char16_t(0xDC00)),
+        u"\u3000",
     };
     std::u16string units;
     while (units.size() < length)
@@ -53,9 +82,9 @@ std::u16string MixedUnits(std::mt19937& random, std::size_t length)
     return units;
 }
 
-const std::vector<const char*> PageNames = {"UTF-8",  "GBK",       "GB18030",     "BIG5",   "BIG5-HKSCS", "SHIFT_JIS",
-                                            "EUC-JP", "CP1252",    "ISO-8859-1",  "CP1255", "CP1258",     "ISO-2022-JP",
-                                            "UTF-7",  "EUC-KR",    "ISO-2022-KR", "TSCII"};
+const std::vector<const char*> PageNames = {"UTF-8",  "GBK",    "GB18030",     "BIG5",   "BIG5-HKSCS", "SHIFT_JIS",
+                                            "EUC-JP", "CP1252", "ISO-8859-1",  "CP1255", "CP1258",     "ISO-2022-JP",
+                                            "UTF-7",  "EUC-KR", "ISO-2022-KR", "TSCII"};
 
 TEST(CodePageConverter, asciiShortcut_givesWhatIconvAloneGives)
 {
@@ -98,7 +127,9 @@ TEST(CodePageConverter, appendsBehindWhatTheStringHolds_manyTextsThroughOneConve
     const CodePage gbk = CodePage::ForName("GBK");
     CodePageConverter converter(gbk);
     std::u16string wide = u"x";
-    converter.AppendUtf16("a\xD6\xD0" "b", wide);
+    converter.AppendUtf16("a\xD6\xD0"
+                          "b",
+                          wide);
     converter.AppendUtf16("\xFF", wide);
     EXPECT_EQ(wide, u"xa\u4E2Db\uFFFD");
     std::string bytes = "y";
