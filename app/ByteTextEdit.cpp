@@ -135,8 +135,10 @@ void ByteTextEdit::InsertOffered(const QString& offered)
     const QTextCursor cursor = textCursor();
     const QString shown = document()->toRawText();
     std::string whole = DocumentText::FromText(shown.left(cursor.selectionStart()), m_codePage);
-    whole += DocumentText::Normalised(text, m_codePage);
-    whole += DocumentText::FromText(shown.mid(cursor.selectionEnd()), m_codePage);
+    const std::string after = DocumentText::FromText(shown.mid(cursor.selectionEnd()), m_codePage);
+    whole.reserve(whole.size() + text.size() + text.size() / 16 + after.size());
+    DocumentText::AppendNormalised(text, m_codePage, whole);
+    whole += after;
     Keep(std::move(whole));
 }
 

@@ -26,6 +26,9 @@ public:
     // never the first half of a line end.
     static std::string Normalised(std::string_view bytes, const CodePage& codePage,
                                   std::size_t pieceSize = std::size_t{1} << 20);
+    // Normalised, put on the end of out.
+    static void AppendNormalised(std::string_view bytes, const CodePage& codePage, std::string& out,
+                                 std::size_t pieceSize = std::size_t{1} << 20);
     // The text as a document takes it (setPlainText); nothing behind a NUL counts.
     static QString ForDocument(std::string_view bytes, const CodePage& codePage);
     // A character that ends a line of the 8-bit text.

@@ -1,99 +1,18 @@
 #include "CodePage.h"
 
-#include <bit>
+#include "CodePageConverter.h"
+#include "HugePages.h"
+#include "IconvHandle.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
-#include <limits>
-#include <memory>
-#include <type_traits>
 
 namespace pixtrawl {
 namespace {
-
-struct IconvCloser {
-    void operator()(iconv_t handle) const { iconv_close(handle); }
-};
-using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
-
-constexpr const char* Utf16Name = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-
-IconvHandle OpenIconv(const std::string& to, const std::string& from)
-{
-    iconv_t handle = iconv_open(to.c_str(), from.c_str());
-    if (handle == reinterpret_cast<iconv_t>(-1))
-        throw CodePageError("未知的代码页：" + (to == Utf16Name ? from : to));
-    return IconvHandle(handle);
-}
-
-// Converts with iconv into a string of Unit; at a sequence the target lacks (or the
-// source cannot decode), onInvalid appends the replacement and tells how many input
-// bytes to skip. The output starts at about the size the conversion usually needs
-// and grows by doubling; a much too big buffer is given back at the end, as callers
-// keep these strings.
-template <class Unit, class OnInvalid>
-std::basic_string<Unit> Convert(iconv_t handle, std::string_view input, std::size_t expectedBytes,
-                                OnInvalid&& onInvalid)
-{
-    std::basic_string<Unit> output;
-    output.resize(expectedBytes / sizeof(Unit) + 16);
-    const auto bytesOf = [&output] { return output.size() * sizeof(Unit); };
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    std::size_t written = 0;
-    // iconv goes through an inner form; a character the last step rejects makes it
-    // convert the whole stretch it was given up to there once more. So after such a
-    // stop it gets short stretches, growing again while the text converts cleanly:
-    // text full of rejected characters stays linear.
-    constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
-    constexpr std::size_t AfterAStop = 256;
-    std::size_t stretch = Unlimited;
-    const auto grow = [&stretch] { stretch = stretch > Unlimited / 2 ? Unlimited : stretch * 2; };
-    while (inLeft > 0) {
-        const std::size_t given = std::min(inLeft, stretch);
-        std::size_t givenLeft = given;
-        char* out = reinterpret_cast<char*>(output.data()) + written;
-        std::size_t outLeft = bytesOf() - written;
-        const std::size_t result = iconv(handle, &in, &givenLeft, &out, &outLeft);
-        written = bytesOf() - outLeft;
-        inLeft -= given - givenLeft;
-        if (result != static_cast<std::size_t>(-1)) {
-            grow();
-            continue;
-        }
-        if (errno == E2BIG) {
-            output.resize(output.size() * 2);
-            continue;
-        }
-        if (errno == EINVAL && inLeft > givenLeft) {
-            grow(); // a character cut off by the stretch, not by the end of the text
-            continue;
-        }
-        // EILSEQ, or EINVAL for a sequence cut off at the end of the text.
-        std::string replacement;
-        const std::size_t skip = std::min(inLeft, onInvalid(std::string_view(in, inLeft), replacement));
-        if (written + replacement.size() > bytesOf())
-            output.resize(output.size() * 2 + replacement.size());
-        std::memcpy(reinterpret_cast<char*>(output.data()) + written, replacement.data(), replacement.size());
-        written += replacement.size();
-        in += skip;
-        inLeft -= skip;
-        iconv(handle, nullptr, nullptr, nullptr, nullptr); // reset the shift state
-        stretch = AfterAStop;
-    }
-    output.resize(written / sizeof(Unit));
-    if (output.capacity() > output.size() + output.size() / 4 + 4096)
-        output.shrink_to_fit();
-    return output;
-}
-
-std::string AsBytes(std::u16string_view text)
-{
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
-}
 
 bool IsUtf8Name(std::string_view name)
 {
@@ -117,6 +36,30 @@ CodePage::CodePage(std::string name) : m_name(std::move(name))
     std::u16string expected(Probe.begin(), Probe.end());
     if (ToUtf16(Probe) != expected)
         throw CodePageError("代码页不兼容 ASCII：" + m_name);
+
+    // Every ASCII byte a character of its own that converts to itself both ways, with
+    // nothing held back for what may follow: then runs of ASCII need no iconv.
+    auto convertsAlone = [](iconv_t handle, std::string_view input, std::string_view expected) {
+        char buffer[4];
+        std::memcpy(buffer, input.data(), input.size());
+        char* in = buffer;
+        std::size_t inLeft = input.size();
+        char output[16];
+        char* out = output;
+        std::size_t outLeft = sizeof(output);
+        iconv(handle, nullptr, nullptr, nullptr, nullptr);
+        const std::size_t result = iconv(handle, &in, &inLeft, &out, &outLeft);
+        return result != static_cast<std::size_t>(-1) && inLeft == 0 &&
+               std::string_view(output, static_cast<std::size_t>(out - output)) == expected;
+    };
+    m_passesAscii = true;
+    for (int byte = 0x00; byte < 0x80 && m_passesAscii; ++byte) {
+        const char one = static_cast<char>(byte);
+        const char16_t unit = static_cast<char16_t>(byte);
+        const std::string_view bytes(&one, 1);
+        const std::string_view units(reinterpret_cast<const char*>(&unit), sizeof unit);
+        m_passesAscii = convertsAlone(decoder.get(), bytes, units) && convertsAlone(encoder.get(), units, bytes);
+    }
 
     if (IsUtf8Name(m_name))
         return; // UTF-8 has no double-byte characters in this sense
@@ -183,33 +126,37 @@ CodePage CodePage::Locale()
     return ForName(codeset);
 }
 
+namespace {
+
+// The caller keeps the string: a much too big buffer is given back.
+template <class Text>
+Text Trimmed(Text text)
+{
+    if (text.capacity() > text.size() + text.size() / 4 + 4096)
+        text.shrink_to_fit();
+    return text;
+}
+
+} // namespace
+
 std::u16string CodePage::ToUtf16(std::string_view text) const
 {
-    const IconvHandle decoder = OpenIconv(Utf16Name, m_name);
     // A byte gives at most one code unit.
-    return Convert<char16_t>(decoder.get(), text, text.size() * sizeof(char16_t),
-                             [](std::string_view, std::string& replacement) {
-                                 replacement = AsBytes(u"\uFFFD");
-                                 return std::size_t{1};
-                             });
+    std::u16string wide;
+    wide.reserve(text.size());
+    PreferHugePagesFor(wide);
+    CodePageConverter(*this).AppendUtf16(text, wide);
+    return Trimmed(std::move(wide));
 }
 
 std::string CodePage::FromUtf16(std::u16string_view text) const
 {
-    const IconvHandle encoder = OpenIconv(m_name, Utf16Name);
-    const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
-    // Mostly ASCII, one byte a code unit; more grows the buffer.
-    return Convert<char>(encoder.get(), bytes, text.size(), [](std::string_view rest, std::string& replacement) {
-        replacement = "?";
-        // Skip the whole character: a surrogate pair is two code units.
-        char16_t first = 0;
-        std::memcpy(&first, rest.data(), std::min(rest.size(), sizeof first));
-        char16_t second = 0;
-        if (rest.size() >= 4)
-            std::memcpy(&second, rest.data() + 2, sizeof second);
-        const bool pair = first >= 0xD800 && first <= 0xDBFF && second >= 0xDC00 && second <= 0xDFFF;
-        return std::size_t{pair ? 4u : 2u};
-    });
+    // Mostly ASCII, one byte a code unit, and a little room for characters of two.
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 8);
+    PreferHugePagesFor(bytes);
+    CodePageConverter(*this).AppendBytes(text, bytes);
+    return Trimmed(std::move(bytes));
 }
 
 std::string CodePage::FromUtf8(std::string_view utf8) const

@@ -33,6 +33,9 @@ public:
     // and 0x80 to 0xFE). A lead byte followed by any other byte stands alone.
     bool IsTrailByte(unsigned char byte) const { return m_trailBytes[byte]; }
     bool IsDoubleByte() const { return m_doubleByte; }
+    // Whether every ASCII byte is a character of its own that converts to the same
+    // code unit and back, so runs of ASCII can be copied instead of converted.
+    bool PassesAsciiThrough() const { return m_passesAscii; }
 
     // Bytes the page cannot decode become U+FFFD.
     std::u16string ToUtf16(std::string_view text) const;
@@ -50,6 +53,7 @@ private:
     std::array<bool, 256> m_leadBytes{};
     std::array<bool, 256> m_trailBytes{};
     bool m_doubleByte = false;
+    bool m_passesAscii = false;
 };
 
 } // namespace pixtrawl

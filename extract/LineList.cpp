@@ -66,6 +66,14 @@ void LineList::AppendLine(std::string_view text, LineEnd end)
     ++m_revision;
 }
 
+void LineList::Reserve(std::size_t textBytes, std::size_t lineCount)
+{
+    m_store.reserve(textBytes);
+    PreferHugePagesFor(m_store);
+    m_lines.reserve(lineCount);
+    PreferHugePagesFor(m_lines);
+}
+
 void LineList::ChangeLineEnd(std::ptrdiff_t index, LineEnd end)
 {
     if (!InRange(index) || EndOf(index) == end)
@@ -93,6 +101,7 @@ std::string LineList::WholeText() const
         return m_store;
     std::string text;
     text.reserve(m_store.size() + m_lines.size() * 2);
+    PreferHugePagesFor(text);
     for (const Line& line : m_lines) {
         text.append(TextOf(line));
         text.append(LineEndBytes(line.End()));

@@ -61,6 +61,8 @@ public:
     // Puts a line behind the last one, which must already have a line end (or the
     // list be empty): the list is then built line by line instead of from one text.
     void AppendLine(std::string_view text, LineEnd end);
+    // Room for AppendLine to build a list of about these many bytes and lines.
+    void Reserve(std::size_t textBytes, std::size_t lineCount);
     // Gives an existing line another line end.
     void ChangeLineEnd(std::ptrdiff_t index, LineEnd end);
     // Goes up whenever the text changes, so callers can tell whether to write it back.

@@ -48,7 +48,8 @@ std::string ScanAddresses(std::string_view codeArea)
     std::string result;
     if (codeArea.size() < 3)
         return result;
-    result.reserve((codeArea.size() - 2) / 2);
+    // As much as the scan can take: only what it writes is ever given pages.
+    result.reserve(codeArea.size() - 2);
     PreferHugePagesFor(result);
     ForEachCapture(codeArea,
                    [&](std::size_t start, std::size_t length) { result.append(codeArea.substr(start, length)); });
@@ -141,7 +142,13 @@ namespace {
 // walk has seen which split step set the text last.
 class SourceListFill final : public ParsedLineSink {
 public:
-    explicit SourceListFill(LineList& source) : m_source(source) { m_source.SetWholeText({}); }
+    // Room for the lines of the collected text, which the prefix can lengthen.
+    SourceListFill(LineList& source, std::size_t collectedBytes) : m_source(source)
+    {
+        m_source.SetWholeText({});
+        m_source.Reserve(collectedBytes + collectedBytes / 8, collectedBytes / 32);
+        m_ends.reserve(collectedBytes / 32);
+    }
     void Line(std::string_view line, ParsedLineEnd end) override
     {
         m_source.AppendLine(line, LineEnd::None);
@@ -163,8 +170,9 @@ private:
 void RunParseSteps(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage, LineList& source)
 {
     if (CanWalkParsedLines(settings, codePage)) {
-        SourceListFill fill(source);
-        fill.SetLineEnds(WalkParsedLines(ScanAddresses(codeArea), settings, codePage, fill));
+        const std::string collected = ScanAddresses(codeArea);
+        SourceListFill fill(source, collected.size());
+        fill.SetLineEnds(WalkParsedLines(collected, settings, codePage, fill));
         return;
     }
     // A host filter with line-end bytes, or a code page whose characters can end in

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "extract/CodePage.h"
+#include "extract/CodePageConverter.h"
 
 #include <cstring>
 
@@ -38,6 +39,21 @@ void RequireStableRound(const CodePage& page, std::string_view bytes)
     RequireEqual(page.FromUtf16(page.ToUtf16(once)), once, "one round through UTF-16 is stable");
 }
 
+// Runs of ASCII copied give what iconv alone gives, both ways.
+void RequireShortcutLikeIconv(const CodePage& page, std::string_view bytes, std::u16string_view units)
+{
+    std::u16string fast;
+    std::u16string plain;
+    CodePageConverter(page).AppendUtf16(bytes, fast);
+    CodePageConverter(page, CodePageConverter::Route::IconvOnly).AppendUtf16(bytes, plain);
+    Require(fast == plain, "decoding with ASCII copied gives what iconv gives");
+    std::string fastBytes;
+    std::string plainBytes;
+    CodePageConverter(page).AppendBytes(units, fastBytes);
+    CodePageConverter(page, CodePageConverter::Route::IconvOnly).AppendBytes(units, plainBytes);
+    Require(fastBytes == plainBytes, "encoding with ASCII copied gives what iconv gives");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
@@ -56,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Require(encoded.size() <= units.size() * widest, "encoding stays within its size bound");
     Require(encoded.empty() == units.empty(), "only the empty text encodes to nothing");
     RequireStableRound(page, encoded);
+    RequireShortcutLikeIconv(page, text, units);
 
     // The helpers for messages written in UTF-8.
     RequireEqual(page.FromUtf8(page.ToUtf8(encoded)), encoded, "a page's own text survives UTF-8 and back");
