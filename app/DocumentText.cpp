@@ -114,12 +114,11 @@ void AppendNormalisedPiece(std::string_view piece, CodePageConverter& converter,
             at = end;
             continue;
         }
-        const bool moreFollows = end < piece.size();
         characters.clear();
-        converter.AppendUtf16(stretch, characters, moreFollows);
+        converter.AppendUtf16(stretch, characters);
         lines.clear();
         AppendWithLineEnds(characters, lines);
-        converter.AppendBytes(lines, out, moreFollows);
+        converter.AppendBytes(lines, out);
         at = end;
     }
 }
@@ -180,7 +179,7 @@ void DocumentText::AppendNormalised(std::string_view bytes, const CodePage& code
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = std::min(bytes.size(), start + std::max<std::size_t>(pieceSize, 1));
-        while (end < bytes.size() && !(static_cast<unsigned char>(bytes[end - 1]) < 0x40 && bytes[end - 1] != '\r'))
+        while (end < bytes.size() && !(static_cast<unsigned char>(bytes[end - 1]) < 0x30 && bytes[end - 1] != '\r'))
             ++end;
         const std::string_view piece = bytes.substr(start, end - start);
         if (converter.TakesAsciiShortcut())

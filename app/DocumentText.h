@@ -21,9 +21,10 @@ public:
     // character that breaks a paragraph or a line there ends a line with CR LF.
     static std::string FromText(const QString& text, const CodePage& codePage);
     // FromText(ForDocument(bytes)), worked out a piece at a time, so a big text never
-    // stands as characters all at once. Pieces end behind a byte below 0x40 other
-    // than CR: such a byte is a character of its own in the program's code pages and
-    // never the first half of a line end.
+    // stands as characters all at once. Pieces end behind a byte below 0x30 other
+    // than CR: such a byte is a character of its own in the program's code pages (no
+    // second byte of GBK or BIG5, and below GB18030's digits inside its four-byte
+    // characters) and never the first half of a line end.
     static std::string Normalised(std::string_view bytes, const CodePage& codePage,
                                   std::size_t pieceSize = std::size_t{1} << 20);
     // Normalised, put on the end of out.

@@ -27,11 +27,12 @@ namespace {
 // Converts with iconv onto the end of output; at a sequence the target lacks (or the
 // source cannot decode), onInvalid appends the replacement and tells how many input
 // bytes to skip. The output grows by about the size the conversion usually needs, and
-// by doubling what this call has written when that is not enough. With flush, what the
-// converter still holds back is written out too, as more text follows.
+// by doubling what this call has written when that is not enough. What the converter
+// still holds back for a character that may follow is written out at the end: the
+// next stretch begins with a character of its own, or the text ends.
 template <class Unit, class OnInvalid>
-void Convert(iconv_t handle, std::string_view input, std::size_t expectedBytes, bool flush,
-             std::basic_string<Unit>& output, OnInvalid&& onInvalid)
+void Convert(iconv_t handle, std::string_view input, std::size_t expectedBytes, std::basic_string<Unit>& output,
+             OnInvalid&& onInvalid)
 {
     const std::size_t start = output.size();
     const auto grow = [&output, start](std::size_t more) {
@@ -82,7 +83,7 @@ void Convert(iconv_t handle, std::string_view input, std::size_t expectedBytes, 
         iconv(handle, nullptr, nullptr, nullptr, nullptr); // reset the shift state
         stretch = AfterAStop;
     }
-    while (flush) {
+    for (;;) {
         char* out = reinterpret_cast<char*>(output.data()) + written;
         std::size_t outLeft = bytesOf() - written;
         const std::size_t result = iconv(handle, nullptr, nullptr, &out, &outLeft);
@@ -243,17 +244,17 @@ std::size_t CodePageConverter::StretchEnd(std::string_view bytes, std::size_t fr
     return at;
 }
 
-void CodePageConverter::AppendUtf16(std::string_view bytes, std::u16string& out, bool moreFollows)
+void CodePageConverter::AppendUtf16(std::string_view bytes, std::u16string& out)
 {
     if (!m_handles->decoder)
         m_handles->decoder = OpenIconv(Utf16Name, m_codePage.Name());
     iconv_t decoder = m_handles->decoder.get();
     // A byte gives at most one code unit.
-    const auto convert = [&](std::string_view stretch, bool more) {
-        Convert<char16_t>(decoder, stretch, stretch.size() * sizeof(char16_t), more, out, DecodeInvalid);
+    const auto convert = [&](std::string_view stretch) {
+        Convert<char16_t>(decoder, stretch, stretch.size() * sizeof(char16_t), out, DecodeInvalid);
     };
     if (!m_shortcut) {
-        convert(bytes, moreFollows);
+        convert(bytes);
         return;
     }
     std::size_t at = 0;
@@ -264,23 +265,23 @@ void CodePageConverter::AppendUtf16(std::string_view bytes, std::u16string& out,
         if (asciiEnd == bytes.size())
             break;
         const std::size_t end = StretchEnd(bytes, asciiEnd);
-        convert(bytes.substr(asciiEnd, end - asciiEnd), end < bytes.size() || moreFollows);
+        convert(bytes.substr(asciiEnd, end - asciiEnd));
         at = end;
     }
 }
 
-void CodePageConverter::AppendBytes(std::u16string_view text, std::string& out, bool moreFollows)
+void CodePageConverter::AppendBytes(std::u16string_view text, std::string& out)
 {
     if (!m_handles->encoder)
         m_handles->encoder = OpenIconv(m_codePage.Name(), Utf16Name);
     iconv_t encoder = m_handles->encoder.get();
     // Mostly ASCII, one byte a code unit; more grows the buffer.
-    const auto convert = [&](std::u16string_view stretch, bool more) {
+    const auto convert = [&](std::u16string_view stretch) {
         const std::string_view units(reinterpret_cast<const char*>(stretch.data()), stretch.size() * sizeof(char16_t));
-        Convert<char>(encoder, units, stretch.size(), more, out, EncodeInvalid);
+        Convert<char>(encoder, units, stretch.size(), out, EncodeInvalid);
     };
     if (!m_shortcut) {
-        convert(text, moreFollows);
+        convert(text);
         return;
     }
     std::size_t at = 0;
@@ -291,7 +292,7 @@ void CodePageConverter::AppendBytes(std::u16string_view text, std::string& out, 
         if (asciiEnd == text.size())
             break;
         const std::size_t end = UnitStretchEnd(text, asciiEnd);
-        convert(text.substr(asciiEnd, end - asciiEnd), end < text.size() || moreFollows);
+        convert(text.substr(asciiEnd, end - asciiEnd));
         at = end;
     }
 }

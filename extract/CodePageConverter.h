@@ -26,10 +26,12 @@ public:
     CodePageConverter(const CodePageConverter&) = delete;
     CodePageConverter& operator=(const CodePageConverter&) = delete;
 
-    // With moreFollows, what iconv holds back for a character that may follow (some
-    // pages make one code of two characters) is written out too.
-    void AppendUtf16(std::string_view bytes, std::u16string& out, bool moreFollows = false);
-    void AppendBytes(std::u16string_view text, std::string& out, bool moreFollows = false);
+    // Each call converts a whole text: what iconv holds back for a character that may
+    // follow (some pages make one code of two characters) is written out at its end.
+    // A text cut into pieces converts as the whole does where each piece after the
+    // first begins with a character of its own.
+    void AppendUtf16(std::string_view bytes, std::u16string& out);
+    void AppendBytes(std::u16string_view text, std::string& out);
 
     // Whether runs of ASCII are copied.
     bool TakesAsciiShortcut() const { return m_shortcut; }

@@ -312,6 +312,8 @@ std::string MixedBytes(std::mt19937& random, std::size_t length)
                                                     "\x81",
                                                     "\xFF",
                                                     "\xE4\xB8\xAD",
+                                                    "\x81\x30\x81\x30", // GB18030: digits inside a character
+                                                    "\x95\x32\x82\x36",
                                                     "\xE2\x80\xA8",
                                                     "\xEF\xB7\x90",
                                                     "\xC2\xA0",
@@ -326,7 +328,7 @@ std::string MixedBytes(std::mt19937& random, std::size_t length)
 TEST(DocumentTextTest, normalisingPieceByPiece_givesWhatTheWholeTextGives)
 {
     std::mt19937 random(20261215);
-    for (const char* name : {"UTF-8", "GBK"}) {
+    for (const char* name : {"UTF-8", "GBK", "GB18030"}) {
         const CodePage codePage = CodePage::ForName(name);
         for (int round = 0; round < 200; ++round) {
             std::string bytes = MixedBytes(random, 1 + random() % 120);

@@ -85,6 +85,22 @@ TEST(CodePage, convertsBothWaysAndReplacesWhatThePageLacks)
     EXPECT_EQ(gbk.ToUtf8(gbkBytes), "提示");
 }
 
+// Some pages make one code of two characters, so the converter holds a character back
+// to see what follows; at the end of a text it must still come out.
+TEST(CodePage, aCharacterHeldBackForWhatMayFollow_comesOutAtTheEnd)
+{
+    const CodePage hkscs = CodePage::ForName("BIG5-HKSCS");
+    const std::u16string withMark = u"aÊ̄"; // Ê and a macron: one code of two characters
+    const std::string withMarkBytes = hkscs.FromUtf16(withMark);
+    const std::string alone = hkscs.FromUtf16(u"Ê");
+    ASSERT_FALSE(alone.empty());
+    EXPECT_NE(withMarkBytes, "a" + alone + hkscs.FromUtf16(u"̄"));
+    EXPECT_EQ(hkscs.FromUtf16(u"aÊ"), "a" + alone);
+    EXPECT_EQ(hkscs.FromUtf16(u"aÊb"), "a" + alone + "b");
+    EXPECT_EQ(hkscs.ToUtf16("a" + alone), u"aÊ");
+    EXPECT_EQ(hkscs.ToUtf16(withMarkBytes), withMark);
+}
+
 // Outputs far bigger and far smaller than their inputs, so the buffers grow and
 // shrink on the way.
 TEST(CodePage, largeTextsConvertCompletely)
