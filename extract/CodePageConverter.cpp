@@ -195,6 +195,25 @@ void Narrow(std::u16string_view ascii, std::string& out)
         to[i] = static_cast<char>(ascii[i]);
 }
 
+// Copies the runs of ASCII that are characters of their own and converts the stretches
+// between them, in the text's order.
+template <class Unit, class AsciiEndOf, class StretchEndOf, class CopyAscii, class ConvertStretch>
+void ByRuns(std::basic_string_view<Unit> text, AsciiEndOf asciiEndOf, StretchEndOf stretchEndOf, CopyAscii copyAscii,
+            ConvertStretch convertStretch)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // ASCII at the start or behind an ASCII character is a character of its own.
+        const std::size_t asciiEnd = asciiEndOf(text, at);
+        copyAscii(text.substr(at, asciiEnd - at));
+        if (asciiEnd == text.size())
+            break;
+        const std::size_t end = stretchEndOf(text, asciiEnd);
+        convertStretch(text.substr(asciiEnd, end - asciiEnd));
+        at = end;
+    }
+}
+
 } // namespace
 
 struct CodePageConverter::Handles {
@@ -257,17 +276,8 @@ void CodePageConverter::AppendUtf16(std::string_view bytes, std::u16string& out)
         convert(bytes);
         return;
     }
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        // ASCII at the start or behind an ASCII byte is a character of its own.
-        const std::size_t asciiEnd = AsciiEnd(bytes, at);
-        Widen(bytes.substr(at, asciiEnd - at), out);
-        if (asciiEnd == bytes.size())
-            break;
-        const std::size_t end = StretchEnd(bytes, asciiEnd);
-        convert(bytes.substr(asciiEnd, end - asciiEnd));
-        at = end;
-    }
+    ByRuns(
+        bytes, AsciiEnd, StretchEnd, [&out](std::string_view ascii) { Widen(ascii, out); }, convert);
 }
 
 void CodePageConverter::AppendBytes(std::u16string_view text, std::string& out)
@@ -284,17 +294,9 @@ void CodePageConverter::AppendBytes(std::u16string_view text, std::string& out)
         convert(text);
         return;
     }
-    std::size_t at = 0;
-    while (at < text.size()) {
-        // An ASCII unit is always a character of its own.
-        const std::size_t asciiEnd = AsciiUnitsEnd(text, at);
-        Narrow(text.substr(at, asciiEnd - at), out);
-        if (asciiEnd == text.size())
-            break;
-        const std::size_t end = UnitStretchEnd(text, asciiEnd);
-        convert(text.substr(asciiEnd, end - asciiEnd));
-        at = end;
-    }
+    // An ASCII unit is always a character of its own.
+    ByRuns(
+        text, AsciiUnitsEnd, UnitStretchEnd, [&out](std::u16string_view ascii) { Narrow(ascii, out); }, convert);
 }
 
 } // namespace pixtrawl
