@@ -40,17 +40,8 @@ CodePage::CodePage(std::string name) : m_name(std::move(name))
     // Every ASCII byte a character of its own that converts to itself both ways, with
     // nothing held back for what may follow: then runs of ASCII need no iconv.
     auto convertsAlone = [](iconv_t handle, std::string_view input, std::string_view expected) {
-        char buffer[4];
-        std::memcpy(buffer, input.data(), input.size());
-        char* in = buffer;
-        std::size_t inLeft = input.size();
-        char output[16];
-        char* out = output;
-        std::size_t outLeft = sizeof(output);
-        iconv(handle, nullptr, nullptr, nullptr, nullptr);
-        const std::size_t result = iconv(handle, &in, &inLeft, &out, &outLeft);
-        return result != static_cast<std::size_t>(-1) && inLeft == 0 &&
-               std::string_view(output, static_cast<std::size_t>(out - output)) == expected;
+        const ShortConversion result = ConvertAlone(handle, input);
+        return result.error == 0 && result.output == expected;
     };
     m_passesAscii = true;
     for (int byte = 0x00; byte < 0x80 && m_passesAscii; ++byte) {
@@ -66,19 +57,7 @@ CodePage::CodePage(std::string name) : m_name(std::move(name))
     // A byte that iconv reports as an incomplete sequence on its own begins a
     // double-byte character (GBK: 0x81 to 0xFE); a byte that completes one behind
     // some lead byte can be its second byte.
-    auto decodes = [&decoder](std::string_view bytes) {
-        char buffer[4];
-        std::memcpy(buffer, bytes.data(), bytes.size());
-        char* in = buffer;
-        std::size_t inLeft = bytes.size();
-        char16_t units[4];
-        char* out = reinterpret_cast<char*>(units);
-        std::size_t outLeft = sizeof(units);
-        iconv(decoder.get(), nullptr, nullptr, nullptr, nullptr);
-        if (iconv(decoder.get(), &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
-            return 0;
-        return errno;
-    };
+    auto decodes = [&decoder](std::string_view bytes) { return ConvertAlone(decoder.get(), bytes).error; };
     std::string leads;
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         const char one = static_cast<char>(byte);

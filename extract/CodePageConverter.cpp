@@ -14,14 +14,6 @@
 
 namespace pixtrawl {
 
-IconvHandle OpenIconv(const std::string& to, const std::string& from)
-{
-    iconv_t handle = iconv_open(to.c_str(), from.c_str());
-    if (handle == reinterpret_cast<iconv_t>(-1))
-        throw CodePageError("未知的代码页：" + (to == Utf16Name ? from : to));
-    return IconvHandle(handle);
-}
-
 namespace {
 
 // Converts with iconv onto the end of output; at a sequence the target lacks (or the
