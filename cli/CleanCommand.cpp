@@ -51,7 +51,7 @@ int RunClean(const std::vector<std::string>& args, CliStreams io)
 
     std::string text = ReadAll(io.in);
     OutputBuffer output(io.out);
-    if (CanStreamCleanup(hostFilter, codePage)) {
+    if (LinesStandApart(hostFilter, codePage)) {
         // The final list goes out line by line as the steps give it: a step that makes
         // the list longer (a prefix on many short lines) never holds it whole.
         PrintedText printed(output);

@@ -53,7 +53,7 @@ int RunExtract(const std::vector<std::string>& args, CliStreams io)
     const ParseSettings settings{options.HostFilter(), options.ImageHostName()};
 
     OutputBuffer output(io.out);
-    if (!printSource && CanWalkParsedLines(settings, codePage)) {
+    if (!printSource && LinesStandApart(settings.hostFilter, codePage)) {
         // The picture list holds exactly the source list's lines as read, so they are
         // printed as the walk gives them, without building either list.
         ScanAddressesInPlace(codeArea);

@@ -229,12 +229,6 @@ private:
 
 } // namespace
 
-bool CanStreamCleanup(std::string_view hostFilter, const CodePage& codePage)
-{
-    return hostFilter.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
-           !codePage.IsTrailByte('\r') && !codePage.IsTrailByte('\n');
-}
-
 void StreamCleanup(std::string_view text, const std::vector<CleanupCommand>& commands, std::string_view hostFilter,
                    const CodePage& codePage, LineSink& sink)
 {

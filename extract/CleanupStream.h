@@ -26,10 +26,7 @@ enum class CleanupCommand {
     RemoveNonPictures, // "去非图"
 };
 
-// Whether StreamCleanup gives what the commands give on a whole list for this filter:
-// the filter holds no CR, LF or NUL, and neither CR nor LF can be a character's second byte.
-bool CanStreamCleanup(std::string_view hostFilter, const CodePage& codePage);
-
+// For a filter and code page where LinesStandApart (TextFunctions.h) holds.
 // Runs the commands in order on the list whose text is given, each reading the list
 // anew as a press of a button reads the edit, and hands the lines of the final list to
 // the sink as they come: no list is ever held, so memory stays that of the text. A

@@ -32,6 +32,8 @@ public:
     // Whether the byte can stand second in a double-byte character (GBK: 0x40 to 0x7E
     // and 0x80 to 0xFE). A lead byte followed by any other byte stands alone.
     bool IsTrailByte(unsigned char byte) const { return m_trailBytes[byte]; }
+    // Whether CR and LF always end a line: neither can be a character's second byte.
+    bool LineEndsStandAlone() const { return !IsTrailByte('\r') && !IsTrailByte('\n'); }
     bool IsDoubleByte() const { return m_doubleByte; }
     // Whether every ASCII byte is a character of its own that converts to the same
     // code unit and back, so runs of ASCII can be copied instead of converted.

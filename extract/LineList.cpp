@@ -138,8 +138,7 @@ void LineList::ReplaceInNormalisedText(std::string_view pattern, std::string_vie
     // Line by line is the same as over the whole normalised text when no occurrence
     // and no double-byte character can reach across a line end.
     const bool lineByLine = !pattern.empty() && !HasLineEndByte(pattern) &&
-                            replacement.find('\r') == std::string_view::npos && !codePage.IsTrailByte('\r') &&
-                            !codePage.IsTrailByte('\n');
+                            replacement.find('\r') == std::string_view::npos && codePage.LineEndsStandAlone();
     if (!lineByLine) {
         std::string normalised = NormalisedText();
         SetWholeText({});

@@ -169,7 +169,7 @@ private:
 
 void RunParseSteps(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage, LineList& source)
 {
-    if (CanWalkParsedLines(settings, codePage)) {
+    if (LinesStandApart(settings.hostFilter, codePage)) {
         const std::string collected = ScanAddresses(codeArea);
         SourceListFill fill(source, collected.size());
         fill.SetLineEnds(WalkParsedLines(collected, settings, codePage, fill));

@@ -197,17 +197,7 @@ private:
     DeletingWalk m_pathPass;
 };
 
-bool HasLineEndOrNul(std::string_view text)
-{
-    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
 } // namespace
-
-bool CanWalkParsedLines(const ParseSettings& settings, const CodePage& codePage)
-{
-    return !HasLineEndOrNul(settings.hostFilter) && !codePage.IsTrailByte('\r') && !codePage.IsTrailByte('\n');
-}
 
 int WalkParsedLines(std::string_view collected, const ParseSettings& settings, const CodePage& codePage,
                     ParsedLineSink& sink)

@@ -24,10 +24,7 @@ public:
     virtual void Line(std::string_view line, ParsedLineEnd end) = 0;
 };
 
-// Whether WalkParsedLines gives the parse steps' lines for these settings: the host
-// filter holds no CR, LF or NUL, and neither CR nor LF can be a character's second byte.
-bool CanWalkParsedLines(const ParseSettings& settings, const CodePage& codePage);
-
+// For settings whose host filter and code page LinesStandApart (TextFunctions.h) allows.
 // The split steps, the prefix pass, the removal of the last line and the three clean-up
 // passes on the collected text (what ScanAddresses gives), in one walk that never
 // builds the list: each line goes to the sink as soon as every pass has decided on it.

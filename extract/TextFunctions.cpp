@@ -19,6 +19,12 @@ std::string NormaliseText(std::string_view text)
     return result;
 }
 
+bool LinesStandApart(std::string_view hostFilter, const CodePage& codePage)
+{
+    return hostFilter.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+           codePage.LineEndsStandAlone();
+}
+
 bool Contains(std::string_view text, std::string_view pattern)
 {
     return FindBytes(text, pattern, 0) != std::string_view::npos;

@@ -66,6 +66,10 @@ void ForEachLine(std::string_view whole, OnLine&& onLine)
     }
 }
 
+// Whether the lines of a text can be looked at one by one with this host filter: the
+// filter holds no CR, LF or NUL, and the code page's line ends always end a line.
+bool LinesStandApart(std::string_view hostFilter, const CodePage& codePage);
+
 // Every line of the text followed by CR LF, the last one too; the empty text stays empty.
 std::string NormaliseText(std::string_view text);
 

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     // The same presses as a stream of lines, as the command line runs them: each press
     // reads the list anew from the text the one before left.
-    if (CanStreamCleanup(hostFilter, codePage)) {
+    if (LinesStandApart(hostFilter, codePage)) {
         std::vector<CleanupCommand> cleanups;
         ReferenceList reread(text);
         for (int command : commands) {

@@ -82,7 +82,7 @@ TEST(CleanupStream, givesWhatThePressesGiveOnAListReadAnewEachTime)
     };
     for (const CodePage& codePage : {CodePage::Utf8(), CodePage::ForName("GBK")}) {
         for (const std::string filter : {"/h", "http://h", "", "\xB0/"}) {
-            ASSERT_TRUE(CanStreamCleanup(filter, codePage));
+            ASSERT_TRUE(LinesStandApart(filter, codePage));
             for (const std::string& text : texts) {
                 for (const Commands& commands : commandLists) {
                     TextOfLines streamed;
@@ -99,7 +99,7 @@ TEST(CleanupStream, givesWhatThePressesGiveOnAListReadAnewEachTime)
 
 TEST(CleanupStream, filtersThatAStreamCannotTakeAreRefused)
 {
-    EXPECT_FALSE(CanStreamCleanup("/h\r", CodePage::Utf8()));
-    EXPECT_FALSE(CanStreamCleanup("\n/h", CodePage::Utf8()));
-    EXPECT_TRUE(CanStreamCleanup("/img.alicdn.com", CodePage::ForName("GBK")));
+    EXPECT_FALSE(LinesStandApart("/h\r", CodePage::Utf8()));
+    EXPECT_FALSE(LinesStandApart("\n/h", CodePage::Utf8()));
+    EXPECT_TRUE(LinesStandApart("/img.alicdn.com", CodePage::ForName("GBK")));
 }
