@@ -1,5 +1,6 @@
 #include "AboutText.h"
 
+#include "QtText.h"
 #include "extract/ProgramInfo.h"
 
 #include <QtGlobal>
@@ -10,8 +11,6 @@
 namespace pixtrawl {
 namespace {
 
-QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QStringList& Added()
 {
     static QStringList libraries;
@@ -20,14 +19,14 @@ QStringList& Added()
 
 } // namespace
 
-QString AboutText::Title() { return QStringLiteral("关于 ") + FromView(ProgramName); }
+QString AboutText::Title() { return QStringLiteral("关于 ") + FromUtf8(ProgramName); }
 
 QString AboutText::Body()
 {
     QStringList lines;
-    lines << FromView(ProgramName) + u' ' + FromView(ProgramVersion)
+    lines << FromUtf8(ProgramName) + u' ' + FromUtf8(ProgramVersion)
           << QStringLiteral("淘宝、天猫图片采集工具：提取图片地址，预览并批量下载图片。") << QString()
-          << QStringLiteral("许可证：") + FromView(ProgramLicense) << QString() << QStringLiteral("使用的程序库：");
+          << QStringLiteral("许可证：") + FromUtf8(ProgramLicense) << QString() << QStringLiteral("使用的程序库：");
     for (const QString& library : Libraries())
         lines << QStringLiteral("  ") + library;
     return lines.join(u'\n');

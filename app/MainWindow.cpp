@@ -4,6 +4,7 @@
 #include "CodeAreaEdit.h"
 #include "WindowDownloadUi.h"
 #include "download/DownloadCommand.h"
+#include "download/DownloadTexts.h"
 #include "download/ThreadedBatchExecutor.h"
 #include "ErrorBoxText.h"
 #include "ImageListModel.h"
@@ -106,8 +107,6 @@ QLabel* TitleStrip(QWidget* parent, const char* name, const char* utf8Caption)
     strip->setFixedHeight(30);
     return strip;
 }
-
-QString FromUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 } // namespace
 
@@ -502,7 +501,7 @@ void MainWindow::openDownloadFolder()
         if (m_lastDownloadFolder.isEmpty())
             return;
         if (!m_desktop.OpenFolder(m_lastDownloadFolder))
-            throw std::runtime_error(("无法在文件管理器中打开文件夹：" + m_lastDownloadFolder).toStdString());
+            throw std::runtime_error(std::string(FolderNotOpenedMessage) + m_lastDownloadFolder.toStdString());
     });
 }
 

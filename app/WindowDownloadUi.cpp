@@ -2,6 +2,7 @@
 
 #include "DesktopSeam.h"
 #include "ProgressBar.h"
+#include "QtText.h"
 #include "download/DownloadTexts.h"
 
 #include <QFile>
@@ -32,9 +33,7 @@ void WindowDownloadUi::OpenFolder(const std::string& path)
 {
     const QString folder = QFile::decodeName(QByteArray::fromStdString(path));
     if (!m_desktop.OpenFolder(folder))
-        m_hooks.status(
-            QString::fromUtf8(FolderNotOpenedMessage.data(), static_cast<qsizetype>(FolderNotOpenedMessage.size())) +
-            folder);
+        m_hooks.status(FromUtf8(FolderNotOpenedMessage) + folder);
 }
 
 } // namespace pixtrawl

@@ -2,6 +2,7 @@
 #include "AboutText.h"
 #include "QtTranslations.h"
 #include "MainWindow.h"
+#include "QtText.h"
 #include "capture/WebEnginePane.h"
 #include "extract/ProgramInfo.h"
 
@@ -42,8 +43,7 @@ int main(int argc, char* argv[])
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    QCoreApplication::setApplicationVersion(
-        QString::fromUtf8(pixtrawl::ProgramVersion.data(), static_cast<qsizetype>(pixtrawl::ProgramVersion.size())));
+    QCoreApplication::setApplicationVersion(pixtrawl::FromUtf8(pixtrawl::ProgramVersion));
     // Qt's own texts (dialogs, buttons, context menus) in the user's language.
     const pixtrawl::QtTranslations qtTexts(QLocale::system());
     pixtrawl::AboutText::AddLibrary(
