@@ -104,7 +104,7 @@ int Run(int argc, char** argv)
     std::optional<CodePage> codePage;
     try {
         options = ReadOptions(args);
-        codePage = options.codePage ? CodePage::ForName(*options.codePage) : CodePage::System();
+        codePage = CodePage::NamedOrSystem(options.codePage);
     } catch (const std::exception& error) {
         WriteMessage(std::cerr, std::string("pixtrawl-cli：") + error.what());
         return ExitUsage;

@@ -43,6 +43,6 @@ std::string CommandOptions::HostFilter() const
     return HostFilterFor(mode, ImageHostName(), DecorationHost);
 }
 
-CodePage CommandOptions::Page() const { return m_codePage ? CodePage::ForName(*m_codePage) : CodePage::System(); }
+CodePage CommandOptions::Page() const { return CodePage::NamedOrSystem(m_codePage); }
 
 } // namespace pixtrawl::cli

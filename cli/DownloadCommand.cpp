@@ -174,7 +174,7 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
     if (dateStamp)
         CheckDateStamp(*dateStamp);
     // An unknown page fails before anything is read or fetched.
-    const CodePage codePage = codePageName ? CodePage::ForName(*codePageName) : CodePage::System();
+    const CodePage codePage = CodePage::NamedOrSystem(codePageName);
 
     std::string input = ReadAll(io.in);
     if (const std::size_t nul = input.find('\0'); nul != std::string::npos && nul + 1 < input.size())

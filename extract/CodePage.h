@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ public:
     // The page of the user's locale; a plain C/ASCII locale gives UTF-8, and the
     // environment variable PIXTRAWL_CODEPAGE overrides both.
     static CodePage System();
+    // The named page where a name is given (an option), else the system's.
+    static CodePage NamedOrSystem(const std::optional<std::string>& name)
+    {
+        return name ? ForName(*name) : System();
+    }
     // The page of the user's locale alone (for messages to the terminal).
     static CodePage Locale();
     static CodePage Utf8() { return ForName("UTF-8"); }
