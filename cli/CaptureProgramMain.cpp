@@ -4,6 +4,7 @@
 // picture list its parse would give.
 #include "CliApp.h"
 #include "CliCaptureTarget.h"
+#include "OutputBuffer.h"
 
 #include "capture/BrowserError.h"
 #include "capture/CaptureSettings.h"
@@ -14,13 +15,13 @@
 #include "extract/BuildSettings.h"
 #include "extract/CodePage.h"
 #include "extract/ExtractionMode.h"
-#include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
 
 #include <QApplication>
 
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,18 +62,15 @@ CaptureOptions ReadOptions(const std::vector<std::string>& args)
 }
 
 // What the item-page mode's parse puts into the picture list, one line each.
-std::string PictureList(std::string_view description, const CodePage& codePage)
+std::string PictureList(std::string description, const CodePage& codePage)
 {
-    LineList source;
     const ParseSettings settings{HostFilterFor(ExtractionMode::ItemPage, ImageHost, DecorationHost),
                                  std::string(ImageHost)};
-    RunParseSteps(description, settings, codePage, source);
-    std::string lines;
-    for (std::ptrdiff_t i = 0; i < source.LineCount(); ++i) {
-        lines.append(source.LineView(i));
-        lines.push_back('\n');
-    }
-    return lines;
+    std::ostringstream lines;
+    OutputBuffer output(lines);
+    WritePictureList(description, settings, codePage, output);
+    output.Finish();
+    return std::move(lines).str();
 }
 
 // Captures one address; gives why it gave no description, or nothing.

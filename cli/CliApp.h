@@ -7,7 +7,14 @@
 #include <string_view>
 #include <vector>
 
+namespace pixtrawl {
+class CodePage;
+struct ParseSettings;
+} // namespace pixtrawl
+
 namespace pixtrawl::cli {
+
+class OutputBuffer;
 
 // Exit statuses of pixtrawl-cli.
 inline constexpr int ExitOk = 0;
@@ -37,6 +44,10 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io);
 int RunCapture(const std::vector<std::string>& args, CliStreams io);
 
 // Helpers shared by the subcommands.
+
+// The picture list that the parse gives for the code, each line as read and ending in
+// LF. The code is used up: the scan collects the addresses into it.
+void WritePictureList(std::string& code, const ParseSettings& settings, const CodePage& codePage, OutputBuffer& output);
 std::string ReadAll(std::istream& in);
 // Writes a UTF-8 message to the terminal's encoding, followed by a line feed.
 void WriteMessage(std::ostream& err, std::string_view utf8);

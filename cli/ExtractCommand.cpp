@@ -29,6 +29,25 @@ private:
 
 } // namespace
 
+void WritePictureList(std::string& code, const ParseSettings& settings, const CodePage& codePage, OutputBuffer& output)
+{
+    if (LinesStandApart(settings.hostFilter, codePage)) {
+        // The picture list holds exactly the source list's lines as read, so they are
+        // printed as the walk gives them, without building either list.
+        ScanAddressesInPlace(code);
+        PrintedLines printed(output);
+        WalkParsedLines(code, settings, codePage, printed);
+        return;
+    }
+    LineList source;
+    RunParseSteps(code, settings, codePage, source);
+    code = {};
+    for (std::ptrdiff_t i = 0; i < source.LineCount(); ++i) {
+        output.Append(source.LineView(i));
+        output.Append('\n');
+    }
+}
+
 int RunExtract(const std::vector<std::string>& args, CliStreams io)
 {
     CommandOptions options(/*allowImageHost=*/true);
@@ -53,24 +72,13 @@ int RunExtract(const std::vector<std::string>& args, CliStreams io)
     const ParseSettings settings{options.HostFilter(), options.ImageHostName()};
 
     OutputBuffer output(io.out);
-    if (!printSource && LinesStandApart(settings.hostFilter, codePage)) {
-        // The picture list holds exactly the source list's lines as read, so they are
-        // printed as the walk gives them, without building either list.
-        ScanAddressesInPlace(codeArea);
-        PrintedLines printed(output);
-        WalkParsedLines(codeArea, settings, codePage, printed);
-    } else {
+    if (printSource) {
         LineList source;
         RunParseSteps(codeArea, settings, codePage, source);
         codeArea = {};
-        if (printSource) {
-            output.Append(source.WholeText());
-        } else {
-            for (std::ptrdiff_t i = 0; i < source.LineCount(); ++i) {
-                output.Append(source.LineView(i));
-                output.Append('\n');
-            }
-        }
+        output.Append(source.WholeText());
+    } else {
+        WritePictureList(codeArea, settings, codePage, output);
     }
     output.Finish();
     if (endMessage)
