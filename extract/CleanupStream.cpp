@@ -77,13 +77,7 @@ public:
     void Line(std::string_view text, LineEnd end) override
     {
         const std::string_view read = LineList::AsRead(text);
-        if (Contains(read, AddressPrefix)) {
-            m_next.Line(read, end);
-            return;
-        }
-        m_prefixed.assign(AddressPrefix);
-        m_prefixed.append(read);
-        m_next.Line(m_prefixed, end);
+        m_next.Line(PrefixLine(read, m_prefixed) ? std::string_view(m_prefixed) : read, end);
     }
     void Finish() override { m_next.Finish(); }
 

@@ -25,10 +25,7 @@ public:
     // environment variable PIXTRAWL_CODEPAGE overrides both.
     static CodePage System();
     // The named page where a name is given (an option), else the system's.
-    static CodePage NamedOrSystem(const std::optional<std::string>& name)
-    {
-        return name ? ForName(*name) : System();
-    }
+    static CodePage NamedOrSystem(const std::optional<std::string>& name) { return name ? ForName(*name) : System(); }
     // The page of the user's locale alone (for messages to the terminal).
     static CodePage Locale();
     static CodePage Utf8() { return ForName("UTF-8"); }

@@ -83,14 +83,23 @@ void SplitAll(LineList& source, std::string_view hostFilter, const CodePage& cod
     SplitStep(source, hostFilter, "\n" + std::string(hostFilter), codePage);
 }
 
+bool PrefixLine(std::string_view read, std::string& prefixed)
+{
+    if (Contains(read, AddressPrefix))
+        return false;
+    prefixed.assign(AddressPrefix);
+    prefixed.append(read);
+    return true;
+}
+
+std::string PlaceholderFor(std::string_view imageHost) { return std::string(imageHost) + std::string(PlaceholderPath); }
+
+std::string MarkedPathFor(std::string_view hostFilter) { return std::string(hostFilter) + std::string(PathMark); }
+
 bool PrefixPass(LineList& source)
 {
     return source.RunPass([](std::string_view line, std::string& replacement) {
-        if (Contains(line, AddressPrefix))
-            return PassAction::WriteBack;
-        replacement.append(AddressPrefix);
-        replacement.append(line);
-        return PassAction::Replace;
+        return PrefixLine(line, replacement) ? PassAction::Replace : PassAction::WriteBack;
     });
 }
 
@@ -104,7 +113,7 @@ bool DeletingPass(LineList& source, PassAction keep, Drop&& drop)
 
 bool PlaceholderPass(LineList& source, std::string_view imageHost)
 {
-    const std::string placeholder = std::string(imageHost) + std::string(PlaceholderPath);
+    const std::string placeholder = PlaceholderFor(imageHost);
     return DeletingPass(source, PassAction::Keep, [&](std::string_view line) { return Contains(line, placeholder); });
 }
 
@@ -116,7 +125,7 @@ bool HostPass(LineList& source, std::string_view hostFilter)
 
 bool PathPass(LineList& source, std::string_view hostFilter)
 {
-    const std::string marked = std::string(hostFilter) + std::string(PathMark);
+    const std::string marked = MarkedPathFor(hostFilter);
     return DeletingPass(source, PassAction::Keep, [&](std::string_view line) { return Contains(line, marked); });
 }
 

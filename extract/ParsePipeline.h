@@ -34,6 +34,13 @@ bool SplitStep(LineList& source, std::string_view pattern, std::string_view repl
 // The six split steps in their order.
 void SplitAll(LineList& source, std::string_view hostFilter, const CodePage& codePage);
 
+// The rules of the passes on one line as read. A line that lacks "http:/" gets it in
+// front: true, and prefixed holds the new line; false leaves the line as it is.
+bool PrefixLine(std::string_view read, std::string& prefixed);
+// What marks a line of the placeholder picture, and one of a marked path.
+std::string PlaceholderFor(std::string_view imageHost);
+std::string MarkedPathFor(std::string_view hostFilter);
+
 // Puts "http:/" in front of every line that does not contain it.
 bool PrefixPass(LineList& source);
 // Deletes lines that hold the placeholder picture's address.

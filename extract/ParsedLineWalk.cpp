@@ -87,8 +87,8 @@ public:
     Walk(std::string_view text, const ParseSettings& settings, const CodePage& codePage, ParsedLineSink& sink)
         : m_text(text),
           m_hostFilter(settings.hostFilter),
-          m_placeholder(settings.imageHost + std::string(PlaceholderPath)),
-          m_markedPath(settings.hostFilter + std::string(PathMark)),
+          m_placeholder(PlaceholderFor(settings.imageHost)),
+          m_markedPath(MarkedPathFor(settings.hostFilter)),
           m_sink(sink)
     {
         for (std::string_view pattern : std::array<std::string_view, 5>{".jpg", ".gif", ".png", "_START", "_END"})
@@ -147,10 +147,8 @@ private:
     {
         const std::string_view read = LineList::AsRead(piece);
         std::string_view line = read;
-        if (!Contains(read, AddressPrefix)) {
-            std::string& slot = m_prefixed[m_slot ^= 1];
-            slot.assign(AddressPrefix);
-            slot.append(read);
+        if (std::string& slot = m_prefixed[m_slot ^ 1]; PrefixLine(read, slot)) {
+            m_slot ^= 1;
             line = slot;
         }
         if (m_waiting)
