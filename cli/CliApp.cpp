@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <istream>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pixtrawl::cli {
 namespace {
@@ -39,6 +42,10 @@ constexpr std::string_view Usage =
 
 std::string ReadAll(std::istream& in)
 {
+    // A folder on standard input reads as nothing, or as a size of many exabytes.
+    struct stat file {};
+    if (in.rdbuf() == std::cin.rdbuf() && ::fstat(STDIN_FILENO, &file) == 0 && S_ISDIR(file.st_mode))
+        throw UsageError("标准输入是一个文件夹，不是可读的文本");
     std::streambuf& input = *in.rdbuf();
     std::string data;
     // A file (or a string) tells its size: it is read into one buffer of that size.

@@ -10,6 +10,7 @@
 #include "extract/LocaleDayStamp.h"
 #include "extract/LineList.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -71,13 +72,20 @@ public:
         struct sigaction action {};
         action.sa_handler = &StopOnSignal;
         sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(Signals); ++i)
-            sigaction(Signals[i], &action, &m_old[i]);
+        for (std::size_t i = 0; i < std::size(Signals); ++i) {
+            sigaction(Signals[i], nullptr, &m_old[i]);
+            // A signal ignored from the start (nohup, a shell's trap '' HUP) stays ignored.
+            m_installed[i] = m_old[i].sa_handler != SIG_IGN;
+            if (m_installed[i])
+                sigaction(Signals[i], &action, nullptr);
+        }
     }
     ~SignalStop()
     {
-        for (std::size_t i = 0; i < std::size(Signals); ++i)
-            sigaction(Signals[i], &m_old[i], nullptr);
+        for (std::size_t i = 0; i < std::size(Signals); ++i) {
+            if (m_installed[i])
+                sigaction(Signals[i], &m_old[i], nullptr);
+        }
         g_running.store(nullptr);
     }
     SignalStop(const SignalStop&) = delete;
@@ -94,6 +102,7 @@ public:
 
 private:
     struct sigaction m_old[std::size(Signals)]{};
+    bool m_installed[std::size(Signals)]{};
 };
 
 // A positive number of bytes, with an optional K (1024) or M (1024 × 1024) behind it.
@@ -177,9 +186,12 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
     const CodePage codePage = CodePage::NamedOrSystem(codePageName);
 
     std::string input = ReadAll(io.in);
-    if (const std::size_t nul = input.find('\0'); nul != std::string::npos && nul + 1 < input.size())
-        WriteMessage(io.err, "pixtrawl-cli：输入的第 " + std::to_string(nul + 1) + " 个字节是 NUL，其后的 " +
-                                 std::to_string(input.size() - nul - 1) + " 个字节已忽略");
+    // A NUL ends a line as a line feed does, so no line behind it is lost; the numbers
+    // of the lines behind it count it as a line end.
+    if (const auto nuls = std::count(input.begin(), input.end(), '\0'); nuls > 0) {
+        std::replace(input.begin(), input.end(), '\0', '\n');
+        WriteMessage(io.err, "pixtrawl-cli：输入中的 " + std::to_string(nuls) + " 个 NUL 字节按换行处理");
+    }
     const LineList source(std::move(input));
     CliDownloadUi ui(baseFolder.value_or(std::string()), io.err);
     InlineBatchExecutor executor;

@@ -12,25 +12,25 @@ namespace {
 
 // Fetches one line's picture into the target as the choice says, counting originals and
 // fallbacks into the result.
-DownloadOutcome FetchPicture(UrlDownloader& downloader, const std::string& address, const std::string& target,
-                             PictureChoice choice, BatchResult& result)
+DownloadOutcome FetchPicture(UrlDownloader& downloader, const std::string& address, int folderFd,
+                             const std::string& target, PictureChoice choice, BatchResult& result)
 {
     if (choice == PictureChoice::OriginalFirst) {
         const std::string original = OriginalAddress(address);
         if (original != address) {
-            DownloadOutcome outcome = downloader.DownloadUrlToFile(original, target);
+            DownloadOutcome outcome = downloader.DownloadUrlToFile(original, folderFd, target);
             if (outcome.Saved())
                 ++result.originals;
             if (outcome.status != DownloadOutcome::Status::Failed)
                 return outcome;
             // No original there (or not a picture, or too big): the rendition is better than nothing.
-            outcome = downloader.DownloadUrlToFile(address, target);
+            outcome = downloader.DownloadUrlToFile(address, folderFd, target);
             if (outcome.Saved())
                 ++result.fellBack;
             return outcome;
         }
     }
-    DownloadOutcome outcome = downloader.DownloadUrlToFile(address, target);
+    DownloadOutcome outcome = downloader.DownloadUrlToFile(address, folderFd, target);
     // An address without a rendition tail is its own original.
     if (outcome.Saved() && choice == PictureChoice::OriginalFirst)
         ++result.originals;
@@ -39,7 +39,7 @@ DownloadOutcome FetchPicture(UrlDownloader& downloader, const std::string& addre
 
 } // namespace
 
-BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, const std::string& folder,
+BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd,
                              const CodePage& codePage, PictureChoice choice, const ProgressFunction& progress)
 {
     BatchResult result;
@@ -49,21 +49,21 @@ BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchL
             result.cancelled = true;
             return result;
         }
-        if (const auto extension = KindExtension(line.text)) {
-            if (line.tooLong) {
-                result.failures.push_back({line.number, line.text, std::string(ReasonTooLong)});
-            } else {
-                DownloadOutcome outcome = FetchPicture(downloader, WebAddress(codePage.ToUtf8(line.text)),
-                                                       TargetPath(folder, line.number, *extension), choice, result);
-                if (outcome.status == DownloadOutcome::Status::Cancelled) {
-                    result.cancelled = true;
-                    return result;
-                }
-                if (outcome.Saved())
-                    ++result.saved;
-                else
-                    result.failures.push_back({line.number, line.text, std::move(outcome.reason)});
+        const auto extension = KindExtension(line.text);
+        if (line.tooLong) {
+            // What the kind test saw is only the line's start: the rest may name a picture.
+            result.failures.push_back({line.number, line.text, std::string(ReasonTooLong)});
+        } else if (extension) {
+            DownloadOutcome outcome = FetchPicture(downloader, WebAddress(codePage.ToUtf8(line.text)), folderFd,
+                                                   FileName(line.number, *extension), choice, result);
+            if (outcome.status == DownloadOutcome::Status::Cancelled) {
+                result.cancelled = true;
+                return result;
             }
+            if (outcome.Saved())
+                ++result.saved;
+            else
+                result.failures.push_back({line.number, line.text, std::move(outcome.reason)});
         } else {
             ++result.skipped;
         }

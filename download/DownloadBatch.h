@@ -28,13 +28,13 @@ enum class PictureChoice {
 };
 
 // Walks the lines in order, one download at a time and without retry: each line that
-// the kind test accepts is fetched into the folder under its line number, from the
-// address a browser would fetch for it. A line cut at the read limit fails instead of
-// being fetched cut. Stops at a cancel of the downloader, with the current download's
-// file removed. With OriginalFirst a line whose original differs from it is fetched at
-// the original first; when that fails for any reason but a cancel, the line itself is
-// fetched into the same file, whose name still follows the line as written.
-BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, const std::string& folder,
+// the kind test accepts is fetched into the open folder under its line number, from the
+// address a browser would fetch for it. A line cut at the read limit fails, whatever
+// its start holds, instead of being fetched cut or skipped. Stops at a cancel of the downloader, with the current
+// download's file removed. With OriginalFirst a line whose original differs from it is fetched at the original first;
+// when that fails for any reason but a cancel, the line itself is fetched into the same file, whose name still follows
+// the line as written.
+BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd,
                              const CodePage& codePage, PictureChoice choice, const ProgressFunction& progress);
 
 } // namespace pixtrawl

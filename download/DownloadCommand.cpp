@@ -2,9 +2,9 @@
 
 #include "BatchExecutor.h"
 #include "DownloadCommandUi.h"
-#include "DownloadPaths.h"
 #include "DownloadTexts.h"
-#include "PartFile.h"
+#include "DownloadPaths.h"
+#include "RunFolder.h"
 #include "extract/LineList.h"
 
 #include <algorithm>
@@ -60,15 +60,11 @@ DownloadCommandResult DownloadCommand::Download(const LineList& source, const st
         return result;
     }
 
-    std::string folder = wanted;
-    std::optional<std::string> notMade;
-    if (freshFolder) {
-        notMade = MakeFreshFolder(wanted, folder);
-    } else {
-        notMade = MakeFolderPath(wanted);
-        if (!notMade)
-            PartFile::RemoveStale(wanted);
-    }
+    // The folder is this run's alone until the run ends, retries included.
+    RunFolder runFolder;
+    const std::optional<std::string> notMade =
+        freshFolder ? RunFolder::claimFresh(wanted, runFolder) : RunFolder::claimExisting(wanted, runFolder);
+    const std::string& folder = runFolder.path();
     if (notMade) {
         result.end = DownloadCommandEnd::FolderNotMade;
         m_ui.ShowError(std::string(FolderNotMadeMessage) + folder + "（" + *notMade + "）");
@@ -85,7 +81,7 @@ DownloadCommandResult DownloadCommand::Download(const LineList& source, const st
     std::vector<BatchLine> failed;
     for (bool retry = false;; retry = true) {
         const std::vector<BatchLine>& lines = retry ? failed : all;
-        const BatchResult batch = RunBatch(lines, folder);
+        const BatchResult batch = RunBatch(lines, runFolder.fd());
         if (retry) {
             result.batch.saved += batch.saved;
             result.batch.originals += batch.originals;
@@ -122,14 +118,14 @@ DownloadCommandResult DownloadCommand::Download(const LineList& source, const st
     return result;
 }
 
-BatchResult DownloadCommand::RunBatch(const std::vector<BatchLine>& lines, const std::string& folder)
+BatchResult DownloadCommand::RunBatch(const std::vector<BatchLine>& lines, int folderFd)
 {
     m_ui.SetProgressPosition(0);
     m_ui.SetProgressMaximum(ProgressValue(static_cast<std::ptrdiff_t>(lines.size())));
     const RunningScope running(m_ui);
     return m_executor.Execute(
-        [this, &lines, &folder](const ProgressFunction& progress) {
-            return RunDownloadBatch(m_downloader, lines, folder, m_codePage, m_choice, progress);
+        [this, &lines, folderFd](const ProgressFunction& progress) {
+            return RunDownloadBatch(m_downloader, lines, folderFd, m_codePage, m_choice, progress);
         },
         [this](std::ptrdiff_t linesDone) { m_ui.SetProgressPosition(ProgressValue(linesDone)); },
         // The executor gives up waiting only when the program ends: no more messages.

@@ -41,11 +41,12 @@ public:
     DownloadCommand(DownloadCommandUi& ui, BatchExecutor& executor, CodePage codePage, DownloadSettings settings = {});
 
     // Runs the whole command into the day's folder below the picked base folder (or the
-    // next free one, "-2", "-3", ..., when an earlier run of the day used it). The lines
+    // next free one, "-2", "-3", ..., when an earlier or a running run of the day has it). The lines
     // are read here, on the calling thread; dateStamp is the day's stamp.
     DownloadCommandResult Run(const LineList& source, std::string_view dateStamp);
     // The same into exactly this folder, made when missing, without the picker; a
-    // complete download replaces a file of its name, a failed one leaves it.
+    // complete download replaces a file of its name, a failed one leaves it. A folder
+    // given as a link, or held by a running run, is refused.
     DownloadCommandResult RunInto(const LineList& source, const std::string& folder);
 
     // Whether the runs (and their retries) fetch each picture at its original first.
@@ -63,7 +64,7 @@ public:
 
 private:
     DownloadCommandResult Download(const LineList& source, const std::string& wanted, bool freshFolder);
-    BatchResult RunBatch(const std::vector<BatchLine>& lines, const std::string& folder);
+    BatchResult RunBatch(const std::vector<BatchLine>& lines, int folderFd);
 
     DownloadCommandUi& m_ui;
     BatchExecutor& m_executor;

@@ -1,6 +1,5 @@
 #include "DownloadPaths.h"
 
-#include "PartFile.h"
 #include "extract/TextFunctions.h"
 
 #include <array>
@@ -31,44 +30,11 @@ std::string DownloadFolderFor(std::string_view baseFolder, std::string_view date
     return folder;
 }
 
-std::string TargetPath(std::string_view folder, std::ptrdiff_t lineNumber, std::string_view extension)
+std::string FileName(std::ptrdiff_t lineNumber, std::string_view extension)
 {
-    std::string path(folder);
-    path += '/';
-    path += std::to_string(lineNumber);
-    path += extension;
-    return path;
-}
-
-std::optional<std::string> MakeFreshFolder(const std::string& wanted, std::string& used)
-{
-    namespace fs = std::filesystem;
-    used = wanted;
-    if (wanted.empty())
-        return "路径为空";
-    if (const fs::path parent = fs::path(wanted).parent_path(); !parent.empty()) {
-        if (auto reason = MakeFolderPath(parent.string()))
-            return reason;
-    }
-    constexpr int MostRunsADay = 10'000;
-    for (int run = 1; run <= MostRunsADay; ++run) {
-        used = run == 1 ? wanted : wanted + "-" + std::to_string(run);
-        std::error_code error;
-        // Making the folder is atomic: of two runs, only one makes it.
-        if (fs::create_directory(fs::path(used), error))
-            return std::nullopt;
-        if (error)
-            return error.message();
-        if (!fs::is_directory(fs::path(used), error))
-            return error ? error.message() : std::make_error_code(std::errc::not_a_directory).message();
-        PartFile::RemoveStale(used);
-        if (fs::is_empty(fs::path(used), error))
-            return std::nullopt;
-        if (error)
-            return error.message();
-    }
-    used = wanted;
-    return "文件夹已用完";
+    std::string name = std::to_string(lineNumber);
+    name += extension;
+    return name;
 }
 
 std::optional<std::string> MakeFolderPath(const std::string& path)

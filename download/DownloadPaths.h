@@ -14,15 +14,8 @@ std::optional<std::string_view> KindExtension(std::string_view line);
 // The day's folder: the base folder, "/KtImg" and the stamp, concatenated as they are.
 std::string DownloadFolderFor(std::string_view baseFolder, std::string_view dateStamp);
 
-// The file of line lineNumber (0-based): folder + "/" + the number + extension.
-std::string TargetPath(std::string_view folder, std::ptrdiff_t lineNumber, std::string_view extension);
-
-// Makes the folder for a run that wants the folder `wanted`: wanted itself when it does
-// not exist or is empty, else the first of wanted-2, wanted-3, ... that does not exist
-// or is empty, so that a second run of the day never mixes with the first one's
-// pictures. Part files that dead processes left are removed first. Sets `used`;
-// returns the reason when no folder could be made.
-std::optional<std::string> MakeFreshFolder(const std::string& wanted, std::string& used);
+// The file name of line lineNumber (0-based) in the run's folder: the number + extension.
+std::string FileName(std::ptrdiff_t lineNumber, std::string_view extension);
 
 // Makes the folder with its missing parents. Returns the reason when it fails or
 // something other than a folder stands there; nothing when the folder exists afterwards.

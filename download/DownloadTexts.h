@@ -28,5 +28,18 @@ inline constexpr std::string_view ReasonTooManyRedirects = "重定向次数过�
 inline constexpr std::string_view ReasonCannotWrite = "无法写入文件：";
 inline constexpr std::string_view ReasonCancelled = "已取消";
 inline constexpr std::string_view ReasonOtherFailure = "下载失败：";
+inline constexpr std::string_view ReasonNotWhole = "图片不完整";
+inline constexpr std::string_view ReasonNoPictureAnswer = "服务器没有给出完整的图片：HTTP ";
+inline constexpr std::string_view ReasonBadCertificate = "证书无效（自签名或过期）";
+inline constexpr std::string_view ReasonSecureConnection = "无法建立安全连接（TLS）";
+inline constexpr std::string_view ReasonHeadersTooBig = "服务器的回答头过大";
+inline constexpr std::string_view ReasonTooManyHeaders = "服务器的回答头过多";
+inline constexpr std::string_view ReasonProxyNotFound = "找不到代理服务器";
+inline constexpr std::string_view ReasonProxyFailed = "代理服务器出错";
+inline constexpr std::string_view ReasonNothingAnswered = "服务器没有回答就断开了连接";
+inline constexpr std::string_view ReasonSendFailed = "发送请求时连接中断";
+inline constexpr std::string_view ReasonBadEncoding = "服务器发来的压缩数据无法解开";
+inline constexpr std::string_view ReasonHttp2 = "HTTP/2 传输出错";
+inline constexpr std::string_view ReasonOutOfMemory = "内存不足";
 
 } // namespace pixtrawl

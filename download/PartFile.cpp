@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -41,47 +40,58 @@ pid_t PartFileOwner(std::string_view name)
 
 } // namespace
 
-void PartFile::RemoveStale(const std::string& folder)
+bool PartFile::isPartFileName(std::string_view name) { return PartFileOwner(name) > 0; }
+
+std::string PartFile::freshName(std::string_view targetName)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
+    static std::atomic<unsigned> counter{0};
+    return "." + std::string(targetName) + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+           std::string(PartSuffix);
+}
+
+void PartFile::removeStale(int folderFd)
+{
+    // The listing gets a descriptor of its own: closedir closes it.
+    const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
         return;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         const pid_t owner = PartFileOwner(entry->d_name);
         // Only a process that is known to be gone: a process of another user answers EPERM.
         if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+            ::unlinkat(folderFd, entry->d_name, 0);
     }
     ::closedir(dir);
 }
 
-PartFile::PartFile(std::string targetPath) : m_targetPath(std::move(targetPath))
+PartFile::PartFile(int folderFd, std::string targetName) : m_folderFd(folderFd), m_targetName(std::move(targetName))
 {
-    static std::atomic<unsigned> counter{0};
-    const std::size_t slash = m_targetPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : m_targetPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? m_targetPath : m_targetPath.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_path = folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
-        // O_EXCL: never write into a file that someone else left or placed there.
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0 || errno != EEXIST)
+        m_name = freshName(m_targetName);
+        // O_EXCL: never write into a file, or through a link, that someone else placed there.
+        m_file.reset(::openat(m_folderFd, m_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (m_file.valid() || errno != EEXIST)
             break;
     }
-    if (m_fd < 0) {
+    if (!m_file.valid()) {
         m_openError = ErrnoText(errno);
-        m_path.clear();
+        m_name.clear();
     }
 }
 
-PartFile::~PartFile() { Discard(); }
+PartFile::~PartFile() { discard(); }
 
-bool PartFile::Write(std::string_view bytes)
+bool PartFile::write(std::string_view bytes)
 {
-    if (m_fd < 0)
+    if (!m_file.valid())
         return false;
     while (!bytes.empty()) {
-        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+        const ssize_t written = ::write(m_file.get(), bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -93,36 +103,48 @@ bool PartFile::Write(std::string_view bytes)
     return true;
 }
 
-std::optional<std::string> PartFile::Commit()
+std::string PartFile::readAt(std::int64_t offset, std::size_t length) const
 {
-    if (m_fd < 0)
+    std::string bytes(length, '\0');
+    std::size_t got = 0;
+    while (m_file.valid() && got < length) {
+        const ssize_t read = ::pread(m_file.get(), bytes.data() + got, length - got, static_cast<off_t>(offset) + got);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::optional<std::string> PartFile::commit()
+{
+    if (!m_file.valid())
         return m_openError.value_or(m_writeError);
     // close reports delayed write errors (network file systems, quotas).
-    const int closed = ::close(m_fd);
-    m_fd = -1;
-    if (closed != 0) {
+    if (m_file.close() != 0) {
         const std::string reason = ErrnoText(errno);
-        Discard();
+        discard();
         return reason;
     }
-    if (std::rename(m_path.c_str(), m_targetPath.c_str()) != 0) {
+    // A link placed under the target name is replaced, not followed.
+    if (::renameat(m_folderFd, m_name.c_str(), m_folderFd, m_targetName.c_str()) != 0) {
         const std::string reason = ErrnoText(errno);
-        Discard();
+        discard();
         return reason;
     }
-    m_path.clear();
+    m_name.clear();
     return std::nullopt;
 }
 
-void PartFile::Discard()
+void PartFile::discard()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_path.empty()) {
-        ::unlink(m_path.c_str());
-        m_path.clear();
+    m_file.reset();
+    if (!m_name.empty()) {
+        ::unlinkat(m_folderFd, m_name.c_str(), 0);
+        m_name.clear();
     }
 }
 

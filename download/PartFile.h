@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FileDescriptor.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,33 +12,44 @@ namespace pixtrawl {
 // A download's file while it arrives: a new, uniquely named hidden file in the target's
 // folder, so that the rename onto the target is atomic and a failed or cut-short
 // download never leaves a file under the target name. Removed unless committed.
+// Every step goes through the folder's open handle, never through its path: a folder
+// renamed or swapped for a link meanwhile cannot redirect the file.
 class PartFile final {
 public:
-    explicit PartFile(std::string targetPath);
+    // folderFd stays open (and owned by the caller) while the part file lives.
+    PartFile(int folderFd, std::string targetName);
     ~PartFile();
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
 
     // The reason when the file could not be created.
-    const std::optional<std::string>& OpenError() const { return m_openError; }
+    const std::optional<std::string>& openError() const { return m_openError; }
     // Appends the bytes; false (with the reason kept) on a write error such as a full disk.
-    bool Write(std::string_view bytes);
+    bool write(std::string_view bytes);
+    // Up to length bytes written at offset (fewer at the end), to judge what arrived.
+    std::string readAt(std::int64_t offset, std::size_t length) const;
     // Closes the file and renames it onto the target; the reason when that fails.
-    std::optional<std::string> Commit();
+    std::optional<std::string> commit();
 
-    const std::string& Path() const { return m_path; }
+    // The part file's name in the folder.
+    const std::string& name() const { return m_name; }
+    const std::string& writeError() const { return m_writeError; }
 
     // Removes the part files in the folder whose processes are no longer alive (killed
     // before they could clean up). Part files of running processes stay.
-    static void RemoveStale(const std::string& folder);
-    const std::string& WriteError() const { return m_writeError; }
+    static void removeStale(int folderFd);
+    // Whether the name is that of a part file (of any process).
+    static bool isPartFileName(std::string_view name);
+    // A fresh part file name for the target in this process.
+    static std::string freshName(std::string_view targetName);
 
 private:
-    void Discard();
+    void discard();
 
-    std::string m_targetPath;
-    std::string m_path;
-    int m_fd = -1;
+    int m_folderFd;
+    std::string m_targetName;
+    std::string m_name;
+    FileDescriptor m_file;
     std::optional<std::string> m_openError;
     std::string m_writeError;
 };

@@ -60,7 +60,195 @@ bool IsIcon(std::string_view bytes)
     return (type == 1 || type == 2) && LittleEndian16(bytes, 4) != 0;
 }
 
+// Reads a body byte by byte from front to back, a chunk at a time.
+class BodyCursor final {
+public:
+    BodyCursor(std::int64_t size, const BodyReader& read) : m_size(size), m_read(read) {}
+
+    // The byte at the position, or -1 beyond the end.
+    int at(std::int64_t position)
+    {
+        if (position < 0 || position >= m_size)
+            return -1;
+        if (position < m_chunkStart || position >= m_chunkStart + static_cast<std::int64_t>(m_chunk.size())) {
+            m_chunkStart = position;
+            m_chunk = m_read(position, ChunkBytes);
+            if (m_chunk.empty())
+                return -1;
+        }
+        return static_cast<unsigned char>(m_chunk[static_cast<std::size_t>(position - m_chunkStart)]);
+    }
+    std::int64_t bigEndian(std::int64_t position, int bytes)
+    {
+        std::int64_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const int byte = at(position + i);
+            if (byte < 0)
+                return -1;
+            value = (value << 8) | byte;
+        }
+        return value;
+    }
+
+private:
+    static constexpr std::size_t ChunkBytes = 64 * 1024;
+    std::int64_t m_size;
+    const BodyReader& m_read;
+    std::string m_chunk;
+    std::int64_t m_chunkStart = 0;
+};
+
+// A JPEG's segments, walked from its start: whole when the end marker comes behind the
+// picture's data. Thumbnails inside the segments are stepped over; what follows the end
+// marker (a trailer, a motion photo's video) does not matter.
+bool JpegIsWhole(BodyCursor& body)
+{
+    std::int64_t at = 2;
+    for (;;) {
+        if (body.at(at) != 0xFF)
+            return false;
+        while (body.at(at + 1) == 0xFF) // fill bytes before a marker
+            ++at;
+        const int marker = body.at(at + 1);
+        if (marker == 0xD9)
+            return true;
+        if (marker < 0)
+            return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const std::int64_t length = body.bigEndian(at + 2, 2);
+        if (length < 2)
+            return false;
+        at += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        // Behind a scan's header its data runs to the next marker that is not a stuffed
+        // 0xFF or a restart.
+        for (int byte = body.at(at); byte >= 0; byte = body.at(++at)) {
+            if (byte != 0xFF)
+                continue;
+            const int next = body.at(at + 1);
+            if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7))
+                break;
+        }
+    }
+}
+
+// A PNG's chunks, walked from behind its signature up to the IEND chunk.
+bool PngIsWhole(BodyCursor& body, std::int64_t size)
+{
+    for (std::int64_t at = 8; at + 12 <= size;) {
+        const std::int64_t length = body.bigEndian(at, 4);
+        const std::int64_t type = body.bigEndian(at + 4, 4);
+        if (length < 0 || type < 0)
+            return false;
+        at += 12 + length;
+        if (type == 0x49454E44) // "IEND"
+            return at <= size;
+    }
+    return false;
+}
+
+// A GIF's blocks, walked from its screen descriptor up to the trailer.
+bool GifIsWhole(BodyCursor& body)
+{
+    auto colourTableBytes = [](int flags) { return (flags & 0x80) ? 3 * (2 << (flags & 0x07)) : 0; };
+    auto skipSubBlocks = [&body](std::int64_t at) {
+        for (int length = body.at(at); length > 0; length = body.at(at))
+            at += 1 + length;
+        return body.at(at) == 0 ? at + 1 : -1;
+    };
+    std::int64_t at = 13 + colourTableBytes(body.at(10));
+    for (;;) {
+        switch (body.at(at)) {
+        case 0x3B: return true;
+        case 0x21: at = skipSubBlocks(at + 2); break;
+        case 0x2C: {
+            const int flags = body.at(at + 9);
+            if (flags < 0)
+                return false;
+            at = skipSubBlocks(at + 10 + colourTableBytes(flags) + 1);
+            break;
+        }
+        default: return false;
+        }
+        if (at < 0)
+            return false;
+    }
+}
+
+// Every top-level box of an ISO base media file ends within the body, and the last one
+// at its end.
+bool BoxesAreWhole(std::int64_t size, const BodyReader& read)
+{
+    std::int64_t at = 0;
+    for (int box = 0; box < 100'000 && at < size; ++box) {
+        const std::string header = read(at, 16);
+        if (header.size() < 8)
+            return false;
+        std::uint64_t length = 0;
+        for (int i = 0; i < 4; ++i)
+            length = (length << 8) | static_cast<unsigned char>(header[static_cast<std::size_t>(i)]);
+        if (length == 0) // the box runs to the end of the file
+            return true;
+        if (length == 1) {
+            if (header.size() < 16)
+                return false;
+            length = 0;
+            for (int i = 8; i < 16; ++i)
+                length = (length << 8) | static_cast<unsigned char>(header[static_cast<std::size_t>(i)]);
+        }
+        if (length < 8 || length > static_cast<std::uint64_t>(size - at))
+            return false;
+        at += static_cast<std::int64_t>(length);
+    }
+    return at == size;
+}
+
+// Every image that an icon's directory names lies within the body.
+bool IconImagesAreWhole(std::int64_t size, const BodyReader& read)
+{
+    const std::string head = read(0, 6);
+    if (head.size() < 6)
+        return false;
+    const std::size_t count = LittleEndian16(head, 4);
+    const std::string directory = read(6, count * 16);
+    if (directory.size() < count * 16)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t bytes = LittleEndian32(directory, i * 16 + 8);
+        const std::uint64_t offset = LittleEndian32(directory, i * 16 + 12);
+        if (offset + bytes > static_cast<std::uint64_t>(size))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool IsWholePicture(std::int64_t size, const BodyReader& read)
+{
+    using namespace std::string_view_literals;
+    const std::string head = read(0, PictureSignatureBytes);
+    if (size <= 0 || !LooksLikePicture(head))
+        return false;
+    BodyCursor body(size, read);
+    if (StartsWith(head, "\xFF\xD8\xFF"sv))
+        return JpegIsWhole(body);
+    if (StartsWith(head, "\x89PNG\r\n\x1A\n"sv))
+        return PngIsWhole(body, size);
+    if (StartsWith(head, "GIF8"sv))
+        return GifIsWhole(body);
+    if (StartsWith(head, "RIFF"sv))
+        return head.size() >= 8 && static_cast<std::int64_t>(LittleEndian32(head, 4)) + 8 <= size;
+    if (IsBmp(head))
+        return LittleEndian32(head, 2) <= static_cast<std::uint64_t>(size);
+    if (IsAvifOrHeif(head))
+        return BoxesAreWhole(size, read);
+    return IconImagesAreWhole(size, read);
+}
 
 bool LooksLikePicture(std::string_view bytes)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace pixtrawl {
@@ -12,5 +15,15 @@ inline constexpr std::size_t PictureSignatureBytes = 32;
 // BMP, AVIF/HEIF or ICO/CUR. Servers answer error and login pages with status 200, so
 // the status alone does not tell that a picture arrived.
 bool LooksLikePicture(std::string_view leadingBytes);
+
+// Up to length bytes of a body at offset (fewer at its end).
+using BodyReader = std::function<std::string(std::int64_t offset, std::size_t length)>;
+
+// Whether a body of `size` bytes that LooksLikePicture arrived whole, as far as its
+// format tells: walked from its start, JPEG reaches its end marker, PNG its IEND chunk,
+// GIF its trailer; WebP holds its RIFF length, BMP its file size, an icon every image of
+// its directory, AVIF/HEIF every box it begins. A connection closed early, without a
+// length to check, leaves none of these.
+bool IsWholePicture(std::int64_t size, const BodyReader& read);
 
 } // namespace pixtrawl

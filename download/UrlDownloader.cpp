@@ -1,9 +1,11 @@
 #include "UrlDownloader.h"
 
+#include "CurlReasons.h"
 #include "DownloadTexts.h"
 #include "PartFile.h"
 #include "PictureSignature.h"
 #include "WebAddress.h"
+#include "extract/ProgramInfo.h"
 
 #include <curl/curl.h>
 
@@ -25,6 +27,10 @@ struct MultiCleanup {
 };
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
+
+// One answer's header section may hold at most this much: browsers refuse far less.
+constexpr std::int64_t MaxHeaderBytes = 256 * 1024;
+constexpr int MaxHeaderLines = 1000;
 
 void InitialiseCurlOnce()
 {
@@ -61,6 +67,12 @@ struct UrlDownloader::Transfer {
     std::int64_t written = 0;
     // Bytes that arrived (headers and body) since the low-speed window began.
     std::int64_t windowBytes = 0;
+    // The header section of the latest answer (a 1xx or a redirect starts another one).
+    std::int64_t headerBytes = 0;
+    int headerLines = 0;
+    bool headersEnded = false;
+    bool headersTooBig = false;
+    bool tooManyHeaders = false;
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
     {
@@ -83,7 +95,7 @@ struct UrlDownloader::Transfer {
             transfer.tooBig = true;
             return 0;
         }
-        if (!transfer.file.Write(chunk)) {
+        if (!transfer.file.write(chunk)) {
             transfer.writeFailed = true;
             return 0;
         }
@@ -91,10 +103,25 @@ struct UrlDownloader::Transfer {
         return bytes;
     }
 
-    static std::size_t OnHeader(char*, std::size_t size, std::size_t count, void* user)
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
     {
-        static_cast<Transfer*>(user)->windowBytes += static_cast<std::int64_t>(size * count);
-        return size * count;
+        auto& transfer = *static_cast<Transfer*>(user);
+        const std::size_t bytes = size * count;
+        const std::string_view line(data, bytes);
+        transfer.windowBytes += static_cast<std::int64_t>(bytes);
+        // A status line behind an ended header section begins the next answer.
+        if (transfer.headersEnded && line.substr(0, 5) == "HTTP/") {
+            transfer.headerBytes = 0;
+            transfer.headerLines = 0;
+            transfer.headersEnded = false;
+        }
+        transfer.headerBytes += static_cast<std::int64_t>(bytes);
+        ++transfer.headerLines;
+        if (line == "\r\n" || line == "\n")
+            transfer.headersEnded = true;
+        transfer.headersTooBig = transfer.headerBytes > MaxHeaderBytes;
+        transfer.tooManyHeaders = transfer.headerLines > MaxHeaderLines;
+        return transfer.headersTooBig || transfer.tooManyHeaders ? 0 : bytes;
     }
 };
 
@@ -117,7 +144,8 @@ UrlDownloader::UrlDownloader(DownloadSettings settings) : m_settings(settings)
     // Refuses at once a picture whose announced length is over the limit; the body
     // callback counts what really arrives.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_settings.maxPictureBytes));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Pixtrawl/3.0");
+    static const std::string userAgent = std::string(ProgramName) + "/" + std::string(ProgramVersion);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
 }
@@ -130,7 +158,7 @@ void UrlDownloader::Cancel()
     curl_multi_wakeup(m_curl->multi.get());
 }
 
-DownloadOutcome UrlDownloader::DownloadUrlToFile(std::string_view address, const std::string& targetPath)
+DownloadOutcome UrlDownloader::DownloadUrlToFile(std::string_view address, int folderFd, const std::string& fileName)
 {
     if (m_cancel.load())
         return {DownloadOutcome::Status::Cancelled, std::string(ReasonCancelled)};
@@ -138,9 +166,9 @@ DownloadOutcome UrlDownloader::DownloadUrlToFile(std::string_view address, const
     // Without a scheme curl takes the address for http.
     if (const std::string_view scheme = SchemeOf(address); !scheme.empty() && !IsWebScheme(scheme))
         return Failure(ReasonSchemeRefused);
-    PartFile file(targetPath);
-    if (file.OpenError())
-        return Failure(ReasonCannotWrite, *file.OpenError());
+    PartFile file(folderFd, fileName);
+    if (file.openError())
+        return Failure(ReasonCannotWrite, *file.openError());
 
     CURLM* multi = m_curl->multi.get();
     CURL* easy = m_curl->easy.get();
@@ -152,45 +180,7 @@ DownloadOutcome UrlDownloader::DownloadUrlToFile(std::string_view address, const
     if (curl_multi_add_handle(multi, easy) != CURLM_OK)
         return Failure(ReasonOtherFailure, "curl_multi_add_handle");
 
-    // The multi interface lets the wait end on a cancel (curl_multi_wakeup) or a limit
-    // at once, instead of at curl's next once-a-second progress call.
-    enum class Stop { Done, Cancelled, Stalled, TimedOut, Broken };
-    Stop stop = Stop::Done;
-    const Clock::time_point start = Clock::now();
-    Clock::time_point windowStart = start;
-    for (;;) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            stop = Stop::Broken;
-            break;
-        }
-        if (running == 0)
-            break;
-        if (m_cancel.load()) {
-            stop = Stop::Cancelled;
-            break;
-        }
-        const Clock::time_point now = Clock::now();
-        if (now - start >= m_settings.wholeTimeout) {
-            stop = Stop::TimedOut;
-            break;
-        }
-        // A low-speed limit rather than an idle clock: a byte now and then, be it of the
-        // body, of a header or of an endless row of "100 Continue", does not reset it.
-        if (now - windowStart >= m_settings.stallLimit) {
-            if (transfer.windowBytes < m_settings.lowSpeedBytes) {
-                stop = Stop::Stalled;
-                break;
-            }
-            windowStart = now;
-            transfer.windowBytes = 0;
-        }
-        const auto untilLimit =
-            std::min(m_settings.stallLimit - (now - windowStart), m_settings.wholeTimeout - (now - start));
-        const auto wait = std::clamp<long long>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(untilLimit).count() + 1, 1, 1000);
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
-    }
+    const Stop stop = Perform(transfer);
     CURLcode result = CURLE_OK;
     int pending = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &pending)) {
@@ -207,36 +197,78 @@ DownloadOutcome UrlDownloader::DownloadUrlToFile(std::string_view address, const
     case Stop::Broken: return Failure(ReasonOtherFailure, "curl_multi_perform");
     case Stop::Done: break;
     }
+    return Judge(transfer, result);
+}
+
+UrlDownloader::Stop UrlDownloader::Perform(Transfer& transfer)
+{
+    // The multi interface lets the wait end on a cancel (curl_multi_wakeup) or a limit
+    // at once, instead of at curl's next once-a-second progress call.
+    CURLM* multi = m_curl->multi.get();
+    const Clock::time_point start = Clock::now();
+    Clock::time_point windowStart = start;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            return Stop::Broken;
+        if (running == 0)
+            return Stop::Done;
+        if (m_cancel.load())
+            return Stop::Cancelled;
+        const Clock::time_point now = Clock::now();
+        if (now - start >= m_settings.wholeTimeout)
+            return Stop::TimedOut;
+        // A low-speed limit rather than an idle clock: a byte now and then, be it of the
+        // body, of a header or of an endless row of "100 Continue", does not reset it.
+        if (now - windowStart >= m_settings.stallLimit) {
+            if (transfer.windowBytes < m_settings.lowSpeedBytes)
+                return Stop::Stalled;
+            windowStart = now;
+            transfer.windowBytes = 0;
+        }
+        const auto untilLimit =
+            std::min(m_settings.stallLimit - (now - windowStart), m_settings.wholeTimeout - (now - start));
+        const auto wait = std::clamp<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(untilLimit).count() + 1, 1, 1000);
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
+    }
+}
+
+DownloadOutcome UrlDownloader::Judge(Transfer& transfer, int curlResult)
+{
+    CURL* easy = m_curl->easy.get();
     if (transfer.writeFailed)
-        return Failure(ReasonCannotWrite, file.WriteError());
+        return Failure(ReasonCannotWrite, transfer.file.writeError());
+    if (transfer.headersTooBig)
+        return Failure(ReasonHeadersTooBig);
+    if (transfer.tooManyHeaders)
+        return Failure(ReasonTooManyHeaders);
     if (transfer.tooBig)
         return Failure(ReasonTooBig);
     if (transfer.notPicture)
         return Failure(ReasonNotAPicture);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    switch (result) {
-    case CURLE_OK: break;
-    case CURLE_FILESIZE_EXCEEDED: return Failure(ReasonTooBig);
-    // Without any status line the reply was no HTTP (curl takes it for HTTP/0.9, which
-    // it refuses); after one, a redirect led to another scheme.
-    case CURLE_UNSUPPORTED_PROTOCOL: return Failure(status == 0 ? ReasonNotHttp : ReasonSchemeRefused);
-    case CURLE_WEIRD_SERVER_REPLY: return Failure(ReasonNotHttp);
-    case CURLE_URL_MALFORMAT: return Failure(ReasonBadAddress);
-    case CURLE_COULDNT_RESOLVE_HOST: return Failure(ReasonHostNotFound);
-    case CURLE_COULDNT_CONNECT: return Failure(ReasonNoConnection);
-    case CURLE_OPERATION_TIMEDOUT: return Failure(ReasonConnectTimeout);
-    case CURLE_TOO_MANY_REDIRECTS: return Failure(ReasonTooManyRedirects);
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING: return Failure(ReasonCutShort);
-    case CURLE_HTTP_RETURNED_ERROR: return Failure("HTTP ", std::to_string(status));
-    default: return Failure(ReasonOtherFailure, curl_easy_strerror(result));
-    }
+    if (curlResult != CURLE_OK)
+        return Failure(CurlFailureReason(static_cast<CURLcode>(curlResult), status, transfer.headersEnded));
+    // A partial answer (206) to a request for the whole, a redirect without a target,
+    // "no content": none of them is the picture, whatever bytes they carry.
+    if (status != 200 && !(status == 203 && transfer.written > 0))
+        return Failure(ReasonNoPictureAnswer, std::to_string(status));
+    curl_off_t announced = -1;
+    curl_off_t received = 0;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    if (announced >= 0 && received != announced)
+        return Failure(ReasonCutShort);
     // A body shorter than the longest signature is judged once it is complete.
     if (!transfer.decided && !LooksLikePicture(transfer.leadingBytes))
         return Failure(ReasonNotAPicture);
-    if (const auto error = file.Commit())
+    const PartFile& file = transfer.file;
+    if (!IsWholePicture(transfer.written,
+                        [&file](std::int64_t offset, std::size_t length) { return file.readAt(offset, length); }))
+        return Failure(ReasonNotWhole);
+    if (const auto error = transfer.file.commit())
         return Failure(ReasonCannotWrite, *error);
     return {DownloadOutcome::Status::Saved, {}};
 }

@@ -171,16 +171,17 @@ TEST_F(DownloadButtonTest, download_emptyListSaysSoBeforeMakingAFolder)
 
 TEST_F(DownloadButtonTest, download_folderThatCannotBeMadeIsAnErrorNamingIt)
 {
-    // A file where the day's folder should go.
-    std::FILE* blocker = std::fopen(DayFolder().c_str(), "w");
+    // The picked base is a file: no folder can be made inside it.
+    const std::filesystem::path file = m_base.Path() / "file";
+    std::FILE* blocker = std::fopen(file.c_str(), "w");
     ASSERT_NE(blocker, nullptr);
     std::fclose(blocker);
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
-    PickBase();
+    m_window->desktop().SetNextFolder(QFile::decodeName(file.c_str()));
     click("downloadButton");
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(ShownBoxes()[0].text.contains(QFile::decodeName(DayFolder().c_str())));
+    EXPECT_TRUE(ShownBoxes()[0].text.contains(QFile::decodeName((file / "KtImg20260921").c_str())));
     EXPECT_EQ(m_server.TotalRequestCount(), 0);
     EXPECT_TRUE(m_window->desktop().OpenedFolders().empty());
 }

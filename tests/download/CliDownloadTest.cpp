@@ -7,6 +7,8 @@
 #include "tests/support/ProcessRunner.h"
 
 #include <csignal>
+#include <set>
+#include <thread>
 
 namespace pixtrawl {
 namespace {
@@ -164,17 +166,23 @@ TEST_F(CliDownloadTest, folderOptionDownloadsIntoExactlyThatFolder)
     EXPECT_NE(run.out.find("（" + m_base.Path().string() + "）"), std::string::npos) << run.out;
 }
 
-TEST_F(CliDownloadTest, whatFollowsANulIsIgnoredAndSaid)
+TEST_F(CliDownloadTest, aNulEndsALineAndTheLinesBehindItAreFetched)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
-    const std::string first = m_server.Url("/a.jpg") + "\n";
+    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(2000, 'a')));
+    m_server.Serve("/b.jpg", CannedResponse::Body(testing::FakeJpeg(2000, 'b')));
+    m_server.Serve("/c.png", CannedResponse::Body(testing::FakePng()));
+    const std::string nul(1, '\0');
+    // Line 1 is the empty line between the line feed and the NUL.
+    const std::string list =
+        m_server.Url("/a.jpg") + "\n" + nul + m_server.Url("/b.jpg") + nul + m_server.Url("/c.png") + "\n";
 
-    const test::ProcessResult run = RunCli(ToBase(), first + std::string(1, '\0') + m_server.Url("/b.jpg") + "\n");
+    const test::ProcessResult run = RunCli({"--folder", m_base.Path().string()}, list);
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "pixtrawl-cli：输入的第 " + std::to_string(first.size() + 1) + " 个字节是 NUL，其后的 " +
-                           std::to_string(m_server.Url("/b.jpg").size() + 1) + " 个字节已忽略\n");
-    EXPECT_EQ(m_server.RequestCount("/b.jpg"), 0);
+    EXPECT_EQ(m_base.Entries(), (Entries{"0.jpg", "2.jpg", "3.png"}));
+    EXPECT_EQ(testing::ReadFile(m_base / "2.jpg"), testing::FakeJpeg(2000, 'b'));
+    EXPECT_EQ(run.out.rfind("成功 3 张，失败 0 张，跳过 1 行", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "pixtrawl-cli：输入中的 2 个 NUL 字节按换行处理\n");
 }
 
 TEST_F(CliDownloadTest, aSignalStopsTheRunRemovesThePartFileAndEndsTheProgramByThatSignal)
@@ -201,6 +209,115 @@ TEST_F(CliDownloadTest, aSignalStopsTheRunRemovesThePartFileAndEndsTheProgramByT
         EXPECT_EQ(testing::TempFolder::EntriesOf(folder), Entries{"0.jpg"});
     }
     EXPECT_EQ(m_server.RequestCount("/a.jpg"), 3);
+}
+
+TEST_F(CliDownloadTest, runsStartedTogetherEachTakeAFolderOfTheirOwnAndKeepEveryPicture)
+{
+    constexpr int runs = 6;
+    constexpr int picturesPerRun = 4;
+    // A long head of skipped lines keeps each new folder empty for a while.
+    const std::string skippedHead = [] {
+        std::string head;
+        for (int i = 0; i < 20'000; ++i)
+            head += "not a picture\n";
+        return head;
+    }();
+    for (int run = 0; run < runs; ++run)
+        for (int picture = 0; picture < picturesPerRun; ++picture)
+            m_server.Serve("/r" + std::to_string(run) + "/" + std::to_string(picture) + ".jpg",
+                           CannedResponse::Body(testing::FakeJpeg(1000 + picture, static_cast<char>('a' + run))));
+
+    std::vector<test::ProcessResult> results(runs);
+    std::vector<std::thread> threads;
+    for (int run = 0; run < runs; ++run)
+        threads.emplace_back([&, run] {
+            std::string list = skippedHead;
+            for (int picture = 0; picture < picturesPerRun; ++picture)
+                list += m_server.Url("/r" + std::to_string(run) + "/" + std::to_string(picture) + ".jpg") + "\n";
+            results[run] = RunCli(ToBase(), list);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    // Each folder holds the whole set of exactly one run, told apart by the pictures' filler.
+    std::set<char> runsFound;
+    for (int folderNumber = 1; folderNumber <= runs; ++folderNumber) {
+        const std::string folder =
+            m_base / ("KtImg20260921" + (folderNumber == 1 ? std::string() : "-" + std::to_string(folderNumber)));
+        SCOPED_TRACE(folder);
+        const std::string first = testing::ReadFile(folder + "/20000.jpg");
+        ASSERT_FALSE(first.empty());
+        const char filler = first[first.size() - 3]; // the last filler byte, before the end marker
+        runsFound.insert(filler);
+        for (int picture = 0; picture < picturesPerRun; ++picture)
+            EXPECT_EQ(testing::ReadFile(folder + "/" + std::to_string(20'000 + picture) + ".jpg"),
+                      testing::FakeJpeg(1000 + picture, filler));
+        EXPECT_EQ(testing::TempFolder::EntriesOf(folder).size(), std::size_t{picturesPerRun});
+    }
+    EXPECT_EQ(runsFound.size(), std::size_t{runs});
+    for (const test::ProcessResult& result : results) {
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.rfind("成功 4 张，失败 0 张，跳过 20000 行", 0), 0u) << result.out;
+    }
+}
+
+TEST_F(CliDownloadTest, aHangupIgnoredByTheCallerStaysIgnored)
+{
+    m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    const std::string folder = m_base / "nohup";
+    // As nohup or a shell's trap '' HUP leave it: the hangup ignored before the program starts.
+    const std::string script = "trap '' HUP; exec \"$0\" download --folder \"$1\" --stall-timeout 1";
+
+    const test::ProcessResult run = test::RunProcess(
+        "/bin/sh", {"-c", script, PIXTRAWL_CLI, folder},
+        m_server.Url("/stall.jpg") + "\n" + m_server.Url("/a.jpg") + "\n", {{"LC_ALL", "C.UTF-8"}}, [&](int pid) {
+            if (m_server.WaitForRequest("/stall.jpg", std::chrono::seconds(10)))
+                ::kill(pid, SIGHUP);
+        });
+
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("0\t" + m_server.Url("/stall.jpg") + "\t下载停滞\n"), std::string::npos) << run.out;
+    EXPECT_EQ(testing::TempFolder::EntriesOf(folder), Entries{"1.jpg"});
+}
+
+TEST_F(CliDownloadTest, aFolderOnStandardInputIsAPlainUsageError)
+{
+    const test::ProcessResult run =
+        test::RunProcess("/bin/sh", {"-c", "exec \"$0\" download --to \"$1\" < /", PIXTRAWL_CLI, m_base.Path()}, {},
+                         {{"LC_ALL", "C.UTF-8"}});
+
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("标准输入是一个文件夹"), std::string::npos) << run.err;
+    EXPECT_EQ(m_base.Entries(), Entries{});
+}
+
+TEST_F(CliDownloadTest, aBaseSwappedForALinkDuringTheRunCannotRedirectItsPictures)
+{
+    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    m_server.Serve("/b.png", CannedResponse::Body(testing::FakePng()));
+    m_server.Hold("/b.png");
+    const std::string base = m_base / "base";
+    const std::string moved = m_base / "moved";
+    const std::string elsewhere = m_base / "elsewhere";
+    std::filesystem::create_directory(base);
+    std::filesystem::create_directory(elsewhere);
+
+    const test::ProcessResult run = test::RunProcess(
+        PIXTRAWL_CLI, {"download", "--to", base, "--date-stamp", "D"},
+        m_server.Url("/a.jpg") + "\n" + m_server.Url("/b.png") + "\n", {{"LC_ALL", "C.UTF-8"}}, [&](int) {
+            if (m_server.WaitForRequest("/b.png", std::chrono::seconds(10))) {
+                // The base, day folder and all, now stands elsewhere; a link to another folder takes its name.
+                std::filesystem::rename(base, moved);
+                std::filesystem::create_directory_symlink(elsewhere, base);
+            }
+            m_server.Release("/b.png");
+        });
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(testing::TempFolder::EntriesOf(moved), (Entries{"KtImgD", "KtImgD/0.jpg", "KtImgD/1.png"}));
+    EXPECT_EQ(testing::TempFolder::EntriesOf(elsewhere), Entries{});
 }
 
 } // namespace

@@ -325,14 +325,20 @@ TEST_F(DownloadCommandTest, addressGoesOutAsABrowserSendsItAndOverlongLinesAreNo
     DownloadCommand command(m_ui, m_executor, gbk);
     m_server.Serve("/%E5%9B%BE%E7%89%87/a%20b.jpg?x=%E4%B8%AD&y=%41", CannedResponse::Body(testing::FakeJpeg()));
     const std::string longLine = m_server.Url("/long.jpg?") + std::string(5000, 'q');
-    const std::string list = gbk.FromUtf8(m_server.Url("/图片/a b.jpg?x=中&y=%41")) + "\r\n" + longLine + "\r\n";
+    // The kind of picture shows only past the read limit: the line still fails.
+    const std::string kindPastTheLimit = m_server.Url("/long?") + std::string(5000, 'q') + ".jpg";
+    const std::string list =
+        gbk.FromUtf8(m_server.Url("/图片/a b.jpg?x=中&y=%41")) + "\r\n" + longLine + "\r\n" + kindPastTheLimit + "\r\n";
 
     const DownloadCommandResult result = command.Run(LineList(list), Stamp);
 
     EXPECT_EQ(result.batch.saved, 1);
-    ASSERT_EQ(result.batch.failures.size(), 1u);
-    EXPECT_EQ(result.batch.failures[0].lineNumber, 1);
-    EXPECT_EQ(result.batch.failures[0].reason, "地址过长");
+    EXPECT_EQ(result.batch.skipped, 0);
+    ASSERT_EQ(result.batch.failures.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(result.batch.failures[i].lineNumber, i + 1);
+        EXPECT_EQ(result.batch.failures[i].reason, "地址过长");
+    }
     EXPECT_EQ(m_server.TotalRequestCount(), 1);
 }
 

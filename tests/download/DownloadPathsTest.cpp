@@ -39,9 +39,9 @@ TEST(DownloadPaths, concatenateFolderStampAndLineNumberWithoutChangingSeparators
 {
     EXPECT_EQ(DownloadFolderFor("/home/u/pics", "20260921"), "/home/u/pics/KtImg20260921");
     EXPECT_EQ(DownloadFolderFor("/home/u/pics/", "x"), "/home/u/pics//KtImgx");
-    EXPECT_EQ(TargetPath("/p/KtImgS", 7, ".gif"), "/p/KtImgS/7.gif");
-    EXPECT_EQ(TargetPath("/p/KtImgS", 0, ".jpg"), "/p/KtImgS/0.jpg");
-    EXPECT_EQ(TargetPath("/p/KtImgS", 120, ".png"), "/p/KtImgS/120.png");
+    EXPECT_EQ(FileName(7, ".gif"), "7.gif");
+    EXPECT_EQ(FileName(0, ".jpg"), "0.jpg");
+    EXPECT_EQ(FileName(120, ".png"), "120.png");
 }
 
 class MakeFolderPathTest : public ::testing::Test {

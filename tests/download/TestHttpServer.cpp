@@ -274,9 +274,13 @@ void TestHttpServer::ServeConnection(int socket)
             if (!SendPaced(socket, body, response) || closeAfter)
                 return;
             continue;
-        case CannedResponse::Ending::Endless:
-            while (!body.empty() && SendPaced(socket, body, response)) {}
+        case CannedResponse::Ending::Endless: {
+            const std::string_view again = response.repeat.empty() ? body : std::string_view(response.repeat);
+            if (!SendPaced(socket, body, response))
+                return;
+            while (!again.empty() && SendPaced(socket, again, response)) {}
             return;
+        }
         case CannedResponse::Ending::CutShort:
         case CannedResponse::Ending::Stall: break;
         }

@@ -31,6 +31,9 @@ struct CannedResponse {
     Ending ending = Ending::Complete;
     // Sent in place of the status line, the headers and the body (a server that does not speak HTTP).
     std::optional<std::string> raw;
+    // With Ending::Endless, what is sent again and again after the first answer, when
+    // not the body (or the raw bytes) itself.
+    std::string repeat;
     // Without a Content-Length the body ends when the connection closes.
     bool sendLength = true;
     // The answer in pieces of this many bytes (0: at once) with this pause after each.

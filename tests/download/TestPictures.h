@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace pixtrawl::testing {
 
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 // Bodies that begin like a picture of the named kind, padded to the size.
@@ -17,16 +20,55 @@ inline std::string PictureBody(std::string_view signature, std::size_t size, cha
     return body;
 }
 
+// Whole pictures of the named kind and size, built as their formats have them, with the
+// fill as their data (fill bytes never begin a marker).
 inline std::string FakeJpeg(std::size_t size = 2000, char fill = 'j')
 {
-    return PictureBody("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00"sv, size, fill);
+    // Start, a JFIF segment, a scan header, the scan's data, end.
+    const std::string_view head = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+                                  "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00"sv;
+    return PictureBody(head, size > head.size() + 2 ? size - 2 : head.size(), fill) + "\xFF\xD9";
 }
+
+inline std::string BigEndian32(std::size_t value)
+{
+    std::string bytes;
+    for (int i = 3; i >= 0; --i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
 inline std::string FakePng(std::size_t size = 2000)
 {
-    return PictureBody("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR"sv, size);
+    // Signature, IHDR, one IDAT chunk of fill, IEND (checksums are not looked at).
+    const std::string head = "\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR"s + std::string(13, '\x01') + "crc!";
+    const std::size_t data = size > head.size() + 24 ? size - head.size() - 24 : 0;
+    return head + BigEndian32(data) + "IDAT" + std::string(data, 'p') + "crc!" + "\0\0\0\0IEND\xAE\x42\x60\x82"s;
 }
-inline std::string FakeGif(std::size_t size = 2000) { return PictureBody("GIF89a", size); }
-inline std::string FakeWebp(std::size_t size = 2000) { return PictureBody("RIFF\x10\x00\x00\x00WEBPVP8 "sv, size); }
+
+inline std::string FakeGif(std::size_t size = 2000)
+{
+    // Header and screen without colour table, one image of sub-blocks of fill, trailer.
+    std::string body = "GIF89a\x01\x00\x01\x00\x00\x00\x00\x2C"s + std::string(9, '\0') + "\x02";
+    std::size_t left = size > body.size() + 2 ? size - body.size() - 2 : 0;
+    while (left > 1) {
+        const std::size_t length = std::min<std::size_t>(255, left - 1);
+        body += static_cast<char>(length);
+        body.append(length, 'p');
+        left -= length + 1;
+    }
+    body += "\x00;"s;
+    return body + std::string(left, '\0');
+}
+
+inline std::string FakeWebp(std::size_t size = 2000)
+{
+    std::string body = PictureBody("RIFF\x10\x00\x00\x00WEBPVP8 "sv, size);
+    const auto riffLength = static_cast<std::uint32_t>(body.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        body[4 + static_cast<std::size_t>(i)] = static_cast<char>((riffLength >> (8 * i)) & 0xFF);
+    return body;
+}
 
 inline constexpr std::string_view HtmlPage =
     "<!DOCTYPE html><html><head><title>登录</title></head><body>请先登录</body></html>";

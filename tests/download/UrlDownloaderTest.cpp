@@ -2,10 +2,13 @@
 #include "TestHttpServer.h"
 #include "TestPictures.h"
 #include "download/DownloadTexts.h"
+#include "download/FileDescriptor.h"
+#include "download/PartFile.h"
 #include "download/UrlDownloader.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <zlib.h>
 
@@ -66,8 +69,14 @@ CannedResponse Dripping(CannedResponse response, std::size_t pieceBytes, std::ch
 
 class UrlDownloaderTest : public ::testing::Test {
 protected:
+    DownloadOutcome Fetch(UrlDownloader& downloader, const std::string& address, const std::string& fileName)
+    {
+        return downloader.DownloadUrlToFile(address, m_folderFd.get(), fileName);
+    }
+
     testing::TestHttpServer m_server;
     testing::TempFolder m_folder;
+    FileDescriptor m_folderFd{::open(m_folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     UrlDownloader m_downloader{ShortLimits()};
 };
 
@@ -76,7 +85,7 @@ TEST_F(UrlDownloaderTest, savesACompletePictureUnderTheTargetNameAndNothingElse)
     const std::string picture = testing::FakeJpeg(100'000);
     m_server.Serve("/a.jpg", CannedResponse::Body(picture));
 
-    const DownloadOutcome outcome = m_downloader.DownloadUrlToFile(m_server.Url("/a.jpg"), m_folder / "0.jpg");
+    const DownloadOutcome outcome = Fetch(m_downloader, m_server.Url("/a.jpg"), "0.jpg");
 
     EXPECT_EQ(outcome.status, Status::Saved) << outcome.reason;
     EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), picture);
@@ -89,6 +98,52 @@ struct FailureCase {
     std::optional<CannedResponse> response;
     std::string_view reason;
 };
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// A whole answer of a small picture with these header lines in front of its length.
+std::string Head(const std::string& headerLines)
+{
+    const std::string picture = testing::FakeJpeg();
+    return "HTTP/1.1 200 OK\r\n" + headerLines + "Content-Length: " + std::to_string(picture.size()) + "\r\n\r\n" +
+           picture;
+}
+
+CannedResponse WithStatus(int status, CannedResponse response)
+{
+    response.status = status;
+    return response;
+}
+
+// A status line, then header lines for ever.
+CannedResponse EndlessHeaders()
+{
+    CannedResponse response = Raw("HTTP/1.1 200 OK\r\n", Ending::Endless);
+    response.repeat = "X-A: b\r\n";
+    return response;
+}
+
+// The first bytes of a picture as a range answer that nobody asked for.
+CannedResponse PartialAnswer(std::size_t whole, std::size_t part)
+{
+    CannedResponse response = WithStatus(206, CannedResponse::Body(testing::FakeJpeg(whole).substr(0, part)));
+    response.headers = {{"Content-Range", "bytes 0-" + std::to_string(part - 1) + "/" + std::to_string(whole)}};
+    return response;
+}
+
+// A body without a length whose connection closes after `sent` bytes.
+CannedResponse CloseDelimited(const std::string& body, std::size_t sent)
+{
+    CannedResponse response = CannedResponse::Body(body.substr(0, sent));
+    response.sendLength = false;
+    return response;
+}
 
 std::string ClosedPortAddress()
 {
@@ -104,6 +159,8 @@ std::string ClosedPortAddress()
 TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenTheDownloadFails)
 {
     const std::string closedPort = ClosedPortAddress();
+    const std::string partialReason = std::string(ReasonNoPictureAnswer) + "206";
+    const std::string redirectReason = std::string(ReasonNoPictureAnswer) + "302";
     const FailureCase cases[] = {
         {"not found", "/404.jpg", CannedResponse::Status(404), "HTTP 404"},
         {"server error", "/500.jpg", CannedResponse::Status(500), "HTTP 500"},
@@ -123,6 +180,19 @@ TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenTheDownloadFails)
         {"nothing listening", closedPort.c_str(), std::nullopt, ReasonNoConnection},
         {"reply without a status line", "/ssh.jpg", Raw("SSH-2.0-OpenSSH_9.2\r\nProtocol mismatch.\r\n"),
          ReasonNotHttp},
+        {"part of the picture answered 206 to a request for the whole", "/206.jpg", PartialAnswer(3'022, 500),
+         partialReason},
+        {"redirect without a target whose body is a picture", "/302.jpg",
+         WithStatus(302, CannedResponse::Body(testing::FakeJpeg())), redirectReason},
+        {"body without a length cut short by a close", "/close.jpg", CloseDelimited(testing::FakeJpeg(20'000), 8'000),
+         ReasonNotWhole},
+        {"three bytes of a jpeg", "/three.jpg", CannedResponse::Body("\xFF\xD8\xFF"), ReasonNotWhole},
+        {"a header line of 200 KB", "/bighead.jpg", Raw(Head("X-Big: " + std::string(200 << 10, 'h') + "\r\n")),
+         ReasonHeadersTooBig},
+        {"300 KB of header lines", "/manyheads.jpg",
+         Raw(Head(Repeated("X-Kb: " + std::string(1000, 'h') + "\r\n", 300))), ReasonHeadersTooBig},
+        {"10,000 header lines", "/10000.jpg", Raw(Head(Repeated("X-A: b\r\n", 10'000))), ReasonTooManyHeaders},
+        {"header lines without end", "/endless.jpg", EndlessHeaders(), ReasonTooManyHeaders},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,8 +200,7 @@ TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenTheDownloadFails)
         if (c.response)
             m_server.Serve(c.path, *c.response);
 
-        const DownloadOutcome outcome =
-            m_downloader.DownloadUrlToFile(served ? m_server.Url(c.path) : c.path, m_folder / "3.jpg");
+        const DownloadOutcome outcome = Fetch(m_downloader, served ? m_server.Url(c.path) : c.path, "3.jpg");
 
         EXPECT_EQ(outcome.status, Status::Failed);
         EXPECT_EQ(outcome.reason, c.reason);
@@ -140,13 +209,36 @@ TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenTheDownloadFails)
     EXPECT_EQ(m_server.RequestCount("/loop.jpg"), 11); // the address and ten redirects
 }
 
+TEST_F(UrlDownloaderTest, linksPlacedUnderTheFileNamesAreNeverFollowed)
+{
+    testing::TempFolder outside;
+    const std::string secret = outside / "secret";
+    testing::WriteFile(secret, "secret");
+    // The names of this process's next part files for 0.jpg follow a counter.
+    const std::string probe = PartFile::freshName("0.jpg");
+    const std::size_t dash = probe.rfind('-');
+    const int next = std::stoi(probe.substr(dash + 1)) + 1;
+    std::filesystem::create_symlink(secret, m_folder / "0.jpg");
+    for (int i = 0; i < 8; ++i)
+        std::filesystem::create_symlink(secret,
+                                        m_folder / (probe.substr(0, dash + 1) + std::to_string(next + i) + ".part"));
+    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
+
+    const DownloadOutcome outcome = Fetch(m_downloader, m_server.Url("/a.jpg"), "0.jpg");
+
+    EXPECT_EQ(outcome.status, Status::Saved) << outcome.reason;
+    EXPECT_EQ(testing::ReadFile(secret), "secret");
+    EXPECT_FALSE(std::filesystem::is_symlink(m_folder / "0.jpg"));
+    EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), testing::FakeJpeg());
+}
+
 TEST_F(UrlDownloaderTest, followsARedirectToAnotherPicture)
 {
     const std::string picture = testing::FakePng();
     m_server.Serve("/old.png", CannedResponse::Redirect("/new.png"));
     m_server.Serve("/new.png", CannedResponse::Body(picture));
 
-    const DownloadOutcome outcome = m_downloader.DownloadUrlToFile(m_server.Url("/old.png"), m_folder / "1.png");
+    const DownloadOutcome outcome = Fetch(m_downloader, m_server.Url("/old.png"), "1.png");
 
     EXPECT_EQ(outcome.status, Status::Saved) << outcome.reason;
     EXPECT_EQ(testing::ReadFile(m_folder / "1.png"), picture);
@@ -156,7 +248,7 @@ TEST_F(UrlDownloaderTest, keepsAWebpPictureBehindAJpgAddress)
 {
     m_server.Serve("/a.jpg_.webp", CannedResponse::Body(testing::FakeWebp()));
 
-    EXPECT_TRUE(m_downloader.DownloadUrlToFile(m_server.Url("/a.jpg_.webp"), m_folder / "0.jpg").Saved());
+    EXPECT_TRUE(Fetch(m_downloader, m_server.Url("/a.jpg_.webp"), "0.jpg").Saved());
     EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), testing::FakeWebp());
 }
 
@@ -168,11 +260,11 @@ TEST_F(UrlDownloaderTest, replacesAnEarlierFileOnlyWithACompleteDownload)
     m_server.Serve("/html.jpg", CannedResponse::Body(std::string(testing::HtmlPage)));
     m_server.Serve("/good.jpg", CannedResponse::Body(fresh));
 
-    EXPECT_FALSE(m_downloader.DownloadUrlToFile(m_server.Url("/cut.jpg"), m_folder / "0.jpg").Saved());
-    EXPECT_FALSE(m_downloader.DownloadUrlToFile(m_server.Url("/html.jpg"), m_folder / "0.jpg").Saved());
+    EXPECT_FALSE(Fetch(m_downloader, m_server.Url("/cut.jpg"), "0.jpg").Saved());
+    EXPECT_FALSE(Fetch(m_downloader, m_server.Url("/html.jpg"), "0.jpg").Saved());
     EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), "earlier run");
 
-    EXPECT_TRUE(m_downloader.DownloadUrlToFile(m_server.Url("/good.jpg"), m_folder / "0.jpg").Saved());
+    EXPECT_TRUE(Fetch(m_downloader, m_server.Url("/good.jpg"), "0.jpg").Saved());
     EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), fresh);
     EXPECT_EQ(m_folder.Entries(), Entries{"0.jpg"});
 }
@@ -182,8 +274,7 @@ TEST_F(UrlDownloaderTest, reusesOneConnectionForConsecutivePicturesOfAServer)
     for (int i = 0; i < 5; ++i) {
         const std::string path = "/" + std::to_string(i) + ".gif";
         m_server.Serve(path, CannedResponse::Body(testing::FakeGif(10'000)));
-        EXPECT_TRUE(
-            m_downloader.DownloadUrlToFile(m_server.Url(path), m_folder / (std::to_string(i) + ".gif")).Saved());
+        EXPECT_TRUE(Fetch(m_downloader, m_server.Url(path), std::to_string(i) + ".gif").Saved());
     }
     EXPECT_EQ(m_server.ConnectionCount(), 1);
 }
@@ -191,8 +282,11 @@ TEST_F(UrlDownloaderTest, reusesOneConnectionForConsecutivePicturesOfAServer)
 TEST_F(UrlDownloaderTest, failsWhenTheTargetFolderIsMissing)
 {
     m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    std::filesystem::create_directory(m_folder.Path() / "gone");
+    const FileDescriptor gone(::open((m_folder.Path() / "gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::filesystem::remove(m_folder.Path() / "gone");
 
-    const DownloadOutcome outcome = m_downloader.DownloadUrlToFile(m_server.Url("/a.jpg"), m_folder / "gone/0.jpg");
+    const DownloadOutcome outcome = m_downloader.DownloadUrlToFile(m_server.Url("/a.jpg"), gone.get(), "0.jpg");
 
     EXPECT_EQ(outcome.status, Status::Failed);
     EXPECT_EQ(outcome.reason.rfind(ReasonCannotWrite, 0), 0u) << outcome.reason;
@@ -227,7 +321,7 @@ TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenWritingFails)
     DownloadOutcome outcome;
     {
         FileSizeLimit limit(16'384);
-        outcome = m_downloader.DownloadUrlToFile(m_server.Url("/big.jpg"), m_folder / "0.jpg");
+        outcome = Fetch(m_downloader, m_server.Url("/big.jpg"), "0.jpg");
     }
     EXPECT_EQ(outcome.status, Status::Failed);
     EXPECT_EQ(outcome.reason.rfind(ReasonCannotWrite, 0), 0u) << outcome.reason;
@@ -244,16 +338,16 @@ TEST_F(UrlDownloaderTest, cancelFromAnotherThreadStopsTheTransferAndLeavesNoPart
             patient.Cancel();
     });
 
-    const DownloadOutcome outcome = patient.DownloadUrlToFile(m_server.Url("/stall.jpg"), m_folder / "0.jpg");
+    const DownloadOutcome outcome = Fetch(patient, m_server.Url("/stall.jpg"), "0.jpg");
     closer.join();
 
     EXPECT_EQ(outcome.status, Status::Cancelled);
     EXPECT_EQ(m_folder.Entries(), Entries{});
     // Later downloads stay stopped until the flag is reset.
-    EXPECT_EQ(patient.DownloadUrlToFile(m_server.Url("/next.jpg"), m_folder / "1.jpg").status, Status::Cancelled);
+    EXPECT_EQ(Fetch(patient, m_server.Url("/next.jpg"), "1.jpg").status, Status::Cancelled);
     EXPECT_EQ(m_server.RequestCount("/next.jpg"), 0);
     patient.ResetCancel();
-    EXPECT_TRUE(patient.DownloadUrlToFile(m_server.Url("/next.jpg"), m_folder / "1.jpg").Saved());
+    EXPECT_TRUE(Fetch(patient, m_server.Url("/next.jpg"), "1.jpg").Saved());
 }
 
 // Servers that would fill the disk or hold the run for ever, each against a shortened
@@ -299,7 +393,7 @@ TEST_F(UrlDownloaderTest, hostileServersEndAtTheirBoundWithNoFileLeft)
         }
         UrlDownloader bounded(settings);
 
-        const DownloadOutcome outcome = bounded.DownloadUrlToFile(m_server.Url(c.path), m_folder / "0.jpg");
+        const DownloadOutcome outcome = Fetch(bounded, m_server.Url(c.path), "0.jpg");
 
         EXPECT_EQ(outcome.status, Status::Failed);
         EXPECT_EQ(outcome.reason, c.reason);
@@ -315,8 +409,8 @@ TEST_F(UrlDownloaderTest, pictureOfExactlyTheLargestSizeIsSaved)
     m_server.Serve("/fits.jpg", CannedResponse::Body(testing::FakeJpeg(10'000)));
     m_server.Serve("/over.jpg", CannedResponse::Body(testing::FakeJpeg(10'001)));
 
-    EXPECT_TRUE(downloader.DownloadUrlToFile(m_server.Url("/fits.jpg"), m_folder / "0.jpg").Saved());
-    EXPECT_EQ(downloader.DownloadUrlToFile(m_server.Url("/over.jpg"), m_folder / "1.jpg").reason, ReasonTooBig);
+    EXPECT_TRUE(Fetch(downloader, m_server.Url("/fits.jpg"), "0.jpg").Saved());
+    EXPECT_EQ(Fetch(downloader, m_server.Url("/over.jpg"), "1.jpg").reason, ReasonTooBig);
     EXPECT_EQ(m_folder.Entries(), Entries{"0.jpg"});
 }
 

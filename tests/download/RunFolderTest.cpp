@@ -1,0 +1,144 @@
+#include "TempFolder.h"
+#include "download/RunFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <latch>
+#include <set>
+#include <thread>
+
+namespace pixtrawl {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::string>;
+
+class RunFolderTest : public ::testing::Test {
+protected:
+    std::string Wanted() const { return m_base / "KtImgS"; }
+
+    // Claims a fresh folder and gives the one claimed; fails the test when none could be.
+    std::string ClaimFresh(RunFolder& folder) const
+    {
+        const auto reason = RunFolder::claimFresh(Wanted(), folder);
+        EXPECT_EQ(reason, std::nullopt) << *reason;
+        return folder.path();
+    }
+
+    testing::TempFolder m_base;
+};
+
+TEST_F(RunFolderTest, runsStartedTogetherEachGetAFolderOfTheirOwn)
+{
+    // An empty folder of the day already there: the runs race for it as well.
+    fs::create_directory(Wanted());
+    constexpr int Runs = 12;
+    std::vector<RunFolder> folders(Runs);
+    std::latch start(Runs);
+    std::vector<std::thread> threads;
+    for (RunFolder& folder : folders) {
+        threads.emplace_back([&] {
+            start.arrive_and_wait();
+            RunFolder::claimFresh(Wanted(), folder);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::set<std::string> paths;
+    for (const RunFolder& folder : folders) {
+        EXPECT_TRUE(folder.claimed()) << folder.path();
+        paths.insert(folder.path());
+    }
+    EXPECT_EQ(paths.size(), static_cast<std::size_t>(Runs));
+    EXPECT_EQ(paths.count(Wanted()), 1u);
+    EXPECT_EQ(paths.count(Wanted() + "-" + std::to_string(Runs)), 1u);
+}
+
+TEST_F(RunFolderTest, whateverIsNotAnEmptyFreeFolderCountsAsTaken)
+{
+    const fs::path outside = m_base.Path() / "outside";
+    fs::create_directory(outside);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> place;
+    } cases[] = {
+        {"a link to an empty folder", [&](const fs::path& at) { fs::create_directory_symlink(outside, at); }},
+        {"a dangling link", [&](const fs::path& at) { fs::create_symlink(outside / "gone", at); }},
+        {"a file", [](const fs::path& at) { testing::WriteFile(at, "x"); }},
+        {"a folder with a picture",
+         [](const fs::path& at) {
+             fs::create_directory(at);
+             testing::WriteFile(at / "0.jpg", "x");
+         }},
+        {"a folder with a picture and a marker left by a killed run",
+         [](const fs::path& at) {
+             fs::create_directory(at);
+             testing::WriteFile(at / "0.jpg", "x");
+             testing::WriteFile(at / RunFolder::MarkerName, "12345\n");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.place(Wanted());
+        RunFolder folder;
+
+        EXPECT_EQ(ClaimFresh(folder), Wanted() + "-2");
+        EXPECT_TRUE(testing::TempFolder::EntriesOf(outside).empty());
+        folder.release();
+        std::error_code ignored;
+        fs::remove_all(Wanted(), ignored);
+        fs::remove_all(Wanted() + "-2", ignored);
+    }
+}
+
+TEST_F(RunFolderTest, aFolderHeldByARunningRunIsTakenAndFreeAgainWhenItEnds)
+{
+    RunFolder first;
+    ASSERT_EQ(ClaimFresh(first), Wanted());
+    EXPECT_EQ(testing::TempFolder::EntriesOf(Wanted()), Entries{RunFolder::MarkerName});
+    {
+        RunFolder second;
+        EXPECT_EQ(ClaimFresh(second), Wanted() + "-2");
+        RunFolder exact;
+        EXPECT_EQ(RunFolder::claimExisting(Wanted(), exact), "另一次下载正在使用这个文件夹");
+    }
+    first.release();
+
+    EXPECT_TRUE(testing::TempFolder::EntriesOf(Wanted()).empty());
+    RunFolder third;
+    EXPECT_EQ(ClaimFresh(third), Wanted());
+}
+
+TEST_F(RunFolderTest, aMarkerThatNoRunHoldsIsStaleAndTakenOver)
+{
+    // A run killed before it fetched anything leaves its marker and a part file.
+    fs::create_directory(Wanted());
+    testing::WriteFile(Wanted() + "/" + RunFolder::MarkerName, "12345\n");
+
+    RunFolder folder;
+    EXPECT_EQ(ClaimFresh(folder), Wanted());
+    EXPECT_EQ(testing::TempFolder::EntriesOf(Wanted()), Entries{RunFolder::MarkerName});
+}
+
+TEST_F(RunFolderTest, anExactFolderGivenAsALinkIsRefused)
+{
+    const fs::path target = m_base.Path() / "target";
+    fs::create_directory(target);
+    fs::create_directory_symlink(target, m_base.Path() / "link");
+
+    RunFolder folder;
+    for (const std::string& path : {m_base / "link", m_base / "link/"}) {
+        EXPECT_EQ(RunFolder::claimExisting(path, folder), "这是一个链接，不能用作下载文件夹") << path;
+        EXPECT_FALSE(folder.claimed());
+    }
+    EXPECT_EQ(RunFolder::claimExisting(target.string() + "/", folder), std::nullopt);
+}
+
+} // namespace
+} // namespace pixtrawl
