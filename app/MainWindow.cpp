@@ -2,10 +2,9 @@
 
 #include "AboutText.h"
 #include "CodeAreaEdit.h"
+#include "DownloadController.h"
 #include "WindowDownloadUi.h"
-#include "download/DownloadCommand.h"
 #include "download/DownloadTexts.h"
-#include "download/ThreadedBatchExecutor.h"
 #include "ErrorBoxText.h"
 #include "ImageListModel.h"
 #include "ImageListView.h"
@@ -123,6 +122,7 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironme
     setFont(WindowLook::SansFont(11));
     buildLayout();
     buildMenus();
+    makeDownloads();
     connectHandlers();
     chainTabOrder();
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
@@ -131,7 +131,33 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironme
     startUp();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // A download that still runs ends here, while the window's parts it reports to stand.
+    delete m_downloads;
+}
+
+void MainWindow::makeDownloads()
+{
+    WindowDownloadUi::Hooks hooks;
+    hooks.notice = [this](std::string_view text) { showNotice(text); };
+    hooks.askYesNo = [this](std::string_view text) {
+        return m_boxes.Show(this, {FromUtf8(NoticeTitleUtf8), FromUtf8(text), QMessageBox::NoIcon,
+                                   QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
+    };
+    hooks.error = [this](std::string_view text) { showError(FromUtf8(text)); };
+    hooks.status = [this](const QString& text) { m_statusBar->showMessage(text, 20'000); };
+    hooks.running = [this](bool running) { setDownloadRunning(running); };
+    m_downloadUi = std::make_unique<WindowDownloadUi>(*this, m_desktop, *m_progressBar, std::move(hooks));
+    m_downloads = Named(new DownloadController(*m_downloadUi, m_codePage, this), "downloads");
+    connect(m_downloads, &DownloadController::lastFolderChanged, this,
+            [this](const QString& folder) { m_openDownloadFolder->setEnabled(!folder.isEmpty()); });
+    connect(m_downloads, &DownloadController::failed, this, &MainWindow::showError);
+}
+
+void MainWindow::setDownloadSettings(const DownloadSettings& settings) { m_downloads->setSettings(settings); }
+
+const QString& MainWindow::lastDownloadFolder() const { return m_downloads->lastFolder(); }
 
 void MainWindow::buildLayout()
 {
@@ -394,11 +420,16 @@ void MainWindow::runParse()
 void MainWindow::downloadPictures()
 {
     // While pictures are fetched the button reads "停止下载".
-    if (m_download) {
-        m_download->RequestStop();
+    if (m_downloads->busy()) {
+        m_downloads->stop();
         return;
     }
-    m_guard.Run([this] { runDownload(); });
+    // The stamp names a folder, so it goes to the file system in its own encoding.
+    // Read the list once: each line read from the edit itself would read all of it.
+    m_guard.Run([this] {
+        m_downloads->start(m_sourceList->ReadLines(), QFile::encodeName(m_dayStamp).toStdString(),
+                           m_originalsBox->isChecked() ? PictureChoice::OriginalFirst : PictureChoice::AsWritten);
+    });
 }
 
 void MainWindow::correctErrors()
@@ -498,10 +529,11 @@ void MainWindow::openVideoTutorial()
 void MainWindow::openDownloadFolder()
 {
     m_guard.Run([this] {
-        if (m_lastDownloadFolder.isEmpty())
+        const QString& folder = m_downloads->lastFolder();
+        if (folder.isEmpty())
             return;
-        if (!m_desktop.OpenFolder(m_lastDownloadFolder))
-            throw std::runtime_error(std::string(FolderNotOpenedMessage) + m_lastDownloadFolder.toStdString());
+        if (!m_desktop.OpenFolder(folder))
+            throw std::runtime_error(std::string(FolderNotOpenedMessage) + folder.toStdString());
     });
 }
 
@@ -611,35 +643,6 @@ void MainWindow::showWaiting(bool waiting)
         m_statusBar->clearMessage();
 }
 
-void MainWindow::runDownload()
-{
-    WindowDownloadUi::Hooks hooks;
-    hooks.notice = [this](std::string_view text) { showNotice(text); };
-    hooks.askYesNo = [this](std::string_view text) {
-        return m_boxes.Show(this, {FromUtf8(NoticeTitleUtf8), FromUtf8(text), QMessageBox::NoIcon,
-                                   QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
-    };
-    hooks.error = [this](std::string_view text) { showError(FromUtf8(text)); };
-    hooks.status = [this](const QString& text) { m_statusBar->showMessage(text, 20'000); };
-    hooks.running = [this](bool running) { setDownloadRunning(running); };
-    WindowDownloadUi ui(*this, m_desktop, *m_progressBar, std::move(hooks));
-    ThreadedBatchExecutor executor;
-    DownloadCommand command(ui, executor, m_codePage, m_downloadSettings);
-    command.SetPictureChoice(m_originalsBox->isChecked() ? PictureChoice::OriginalFirst : PictureChoice::AsWritten);
-    m_download = &command;
-    // Also when the command ends in an error, the stop no longer points at it.
-    struct ForgetCommand {
-        DownloadCommand*& running;
-        ~ForgetCommand() { running = nullptr; }
-    } const forget{m_download};
-    // The stamp names a folder, so it goes to the file system in its own encoding.
-    // Read the list once: each line read from the edit itself would read all of it.
-    const DownloadCommandResult result =
-        command.Run(m_sourceList->ReadLines(), QFile::encodeName(m_dayStamp).toStdString());
-    if (result.end == DownloadCommandEnd::Completed || result.end == DownloadCommandEnd::Stopped)
-        rememberDownloadFolder(result.folder);
-}
-
 void MainWindow::setDownloadRunning(bool running)
 {
     m_downloadButton->setText(FromUtf8(running ? "停止下载" : "下载保存"));
@@ -656,15 +659,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The window's close ends the program: the running download stops at once, without
     // a message, and its unfinished file is removed before the program ends.
-    if (m_download)
-        m_download->RequestCancel();
+    m_downloads->cancel();
     QMainWindow::closeEvent(event);
-}
-
-void MainWindow::rememberDownloadFolder(const std::string& folder)
-{
-    m_lastDownloadFolder = QFile::decodeName(QByteArray::fromStdString(folder));
-    m_openDownloadFolder->setEnabled(!m_lastDownloadFolder.isEmpty());
 }
 
 } // namespace pixtrawl

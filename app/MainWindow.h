@@ -33,7 +33,7 @@ namespace pixtrawl {
 
 class BrowserPane;
 class CodeAreaEdit;
-class DownloadCommand;
+class DownloadController;
 class ImageListModel;
 class ItemPageCapture;
 class ImageListView;
@@ -41,6 +41,7 @@ class ProgressBar;
 class SnapSplitter;
 class SourceListEdit;
 class StatusPanels;
+class WindowDownloadUi;
 
 // The main window. It takes the browser pane from outside (the program gives it
 // the WebEngine pane, tests a stand-in) and owns it like every other control; its
@@ -56,9 +57,9 @@ public:
     DesktopSeam& desktop() { return m_desktop; }
     const CodePage& codePage() const { return m_codePage; }
     // The limits of each picture of "下载保存" (tests shorten them).
-    void setDownloadSettings(const DownloadSettings& settings) { m_downloadSettings = settings; }
+    void setDownloadSettings(const DownloadSettings& settings);
     // The folder that the last download used; empty before the first.
-    const QString& lastDownloadFolder() const { return m_lastDownloadFolder; }
+    const QString& lastDownloadFolder() const;
     // The limits of the item-page capture; tests shorten them.
     void setCaptureSettings(const CaptureSettings& settings) { m_captureSettings = settings; }
 
@@ -129,14 +130,12 @@ private:
     // While a capture waits: the parse button offers to stop it and the status bar
     // says what the window waits for.
     void showWaiting(bool waiting);
-    // The batch download behind "下载保存"; while it fetches, "下载保存" stops it.
-    void runDownload();
+    // The download controller and its side of the window.
+    void makeDownloads();
     // While pictures are fetched only the stop and the window's close answer the user.
     void setDownloadRunning(bool running);
     // The address that the preview opens for a list entry: its original when "下载原图" is checked.
     QString previewAddress(const std::string& entry) const;
-    // Keeps the folder that a download put its pictures into, for 打开下载文件夹.
-    void rememberDownloadFolder(const std::string& folder);
 
     CodePage m_codePage;
     WindowEnvironment m_environment;
@@ -149,10 +148,9 @@ private:
     QString m_dayStamp;
     bool m_shown = false;
     DesktopSeam m_desktop;
-    DownloadSettings m_downloadSettings;
-    // The running download, for the stop and the window's close; null between runs.
-    DownloadCommand* m_download = nullptr;
-    QString m_lastDownloadFolder;
+    std::unique_ptr<WindowDownloadUi> m_downloadUi;
+    // A child, deleted first: it uses the ui up to its own end.
+    DownloadController* m_downloads = nullptr;
     CaptureSettings m_captureSettings;
     // The captures that wait and are still wanted, innermost last: a parse given
     // during a wait runs inside it.

@@ -17,15 +17,22 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent)
 
 void ProgressBar::SetPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
 
-void ProgressBar::SetTotal(int maximum)
+void ProgressBar::SetTotal(int maximum, Label label)
 {
     if (maximum < minimum())
         throw std::range_error("Progress bar maximum " + std::to_string(maximum) + " is below its minimum " +
                                std::to_string(minimum()));
+    m_label = label;
     setMaximum(maximum);
+    update();
 }
 
-QString ProgressBar::text() const { return QStringLiteral("%1 / %2").arg(std::max(value(), minimum())).arg(maximum()); }
+QString ProgressBar::text() const
+{
+    if (m_label == Label::None)
+        return {};
+    return QStringLiteral("%1 / %2").arg(std::max(value(), minimum())).arg(maximum());
+}
 
 void ProgressBar::paintEvent(QPaintEvent*)
 {

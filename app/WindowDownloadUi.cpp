@@ -20,14 +20,9 @@ std::string WindowDownloadUi::PickBaseFolder()
     return QFile::encodeName(m_desktop.PickFolder(&m_owner)).toStdString();
 }
 
-void WindowDownloadUi::SetProgressMaximum(int maximum) { m_progress.SetTotal(maximum); }
+void WindowDownloadUi::SetProgressMaximum(int maximum) { m_progress.SetTotal(maximum, ProgressBar::Label::Count); }
 
-void WindowDownloadUi::SetProgressPosition(int position)
-{
-    m_progress.SetPosition(position);
-    // The batch runs behind a loop that repaints; this makes the step show at once.
-    m_progress.repaint();
-}
+void WindowDownloadUi::SetProgressPosition(int position) { m_progress.SetPosition(position); }
 
 void WindowDownloadUi::OpenFolder(const std::string& path)
 {

@@ -3,21 +3,25 @@
 #include "BatchResult.h"
 #include "DownloadBatch.h"
 
+#include <exception>
 #include <functional>
 
 namespace pixtrawl {
 
-// Where the batch runs. The window's executor fetches on a worker thread and keeps
-// the window painting meanwhile.
+// Where the batch runs. The command line's executor runs it on the calling thread and
+// is done when Start returns; the window's fetches on a worker thread and reports back
+// through the calling thread's event loop, so the window goes on painting meanwhile.
 class BatchExecutor {
 public:
     using Job = std::function<BatchResult(const ProgressFunction& progress)>;
+    // The job's result, or the error that ended it.
+    using Done = std::function<void(BatchResult result, std::exception_ptr error)>;
 
     virtual ~BatchExecutor() = default;
-    // Runs the job and returns its result. progress is called on the calling thread;
-    // cancel stops the job (the executor calls it when it has to stop waiting early).
-    virtual BatchResult Execute(const Job& job, const ProgressFunction& progress,
-                                const std::function<void()>& cancel) = 0;
+    // Starts the job; one job at a time. progress and done are called on the calling
+    // thread, done exactly once, unless the executor is destroyed first: then it calls
+    // cancel, waits for the job and calls nothing more.
+    virtual void Start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel) = 0;
 };
 
 } // namespace pixtrawl

@@ -7,6 +7,9 @@
 #include "extract/CodePage.h"
 
 #include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,27 +37,42 @@ struct DownloadCommandResult {
 
 // The "下载保存" command without its widgets: pick the base folder, make the folder of
 // this run, fetch every picture line under its line number, report, offer to fetch the
-// failed lines again, and open the folder.
+// failed lines again, and open the folder. With an executor that fetches elsewhere the
+// command goes on from the executor's report; it keeps its run in members meanwhile.
 class DownloadCommand final {
 public:
+    // The command's end, or the error that ended it; called on the starting thread.
+    using Finished = std::function<void(DownloadCommandResult result, std::exception_ptr error)>;
+
     // Lines are held in codePage; addresses go out in UTF-8.
     DownloadCommand(DownloadCommandUi& ui, BatchExecutor& executor, CodePage codePage, DownloadSettings settings = {});
+    ~DownloadCommand();
+    DownloadCommand(const DownloadCommand&) = delete;
+    DownloadCommand& operator=(const DownloadCommand&) = delete;
 
-    // Runs the whole command into the day's folder below the picked base folder (or the
-    // next free one, "-2", "-3", ..., when an earlier or a running run of the day has it). The lines
-    // are read here, on the calling thread; dateStamp is the day's stamp.
-    DownloadCommandResult Run(const LineList& source, std::string_view dateStamp);
+    // Starts the whole command into the day's folder below the picked base folder (or
+    // the next free one, "-2", "-3", ..., when an earlier or a running run of the day has
+    // it). The lines are read here, on the calling thread; dateStamp is the day's stamp.
+    // One run at a time.
+    void Start(const LineList& source, std::string_view dateStamp, Finished finished);
     // The same into exactly this folder, made when missing, without the picker; a
     // complete download replaces a file of its name, a failed one leaves it. A folder
     // given as a link, or held by a running run, is refused.
+    void StartInto(const LineList& source, const std::string& folder, Finished finished);
+    // Both to the end, for an executor that is done when it returns (command line):
+    // an error that ended the command is thrown.
+    DownloadCommandResult Run(const LineList& source, std::string_view dateStamp);
     DownloadCommandResult RunInto(const LineList& source, const std::string& folder);
+
+    // Whether a run has started and not yet finished.
+    bool Running() const { return m_run != nullptr; }
 
     // Whether the runs (and their retries) fetch each picture at its original first.
     void SetPictureChoice(PictureChoice choice) { m_choice = choice; }
 
     // Both are safe from any thread and from a signal handler. Each stops the running
-    // transfer (its file is removed) and the batch. After a stop Run shows that it
-    // stopped and what was saved; after a cancel it shows nothing more.
+    // transfer (its file is removed) and the batch. After a stop the command shows that
+    // it stopped and what was saved; after a cancel it shows nothing more.
     void RequestStop() { m_downloader.Cancel(); }
     void RequestCancel()
     {
@@ -63,8 +81,16 @@ public:
     }
 
 private:
-    DownloadCommandResult Download(const LineList& source, const std::string& wanted, bool freshFolder);
-    BatchResult RunBatch(const std::vector<BatchLine>& lines, int folderFd);
+    struct RunState;
+
+    void Download(const LineList& source, const std::string& wanted, bool freshFolder, Finished finished);
+    void StartPass(std::vector<BatchLine> lines);
+    void PassDone(const BatchResult& batch, std::exception_ptr error);
+    // Reports the pass; true when it started the next one (the retry of failed lines).
+    bool GoOn(const BatchResult& batch);
+    // Ends the run: releases its folder, then tells who started it.
+    void Finish(std::exception_ptr error = {});
+    DownloadCommandResult Wait(const std::function<void(Finished)>& start);
 
     DownloadCommandUi& m_ui;
     BatchExecutor& m_executor;
@@ -72,6 +98,7 @@ private:
     UrlDownloader m_downloader;
     PictureChoice m_choice = PictureChoice::AsWritten;
     std::atomic<bool> m_quiet{false};
+    std::unique_ptr<RunState> m_run;
 };
 
 } // namespace pixtrawl

@@ -4,12 +4,20 @@
 
 namespace pixtrawl {
 
-// Runs the batch on the calling thread (command line, tests).
+// Runs the batch on the calling thread (command line, tests): done has been called
+// when Start returns.
 class InlineBatchExecutor final : public BatchExecutor {
 public:
-    BatchResult Execute(const Job& job, const ProgressFunction& progress, const std::function<void()>&) override
+    void Start(Job job, ProgressFunction progress, Done done, std::function<void()>) override
     {
-        return job(progress);
+        BatchResult result;
+        std::exception_ptr error;
+        try {
+            result = job(progress);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done(std::move(result), error);
     }
 };
 

@@ -1,56 +1,60 @@
 #include "ThreadedBatchExecutor.h"
 
-#include <QEventLoop>
 #include <QMetaObject>
-#include <QObject>
 
-#include <atomic>
-#include <exception>
-#include <thread>
+#include <stdexcept>
 
 namespace pixtrawl {
 
-BatchResult ThreadedBatchExecutor::Execute(const Job& job, const ProgressFunction& progress,
-                                           const std::function<void()>& cancel)
+ThreadedBatchExecutor::~ThreadedBatchExecutor()
 {
-    // Calls queued to this object run on the calling thread. Destroyed last, it drops
-    // progress calls that the loop did not get to.
-    QObject receiver;
-    QEventLoop loop;
-    BatchResult result;
-    std::exception_ptr error;
-    std::atomic<bool> finished{false};
+    if (!m_worker.joinable())
+        return;
+    if (!m_ended.load() && m_cancel)
+        m_cancel();
+    m_worker.join();
+    // Calls the worker queued to this object are dropped with it.
+}
 
-    std::thread worker([&] {
+void ThreadedBatchExecutor::Start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel)
+{
+    if (m_worker.joinable())
+        throw std::logic_error("A batch is already running");
+    m_progress = std::move(progress);
+    m_done = std::move(done);
+    m_cancel = std::move(cancel);
+    m_ended.store(false);
+    m_worker = std::thread([this, job = std::move(job)] {
+        BatchResult result;
+        std::exception_ptr error;
         try {
-            result = job([&receiver, &progress](std::ptrdiff_t linesDone) {
+            result = job([this](std::ptrdiff_t linesDone) {
                 QMetaObject::invokeMethod(
-                    &receiver,
-                    [&progress, linesDone] {
-                        if (progress)
-                            progress(linesDone);
+                    this,
+                    [this, linesDone] {
+                        if (m_progress)
+                            m_progress(linesDone);
                     },
                     Qt::QueuedConnection);
             });
         } catch (...) {
             error = std::current_exception();
         }
-        finished.store(true);
+        m_ended.store(true);
         QMetaObject::invokeMethod(
-            &receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+            this, [this, result = std::move(result), error]() mutable { finish(std::move(result), error); },
+            Qt::QueuedConnection);
     });
-    // User input too: the window's stop and the window manager's close must reach the
-    // window (X11 counts the close request as user input). The window disables its
-    // other controls meanwhile.
-    loop.exec();
-    // Either the job finished or the application is quitting (which ends every local
-    // loop at once); in the latter case stop the transfer before waiting for it.
-    if (!finished.load())
-        cancel();
-    worker.join();
-    if (error)
-        std::rethrow_exception(error);
-    return result;
+}
+
+void ThreadedBatchExecutor::finish(BatchResult result, std::exception_ptr error)
+{
+    m_worker.join();
+    // done may start the next job, so this one is forgotten first.
+    const Done done = std::exchange(m_done, {});
+    m_progress = {};
+    m_cancel = {};
+    done(std::move(result), error);
 }
 
 } // namespace pixtrawl

@@ -2,16 +2,37 @@
 
 #include "BatchExecutor.h"
 
+#include <QObject>
+
+#include <atomic>
+#include <thread>
+
 namespace pixtrawl {
 
-// Fetches on a worker thread while the calling (window) thread runs a local event loop:
-// the window repaints, shows progress and takes the stop; the caller disables what
-// could change the list mid-run. If the application quits meanwhile (the window was closed),
-// the batch is cancelled and waited for, so no transfer outlives the command.
+// Fetches on a worker thread and reports progress and the end through queued calls to
+// the thread that started the job, which goes on running its event loop: the window
+// repaints, shows progress and takes the stop. Destroyed while a job runs (the program
+// ends), it cancels the job and waits for it, so no transfer outlives the window.
 // Needs a QCoreApplication.
-class ThreadedBatchExecutor final : public BatchExecutor {
+class ThreadedBatchExecutor final
+    : public QObject
+    , public BatchExecutor {
 public:
-    BatchResult Execute(const Job& job, const ProgressFunction& progress, const std::function<void()>& cancel) override;
+    explicit ThreadedBatchExecutor(QObject* parent = nullptr) : QObject(parent) {}
+    ~ThreadedBatchExecutor() override;
+
+    void Start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel) override;
+    bool running() const { return m_worker.joinable(); }
+
+private:
+    // Called on this object's thread when the worker has ended.
+    void finish(BatchResult result, std::exception_ptr error);
+
+    std::thread m_worker;
+    std::atomic<bool> m_ended{false};
+    ProgressFunction m_progress;
+    Done m_done;
+    std::function<void()> m_cancel;
 };
 
 } // namespace pixtrawl

@@ -96,7 +96,7 @@ TEST_F(DownloadButtonTest, download_savesEachPictureUnderItsLineNumberAndSaysWha
                   "\r\n" + m_server.Url("/e.gif") + "\r\n");
     PickBase();
 
-    click("downloadButton");
+    download();
 
     EXPECT_TRUE(std::filesystem::exists(DayFolder() / "0.jpg"));
     EXPECT_FALSE(std::filesystem::exists(DayFolder() / "1.jpg"));
@@ -129,7 +129,7 @@ TEST_F(DownloadButtonTest, download_namesTheDayFolderByTheWindowsStampWhateverTh
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
     PickBase();
 
-    click("downloadButton");
+    download();
 
     EXPECT_TRUE(std::filesystem::exists(DayFolder() / "0.jpg"));
     EXPECT_FALSE(std::filesystem::exists(m_base.Path() / "KtImg19990101"));
@@ -140,7 +140,7 @@ TEST_F(DownloadButtonTest, download_allSavedSaysOnlyThatItIsDone)
     m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
     PickBase();
-    click("downloadButton");
+    download();
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text,
               QStringLiteral("图片下载完成！\n已保存 1 张到 ") + QFile::decodeName(DayFolder().c_str()));
@@ -152,7 +152,7 @@ TEST_F(DownloadButtonTest, download_cancelledPickerMakesNothing)
     m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
     m_window->desktop().SetNextFolder(QString());
-    click("downloadButton");
+    download();
     EXPECT_TRUE(ShownBoxes().empty());
     EXPECT_TRUE(m_window->desktop().OpenedFolders().empty());
     EXPECT_EQ(m_server.TotalRequestCount(), 0);
@@ -163,7 +163,7 @@ TEST_F(DownloadButtonTest, download_emptyListSaysSoBeforeMakingAFolder)
 {
     SetSourceList("");
     PickBase();
-    click("downloadButton");
+    download();
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("没有可下载的图片地址！"));
     EXPECT_FALSE(std::filesystem::exists(DayFolder()));
@@ -178,7 +178,7 @@ TEST_F(DownloadButtonTest, download_folderThatCannotBeMadeIsAnErrorNamingIt)
     std::fclose(blocker);
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
     m_window->desktop().SetNextFolder(QFile::decodeName(file.c_str()));
-    click("downloadButton");
+    download();
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(ShownBoxes()[0].text.contains(QFile::decodeName((file / "KtImg20260921").c_str())));
@@ -203,7 +203,7 @@ TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEnd
         click("downloadButton"); // now "停止下载"
     });
 
-    click("downloadButton");
+    download();
 
     EXPECT_EQ(captionWhileRunning, QStringLiteral("停止下载"));
     EXPECT_EQ(enabledWhileRunning, std::vector<std::string>{});
@@ -223,7 +223,7 @@ TEST_F(DownloadButtonTest, download_closingTheWindowStopsTheRunWithoutAnotherBox
     ListWithAStall();
     WhenRequested("/stall.jpg", [&] { m_window->close(); });
 
-    click("downloadButton");
+    download();
 
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_TRUE(ShownBoxes().empty());
@@ -242,7 +242,7 @@ TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheS
     WhenRequested("/b.png", [&] { m_server.Serve("/b.png", CannedResponse::Body(FakePng())); });
     m_boxes.SetNextAnswer(QMessageBox::Yes);
 
-    click("downloadButton");
+    download();
 
     ASSERT_EQ(ShownBoxes().size(), 2u);
     EXPECT_EQ(ShownBoxes()[1].text,
@@ -259,7 +259,7 @@ TEST_F(DownloadButtonTest, download_aFolderTheDesktopCannotShowIsSaidInTheStatus
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
     PickBase();
 
-    click("downloadButton");
+    download();
 
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::NoIcon);
@@ -287,7 +287,7 @@ TEST_F(DownloadButtonTest, originalsBox_standsUncheckedBesideTheDownloadButtonAn
         enabledWhileRunning = box->isEnabled();
         click("downloadButton");
     });
-    click("downloadButton");
+    download();
 
     EXPECT_FALSE(enabledWhileRunning);
     EXPECT_TRUE(box->isEnabled());
@@ -303,7 +303,7 @@ TEST_F(DownloadButtonTest, originalsBox_checkedDownloadsTheOriginalsAndSaysHowMa
         m_server.Url("/i1/O1CN01a_!!2.jpg_430x430q90.jpg") + "\r\n" + m_server.Url("/i1/b.png_.webp") + "\r\n";
     SetSourceList(list);
     PickBase();
-    click("downloadButton");
+    download();
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text,
               QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(DayFolder().c_str()));
@@ -311,7 +311,7 @@ TEST_F(DownloadButtonTest, originalsBox_checkedDownloadsTheOriginalsAndSaysHowMa
 
     find<QCheckBox>("originalsBox")->setChecked(true);
     PickBase();
-    click("downloadButton");
+    download();
 
     const std::filesystem::path second = DayFolder().string() + "-2";
     ASSERT_EQ(ShownBoxes().size(), 2u);
@@ -355,9 +355,9 @@ TEST(DownloadProgressBar, anEmptyRangeShowsAFullBarNeverTheBusyOne)
         bar->resize(300, 19);
         bar->setTextVisible(false); // the texts differ; the fills must not
     }
-    empty.SetTotal(0);
+    empty.SetTotal(0, ProgressBar::Label::Count);
     empty.SetPosition(0);
-    full.SetTotal(7);
+    full.SetTotal(7, ProgressBar::Label::Count);
     full.SetPosition(7);
 
     EXPECT_EQ(empty.grab().toImage(), full.grab().toImage());

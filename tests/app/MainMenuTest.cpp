@@ -32,7 +32,7 @@ protected:
     {
         SetSourceList("no picture\r\n");
         m_window->desktop().SetNextFolder(base);
-        click("downloadButton");
+        download();
     }
 
     pixtrawl::testing::TempFolder m_base;

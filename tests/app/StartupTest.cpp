@@ -44,6 +44,7 @@ TEST_F(StartupTest, rightAfterStart_theWindowStandsInTheCustomModeWithEmptyLists
     EXPECT_EQ(progress->value(), 0);
     EXPECT_EQ(progress->minimum(), 0);
     EXPECT_EQ(progress->maximum(), 100);
+    EXPECT_EQ(progress->text(), ""); // no count before any download
     EXPECT_TRUE(find<QWidget>("downloadButton")->isEnabled());
     EXPECT_TRUE(find<QWidget>("sourceList")->isEnabled());
     EXPECT_TRUE(ImageEntries().empty());

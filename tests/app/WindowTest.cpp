@@ -1,12 +1,14 @@
 #include "WindowTest.h"
 
 #include "CodeAreaEdit.h"
+#include "DownloadController.h"
 #include "ImageListModel.h"
 #include "ImageListView.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
 
 #include <QAbstractButton>
+#include <QTest>
 
 namespace pixtrawl::test {
 
@@ -61,5 +63,13 @@ std::string WindowTest::HostFilter() const { return Panel(3).toStdString(); }
 QString WindowTest::Panel(int panel) const { return find<StatusPanels>("statusBar")->PanelText(panel); }
 
 void WindowTest::click(const char* buttonName) { find<QAbstractButton>(buttonName)->click(); }
+
+void WindowTest::download()
+{
+    click("downloadButton");
+    const auto* downloads = m_window->findChild<DownloadController*>(QStringLiteral("downloads"));
+    ASSERT_NE(downloads, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([downloads] { return !downloads->busy(); }, 30'000));
+}
 
 } // namespace pixtrawl::test

@@ -53,6 +53,8 @@ protected:
     QString Panel(int panel) const;
     const std::vector<MessageBoxSeam::Box>& ShownBoxes() const { return m_boxes.Answered(); }
     void click(const char* buttonName);
+    // Clicks "下载保存" and waits for the run to end, its closing boxes included.
+    void download();
 
     MessageBoxSeam m_boxes;
     RecordingPane* m_pane = nullptr;

@@ -169,7 +169,7 @@ class CancellingExecutor final : public BatchExecutor {
 public:
     explicit CancellingExecutor(testing::TestHttpServer& server) : m_server(server) {}
 
-    BatchResult Execute(const Job& job, const ProgressFunction& progress, const std::function<void()>& cancel) override
+    void Start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel) override
     {
         std::thread closer([&] {
             if (m_server.WaitForRequest("/stall.jpg", 10s))
@@ -177,7 +177,7 @@ public:
         });
         BatchResult result = job(progress);
         closer.join();
-        return result;
+        done(std::move(result), {});
     }
 
     // Called in place of the executor's own cancel (the user's stop, or the window's close).

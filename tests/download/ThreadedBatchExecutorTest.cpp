@@ -1,6 +1,7 @@
 #include "download/ThreadedBatchExecutor.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace pixtrawl {
@@ -37,76 +40,116 @@ private:
     bool m_raised = false;
 };
 
-TEST(ThreadedBatchExecutor, runsTheJobElsewhereAndDeliversProgressOnTheCallingThreadInOrder)
+BatchResult Saved(std::ptrdiff_t count)
+{
+    BatchResult result;
+    result.saved = count;
+    return result;
+}
+
+TEST(ThreadedBatchExecutor, runsTheJobElsewhereAndDeliversProgressAndTheEndOnTheCallingThreadInOrder)
 {
     ThreadedBatchExecutor executor;
     const std::thread::id caller = std::this_thread::get_id();
     std::thread::id jobThread;
     std::vector<std::ptrdiff_t> seen;
     bool allOnCaller = true;
+    std::optional<BatchResult> result;
 
-    const BatchResult result = executor.Execute(
+    executor.Start(
         [&](const ProgressFunction& progress) {
             jobThread = std::this_thread::get_id();
             for (std::ptrdiff_t done = 1; done <= 3; ++done)
                 progress(done);
-            BatchResult r;
-            r.saved = 3;
-            return r;
+            return Saved(3);
         },
         [&](std::ptrdiff_t done) {
             allOnCaller &= std::this_thread::get_id() == caller;
             seen.push_back(done);
         },
+        [&](BatchResult end, std::exception_ptr) {
+            allOnCaller &= std::this_thread::get_id() == caller;
+            seen.push_back(-1);
+            result = end;
+        },
         [] {});
+    // Start returns at once: the end comes through the event loop.
+    EXPECT_FALSE(result.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10'000));
 
-    EXPECT_EQ(result.saved, 3);
+    EXPECT_EQ(result->saved, 3);
     EXPECT_NE(jobThread, caller);
     EXPECT_TRUE(allOnCaller);
-    EXPECT_EQ(seen, (std::vector<std::ptrdiff_t>{1, 2, 3}));
+    EXPECT_EQ(seen, (std::vector<std::ptrdiff_t>{1, 2, 3, -1}));
+    EXPECT_FALSE(executor.running());
 }
 
-TEST(ThreadedBatchExecutor, keepsHandlingTheCallingThreadsEventsWhileTheJobRuns)
+TEST(ThreadedBatchExecutor, anErrorOfTheJobReachesTheEndAndTheNextJobMayStartFromIt)
 {
     ThreadedBatchExecutor executor;
-    Signal timerFired;
-    // Only a running event loop on this thread can fire the timer the job waits for.
-    QTimer::singleShot(0, [&] { timerFired.Raise(); });
+    std::string message;
+    std::optional<BatchResult> second;
 
-    const BatchResult result = executor.Execute(
-        [&](const ProgressFunction&) {
-            BatchResult r;
-            r.saved = timerFired.WaitFor(10s) ? 1 : 0;
-            return r;
-        },
-        {}, [] {});
+    executor.Start([](const ProgressFunction&) -> BatchResult { throw std::runtime_error("disk gone"); }, {},
+                   [&](BatchResult, std::exception_ptr error) {
+                       try {
+                           std::rethrow_exception(error);
+                       } catch (const std::runtime_error& e) {
+                           message = e.what();
+                       }
+                       executor.Start([](const ProgressFunction&) { return Saved(1); }, {},
+                                      [&](BatchResult end, std::exception_ptr) { second = end; }, [] {});
+                   },
+                   [] {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, 10'000));
 
-    EXPECT_EQ(result.saved, 1);
+    EXPECT_EQ(message, "disk gone");
+    EXPECT_EQ(second->saved, 1);
 }
 
-TEST(ThreadedBatchExecutor, cancelsAndWaitsForTheJobWhenTheApplicationQuitsMidRun)
+TEST(ThreadedBatchExecutor, destroyedMidRunItCancelsAndWaitsForTheJobAndReportsNothing)
 {
-    ThreadedBatchExecutor executor;
     Signal cancelled;
     std::atomic<bool> jobEnded{false};
-    BatchResult result;
-    // Inside the application's own loop, as in the program: closing the last window quits it.
-    QTimer::singleShot(0, [&] {
-        result = executor.Execute(
-            [&](const ProgressFunction&) {
-                QMetaObject::invokeMethod(
-                    qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-                BatchResult r;
-                r.cancelled = cancelled.WaitFor(10s);
+    bool reported = false;
+    {
+        ThreadedBatchExecutor executor;
+        Signal jobStarted;
+        executor.Start(
+            [&](const ProgressFunction& progress) {
+                jobStarted.Raise();
+                progress(1);
+                const bool stopped = cancelled.WaitFor(10s);
                 jobEnded = true;
-                return r;
+                BatchResult result;
+                result.cancelled = stopped;
+                return result;
             },
-            {}, [&] { cancelled.Raise(); });
-        EXPECT_TRUE(jobEnded.load()); // the job has ended before Execute returns
-    });
-    QCoreApplication::exec();
+            [&](std::ptrdiff_t) { reported = true; }, [&](BatchResult, std::exception_ptr) { reported = true; },
+            [&] { cancelled.Raise(); });
+        ASSERT_TRUE(jobStarted.WaitFor(10s));
+    }
+    EXPECT_TRUE(jobEnded.load()); // the job has ended before the executor is gone
+    EXPECT_TRUE(cancelled.WaitFor(0ms));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reported);
+}
 
-    EXPECT_TRUE(result.cancelled);
+TEST(ThreadedBatchExecutor, aSecondJobWhileOneRunsIsRefused)
+{
+    ThreadedBatchExecutor executor;
+    Signal release;
+    bool ended = false;
+    executor.Start(
+        [&](const ProgressFunction&) {
+            release.WaitFor(10s);
+            return Saved(0);
+        },
+        {}, [&](BatchResult, std::exception_ptr) { ended = true; }, [] {});
+
+    EXPECT_THROW(executor.Start([](const ProgressFunction&) { return Saved(0); }, {}, {}, {}), std::logic_error);
+    release.Raise();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 10'000));
 }
 
 } // namespace

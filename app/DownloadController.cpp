@@ -1,0 +1,69 @@
+#include "DownloadController.h"
+
+#include "CommandGuard.h"
+#include "download/DownloadCommand.h"
+#include "download/ThreadedBatchExecutor.h"
+#include "extract/LineList.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace pixtrawl {
+
+DownloadController::DownloadController(DownloadCommandUi& ui, CodePage codePage, QObject* parent)
+    : QObject(parent), m_ui(ui), m_codePage(std::move(codePage))
+{
+}
+
+DownloadController::~DownloadController()
+{
+    // The worker uses the command: it has to end before the command goes.
+    m_executor.reset();
+    m_command.reset();
+}
+
+void DownloadController::start(const LineList& source, const std::string& dayStamp, PictureChoice choice)
+{
+    if (m_busy)
+        throw std::logic_error("A download is already running");
+    m_command.reset();
+    m_executor = std::make_unique<ThreadedBatchExecutor>();
+    m_command = std::make_unique<DownloadCommand>(m_ui, *m_executor, m_codePage, m_settings);
+    m_command->SetPictureChoice(choice);
+    m_busy = true;
+    try {
+        m_command->Start(source, dayStamp, [this](DownloadCommandResult result, std::exception_ptr error) {
+            const bool used = result.end == DownloadCommandEnd::Completed || result.end == DownloadCommandEnd::Stopped;
+            finish(result.folder, used, error);
+        });
+    } catch (...) {
+        m_busy = false;
+        throw;
+    }
+}
+
+void DownloadController::stop()
+{
+    if (m_busy)
+        m_command->RequestStop();
+}
+
+void DownloadController::cancel()
+{
+    if (m_busy)
+        m_command->RequestCancel();
+}
+
+void DownloadController::finish(const std::string& folder, bool folderUsed, std::exception_ptr error)
+{
+    m_busy = false;
+    if (folderUsed) {
+        m_lastFolder = QFile::decodeName(QByteArray::fromStdString(folder));
+        emit lastFolderChanged(m_lastFolder);
+    }
+    if (error)
+        emit failed(CommandGuard::MessageOf(error));
+}
+
+} // namespace pixtrawl

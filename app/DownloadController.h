@@ -1,0 +1,64 @@
+#pragma once
+
+#include "download/DownloadBatch.h"
+#include "download/DownloadSettings.h"
+#include "extract/CodePage.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace pixtrawl {
+
+class DownloadCommand;
+class DownloadCommandUi;
+class LineList;
+class ThreadedBatchExecutor;
+
+// The window's "下载保存": runs one download at a time on a worker thread while the
+// window goes on, takes the user's stop and the window's close, and keeps the folder of
+// the last run. The command's boxes, picker and progress go through the given ui, which
+// must outlive the controller.
+class DownloadController final : public QObject {
+    Q_OBJECT
+public:
+    DownloadController(DownloadCommandUi& ui, CodePage codePage, QObject* parent = nullptr);
+    // A run that still fetches is cancelled and waited for: no transfer outlives the window.
+    ~DownloadController() override;
+
+    // Starts a download of the list into the day's folder below the folder the user
+    // picks. One run at a time: start while busy is refused.
+    void start(const LineList& source, const std::string& dayStamp, PictureChoice choice);
+    // The user's stop: the run ends and says what it saved.
+    void stop();
+    // The window closes: the run ends without another word.
+    void cancel();
+    // From the start to the run's end, its closing boxes included.
+    bool busy() const { return m_busy; }
+
+    // The limits of each picture of the next runs.
+    void setSettings(const DownloadSettings& settings) { m_settings = settings; }
+    // The folder that the last run used; empty before the first.
+    const QString& lastFolder() const { return m_lastFolder; }
+
+signals:
+    void lastFolderChanged(const QString& folder);
+    // An error ended the run; the message is for the error box.
+    void failed(const QString& message);
+
+private:
+    void finish(const std::string& folder, bool folderUsed, std::exception_ptr error);
+
+    DownloadCommandUi& m_ui;
+    CodePage m_codePage;
+    DownloadSettings m_settings;
+    // Kept after a run until the next starts: a run ends inside their own calls.
+    std::unique_ptr<ThreadedBatchExecutor> m_executor;
+    std::unique_ptr<DownloadCommand> m_command;
+    bool m_busy = false;
+    QString m_lastFolder;
+};
+
+} // namespace pixtrawl
