@@ -2,6 +2,7 @@
 
 #include "AboutText.h"
 #include "CodeAreaEdit.h"
+#include "CodeSide.h"
 #include "DownloadController.h"
 #include "WindowDownloadUi.h"
 #include "download/DownloadTexts.h"
@@ -14,6 +15,8 @@
 #include "SnapSplitter.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
+#include "TopStrip.h"
+#include "WidgetParts.h"
 #include "WindowCaptureTarget.h"
 #include "WindowLook.h"
 #include "capture/BrowserError.h"
@@ -54,58 +57,14 @@
 
 namespace pixtrawl {
 
+using namespace WidgetParts;
+
 namespace {
 
 constexpr int ClientWidth = 1084;
 constexpr int ClientHeight = 662;
 constexpr int DayStampPanel = 2;
 constexpr int HostFilterPanel = 3;
-constexpr std::string_view ParseCaptionUtf8 = "解析地址";
-constexpr std::string_view StopWaitingUtf8 = "停止等待";
-
-void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-// A panel filled with its own colour.
-template <class Panel>
-Panel* MakePanel(QWidget* parent, const char* name, const QColor& colour)
-{
-    auto* panel = new Panel(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setAutoFillBackground(true);
-    Colour(panel, QPalette::Window, colour);
-    return panel;
-}
-
-template <class Control>
-Control* Named(Control* control, const char* name)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-QVBoxLayout* Column(QWidget* parent)
-{
-    auto* column = new QVBoxLayout(parent);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
-}
-
-QLabel* TitleStrip(QWidget* parent, const char* name, const char* utf8Caption)
-{
-    auto* strip = MakePanel<QLabel>(parent, name, WindowLook::WindowFrame());
-    strip->setText(QString::fromUtf8(utf8Caption));
-    strip->setAlignment(Qt::AlignCenter);
-    strip->setFont(WindowLook::SansFont(11, true));
-    Colour(strip, QPalette::WindowText, Qt::white);
-    strip->setFixedHeight(30);
-    return strip;
-}
 
 } // namespace
 
@@ -161,90 +120,25 @@ const QString& MainWindow::lastDownloadFolder() const { return m_downloads->last
 
 void MainWindow::buildLayout()
 {
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    QVBoxLayout* clientColumn = Column(client);
+    auto* client = Named(new QWidget(this), "client");
+    auto* topStrip = new TopStrip(m_codePage, client);
+    m_parseButton = topStrip->parseButton();
+    m_downloadButton = topStrip->downloadButton();
+    m_originalsBox = topStrip->originalsBox();
+    m_itemAddressBox = topStrip->itemAddressBox();
+    m_modeButtons = topStrip->modeButtons();
 
-    // Top strip: the four modes, the item address box and the two main buttons at fixed places.
-    auto* topStrip = MakePanel<QFrame>(client, "topStrip", WindowLook::WindowBackground());
-    topStrip->setFixedHeight(49);
-    auto place = [](auto* control, const char* name, int left, int top, int width, int height) {
-        Named(control, name)->setGeometry(left, top, width, height);
-        return control;
-    };
-    m_parseButton = place(new QPushButton(FromUtf8(ParseCaptionUtf8), topStrip), "parseButton", 505, 10, 90, 28);
-    m_downloadButton = place(new QPushButton(FromUtf8("下载保存"), topStrip), "downloadButton", 600, 10, 90, 28);
-    // Unchecked at start: the pictures as the list names them, unless the user asks for more.
-    m_originalsBox = new QCheckBox(FromUtf8("下载原图"), topStrip);
-    place(m_originalsBox, "originalsBox", 700, 10, m_originalsBox->sizeHint().width(), 28);
-    m_itemAddressBox = place(new QLineEdit(topStrip), "itemAddressBox", 321, 13, 176, 21);
-    m_itemAddressBox->setText(ToQString(ExampleItemAddress, m_codePage));
-    m_itemAddressBox->setCursorPosition(0);
-    m_modeButtons = new QButtonGroup(this);
-    auto addModeButton = [&](ExtractionMode mode, const char* utf8Caption, const char* name, QRect place) {
-        auto* button = Named(new QRadioButton(FromUtf8(utf8Caption), topStrip), name);
-        button->setGeometry(place);
-        m_modeButtons->addButton(button, static_cast<int>(mode));
-    };
-    addModeButton(ExtractionMode::Custom, "自定义", "customModeButton", {17, 14, 55, 20});
-    addModeButton(ExtractionMode::HomePage, "首页图片", "homePageModeButton", {77, 14, 68, 20});
-    addModeButton(ExtractionMode::MainPicture, "淘宝主图", "mainPictureModeButton", {151, 15, 70, 17});
-    addModeButton(ExtractionMode::ItemPage, "淘宝宝贝地址", "itemPageModeButton", {226, 15, 89, 17});
-
-    // Left side: code area, preview caption and the two list tabs.
-    auto* leftSide = Named(new QFrame, "leftSide");
-    QVBoxLayout* leftColumn = Column(leftSide);
-    auto* codeAreaTitle = TitleStrip(leftSide, "codeAreaTitle", "自定义含图片HTML代码区");
-    m_codeArea = Named(new CodeAreaEdit(m_codePage, leftSide), "codeArea");
-    m_codeArea->setFixedHeight(226);
-    m_codeArea->setFont(WindowLook::CodeFont(12));
-    Colour(m_codeArea, QPalette::Base, WindowLook::MoneyGreen());
-    m_codeArea->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* pictureListTitle = TitleStrip(leftSide, "pictureListTitle", "图片地址预览，鼠标点击相应网址预览图像");
-    auto* listsPanel = MakePanel<QFrame>(leftSide, "listsPanel", WindowLook::ScrollBar());
-    leftColumn->addWidget(codeAreaTitle);
-    leftColumn->addWidget(m_codeArea);
-    leftColumn->addWidget(pictureListTitle);
-    leftColumn->addWidget(listsPanel, 1);
-
-    m_listTabs = Named(new QTabWidget(listsPanel), "listTabs");
-    Column(listsPanel)->addWidget(m_listTabs);
-
-    m_pictureListTab = Named(new QWidget, "pictureListTab");
-    m_pictureList = Named(new ImageListView(m_pictureListTab), "pictureList");
-    m_pictureEntries = new ImageListModel(m_codePage, m_pictureList);
-    m_pictureList->setModel(m_pictureEntries);
-    m_pictureList->setFont(WindowLook::CodeFont(11));
-    Colour(m_pictureList, QPalette::Base, WindowLook::MoneyGreen());
-    Column(m_pictureListTab)->addWidget(m_pictureList);
-
-    auto* sourceListTab = Named(new QWidget, "sourceListTab");
-    auto* sourceButtons = MakePanel<QFrame>(sourceListTab, "sourceButtons", WindowLook::Menu());
-    sourceButtons->setFixedHeight(27);
-    auto* buttons = new QHBoxLayout(sourceButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    buttons->addStretch(1);
-    auto stripButton = [sourceButtons, buttons](const char* name, const char* utf8Caption) {
-        auto* button = Named(new QPushButton(FromUtf8(utf8Caption), sourceButtons), name);
-        button->setFixedSize(80, 27);
-        buttons->addWidget(button);
-        return button;
-    };
-    m_correctErrorsButton = stripButton("correctErrorsButton", "纠错");
-    m_addHttpPrefixButton = stripButton("addHttpPrefixButton", "补http://");
-    m_removeNonPicturesButton = stripButton("removeNonPicturesButton", "去非图");
-    m_confirmChangesButton = stripButton("confirmChangesButton", "确定修改");
-    m_sourceList = Named(new SourceListEdit(m_codePage, sourceListTab), "sourceList");
-    m_sourceList->setFont(WindowLook::CodeFont(11));
-    Colour(m_sourceList, QPalette::Base, WindowLook::InactiveCaption());
-    QVBoxLayout* sourceColumn = Column(sourceListTab);
-    sourceColumn->addWidget(sourceButtons);
-    sourceColumn->addWidget(m_sourceList, 1);
-
-    m_listTabs->addTab(m_pictureListTab, FromUtf8("图片列表"));
-    m_listTabs->addTab(sourceListTab, FromUtf8("图片源码"));
-    m_listTabs->setCurrentWidget(sourceListTab);
+    auto* codeSide = new CodeSide(m_codePage);
+    m_codeArea = codeSide->codeArea();
+    m_listTabs = codeSide->listTabs();
+    m_pictureListTab = codeSide->pictureListTab();
+    m_pictureList = codeSide->pictureList();
+    m_pictureEntries = codeSide->pictureEntries();
+    m_sourceList = codeSide->sourceList();
+    m_correctErrorsButton = codeSide->correctErrorsButton();
+    m_addHttpPrefixButton = codeSide->addHttpPrefixButton();
+    m_removeNonPicturesButton = codeSide->removeNonPicturesButton();
+    m_confirmChangesButton = codeSide->confirmChangesButton();
 
     // Right side: the browser pane in a raised frame.
     auto* browserFrame = Named(new QFrame, "browserFrame");
@@ -255,7 +149,7 @@ void MainWindow::buildLayout()
     m_browserPane->setObjectName(QStringLiteral("browserPane"));
     paneColumn->addWidget(m_browserPane);
 
-    m_splitter = Named(new SnapSplitter(leftSide, browserFrame, client), "splitter");
+    m_splitter = Named(new SnapSplitter(codeSide, browserFrame, client), "splitter");
     m_splitter->setStyleSheet(
         QStringLiteral("QSplitter#splitter::handle { background-color: %1; }").arg(WindowLook::ScrollBar().name()));
     m_splitter->setSizes({501, 579});
@@ -263,6 +157,7 @@ void MainWindow::buildLayout()
     m_progressBar = Named(new ProgressBar(client), "progressBar");
     m_progressBar->setFixedHeight(19);
 
+    QVBoxLayout* clientColumn = Column(client);
     clientColumn->addWidget(topStrip);
     clientColumn->addWidget(m_splitter, 1);
     clientColumn->addWidget(m_progressBar);
@@ -645,7 +540,7 @@ void MainWindow::showWaiting(bool waiting)
 
 void MainWindow::setDownloadRunning(bool running)
 {
-    m_downloadButton->setText(FromUtf8(running ? "停止下载" : "下载保存"));
+    m_downloadButton->setText(FromUtf8(running ? StopDownloadUtf8 : DownloadCaptionUtf8));
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_parseButton, m_originalsBox, m_itemAddressBox, m_splitter, menuBar()})
         control->setEnabled(!running);

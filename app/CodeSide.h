@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFrame>
+
+class QPushButton;
+class QTabWidget;
+
+namespace pixtrawl {
+
+class CodeAreaEdit;
+class CodePage;
+class ImageListModel;
+class ImageListView;
+class SourceListEdit;
+
+// The left side of the window: the code area under its caption, and below the preview
+// caption the two lists in tabs, "图片列表" and "图片源码" with the source list's
+// buttons. It only holds them; the window connects them.
+class CodeSide final : public QFrame {
+    Q_OBJECT
+public:
+    CodeSide(const CodePage& codePage, QWidget* parent = nullptr);
+
+    CodeAreaEdit* codeArea() const { return m_codeArea; }
+    QTabWidget* listTabs() const { return m_listTabs; }
+    QWidget* pictureListTab() const { return m_pictureListTab; }
+    ImageListView* pictureList() const { return m_pictureList; }
+    ImageListModel* pictureEntries() const { return m_pictureEntries; }
+    SourceListEdit* sourceList() const { return m_sourceList; }
+    QPushButton* correctErrorsButton() const { return m_correctErrorsButton; }
+    QPushButton* addHttpPrefixButton() const { return m_addHttpPrefixButton; }
+    QPushButton* removeNonPicturesButton() const { return m_removeNonPicturesButton; }
+    QPushButton* confirmChangesButton() const { return m_confirmChangesButton; }
+
+private:
+    QWidget* makePictureListTab(const CodePage& codePage);
+    QWidget* makeSourceListTab(const CodePage& codePage);
+
+    CodeAreaEdit* m_codeArea = nullptr;
+    QTabWidget* m_listTabs = nullptr;
+    QWidget* m_pictureListTab = nullptr;
+    ImageListView* m_pictureList = nullptr;
+    ImageListModel* m_pictureEntries = nullptr;
+    SourceListEdit* m_sourceList = nullptr;
+    QPushButton* m_correctErrorsButton = nullptr;
+    QPushButton* m_addHttpPrefixButton = nullptr;
+    QPushButton* m_removeNonPicturesButton = nullptr;
+    QPushButton* m_confirmChangesButton = nullptr;
+};
+
+} // namespace pixtrawl

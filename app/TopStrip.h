@@ -1,0 +1,51 @@
+#pragma once
+
+#include "extract/ExtractionMode.h"
+
+#include <QFrame>
+
+#include <string_view>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace pixtrawl {
+
+class CodePage;
+
+// The main buttons' captions, which change while the window waits or downloads.
+inline constexpr std::string_view ParseCaptionUtf8 = "解析地址";
+inline constexpr std::string_view StopWaitingUtf8 = "停止等待";
+inline constexpr std::string_view DownloadCaptionUtf8 = "下载保存";
+inline constexpr std::string_view StopDownloadUtf8 = "停止下载";
+
+// The strip above the work area: the four modes, the item address box and the two
+// main buttons, each at a fixed place. It only holds them; the window connects them.
+class TopStrip final : public QFrame {
+    Q_OBJECT
+public:
+    TopStrip(const CodePage& codePage, QWidget* parent);
+
+    QPushButton* parseButton() const { return m_parseButton; }
+    QPushButton* downloadButton() const { return m_downloadButton; }
+    // "下载原图": downloads and previews take each picture's original.
+    QCheckBox* originalsBox() const { return m_originalsBox; }
+    QLineEdit* itemAddressBox() const { return m_itemAddressBox; }
+    // Its ids are the modes.
+    QButtonGroup* modeButtons() const { return m_modeButtons; }
+    QAbstractButton* modeButton(ExtractionMode mode) const;
+
+private:
+    void addModeButton(ExtractionMode mode, const char* utf8Caption, const char* name, const QRect& place);
+
+    QPushButton* m_parseButton = nullptr;
+    QPushButton* m_downloadButton = nullptr;
+    QCheckBox* m_originalsBox = nullptr;
+    QLineEdit* m_itemAddressBox = nullptr;
+    QButtonGroup* m_modeButtons = nullptr;
+};
+
+} // namespace pixtrawl
