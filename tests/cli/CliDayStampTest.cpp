@@ -1,5 +1,5 @@
 // The command line names the day's folder as the window does, in every locale.
-#include "tests/download/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/DayStampLocales.h"
 #include "tests/support/ProcessRunner.h"
 
