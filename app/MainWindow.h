@@ -53,7 +53,6 @@ public:
                WindowEnvironment environment = WindowEnvironment::FromSystem(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    MessageBoxSeam& boxes() { return m_boxes; }
     DesktopSeam& desktop() { return m_desktop; }
     const CodePage& codePage() const { return m_codePage; }
     // The limits of each picture of "下载保存" (tests shorten them).
