@@ -128,6 +128,20 @@ std::int64_t ParseByteCount(const std::string& option, const std::string& value)
 }
 
 // The stamp becomes part of one folder's name: it may not lead elsewhere.
+// More transfers at once gain nothing once round trips overlap, and each holds a
+// connection and a file.
+constexpr int MaxJobs = 32;
+
+int ParseJobs(const std::string& option, const std::string& value)
+{
+    const bool digits = !value.empty() && value.size() <= 2 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int jobs = digits ? std::stoi(value) : 0;
+    if (jobs < 1 || jobs > MaxJobs)
+        throw UsageError(option + " 需要 1 到 " + std::to_string(MaxJobs) + " 之间的整数：" + value);
+    return jobs;
+}
+
 void CheckDateStamp(const std::string& stamp)
 {
     const bool control = std::any_of(stamp.begin(), stamp.end(),
@@ -171,6 +185,8 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
             settings.stallLimit = ParseSeconds(option, OptionValue(args, i));
         else if (option == "--timeout")
             settings.wholeTimeout = ParseSeconds(option, OptionValue(args, i));
+        else if (option == "--jobs")
+            settings.jobs = ParseJobs(option, OptionValue(args, i));
         else
             throw UsageError("download 不认识的参数：" + option);
     }

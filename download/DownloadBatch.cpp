@@ -2,76 +2,209 @@
 
 #include "DownloadPaths.h"
 #include "DownloadTexts.h"
+#include "PartFile.h"
 #include "UrlDownloader.h"
 #include "WebAddress.h"
 #include "extract/CodePage.h"
 #include "extract/OriginalAddress.h"
 
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+
 namespace pixtrawl {
 namespace {
 
-// Fetches one line's picture into the target as the choice says, counting originals and
-// fallbacks into the result.
-DownloadOutcome FetchPicture(UrlDownloader& downloader, const std::string& address, int folderFd,
-                             const std::string& target, PictureChoice choice, BatchResult& result)
-{
-    if (choice == PictureChoice::OriginalFirst) {
-        const std::string original = OriginalAddress(address);
-        if (original != address) {
-            DownloadOutcome outcome = downloader.DownloadUrlToFile(original, folderFd, target);
-            if (outcome.Saved())
-                ++result.originals;
-            if (outcome.status != DownloadOutcome::Status::Failed)
-                return outcome;
-            // No original there (or not a picture, or too big): the rendition is better than nothing.
-            outcome = downloader.DownloadUrlToFile(address, folderFd, target);
-            if (outcome.Saved())
-                ++result.fellBack;
-            return outcome;
-        }
+// Which address of its line a fetch is after.
+enum class Stage {
+    Own,      // the line's own address
+    Original, // the original behind the line's rendition address
+    FallBack, // the line's own address again, after its original failed
+};
+
+// One batch: hands the downloader the lines' pictures as it has room for them, and
+// turns their ends into the lines' results. An address that several lines hold is
+// fetched once, for the first of them; the others get a copy of its file, or its failure.
+class BatchRun final {
+public:
+    BatchRun(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd, const CodePage& codePage,
+             PictureChoice choice, const ProgressFunction& progress)
+        : m_downloader(downloader),
+          m_lines(lines),
+          m_folderFd(folderFd),
+          m_codePage(codePage),
+          m_choice(choice),
+          m_progress(progress)
+    {
+        m_result.originalsAsked = choice == PictureChoice::OriginalFirst;
     }
-    DownloadOutcome outcome = downloader.DownloadUrlToFile(address, folderFd, target);
-    // An address without a rendition tail is its own original.
-    if (outcome.Saved() && choice == PictureChoice::OriginalFirst)
-        ++result.originals;
-    return outcome;
-}
+
+    BatchResult run()
+    {
+        m_downloader.FetchAll([this] { return next(); },
+                              [this](std::size_t id, DownloadOutcome outcome) { ended(id, std::move(outcome)); });
+        // A cancel that came after the last line changed nothing.
+        m_result.cancelled = m_result.linesDone < static_cast<std::ptrdiff_t>(m_lines.size()) &&
+                             (m_cancelled || m_downloader.CancelRequested());
+        std::stable_sort(m_result.failures.begin(), m_result.failures.end(),
+                         [](const FailedLine& a, const FailedLine& b) { return a.lineNumber < b.lineNumber; });
+        return std::move(m_result);
+    }
+
+private:
+    // An address fetched for its first line, and the later lines that want it too.
+    struct Picture {
+        std::string fileName;
+        bool ended = false;
+        DownloadOutcome outcome;
+        Stage savedFrom = Stage::Own;
+        std::vector<std::size_t> waiting; // indexes of lines
+    };
+    // A fetch that runs, by the index of its line.
+    struct InFlight {
+        std::string address; // the line's own, as a browser sends it
+        Stage stage = Stage::Own;
+    };
+
+    std::optional<UrlDownloader::Fetch> next()
+    {
+        if (!m_again.empty()) {
+            UrlDownloader::Fetch fetch = std::move(m_again.front());
+            m_again.pop_front();
+            return fetch;
+        }
+        while (m_nextLine < m_lines.size()) {
+            const std::size_t index = m_nextLine++;
+            if (std::optional<UrlDownloader::Fetch> fetch = take(index))
+                return fetch;
+        }
+        return std::nullopt;
+    }
+
+    // The fetch that the line needs, or nothing when its result is known at once.
+    std::optional<UrlDownloader::Fetch> take(std::size_t index)
+    {
+        const BatchLine& line = m_lines[index];
+        const auto extension = KindExtension(line.text);
+        // What the kind test saw of a cut line is only its start: the rest may name a picture.
+        if (line.tooLong)
+            return fail(line, std::string(ReasonTooLong));
+        if (!extension) {
+            ++m_result.skipped;
+            return lineDone();
+        }
+        std::string address = WebAddress(m_codePage.ToUtf8(line.text));
+        const std::string fileName = FileName(line.number, *extension);
+        const auto [known, fresh] = m_pictures.try_emplace(address, Picture{fileName, false, {}, Stage::Own, {}});
+        if (!fresh) {
+            if (known->second.ended)
+                copy(index, known->second);
+            else
+                known->second.waiting.push_back(index);
+            return std::nullopt;
+        }
+        Stage stage = Stage::Own;
+        std::string first = address;
+        if (m_choice == PictureChoice::OriginalFirst) {
+            std::string original = OriginalAddress(address);
+            if (original != address) {
+                first = std::move(original);
+                stage = Stage::Original;
+            }
+        }
+        m_inFlight[index] = InFlight{std::move(address), stage};
+        return UrlDownloader::Fetch{index, std::move(first), m_folderFd, fileName};
+    }
+
+    void ended(std::size_t index, DownloadOutcome outcome)
+    {
+        const auto found = m_inFlight.find(index);
+        if (outcome.status == DownloadOutcome::Status::Cancelled) {
+            m_cancelled = true;
+            m_inFlight.erase(found);
+            return;
+        }
+        InFlight& fetch = found->second;
+        Picture& picture = m_pictures.at(fetch.address);
+        // No original there (or not a picture, or too big): the rendition is better than nothing.
+        if (fetch.stage == Stage::Original && !outcome.Saved()) {
+            fetch.stage = Stage::FallBack;
+            m_again.push_back(UrlDownloader::Fetch{index, fetch.address, m_folderFd, picture.fileName});
+            return;
+        }
+        picture.ended = true;
+        picture.outcome = std::move(outcome);
+        picture.savedFrom = fetch.stage;
+        m_inFlight.erase(found);
+        settle(m_lines[index], picture);
+        for (const std::size_t waiting : std::exchange(picture.waiting, {}))
+            copy(waiting, picture);
+    }
+
+    // A later line of the same address: a copy of the first line's file, or its failure.
+    void copy(std::size_t index, const Picture& picture)
+    {
+        const BatchLine& line = m_lines[index];
+        if (picture.outcome.Saved()) {
+            const std::string fileName = FileName(line.number, *KindExtension(line.text));
+            if (const auto error = CopyWithinFolder(m_folderFd, picture.fileName, fileName)) {
+                fail(line, std::string(ReasonCannotWrite) + *error);
+                return;
+            }
+        }
+        settle(line, picture);
+    }
+
+    void settle(const BatchLine& line, const Picture& picture)
+    {
+        if (!picture.outcome.Saved()) {
+            fail(line, picture.outcome.reason);
+            return;
+        }
+        ++m_result.saved;
+        // An address without a rendition tail is its own original.
+        if (m_choice == PictureChoice::OriginalFirst && picture.savedFrom != Stage::FallBack)
+            ++m_result.originals;
+        if (picture.savedFrom == Stage::FallBack)
+            ++m_result.fellBack;
+        lineDone();
+    }
+
+    std::nullopt_t fail(const BatchLine& line, std::string reason)
+    {
+        m_result.failures.push_back({line.number, line.text, std::move(reason)});
+        return lineDone();
+    }
+
+    std::nullopt_t lineDone()
+    {
+        ++m_result.linesDone;
+        if (m_progress)
+            m_progress(m_result.linesDone);
+        return std::nullopt;
+    }
+
+    UrlDownloader& m_downloader;
+    const std::vector<BatchLine>& m_lines;
+    const int m_folderFd;
+    const CodePage& m_codePage;
+    const PictureChoice m_choice;
+    const ProgressFunction& m_progress;
+    BatchResult m_result;
+    std::size_t m_nextLine = 0;
+    bool m_cancelled = false;
+    // Second addresses to fetch before any new line.
+    std::deque<UrlDownloader::Fetch> m_again;
+    std::unordered_map<std::string, Picture> m_pictures;
+    std::unordered_map<std::size_t, InFlight> m_inFlight;
+};
 
 } // namespace
 
 BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd,
                              const CodePage& codePage, PictureChoice choice, const ProgressFunction& progress)
 {
-    BatchResult result;
-    result.originalsAsked = choice == PictureChoice::OriginalFirst;
-    for (const BatchLine& line : lines) {
-        if (downloader.CancelRequested()) {
-            result.cancelled = true;
-            return result;
-        }
-        const auto extension = KindExtension(line.text);
-        if (line.tooLong) {
-            // What the kind test saw is only the line's start: the rest may name a picture.
-            result.failures.push_back({line.number, line.text, std::string(ReasonTooLong)});
-        } else if (extension) {
-            DownloadOutcome outcome = FetchPicture(downloader, WebAddress(codePage.ToUtf8(line.text)), folderFd,
-                                                   FileName(line.number, *extension), choice, result);
-            if (outcome.status == DownloadOutcome::Status::Cancelled) {
-                result.cancelled = true;
-                return result;
-            }
-            if (outcome.Saved())
-                ++result.saved;
-            else
-                result.failures.push_back({line.number, line.text, std::move(outcome.reason)});
-        } else {
-            ++result.skipped;
-        }
-        ++result.linesDone;
-        if (progress)
-            progress(result.linesDone);
-    }
-    return result;
+    return BatchRun(downloader, lines, folderFd, codePage, choice, progress).run();
 }
 
 } // namespace pixtrawl

@@ -27,13 +27,16 @@ enum class PictureChoice {
     OriginalFirst, // the original behind a rendition address, the line's own when that fails
 };
 
-// Walks the lines in order, one download at a time and without retry: each line that
-// the kind test accepts is fetched into the open folder under its line number, from the
-// address a browser would fetch for it. A line cut at the read limit fails, whatever
-// its start holds, instead of being fetched cut or skipped. Stops at a cancel of the downloader, with the current
-// download's file removed. With OriginalFirst a line whose original differs from it is fetched at the original first;
-// when that fails for any reason but a cancel, the line itself is fetched into the same file, whose name still follows
-// the line as written.
+// Fetches the lines' pictures without retry, several at once as the downloader allows:
+// each line that the kind test accepts is fetched into the open folder under its line
+// number, from the address a browser would fetch for it. A line cut at the read limit
+// fails, whatever its start holds, instead of being fetched cut or skipped. Lines that
+// hold the same address share one fetch: the later ones get a copy of its file, or its
+// failure. With OriginalFirst a line whose original differs from it is fetched at the
+// original first; when that fails for any reason but a cancel, the line itself is
+// fetched into the same file, whose name still follows the line as written. progress
+// counts the lines finished; failures come in line order. Stops at a cancel of the
+// downloader, with the running downloads' files removed.
 BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd,
                              const CodePage& codePage, PictureChoice choice, const ProgressFunction& progress);
 

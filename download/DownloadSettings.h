@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace pixtrawl {
 
@@ -19,6 +20,12 @@ struct DownloadSettings {
     // The largest picture, counted in bytes written after any decoding of the body.
     std::int64_t maxPictureBytes = 50 * 1024 * 1024;
     long maxRedirects = 10;
+    // How many pictures are fetched at once: transfers share HTTP/2 connections where
+    // the server offers them, and open at most this many connections to one host.
+    int jobs = 6;
+    // A file of certificates to trust besides the system's (tests' own servers); empty
+    // for none. Certificates are always checked.
+    std::string extraCertificates;
 };
 
 } // namespace pixtrawl

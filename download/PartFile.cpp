@@ -149,3 +149,30 @@ void PartFile::discard()
 }
 
 } // namespace pixtrawl
+
+namespace pixtrawl {
+
+std::optional<std::string> CopyWithinFolder(int folderFd, const std::string& from, const std::string& to)
+{
+    const FileDescriptor source(::openat(folderFd, from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!source.valid())
+        return ErrnoText(errno);
+    PartFile copy(folderFd, to);
+    if (copy.openError())
+        return copy.openError();
+    std::string buffer(64 * 1024, '\0');
+    for (;;) {
+        const ssize_t got = ::read(source.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return ErrnoText(errno);
+        if (got == 0)
+            break;
+        if (!copy.write(std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+            return copy.writeError();
+    }
+    return copy.commit();
+}
+
+} // namespace pixtrawl

@@ -54,4 +54,8 @@ private:
     std::string m_writeError;
 };
 
+// Copies the folder's file from onto the name to, through a part file like a download;
+// the reason when that fails.
+std::optional<std::string> CopyWithinFolder(int folderFd, const std::string& from, const std::string& to);
+
 } // namespace pixtrawl

@@ -1,36 +1,25 @@
 #include "UrlDownloader.h"
 
-#include "CurlReasons.h"
 #include "DownloadTexts.h"
-#include "PartFile.h"
-#include "PictureSignature.h"
-#include "WebAddress.h"
-#include "extract/ProgramInfo.h"
+#include "PictureTransfer.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <map>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace pixtrawl {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PictureTransfer::Clock;
 
-struct EasyCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
 struct MultiCleanup {
     void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
 };
-using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
-
-// One answer's header section may hold at most this much: browsers refuse far less.
-constexpr std::int64_t MaxHeaderBytes = 256 * 1024;
-constexpr int MaxHeaderLines = 1000;
 
 void InitialiseCurlOnce()
 {
@@ -41,113 +30,142 @@ void InitialiseCurlOnce()
     });
 }
 
-DownloadOutcome Failure(std::string_view reason, std::string_view detail = {})
-{
-    return {DownloadOutcome::Status::Failed, std::string(reason) + std::string(detail)};
-}
+DownloadOutcome Cancelled() { return {DownloadOutcome::Status::Cancelled, std::string(ReasonCancelled)}; }
 
 } // namespace
 
 struct UrlDownloader::Curl {
     MultiHandle multi;
-    EasyHandle easy;
+    // Handles of ended transfers, ready for the next ones.
+    std::vector<EasyHandle> idle;
 };
 
-// What the callbacks of one download see.
-struct UrlDownloader::Transfer {
-    Transfer(PartFile& target, std::int64_t maxBytes) : file(target), maxBytes(maxBytes) {}
+// The fetches on the multi handle during one FetchAll.
+class UrlDownloader::Running final {
+public:
+    Running(UrlDownloader& owner, const FetchDone& done) : m_owner(owner), m_done(done) {}
+    ~Running() { endAll(); }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
 
-    PartFile& file;
-    const std::int64_t maxBytes;
-    std::string leadingBytes;
-    bool decided = false;
-    bool notPicture = false;
-    bool writeFailed = false;
-    bool tooBig = false;
-    std::int64_t written = 0;
-    // Bytes that arrived (headers and body) since the low-speed window began.
-    std::int64_t windowBytes = 0;
-    // The header section of the latest answer (a 1xx or a redirect starts another one).
-    std::int64_t headerBytes = 0;
-    int headerLines = 0;
-    bool headersEnded = false;
-    bool headersTooBig = false;
-    bool tooManyHeaders = false;
+    std::size_t count() const { return m_transfers.size(); }
 
-    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
+    void start(const Fetch& fetch)
     {
-        auto& transfer = *static_cast<Transfer*>(user);
-        const std::size_t bytes = size * count;
-        const std::string_view chunk(data, bytes);
-        transfer.windowBytes += static_cast<std::int64_t>(bytes);
-        if (!transfer.decided) {
-            transfer.leadingBytes.append(chunk.substr(0, PictureSignatureBytes - transfer.leadingBytes.size()));
-            if (transfer.leadingBytes.size() >= PictureSignatureBytes) {
-                transfer.decided = true;
-                transfer.notPicture = !LooksLikePicture(transfer.leadingBytes);
-            }
+        Curl& curl = *m_owner.m_curl;
+        EasyHandle handle;
+        if (curl.idle.empty()) {
+            handle = PictureTransfer::MakeHandle(m_owner.m_settings);
+        } else {
+            handle = std::move(curl.idle.back());
+            curl.idle.pop_back();
         }
-        // Returning less than given stops the transfer: no point fetching the rest of a page.
-        if (transfer.notPicture)
-            return 0;
-        // Counted after curl's decoding: a small compressed body can unpack to gigabytes.
-        if (transfer.written + static_cast<std::int64_t>(bytes) > transfer.maxBytes) {
-            transfer.tooBig = true;
-            return 0;
-        }
-        if (!transfer.file.write(chunk)) {
-            transfer.writeFailed = true;
-            return 0;
-        }
-        transfer.written += static_cast<std::int64_t>(bytes);
-        return bytes;
+        auto transfer = std::make_unique<PictureTransfer>(std::move(handle), m_owner.m_settings, fetch.address,
+                                                          fetch.folderFd, fetch.fileName);
+        if (const std::optional<DownloadOutcome> refused = transfer->refused())
+            return finish(fetch.id, std::move(transfer), *refused, false);
+        if (curl_multi_add_handle(curl.multi.get(), transfer->handle()) != CURLM_OK)
+            return finish(fetch.id, std::move(transfer),
+                          {DownloadOutcome::Status::Failed, std::string(ReasonOtherFailure) + "curl_multi_add_handle"},
+                          false);
+        CURL* easy = transfer->handle();
+        m_transfers.emplace(easy, Entry{fetch.id, std::move(transfer)});
     }
 
-    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
+    // Lets curl work, then ends what curl ended and what is over its limits; the time
+    // to wait for more.
+    std::chrono::milliseconds step()
     {
-        auto& transfer = *static_cast<Transfer*>(user);
-        const std::size_t bytes = size * count;
-        const std::string_view line(data, bytes);
-        transfer.windowBytes += static_cast<std::int64_t>(bytes);
-        // A status line behind an ended header section begins the next answer.
-        if (transfer.headersEnded && line.substr(0, 5) == "HTTP/") {
-            transfer.headerBytes = 0;
-            transfer.headerLines = 0;
-            transfer.headersEnded = false;
+        CURLM* multi = m_owner.m_curl->multi.get();
+        int stillRunning = 0;
+        if (curl_multi_perform(multi, &stillRunning) != CURLM_OK) {
+            endAll({DownloadOutcome::Status::Failed, std::string(ReasonOtherFailure) + "curl_multi_perform"});
+            return std::chrono::milliseconds(0);
         }
-        transfer.headerBytes += static_cast<std::int64_t>(bytes);
-        ++transfer.headerLines;
-        if (line == "\r\n" || line == "\n")
-            transfer.headersEnded = true;
-        transfer.headersTooBig = transfer.headerBytes > MaxHeaderBytes;
-        transfer.tooManyHeaders = transfer.headerLines > MaxHeaderLines;
-        return transfer.headersTooBig || transfer.tooManyHeaders ? 0 : bytes;
+        int pending = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &pending)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            const auto found = m_transfers.find(message->easy_handle);
+            if (found == m_transfers.end())
+                continue;
+            Entry entry = std::move(found->second);
+            m_transfers.erase(found);
+            const CURLcode result = message->data.result;
+            // Removing a finished handle keeps its connection cached for the next picture.
+            curl_multi_remove_handle(multi, entry.transfer->handle());
+            const DownloadOutcome outcome = entry.transfer->judge(result);
+            finish(entry.id, std::move(entry.transfer), outcome, true);
+        }
+        return checkLimits();
     }
+
+    // Ends every running fetch: as cancelled, or with the given outcome.
+    void endAll(const DownloadOutcome& outcome = Cancelled())
+    {
+        CURLM* multi = m_owner.m_curl->multi.get();
+        while (!m_transfers.empty()) {
+            Entry entry = std::move(m_transfers.begin()->second);
+            m_transfers.erase(m_transfers.begin());
+            // Removing a handle mid-transfer closes its connection; the part file goes with the transfer.
+            curl_multi_remove_handle(multi, entry.transfer->handle());
+            finish(entry.id, std::move(entry.transfer), outcome, false);
+        }
+    }
+
+private:
+    struct Entry {
+        std::size_t id = 0;
+        std::unique_ptr<PictureTransfer> transfer;
+    };
+
+    std::chrono::milliseconds checkLimits()
+    {
+        const Clock::time_point now = Clock::now();
+        std::chrono::milliseconds wait(1000);
+        std::vector<std::pair<CURL*, DownloadOutcome>> over;
+        for (auto& [handle, entry] : m_transfers) {
+            if (std::optional<DownloadOutcome> failure = entry.transfer->overLimit(now))
+                over.emplace_back(handle, std::move(*failure));
+            else
+                wait = std::min(wait, entry.transfer->untilNextCheck(now));
+        }
+        for (const auto& [handle, outcome] : over) {
+            const auto found = m_transfers.find(handle);
+            Entry entry = std::move(found->second);
+            m_transfers.erase(found);
+            curl_multi_remove_handle(m_owner.m_curl->multi.get(), handle);
+            finish(entry.id, std::move(entry.transfer), outcome, false);
+        }
+        return std::max(wait, std::chrono::milliseconds(1));
+    }
+
+    // Keeps the handle of a cleanly ended transfer for the next one, then reports.
+    void finish(std::size_t id, std::unique_ptr<PictureTransfer> transfer, const DownloadOutcome& outcome,
+                bool reusable)
+    {
+        EasyHandle handle = transfer->releaseHandle();
+        transfer.reset(); // removes the part file unless it was committed
+        if (reusable && handle)
+            m_owner.m_curl->idle.push_back(std::move(handle));
+        m_done(id, outcome);
+    }
+
+    UrlDownloader& m_owner;
+    const FetchDone& m_done;
+    std::map<CURL*, Entry> m_transfers;
 };
 
-UrlDownloader::UrlDownloader(DownloadSettings settings) : m_settings(settings)
+UrlDownloader::UrlDownloader(DownloadSettings settings) : m_settings(std::move(settings))
 {
     InitialiseCurlOnce();
-    m_curl = std::make_unique<Curl>(Curl{MultiHandle(curl_multi_init()), EasyHandle(curl_easy_init())});
-    if (!m_curl->multi || !m_curl->easy)
+    m_settings.jobs = std::max(1, m_settings.jobs);
+    m_curl = std::make_unique<Curl>(Curl{MultiHandle(curl_multi_init()), {}});
+    if (!m_curl->multi)
         throw std::runtime_error("libcurl handles could not be created");
-    CURL* easy = m_curl->easy.get();
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    // Only web addresses: a line naming file: or another scheme must not copy local files,
-    // neither directly nor through a redirect.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, m_settings.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-    // Refuses at once a picture whose announced length is over the limit; the body
-    // callback counts what really arrives.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_settings.maxPictureBytes));
-    static const std::string userAgent = std::string(ProgramName) + "/" + std::string(ProgramVersion);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    CURLM* multi = m_curl->multi.get();
+    curl_multi_setopt(multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(m_settings.jobs));
 }
 
 UrlDownloader::~UrlDownloader() = default;
@@ -158,119 +176,39 @@ void UrlDownloader::Cancel()
     curl_multi_wakeup(m_curl->multi.get());
 }
 
+void UrlDownloader::FetchAll(const NextFetch& next, const FetchDone& done)
+{
+    Running running(*this, done);
+    const auto jobs = static_cast<std::size_t>(m_settings.jobs);
+    while (!m_cancel.load()) {
+        // An end may give next more to do (a line's second address): it is asked each round.
+        while (running.count() < jobs && !m_cancel.load()) {
+            std::optional<Fetch> fetch = next();
+            if (!fetch)
+                break;
+            running.start(*fetch);
+        }
+        if (running.count() == 0)
+            return;
+        const std::size_t before = running.count();
+        const std::chrono::milliseconds wait = running.step();
+        // A fetch that ended makes room for the next at once; otherwise wait for the
+        // network, a limit, or a cancel (curl_multi_wakeup ends the poll).
+        if (running.count() == before && !m_cancel.load())
+            curl_multi_poll(m_curl->multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    }
+    running.endAll();
+}
+
 DownloadOutcome UrlDownloader::DownloadUrlToFile(std::string_view address, int folderFd, const std::string& fileName)
 {
     if (m_cancel.load())
-        return {DownloadOutcome::Status::Cancelled, std::string(ReasonCancelled)};
-    // Only web addresses: a line naming file: or another scheme must not copy local files.
-    // Without a scheme curl takes the address for http.
-    if (const std::string_view scheme = SchemeOf(address); !scheme.empty() && !IsWebScheme(scheme))
-        return Failure(ReasonSchemeRefused);
-    PartFile file(folderFd, fileName);
-    if (file.openError())
-        return Failure(ReasonCannotWrite, *file.openError());
-
-    CURLM* multi = m_curl->multi.get();
-    CURL* easy = m_curl->easy.get();
-    const std::string url(address);
-    Transfer transfer(file, m_settings.maxPictureBytes);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
-        return Failure(ReasonOtherFailure, "curl_multi_add_handle");
-
-    const Stop stop = Perform(transfer);
-    CURLcode result = CURLE_OK;
-    int pending = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &pending)) {
-        if (message->msg == CURLMSG_DONE)
-            result = message->data.result;
-    }
-    // Removing a handle mid-transfer closes that connection; a finished one stays cached.
-    curl_multi_remove_handle(multi, easy);
-
-    switch (stop) {
-    case Stop::Cancelled: return {DownloadOutcome::Status::Cancelled, std::string(ReasonCancelled)};
-    case Stop::Stalled: return Failure(ReasonStalled);
-    case Stop::TimedOut: return Failure(ReasonTimedOut);
-    case Stop::Broken: return Failure(ReasonOtherFailure, "curl_multi_perform");
-    case Stop::Done: break;
-    }
-    return Judge(transfer, result);
-}
-
-UrlDownloader::Stop UrlDownloader::Perform(Transfer& transfer)
-{
-    // The multi interface lets the wait end on a cancel (curl_multi_wakeup) or a limit
-    // at once, instead of at curl's next once-a-second progress call.
-    CURLM* multi = m_curl->multi.get();
-    const Clock::time_point start = Clock::now();
-    Clock::time_point windowStart = start;
-    for (;;) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
-            return Stop::Broken;
-        if (running == 0)
-            return Stop::Done;
-        if (m_cancel.load())
-            return Stop::Cancelled;
-        const Clock::time_point now = Clock::now();
-        if (now - start >= m_settings.wholeTimeout)
-            return Stop::TimedOut;
-        // A low-speed limit rather than an idle clock: a byte now and then, be it of the
-        // body, of a header or of an endless row of "100 Continue", does not reset it.
-        if (now - windowStart >= m_settings.stallLimit) {
-            if (transfer.windowBytes < m_settings.lowSpeedBytes)
-                return Stop::Stalled;
-            windowStart = now;
-            transfer.windowBytes = 0;
-        }
-        const auto untilLimit =
-            std::min(m_settings.stallLimit - (now - windowStart), m_settings.wholeTimeout - (now - start));
-        const auto wait = std::clamp<long long>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(untilLimit).count() + 1, 1, 1000);
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
-    }
-}
-
-DownloadOutcome UrlDownloader::Judge(Transfer& transfer, int curlResult)
-{
-    CURL* easy = m_curl->easy.get();
-    if (transfer.writeFailed)
-        return Failure(ReasonCannotWrite, transfer.file.writeError());
-    if (transfer.headersTooBig)
-        return Failure(ReasonHeadersTooBig);
-    if (transfer.tooManyHeaders)
-        return Failure(ReasonTooManyHeaders);
-    if (transfer.tooBig)
-        return Failure(ReasonTooBig);
-    if (transfer.notPicture)
-        return Failure(ReasonNotAPicture);
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    if (curlResult != CURLE_OK)
-        return Failure(CurlFailureReason(static_cast<CURLcode>(curlResult), status, transfer.headersEnded));
-    // A partial answer (206) to a request for the whole, a redirect without a target,
-    // "no content": none of them is the picture, whatever bytes they carry.
-    if (status != 200 && !(status == 203 && transfer.written > 0))
-        return Failure(ReasonNoPictureAnswer, std::to_string(status));
-    curl_off_t announced = -1;
-    curl_off_t received = 0;
-    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
-    if (announced >= 0 && received != announced)
-        return Failure(ReasonCutShort);
-    // A body shorter than the longest signature is judged once it is complete.
-    if (!transfer.decided && !LooksLikePicture(transfer.leadingBytes))
-        return Failure(ReasonNotAPicture);
-    const PartFile& file = transfer.file;
-    if (!IsWholePicture(transfer.written,
-                        [&file](std::int64_t offset, std::size_t length) { return file.readAt(offset, length); }))
-        return Failure(ReasonNotWhole);
-    if (const auto error = transfer.file.commit())
-        return Failure(ReasonCannotWrite, *error);
-    return {DownloadOutcome::Status::Saved, {}};
+        return Cancelled();
+    std::optional<Fetch> fetch = Fetch{0, std::string(address), folderFd, fileName};
+    DownloadOutcome outcome = Cancelled();
+    FetchAll([&fetch] { return std::exchange(fetch, std::nullopt); },
+             [&outcome](std::size_t, DownloadOutcome end) { outcome = std::move(end); });
+    return outcome;
 }
 
 } // namespace pixtrawl

@@ -4,43 +4,56 @@
 #include "DownloadSettings.h"
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace pixtrawl {
 
-// Fetches pictures one at a time over http and https. Keeps one curl handle and its
-// connection cache for all downloads, so consecutive pictures from one server share a
-// kept-alive connection. One thread downloads; Cancel may come from any thread.
+// Fetches pictures over http and https, several at once (DownloadSettings::jobs) on
+// one curl multi handle: HTTP/2 servers carry them on one connection, others on up to
+// jobs connections per host, and connections are kept for the next pictures. One
+// thread downloads; Cancel may come from any thread.
 class UrlDownloader final {
 public:
+    // One picture to fetch: the address into the file of that name in the open folder.
+    struct Fetch {
+        std::size_t id = 0; // the caller's, handed back with the outcome
+        std::string address;
+        int folderFd = -1;
+        std::string fileName;
+    };
+    // The next picture to fetch, or nothing for now.
+    using NextFetch = std::function<std::optional<Fetch>()>;
+    using FetchDone = std::function<void(std::size_t id, DownloadOutcome outcome)>;
+
     explicit UrlDownloader(DownloadSettings settings = {});
     ~UrlDownloader();
     UrlDownloader(const UrlDownloader&) = delete;
     UrlDownloader& operator=(const UrlDownloader&) = delete;
 
-    // Fetches the address into the file of that name in the open folder. The file
-    // appears only when a whole picture arrived: the final answer was 200 (or 203 with a
-    // body), an announced length came whole, and the bytes are a picture of a known kind
-    // that is complete. An earlier file of that name is replaced only then.
+    // Runs fetches, at most jobs at a time: asks next for one whenever there is room,
+    // and tells done of each end (on this thread, in the order they end). Returns once
+    // next has nothing more and every fetch has ended, or at a cancel: then every running
+    // fetch ends as cancelled, its part file removed, and next is asked no more.
+    // A file appears only when a whole picture arrived: the final answer was 200 (or 203
+    // with a body), an announced length came whole, and the bytes are a complete picture
+    // of a known kind. An earlier file of that name is replaced only then.
+    void FetchAll(const NextFetch& next, const FetchDone& done);
+    // One picture, as FetchAll does it.
     DownloadOutcome DownloadUrlToFile(std::string_view address, int folderFd, const std::string& fileName);
 
-    // Stops the running download at once and every later one, until ResetCancel.
+    // Stops the running downloads at once and every later one, until ResetCancel.
     void Cancel();
     bool CancelRequested() const { return m_cancel.load(); }
     void ResetCancel() { m_cancel.store(false); }
 
 private:
     struct Curl;
-    struct Transfer;
-    enum class Stop { Done, Cancelled, Stalled, TimedOut, Broken };
-
-    // Runs the transfer that is set up on the easy handle until it ends or a limit or
-    // the cancel stops it.
-    Stop Perform(Transfer& transfer);
-    // The outcome of a transfer that ran to its end.
-    DownloadOutcome Judge(Transfer& transfer, int curlResult);
+    class Running;
 
     DownloadSettings m_settings;
     std::unique_ptr<Curl> m_curl;

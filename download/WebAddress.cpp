@@ -43,13 +43,25 @@ void AppendEscaped(std::string& out, std::string_view text, Part part)
 
 } // namespace
 
+namespace {
+
+std::string LowerCase(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+} // namespace
+
 bool IsWebScheme(std::string_view scheme)
 {
-    std::string name(scheme);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = LowerCase(scheme);
     return name == "http" || name == "https";
 }
+
+bool IsSecureWebScheme(std::string_view scheme) { return LowerCase(scheme) == "https"; }
 
 std::string_view SchemeOf(std::string_view address)
 {

@@ -19,5 +19,7 @@ std::string_view SchemeOf(std::string_view address);
 
 // Whether the scheme is http or https, in any case.
 bool IsWebScheme(std::string_view scheme);
+// Whether the scheme is https, in any case.
+bool IsSecureWebScheme(std::string_view scheme);
 
 } // namespace pixtrawl

@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
     window.desktop().RecordOpenedFolders();
     window.desktop().SetNextFolder(QFile::decodeName(argv[1]));
     window.findChild<pixtrawl::SourceListEdit*>(QStringLiteral("sourceList"))
-        ->SetBytes(server.Url("/a.jpg") + "\r\n" + server.Url("/stall.jpg") + "\r\n" + server.Url("/a.jpg") + "\r\n");
+        ->SetBytes(server.Url("/a.jpg") + "\r\n" + server.Url("/stall.jpg") + "\r\n");
     const pixtrawl::CloseOnSignal closeOnSignal(window);
     window.show();
 

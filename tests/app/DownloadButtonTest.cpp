@@ -72,8 +72,7 @@ protected:
     {
         m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
         m_server.Serve("/stall.jpg", CannedResponse::Body(FakeJpeg(50'000), CannedResponse::Ending::Stall));
-        SetSourceList(m_server.Url("/a.jpg") + "\r\n" + m_server.Url("/stall.jpg") + "\r\n" + m_server.Url("/a.jpg") +
-                      "\r\n");
+        SetSourceList(m_server.Url("/a.jpg") + "\r\n" + m_server.Url("/stall.jpg") + "\r\n");
         PickBase();
     }
 

@@ -185,20 +185,28 @@ TEST_F(CliDownloadTest, aNulEndsALineAndTheLinesBehindItAreFetched)
     EXPECT_EQ(run.err, "pixtrawl-cli：输入中的 2 个 NUL 字节按换行处理\n");
 }
 
-TEST_F(CliDownloadTest, aSignalStopsTheRunRemovesThePartFileAndEndsTheProgramByThatSignal)
+TEST_F(CliDownloadTest, aSignalStopsTheRunRemovesThePartFilesAndEndsTheProgramByThatSignal)
 {
     m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
-    m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
-    const std::string list = m_server.Url("/a.jpg") + "\n" + m_server.Url("/stall.jpg") + "\n" + m_server.Url("/a.jpg");
+    m_server.Serve("/b.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    // Six pictures that never arrive: with the default six transfers at once, all of them run.
+    std::string list = m_server.Url("/a.jpg") + "\n";
+    const int stalls = 6;
+    for (int i = 0; i < stalls; ++i) {
+        const std::string path = "/s" + std::to_string(i) + ".jpg";
+        m_server.Serve(path, CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+        list += m_server.Url(path) + "\n";
+    }
+    list += m_server.Url("/b.jpg") + "\n";
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         const std::string folder = m_base / ("s" + std::to_string(signal));
-        const int requestsBefore = m_server.RequestCount("/stall.jpg");
-        // Default limits: only the signal can end the stalled transfer soon.
+        const int requestsBefore = m_server.RequestCount("/s5.jpg");
+        // Default limits: only the signal can end the stalled transfers soon.
         const test::ProcessResult run = test::RunProcess(
             PIXTRAWL_CLI, {"download", "--folder", folder}, list, {{"LC_ALL", "C.UTF-8"}}, [&](int pid) {
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (m_server.RequestCount("/stall.jpg") == requestsBefore &&
+                while (m_server.RequestCount("/s5.jpg") == requestsBefore &&
                        std::chrono::steady_clock::now() < deadline)
                     m_server.WaitForRequest("/never", std::chrono::milliseconds(5));
                 ::kill(pid, signal);
@@ -209,6 +217,7 @@ TEST_F(CliDownloadTest, aSignalStopsTheRunRemovesThePartFileAndEndsTheProgramByT
         EXPECT_EQ(testing::TempFolder::EntriesOf(folder), Entries{"0.jpg"});
     }
     EXPECT_EQ(m_server.RequestCount("/a.jpg"), 3);
+    EXPECT_EQ(m_server.RequestCount("/b.jpg"), 0);
 }
 
 TEST_F(CliDownloadTest, runsStartedTogetherEachTakeAFolderOfTheirOwnAndKeepEveryPicture)
@@ -279,7 +288,7 @@ TEST_F(CliDownloadTest, aHangupIgnoredByTheCallerStaysIgnored)
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_NE(run.out.find("0\t" + m_server.Url("/stall.jpg") + "\t下载停滞\n"), std::string::npos) << run.out;
-    EXPECT_EQ(testing::TempFolder::EntriesOf(folder), Entries{"1.jpg"});
+    EXPECT_EQ(testing::TempFolder::EntriesOf(folder), Entries{"1.jpg"}) << run.out;
 }
 
 TEST_F(CliDownloadTest, aFolderOnStandardInputIsAPlainUsageError)

@@ -164,7 +164,11 @@ TEST_F(DownloadCommandTest, folderThatCannotBeMadeIsAnErrorNamingIt)
     EXPECT_TRUE(m_ui.notices.empty() && m_ui.openedFolders.empty() && m_ui.positions.empty());
 }
 
-// Cancels as soon as the server sees the stalled request, as the window's close does.
+// Six pictures that never arrive: with the default six transfers at once, all of them run.
+const std::vector<std::string> StalledPaths = {"/s0.jpg", "/s1.jpg", "/s2.jpg", "/s3.jpg", "/s4.jpg", "/s5.jpg"};
+
+// Cancels as soon as the server has been asked for every stalled picture, as the
+// window's close does.
 class CancellingExecutor final : public BatchExecutor {
 public:
     explicit CancellingExecutor(testing::TestHttpServer& server) : m_server(server) {}
@@ -172,7 +176,10 @@ public:
     void Start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel) override
     {
         std::thread closer([&] {
-            if (m_server.WaitForRequest("/stall.jpg", 10s))
+            bool allAsked = true;
+            for (const std::string& path : StalledPaths)
+                allAsked = allAsked && m_server.WaitForRequest(path, 10s);
+            if (allAsked)
                 m_stop ? m_stop() : cancel();
         });
         BatchResult result = job(progress);
@@ -187,33 +194,43 @@ private:
     testing::TestHttpServer& m_server;
 };
 
-TEST_F(DownloadCommandTest, cancelMidRunStopsWithoutPartialFileMessageOrOpenFolder)
-{
-    CancellingExecutor executor(m_server);
-    DownloadCommand command(m_ui, executor, CodePage::Utf8()); // default limits: only the cancel ends the stall
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
-    m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+class StoppedDownloadTest : public DownloadCommandTest {
+protected:
+    // A picture, the six stalled ones, and one more that has to wait for room.
+    LineList ListWithStalls()
+    {
+        m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
+        m_server.Serve("/b.jpg", CannedResponse::Body(testing::FakeJpeg()));
+        std::string list = Line("/a.jpg");
+        for (const std::string& path : StalledPaths) {
+            m_server.Serve(path, CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+            list += Line(path);
+        }
+        return LineList(list + Line("/b.jpg"));
+    }
 
-    const DownloadCommandResult result =
-        command.Run(LineList(Line("/a.jpg") + Line("/stall.jpg") + Line("/a.jpg")), Stamp);
+    // Default limits: only the cancel or the stop ends the stalls.
+    CancellingExecutor m_cancelling{m_server};
+    DownloadCommand m_stoppable{m_ui, m_cancelling, CodePage::Utf8()};
+};
+
+TEST_F(StoppedDownloadTest, cancelWithSixTransfersRunningLeavesNoPartialFileMessageOrOpenFolder)
+{
+    const DownloadCommandResult result = m_stoppable.Run(ListWithStalls(), Stamp);
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Cancelled);
     const std::string day = "KtImg" + std::string(Stamp);
     EXPECT_EQ(m_base.Entries(), (Entries{day, day + "/0.jpg"}));
     EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+    EXPECT_EQ(m_server.RequestCount("/b.jpg"), 0);
     EXPECT_TRUE(m_ui.notices.empty() && m_ui.openedFolders.empty());
 }
 
-TEST_F(DownloadCommandTest, stopMidRunSaysWhatWasSavedWhereAndLeavesNoPartialFile)
+TEST_F(StoppedDownloadTest, stopWithSixTransfersRunningSaysWhatWasSavedWhereAndLeavesNoPartialFile)
 {
-    CancellingExecutor executor(m_server);
-    DownloadCommand command(m_ui, executor, CodePage::Utf8()); // default limits: only the stop ends the stall
-    executor.m_stop = [&command] { command.RequestStop(); };
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
-    m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+    m_cancelling.m_stop = [this] { m_stoppable.RequestStop(); };
 
-    const DownloadCommandResult result =
-        command.Run(LineList(Line("/a.jpg") + Line("/stall.jpg") + Line("/a.jpg")), Stamp);
+    const DownloadCommandResult result = m_stoppable.Run(ListWithStalls(), Stamp);
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Stopped);
     const std::string day = "KtImg" + std::string(Stamp);

@@ -1,0 +1,202 @@
+#include "PictureTransfer.h"
+
+#include "CurlReasons.h"
+#include "DownloadTexts.h"
+#include "PictureSignature.h"
+#include "WebAddress.h"
+#include "extract/ProgramInfo.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace pixtrawl {
+namespace {
+
+// One answer's header section may hold at most this much: browsers refuse far less.
+constexpr std::int64_t MaxHeaderBytes = 256 * 1024;
+constexpr int MaxHeaderLines = 1000;
+
+DownloadOutcome Failure(std::string_view reason, std::string_view detail = {})
+{
+    return {DownloadOutcome::Status::Failed, std::string(reason) + std::string(detail)};
+}
+
+} // namespace
+
+EasyHandle PictureTransfer::MakeHandle(const DownloadSettings& settings)
+{
+    EasyHandle handle(curl_easy_init());
+    if (!handle)
+        throw std::runtime_error("libcurl handles could not be created");
+    CURL* easy = handle.get();
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Only web addresses: a line naming file: or another scheme must not copy local files,
+    // neither directly nor through a redirect.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, settings.maxRedirects);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    // Refuses at once a picture whose announced length is over the limit; the body
+    // callback counts what really arrives.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxPictureBytes));
+    static const std::string userAgent = std::string(ProgramName) + "/" + std::string(ProgramVersion);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
+    // HTTP/2 where the server offers it over TLS (ALPN).
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    if (!settings.extraCertificates.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, settings.extraCertificates.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &PictureTransfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &PictureTransfer::onHeader);
+    return handle;
+}
+
+PictureTransfer::PictureTransfer(EasyHandle handle, const DownloadSettings& settings, const std::string& address,
+                                 int folderFd, const std::string& fileName)
+    : m_handle(std::move(handle)),
+      m_settings(settings),
+      m_address(address),
+      m_file(folderFd, fileName),
+      m_start(Clock::now()),
+      m_windowStart(m_start)
+{
+    // Without a scheme curl takes the address for http.
+    if (const std::string_view scheme = SchemeOf(m_address); !scheme.empty() && !IsWebScheme(scheme)) {
+        m_refused = Failure(ReasonSchemeRefused);
+        return;
+    }
+    if (m_file.openError()) {
+        m_refused = Failure(ReasonCannotWrite, *m_file.openError());
+        return;
+    }
+    CURL* easy = m_handle.get();
+    curl_easy_setopt(easy, CURLOPT_URL, m_address.c_str());
+    // Over TLS a new transfer waits for a connection that is being set up, to share it
+    // if the handshake gives HTTP/2, rather than opening one more. Plain http has no
+    // HTTP/2 here: waiting would only tie the transfer to a slow one.
+    const bool secure = IsSecureWebScheme(SchemeOf(m_address));
+    curl_easy_setopt(easy, CURLOPT_PIPEWAIT, secure ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+}
+
+std::size_t PictureTransfer::onBody(char* data, std::size_t size, std::size_t count, void* user)
+{
+    return static_cast<PictureTransfer*>(user)->takeBody(std::string_view(data, size * count));
+}
+
+std::size_t PictureTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* user)
+{
+    return static_cast<PictureTransfer*>(user)->takeHeader(std::string_view(data, size * count));
+}
+
+std::size_t PictureTransfer::takeBody(std::string_view chunk)
+{
+    const auto bytes = static_cast<std::int64_t>(chunk.size());
+    m_windowBytes += bytes;
+    if (!m_decided) {
+        m_leadingBytes.append(chunk.substr(0, PictureSignatureBytes - m_leadingBytes.size()));
+        if (m_leadingBytes.size() >= PictureSignatureBytes) {
+            m_decided = true;
+            m_notPicture = !LooksLikePicture(m_leadingBytes);
+        }
+    }
+    // Returning less than given stops the transfer: no point fetching the rest of a page.
+    if (m_notPicture)
+        return 0;
+    // Counted after curl's decoding: a small compressed body can unpack to gigabytes.
+    if (m_written + bytes > m_settings.maxPictureBytes) {
+        m_tooBig = true;
+        return 0;
+    }
+    if (!m_file.write(chunk)) {
+        m_writeFailed = true;
+        return 0;
+    }
+    m_written += bytes;
+    return chunk.size();
+}
+
+std::size_t PictureTransfer::takeHeader(std::string_view line)
+{
+    const auto bytes = static_cast<std::int64_t>(line.size());
+    m_windowBytes += bytes;
+    // A status line behind an ended header section begins the next answer.
+    if (m_headersEnded && line.substr(0, 5) == "HTTP/") {
+        m_headerBytes = 0;
+        m_headerLines = 0;
+        m_headersEnded = false;
+    }
+    m_headerBytes += bytes;
+    ++m_headerLines;
+    if (line == "\r\n" || line == "\n")
+        m_headersEnded = true;
+    m_headersTooBig = m_headerBytes > MaxHeaderBytes;
+    m_tooManyHeaders = m_headerLines > MaxHeaderLines;
+    return m_headersTooBig || m_tooManyHeaders ? 0 : line.size();
+}
+
+std::optional<DownloadOutcome> PictureTransfer::overLimit(Clock::time_point now)
+{
+    if (now - m_start >= m_settings.wholeTimeout)
+        return Failure(ReasonTimedOut);
+    // A low-speed limit rather than an idle clock: a byte now and then, be it of the
+    // body, of a header or of an endless row of "100 Continue", does not reset it.
+    if (now - m_windowStart >= m_settings.stallLimit) {
+        if (m_windowBytes < m_settings.lowSpeedBytes)
+            return Failure(ReasonStalled);
+        m_windowStart = now;
+        m_windowBytes = 0;
+    }
+    return std::nullopt;
+}
+
+std::chrono::milliseconds PictureTransfer::untilNextCheck(Clock::time_point now) const
+{
+    const auto untilLimit =
+        std::min(m_settings.stallLimit - (now - m_windowStart), m_settings.wholeTimeout - (now - m_start));
+    return std::chrono::duration_cast<std::chrono::milliseconds>(untilLimit) + std::chrono::milliseconds(1);
+}
+
+DownloadOutcome PictureTransfer::judge(CURLcode curlResult)
+{
+    CURL* easy = m_handle.get();
+    if (m_writeFailed)
+        return Failure(ReasonCannotWrite, m_file.writeError());
+    if (m_headersTooBig)
+        return Failure(ReasonHeadersTooBig);
+    if (m_tooManyHeaders)
+        return Failure(ReasonTooManyHeaders);
+    if (m_tooBig)
+        return Failure(ReasonTooBig);
+    if (m_notPicture)
+        return Failure(ReasonNotAPicture);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (curlResult != CURLE_OK)
+        return Failure(CurlFailureReason(curlResult, status, m_headersEnded));
+    // A partial answer (206) to a request for the whole, a redirect without a target,
+    // "no content": none of them is the picture, whatever bytes they carry.
+    if (status != 200 && !(status == 203 && m_written > 0))
+        return Failure(ReasonNoPictureAnswer, std::to_string(status));
+    curl_off_t announced = -1;
+    curl_off_t received = 0;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    if (announced >= 0 && received != announced)
+        return Failure(ReasonCutShort);
+    // A body shorter than the longest signature is judged once it is complete.
+    if (!m_decided && !LooksLikePicture(m_leadingBytes))
+        return Failure(ReasonNotAPicture);
+    const PartFile& file = m_file;
+    if (!IsWholePicture(m_written,
+                        [&file](std::int64_t offset, std::size_t length) { return file.readAt(offset, length); }))
+        return Failure(ReasonNotWhole);
+    if (const auto error = m_file.commit())
+        return Failure(ReasonCannotWrite, *error);
+    return {DownloadOutcome::Status::Saved, {}};
+}
+
+} // namespace pixtrawl
