@@ -24,6 +24,7 @@
 #include "capture/PageAddress.h"
 #include "extract/BuildSettings.h"
 #include "extract/OriginalAddress.h"
+#include "extract/ProgramInfo.h"
 #include "extract/ParsePipeline.h"
 #include "extract/SourceListCommands.h"
 
@@ -119,7 +120,7 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironme
       m_browserPane(pane)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Pixtrawl V3.0"));
+    setWindowTitle(FromUtf8(std::string(ProgramName) + " V" + std::string(ProgramShortVersion)));
     setFont(WindowLook::SansFont(11));
     buildLayout();
     buildMenus();

@@ -4,6 +4,7 @@
 #include "PartFile.h"
 #include "PictureSignature.h"
 #include "WebAddress.h"
+#include "extract/ProgramInfo.h"
 
 #include <curl/curl.h>
 
@@ -117,7 +118,7 @@ UrlDownloader::UrlDownloader(DownloadSettings settings) : m_settings(settings)
     // Refuses at once a picture whose announced length is over the limit; the body
     // callback counts what really arrives.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_settings.maxPictureBytes));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Pixtrawl/3.0");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, ProgramUserAgent.data());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
 }
