@@ -5,8 +5,8 @@
 #include "ImageList.h"
 #include "LineList.h"
 #include "ParsedLineWalk.h"
+#include "SplitRule.h"
 
-#include <array>
 #include <cstring>
 #include <utility>
 
@@ -67,20 +67,18 @@ void ScanAddressesInPlace(std::string& codeArea)
     codeArea.resize(written);
 }
 
-bool SplitStep(LineList& source, std::string_view pattern, std::string_view replacement, const CodePage& codePage)
+bool SplitStep(LineList& source, const SplitRule& rule, const CodePage& codePage)
 {
-    if (!source.NormalisedTextContains(pattern))
+    if (!source.NormalisedTextContains(rule.pattern))
         return false; // the list stays as it is, not even normalised
-    source.ReplaceInNormalisedText(pattern, replacement, codePage);
+    source.ReplaceInNormalisedText(rule.pattern, rule.replacement(), codePage);
     return true;
 }
 
 void SplitAll(LineList& source, std::string_view hostFilter, const CodePage& codePage)
 {
-    static constexpr std::array<std::string_view, 5> EndPatterns{".jpg", ".gif", ".png", "_START", "_END"};
-    for (std::string_view pattern : EndPatterns)
-        SplitStep(source, pattern, std::string(pattern) + "\n", codePage);
-    SplitStep(source, hostFilter, "\n" + std::string(hostFilter), codePage);
+    for (const SplitRule& rule : SplitRule::parseSteps(hostFilter))
+        SplitStep(source, rule, codePage);
 }
 
 bool PrefixLine(std::string_view read, std::string& prefixed)

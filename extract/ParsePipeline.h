@@ -8,6 +8,7 @@ namespace pixtrawl {
 class CodePage;
 class ImageList;
 class LineList;
+struct SplitRule;
 
 // Texts of the parse command.
 inline constexpr std::string_view AddressPrefix = "http:/";
@@ -27,11 +28,11 @@ std::string ScanAddresses(std::string_view codeArea);
 // ScanAddresses without a second buffer: the text becomes what the scan collects.
 void ScanAddressesInPlace(std::string& codeArea);
 
-// Normalises the list's text and, when it contains the pattern, replaces every
-// occurrence. Returns whether the list was set.
-bool SplitStep(LineList& source, std::string_view pattern, std::string_view replacement, const CodePage& codePage);
+// Normalises the list's text and, when it contains the rule's pattern, cuts the lines at
+// every occurrence. Returns whether the list was set.
+bool SplitStep(LineList& source, const SplitRule& rule, const CodePage& codePage);
 
-// The six split steps in their order.
+// The six split steps in their order (SplitRule::parseSteps).
 void SplitAll(LineList& source, std::string_view hostFilter, const CodePage& codePage);
 
 // The rules of the passes on one line as read. A line that lacks "http:/" gets it in

@@ -5,6 +5,7 @@
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
 #include "extract/ImageList.h"
+#include "extract/SplitRule.h"
 
 #include <gtest/gtest.h>
 
@@ -236,11 +237,11 @@ TEST(SplitStep, normalisesOnlyWhenThePatternIsContained)
 {
     const CodePage utf8 = CodePage::Utf8();
     LineList source("a.gif\nb");
-    EXPECT_FALSE(SplitStep(source, ".jpg", ".jpg\n", utf8));
+    EXPECT_FALSE(SplitStep(source, SplitRule{".jpg"}, utf8));
     EXPECT_EQ(source.WholeText(), "a.gif\nb"); // not even normalised
-    EXPECT_TRUE(SplitStep(source, ".gif", ".gif\n", utf8));
+    EXPECT_TRUE(SplitStep(source, SplitRule{".gif"}, utf8));
     EXPECT_EQ(source.WholeText(), "a.gif\n\r\nb\r\n");
-    EXPECT_FALSE(SplitStep(source, "", "\n", utf8)); // an empty filter changes nothing
+    EXPECT_FALSE(SplitStep(source, SplitRule::hostFilterBeginsLine(""), utf8)); // an empty filter changes nothing
 }
 
 TEST(Passes, prefixPassPutsThePrefixWhereItIsMissing)
