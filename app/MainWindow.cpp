@@ -26,7 +26,9 @@
 #include "extract/OriginalAddress.h"
 #include "extract/ProgramInfo.h"
 #include "extract/ParsePipeline.h"
+#include "extract/ParsedLists.h"
 #include "extract/SourceListCommands.h"
+#include "extract/SourceSteps.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -385,7 +387,9 @@ void MainWindow::runParse()
     // instead of reading the old one.
     m_codeArea->ReadBytes([&](std::string_view code) {
         editSourceList(LineList(), [&](LineList& source) {
-            endMessage = RunParsePipeline(code, settings, m_codePage, source, m_pictureEntries->List());
+            ParsedLists lists(source, m_pictureEntries->List());
+            RunSourceSteps(code, settings, m_codePage, lists);
+            endMessage = EndMessageDue(code);
         });
     });
     if (endMessage)

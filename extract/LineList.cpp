@@ -4,6 +4,7 @@
 #include "PatternSearch.h"
 
 #include <optional>
+#include <utility>
 
 namespace pixtrawl {
 namespace {
@@ -54,6 +55,18 @@ void LineList::ReplaceLine(std::ptrdiff_t index, std::string_view text)
     line.length = copy.size();
     m_store.append(copy);
     m_contiguous = false;
+    ++m_revision;
+}
+
+void LineList::takeLinesOf(LineList& other)
+{
+    m_store = std::move(other.m_store);
+    m_lines = std::move(other.m_lines);
+    m_contiguous = other.m_contiguous;
+    other.m_store.clear();
+    other.m_lines.clear();
+    other.m_contiguous = true;
+    ++other.m_revision;
     ++m_revision;
 }
 

@@ -45,6 +45,8 @@ public:
     void DeleteLine(std::ptrdiff_t index);
     std::string WholeText() const;
     void SetWholeText(std::string text);
+    // SetWholeText(other.WholeText()) without a copy; other is left empty.
+    void takeLinesOf(LineList& other);
 
     // LineAt without the copy; valid until the list changes.
     std::string_view LineView(std::ptrdiff_t index) const;
