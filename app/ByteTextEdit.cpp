@@ -238,7 +238,10 @@ bool ByteTextEdit::AllSelected() const
 void ByteTextEdit::Keep(std::string bytes)
 {
     m_kept.reset(); // the notice and margin go before a new kept text sets them again
-    m_kept = std::make_unique<KeptText>(*this, *m_notice, m_codePage, m_limits, std::move(bytes));
+    // The notice stands in the viewport's top margin, which only the edit itself can set.
+    m_kept = std::make_unique<KeptText>(
+        *this, [this](int top) { setViewportMargins(0, top, 0, 0); }, *m_notice, m_codePage, m_limits,
+        std::move(bytes));
 }
 
 } // namespace pixtrawl

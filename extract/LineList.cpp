@@ -44,20 +44,6 @@ LineEnd LineList::EndOf(std::ptrdiff_t index) const
     return InRange(index) ? m_lines[static_cast<std::size_t>(index)].End() : LineEnd::None;
 }
 
-void LineList::ReplaceLine(std::ptrdiff_t index, std::string_view text)
-{
-    if (!InRange(index) || FullLine(index) == text)
-        return;
-    Line& line = m_lines[static_cast<std::size_t>(index)];
-    // The old bytes stay in the store until the next whole-list rebuild.
-    const std::string copy(text); // text may point into the store
-    line.offset = m_store.size();
-    line.length = copy.size();
-    m_store.append(copy);
-    m_contiguous = false;
-    ++m_revision;
-}
-
 void LineList::takeLinesOf(LineList& other)
 {
     m_store = std::move(other.m_store);

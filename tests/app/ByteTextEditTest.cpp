@@ -7,6 +7,7 @@
 
 #include "extract/CodePage.h"
 #include "extract/CrLfRoundTrip.h"
+#include "tests/support/ReplaceLine.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -281,7 +282,7 @@ TEST(SourceListKeptTest, linesReadFromAndWrittenBackToTheKeptList)
     EXPECT_EQ(lines.LineAt(1), "http://a/1.gif");
     std::uint64_t read = lines.Revision();
     lines.DeleteLine(0);
-    lines.ReplaceLine(1, "http://b/3.jpg");
+    test::ReplaceLine(lines, 1, "http://b/3.jpg");
     list.WriteLines(lines, read);
     EXPECT_EQ(list.Bytes(), "http://a/1.gif\r\nhttp://b/3.jpg");
 
@@ -289,7 +290,7 @@ TEST(SourceListKeptTest, linesReadFromAndWrittenBackToTheKeptList)
     lines = list.ReadLines();
     read = lines.Revision();
     lines.DeleteLine(1);
-    lines.ReplaceLine(0, "x");
+    test::ReplaceLine(lines, 0, "x");
     list.WriteLines(lines, read);
     EXPECT_FALSE(list.KeepsTextAside());
     EXPECT_FALSE(list.isReadOnly());
