@@ -3,6 +3,7 @@
 #include "DocumentText.h"
 #include "KeptText.h"
 #include "QtText.h"
+#include "extract/CrLfRoundTrip.h"
 #include "extract/TextFunctions.h"
 
 #include <QKeyEvent>
@@ -23,7 +24,7 @@ qsizetype LongestLine(const QString& text)
     qsizetype longest = 0;
     qsizetype current = 0;
     for (const QChar c : text) {
-        current = DocumentText::EndsLine(c) ? 0 : current + 1;
+        current = CrLfRoundTrip::endsLine(c.unicode()) ? 0 : current + 1;
         longest = std::max(longest, current);
     }
     return longest;
@@ -83,7 +84,7 @@ void ByteTextEdit::SetBytes(std::string_view bytes)
     // Decided on the bytes, so a big text never becomes one big string of characters.
     const std::string_view text = UpToNul(bytes);
     if (!BytesWithinLimits(text)) {
-        Keep(DocumentText::Normalised(text, m_codePage));
+        Keep(CrLfRoundTrip::of(text, m_codePage));
         return;
     }
     SetText(DocumentText::ForDocument(text, m_codePage));
@@ -125,7 +126,7 @@ void ByteTextEdit::InsertOffered(const QString& offered)
         if (AllSelected())
             SetBytes(text);
         else
-            m_kept->Append(DocumentText::Normalised(text, m_codePage));
+            m_kept->Append(CrLfRoundTrip::of(text, m_codePage));
         return;
     }
     if (BytesWithinLimits(text)) {
@@ -137,7 +138,7 @@ void ByteTextEdit::InsertOffered(const QString& offered)
     std::string whole = DocumentText::FromText(shown.left(cursor.selectionStart()), m_codePage);
     const std::string after = DocumentText::FromText(shown.mid(cursor.selectionEnd()), m_codePage);
     whole.reserve(whole.size() + text.size() + text.size() / 16 + after.size());
-    DocumentText::AppendNormalised(text, m_codePage, whole);
+    CrLfRoundTrip::appendTo(text, m_codePage, whole);
     whole += after;
     Keep(std::move(whole));
 }
@@ -237,7 +238,10 @@ bool ByteTextEdit::AllSelected() const
 void ByteTextEdit::Keep(std::string bytes)
 {
     m_kept.reset(); // the notice and margin go before a new kept text sets them again
-    m_kept = std::make_unique<KeptText>(*this, *m_notice, m_codePage, m_limits, std::move(bytes));
+    // The notice stands in the viewport's top margin, which only the edit itself can set.
+    m_kept = std::make_unique<KeptText>(
+        *this, [this](int top) { setViewportMargins(0, top, 0, 0); }, *m_notice, m_codePage, m_limits,
+        std::move(bytes));
 }
 
 } // namespace pixtrawl

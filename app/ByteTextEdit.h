@@ -52,7 +52,6 @@ public:
     bool KeepsTextAside() const { return m_kept != nullptr; }
 
 protected:
-    const CodePage& Codes() const { return m_codePage; }
     // Puts the text on the end of a kept text.
     void AppendToKeptText(const QString& text);
 
@@ -70,8 +69,6 @@ private:
     std::optional<QString> Outgrown(const QString& text) const;
     bool AllSelected() const;
     void Keep(std::string bytes);
-
-    friend class KeptText; // sets the viewport's margin for its notice
 
     const CodePage& m_codePage;
     const Limits m_limits;

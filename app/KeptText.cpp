@@ -1,10 +1,10 @@
 #include "KeptText.h"
 
-#include "ByteTextEdit.h"
 #include "QtText.h"
 
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -20,9 +20,14 @@ constexpr std::size_t MaxCharacterBytes = 4;
 
 } // namespace
 
-KeptText::KeptText(ByteTextEdit& edit, QLabel& notice, const CodePage& codePage, const ByteTextLimits& limits,
-                   std::string bytes)
-    : m_edit(edit), m_notice(notice), m_codePage(codePage), m_limits(limits), m_bytes(std::move(bytes))
+KeptText::KeptText(QPlainTextEdit& edit, std::function<void(int)> setTopMargin, QLabel& notice,
+                   const CodePage& codePage, const ByteTextLimits& limits, std::string bytes)
+    : m_edit(edit),
+      m_setTopMargin(std::move(setTopMargin)),
+      m_notice(notice),
+      m_codePage(codePage),
+      m_limits(limits),
+      m_bytes(std::move(bytes))
 {
     Show();
 }
@@ -30,7 +35,7 @@ KeptText::KeptText(ByteTextEdit& edit, QLabel& notice, const CodePage& codePage,
 KeptText::~KeptText()
 {
     m_notice.hide();
-    m_edit.setViewportMargins(0, 0, 0, 0);
+    m_setTopMargin(0);
     m_edit.setReadOnly(false);
 }
 
@@ -71,7 +76,7 @@ void KeptText::PlaceNotice()
     const QRect area = m_edit.contentsRect();
     const int width = area.width() - m_edit.verticalScrollBar()->sizeHint().width();
     const int height = m_notice.heightForWidth(width);
-    m_edit.setViewportMargins(0, height, 0, 0);
+    m_setTopMargin(height);
     m_notice.setGeometry(area.left(), area.top(), width, height);
 }
 

@@ -2,14 +2,15 @@
 
 #include "ByteTextLimits.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 class QLabel;
+class QPlainTextEdit;
 
 namespace pixtrawl {
 
-class ByteTextEdit;
 class CodePage;
 
 // A text too big for an edit's layout, kept as bytes beside the edit. While it
@@ -17,8 +18,9 @@ class CodePage;
 // the edit is an empty-looking editable edit again (its owner sets the new text).
 class KeptText final {
 public:
-    KeptText(ByteTextEdit& edit, QLabel& notice, const CodePage& codePage, const ByteTextLimits& limits,
-             std::string bytes);
+    // setTopMargin sets the edit's viewport margin above the shown text.
+    KeptText(QPlainTextEdit& edit, std::function<void(int)> setTopMargin, QLabel& notice, const CodePage& codePage,
+             const ByteTextLimits& limits, std::string bytes);
     ~KeptText();
     KeptText(const KeptText&) = delete;
     KeptText& operator=(const KeptText&) = delete;
@@ -32,7 +34,8 @@ public:
 private:
     void Show();
 
-    ByteTextEdit& m_edit;
+    QPlainTextEdit& m_edit;
+    std::function<void(int)> m_setTopMargin;
     QLabel& m_notice;
     const CodePage& m_codePage;
     const ByteTextLimits& m_limits;

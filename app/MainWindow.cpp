@@ -26,8 +26,11 @@
 #include "capture/PageAddress.h"
 #include "extract/BuildSettings.h"
 #include "extract/OriginalAddress.h"
+#include "extract/ProgramInfo.h"
 #include "extract/ParsePipeline.h"
+#include "extract/ParsedLists.h"
 #include "extract/SourceListCommands.h"
+#include "extract/SourceSteps.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -77,7 +80,7 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironme
       m_browserPane(pane)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Pixtrawl V3.0"));
+    setWindowTitle(FromUtf8(std::string(ProgramName) + " V" + std::string(ProgramShortVersion)));
     setFont(WindowLook::SansFont(11));
     buildLayout();
     buildMenus();
@@ -305,7 +308,9 @@ void MainWindow::runParse()
     // instead of reading the old one.
     m_codeArea->ReadBytes([&](std::string_view code) {
         editSourceList(LineList(), [&](LineList& source) {
-            endMessage = RunParsePipeline(code, settings, m_codePage, source, m_pictureEntries->List());
+            ParsedLists lists(source, m_pictureEntries->List());
+            RunSourceSteps(code, settings, m_codePage, lists);
+            endMessage = EndMessageDue(code);
         });
     });
     if (endMessage)

@@ -5,6 +5,8 @@
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
+#include "extract/ParsedLists.h"
+#include "extract/SourceSteps.h"
 #include "extract/ImageList.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +31,8 @@ void BM_ExtractPipeline(benchmark::State& state)
     for (auto _ : state) {
         pixtrawl::LineList source;
         pixtrawl::ImageList images;
-        pixtrawl::RunParsePipeline(page, settings, codePage, source, images);
+        pixtrawl::ParsedLists lists(source, images);
+        pixtrawl::RunSourceSteps(page, settings, codePage, lists);
         entries = images.Entries().size();
         benchmark::DoNotOptimize(entries);
     }

@@ -20,7 +20,7 @@ namespace pixtrawl {
 namespace {
 
 // The element the description's start marker belongs to.
-const QString DescriptionAreaId = QStringLiteral("J_DivItemDesc");
+const QString DescriptionAreaId = QString::fromLatin1(DescriptionElementId.data(), std::ssize(DescriptionElementId));
 
 std::u16string_view Utf16Of(const QString& text)
 {

@@ -46,8 +46,8 @@ int RunCapture(const std::vector<std::string>& args, CliStreams io);
 // Helpers shared by the subcommands.
 
 // The picture list that the parse gives for the code, each line as read and ending in
-// LF. The code is used up: the scan collects the addresses into it.
-void WritePictureList(std::string& code, const ParseSettings& settings, const CodePage& codePage, OutputBuffer& output);
+// LF.
+void WritePictureList(std::string code, const ParseSettings& settings, const CodePage& codePage, OutputBuffer& output);
 std::string ReadAll(std::istream& in);
 // Writes a UTF-8 message to the terminal's encoding, followed by a line feed.
 void WriteMessage(std::ostream& err, std::string_view utf8);

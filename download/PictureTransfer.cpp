@@ -41,8 +41,7 @@ EasyHandle PictureTransfer::MakeHandle(const DownloadSettings& settings)
     // Refuses at once a picture whose announced length is over the limit; the body
     // callback counts what really arrives.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxPictureBytes));
-    static const std::string userAgent = std::string(ProgramName) + "/" + std::string(ProgramVersion);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, ProgramUserAgent.data());
     // HTTP/2 where the server offers it over TLS (ALPN).
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     if (!settings.extraCertificates.empty())

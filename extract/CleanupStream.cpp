@@ -6,6 +6,7 @@
 #include "LineList.h"
 #include "ParsePipeline.h"
 #include "PatternSearch.h"
+#include "SplitRule.h"
 
 #include <algorithm>
 #include <memory>
@@ -111,29 +112,30 @@ private:
     DeletingWalk m_walk;
 };
 
-// "纠错" on a list that contains the filter: the normalised text with a line feed
-// before every occurrence; each line's character walk starts at the line's start.
+// "纠错" on a list that contains the filter: the normalised text cut by the rule at
+// every occurrence; each line's character walk starts at the line's start.
 class CorrectErrorLines final : public LineSink {
 public:
     CorrectErrorLines(std::string_view hostFilter, const CodePage& codePage, LineSink& next)
-        : m_hostFilter(hostFilter), m_codePage(codePage), m_next(next)
+        : m_rule(SplitRule::hostFilterBeginsLine(hostFilter)), m_codePage(codePage), m_next(next)
     {
     }
     void Line(std::string_view text, LineEnd) override
     {
-        PatternSearch search(text, m_hostFilter, m_codePage);
+        PatternSearch search(text, m_rule.pattern, m_codePage);
         std::size_t partStart = 0;
         for (std::size_t hit = search.Next(0); hit != std::string_view::npos;
-             hit = search.Next(hit + m_hostFilter.size())) {
-            m_next.Line(text.substr(partStart, hit - partStart), LineEnd::Lf);
-            partStart = hit;
+             hit = search.Next(hit + m_rule.pattern.size())) {
+            const std::size_t cut = m_rule.cutAt(hit);
+            m_next.Line(text.substr(partStart, cut - partStart), LineEnd::Lf);
+            partStart = cut;
         }
         m_next.Line(text.substr(partStart), LineEnd::CrLf);
     }
     void Finish() override { m_next.Finish(); }
 
 private:
-    std::string_view m_hostFilter;
+    SplitRule m_rule;
     const CodePage& m_codePage;
     LineSink& m_next;
 };

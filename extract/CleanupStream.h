@@ -2,6 +2,7 @@
 
 #include "TextFunctions.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,12 @@ enum class CleanupCommand {
     CorrectErrors,     // "纠错"
     AddAddressPrefix,  // "补http://"
     RemoveNonPictures, // "去非图"
+};
+
+// Clean-up commands pressed one after another, with the status bar's host filter.
+struct CleanupSteps {
+    std::vector<CleanupCommand> commands;
+    std::string hostFilter;
 };
 
 // For a filter and code page where LinesStandApart (TextFunctions.h) holds.

@@ -1,5 +1,6 @@
 #include "CodePageConverter.h"
 
+#include "AsciiRun.h"
 #include "CodePage.h"
 #include "IconvHandle.h"
 
@@ -222,22 +223,6 @@ CodePageConverter::CodePageConverter(const CodePage& codePage, Route route)
 
 CodePageConverter::~CodePageConverter() = default;
 
-std::size_t CodePageConverter::AsciiEnd(std::string_view bytes, std::size_t from)
-{
-    std::size_t at = from;
-#if defined(__SSE2__)
-    for (; at + 16 <= bytes.size(); at += 16) {
-        const auto high = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at))));
-        if (high != 0)
-            return at + static_cast<std::size_t>(__builtin_ctz(high));
-    }
-#endif
-    while (at < bytes.size() && IsAscii(bytes[at]))
-        ++at;
-    return at;
-}
-
 std::size_t CodePageConverter::StretchEnd(std::string_view bytes, std::size_t from)
 {
     std::size_t at = from;
@@ -247,7 +232,7 @@ std::size_t CodePageConverter::StretchEnd(std::string_view bytes, std::size_t fr
             continue;
         }
         // The run's first byte may still end the last character.
-        const std::size_t asciiEnd = AsciiEnd(bytes, at);
+        const std::size_t asciiEnd = AsciiRunEnd(bytes, at, AsciiRunStop::NonAscii);
         if (asciiEnd - at > ShortestCopiedRun)
             return at + 1;
         at = asciiEnd;
@@ -268,8 +253,11 @@ void CodePageConverter::AppendUtf16(std::string_view bytes, std::u16string& out)
         convert(bytes);
         return;
     }
+    const auto asciiEnd = [](std::string_view text, std::size_t from) {
+        return AsciiRunEnd(text, from, AsciiRunStop::NonAscii);
+    };
     ByRuns(
-        bytes, AsciiEnd, StretchEnd, [&out](std::string_view ascii) { Widen(ascii, out); }, convert);
+        bytes, asciiEnd, StretchEnd, [&out](std::string_view ascii) { Widen(ascii, out); }, convert);
 }
 
 void CodePageConverter::AppendBytes(std::u16string_view text, std::string& out)

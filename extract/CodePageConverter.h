@@ -48,8 +48,6 @@ public:
     // into one character), so the stretch converts alone as it would within the whole
     // text.
     static std::size_t StretchEnd(std::string_view bytes, std::size_t from);
-    // The first byte at or after from that is not ASCII, or the text's size.
-    static std::size_t AsciiEnd(std::string_view bytes, std::size_t from);
 
 private:
     struct Handles;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -7,7 +9,19 @@ namespace pixtrawl {
 
 class CodePage;
 
-inline constexpr std::string_view DescriptionStartMarker = "id=\"J_DivItemDesc\">";
+// The id of the page's element that holds the item description.
+inline constexpr std::string_view DescriptionElementId = "J_DivItemDesc";
+// The description starts behind the attribute that names that element.
+inline constexpr auto DescriptionStartBytes = [] {
+    constexpr std::string_view before = "id=\"";
+    constexpr std::string_view after = "\">";
+    std::array<char, before.size() + DescriptionElementId.size() + after.size()> bytes{};
+    auto out = std::copy(before.begin(), before.end(), bytes.begin());
+    out = std::copy(DescriptionElementId.begin(), DescriptionElementId.end(), out);
+    std::copy(after.begin(), after.end(), out);
+    return bytes;
+}();
+inline constexpr std::string_view DescriptionStartMarker(DescriptionStartBytes.data(), DescriptionStartBytes.size());
 inline constexpr std::string_view DescriptionEndMarker = "<div id=\"reviews\"";
 
 // The item description of a captured page: the markup normalised (CR LF line ends,

@@ -4,6 +4,7 @@
 #include "PatternSearch.h"
 
 #include <optional>
+#include <utility>
 
 namespace pixtrawl {
 namespace {
@@ -43,17 +44,15 @@ LineEnd LineList::EndOf(std::ptrdiff_t index) const
     return InRange(index) ? m_lines[static_cast<std::size_t>(index)].End() : LineEnd::None;
 }
 
-void LineList::ReplaceLine(std::ptrdiff_t index, std::string_view text)
+void LineList::takeLinesOf(LineList& other)
 {
-    if (!InRange(index) || FullLine(index) == text)
-        return;
-    Line& line = m_lines[static_cast<std::size_t>(index)];
-    // The old bytes stay in the store until the next whole-list rebuild.
-    const std::string copy(text); // text may point into the store
-    line.offset = m_store.size();
-    line.length = copy.size();
-    m_store.append(copy);
-    m_contiguous = false;
+    m_store = std::move(other.m_store);
+    m_lines = std::move(other.m_lines);
+    m_contiguous = other.m_contiguous;
+    other.m_store.clear();
+    other.m_lines.clear();
+    other.m_contiguous = true;
+    ++other.m_revision;
     ++m_revision;
 }
 

@@ -40,11 +40,11 @@ public:
     std::ptrdiff_t LineCount() const { return static_cast<std::ptrdiff_t>(m_lines.size()); }
     // Line i without its line end, cut to its first MaxLineRead bytes.
     std::string LineAt(std::ptrdiff_t index) const { return std::string(LineView(index)); }
-    // Callers pass an existing index and a text without line ends; the line end stays.
-    void ReplaceLine(std::ptrdiff_t index, std::string_view text);
     void DeleteLine(std::ptrdiff_t index);
     std::string WholeText() const;
     void SetWholeText(std::string text);
+    // SetWholeText(other.WholeText()) without a copy; other is left empty.
+    void takeLinesOf(LineList& other);
 
     // LineAt without the copy; valid until the list changes.
     std::string_view LineView(std::ptrdiff_t index) const;

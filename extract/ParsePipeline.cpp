@@ -4,9 +4,8 @@
 #include "HugePages.h"
 #include "ImageList.h"
 #include "LineList.h"
-#include "ParsedLineWalk.h"
+#include "SplitRule.h"
 
-#include <array>
 #include <cstring>
 #include <utility>
 
@@ -67,20 +66,18 @@ void ScanAddressesInPlace(std::string& codeArea)
     codeArea.resize(written);
 }
 
-bool SplitStep(LineList& source, std::string_view pattern, std::string_view replacement, const CodePage& codePage)
+bool SplitStep(LineList& source, const SplitRule& rule, const CodePage& codePage)
 {
-    if (!source.NormalisedTextContains(pattern))
+    if (!source.NormalisedTextContains(rule.pattern))
         return false; // the list stays as it is, not even normalised
-    source.ReplaceInNormalisedText(pattern, replacement, codePage);
+    source.ReplaceInNormalisedText(rule.pattern, rule.replacement(), codePage);
     return true;
 }
 
 void SplitAll(LineList& source, std::string_view hostFilter, const CodePage& codePage)
 {
-    static constexpr std::array<std::string_view, 5> EndPatterns{".jpg", ".gif", ".png", "_START", "_END"};
-    for (std::string_view pattern : EndPatterns)
-        SplitStep(source, pattern, std::string(pattern) + "\n", codePage);
-    SplitStep(source, hostFilter, "\n" + std::string(hostFilter), codePage);
+    for (const SplitRule& rule : SplitRule::parseSteps(hostFilter))
+        SplitStep(source, rule, codePage);
 }
 
 bool PrefixLine(std::string_view read, std::string& prefixed)
@@ -145,48 +142,9 @@ void CopyToImageList(const LineList& source, ImageList& images)
         images.AppendEntries(std::move(appended));
 }
 
-namespace {
-
-// Fills the source list with the walk's lines; their line ends are known only once the
-// walk has seen which split step set the text last.
-class SourceListFill final : public ParsedLineSink {
-public:
-    // Room for the lines of the collected text, which the prefix can lengthen.
-    SourceListFill(LineList& source, std::size_t collectedBytes) : m_source(source)
-    {
-        m_source.SetWholeText({});
-        m_source.Reserve(collectedBytes + collectedBytes / 8, collectedBytes / 32);
-        m_ends.reserve(collectedBytes / 32);
-    }
-    void Line(std::string_view line, ParsedLineEnd end) override
-    {
-        m_source.AppendLine(line, LineEnd::None);
-        m_ends.push_back(end);
-    }
-    void SetLineEnds(int lastSettingStep)
-    {
-        for (std::size_t i = 0; i < m_ends.size(); ++i)
-            m_source.ChangeLineEnd(static_cast<std::ptrdiff_t>(i), SourceLineEnd(m_ends[i], lastSettingStep));
-    }
-
-private:
-    LineList& m_source;
-    std::vector<ParsedLineEnd> m_ends;
-};
-
-} // namespace
-
-void RunParseSteps(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage, LineList& source)
+void RunParsePasses(std::string collected, const ParseSettings& settings, const CodePage& codePage, LineList& source)
 {
-    if (LinesStandApart(settings.hostFilter, codePage)) {
-        const std::string collected = ScanAddresses(codeArea);
-        SourceListFill fill(source, collected.size());
-        fill.SetLineEnds(WalkParsedLines(collected, settings, codePage, fill));
-        return;
-    }
-    // A host filter with line-end bytes, or a code page whose characters can end in
-    // CR or LF: every step on the whole list, as the commands do it.
-    source.SetWholeText(ScanAddresses(codeArea));
+    source.SetWholeText(std::move(collected));
     SplitAll(source, settings.hostFilter, codePage);
     PrefixPass(source);
     // Removes the empty remainder that the split leaves behind a final pattern, or
@@ -195,14 +153,6 @@ void RunParseSteps(std::string_view codeArea, const ParseSettings& settings, con
     PlaceholderPass(source, settings.imageHost);
     HostPass(source, settings.hostFilter);
     PathPass(source, settings.hostFilter);
-}
-
-bool RunParsePipeline(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage,
-                      LineList& source, ImageList& images)
-{
-    RunParseSteps(codeArea, settings, codePage, source);
-    CopyToImageList(source, images);
-    return codeArea.empty();
 }
 
 } // namespace pixtrawl

@@ -8,6 +8,7 @@ namespace pixtrawl {
 class CodePage;
 class ImageList;
 class LineList;
+struct SplitRule;
 
 // Texts of the parse command.
 inline constexpr std::string_view AddressPrefix = "http:/";
@@ -21,17 +22,20 @@ struct ParseSettings {
     std::string imageHost;  // forms the placeholder address
 };
 
+// The parse ends with its message exactly when the code area holds no text at all.
+inline bool EndMessageDue(std::string_view codeArea) { return codeArea.empty(); }
+
 // Every text that follows a "//" up to the next double quote, each beginning with
 // one "/"; the last two bytes of the text are never taken.
 std::string ScanAddresses(std::string_view codeArea);
 // ScanAddresses without a second buffer: the text becomes what the scan collects.
 void ScanAddressesInPlace(std::string& codeArea);
 
-// Normalises the list's text and, when it contains the pattern, replaces every
-// occurrence. Returns whether the list was set.
-bool SplitStep(LineList& source, std::string_view pattern, std::string_view replacement, const CodePage& codePage);
+// Normalises the list's text and, when it contains the rule's pattern, cuts the lines at
+// every occurrence. Returns whether the list was set.
+bool SplitStep(LineList& source, const SplitRule& rule, const CodePage& codePage);
 
-// The six split steps in their order.
+// The six split steps in their order (SplitRule::parseSteps).
 void SplitAll(LineList& source, std::string_view hostFilter, const CodePage& codePage);
 
 // The rules of the passes on one line as read. A line that lacks "http:/" gets it in
@@ -54,16 +58,10 @@ bool PathPass(LineList& source, std::string_view hostFilter);
 // that is there, appending otherwise.
 void CopyToImageList(const LineList& source, ImageList& images);
 
-// Steps 5 to 11 of the parse command: the source list ends holding what the picture
-// list is to show.
-void RunParseSteps(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage,
-                   LineList& source);
-
-// The parse command after its window steps: scan the code area into the source list,
-// split, prefix, drop the last line, the three clean-up passes, and the copy into
-// the (already emptied) image list. Returns true when the end message is due, that
-// is when the code area holds no text at all.
-bool RunParsePipeline(std::string_view codeArea, const ParseSettings& settings, const CodePage& codePage,
-                      LineList& source, ImageList& images);
+// Steps 6 to 11 of the parse command, each on the whole list, after the scan (step 5)
+// collected the addresses: split, prefix, drop the last line and the three clean-up
+// passes. The source list ends holding what the picture list is to show.
+// RunSourceSteps (SourceSteps.h) picks between this and the one walk of ParsedLineWalk.h.
+void RunParsePasses(std::string collected, const ParseSettings& settings, const CodePage& codePage, LineList& source);
 
 } // namespace pixtrawl

@@ -5,6 +5,7 @@
 #include "DeletingWalk.h"
 #include "LineList.h"
 #include "ParsePipeline.h"
+#include "SplitRule.h"
 
 #include <algorithm>
 #include <array>
@@ -21,13 +22,12 @@ constexpr std::size_t NotFound = std::string_view::npos;
 // passes them, so that the many short pieces cost no search of their own.
 class SplitLevel final {
 public:
-    SplitLevel(std::string_view text, std::string_view pattern, bool cutBehind, const CodePage& codePage)
-        : m_text(text), m_pattern(pattern), m_cutBehind(cutBehind), m_codePage(codePage)
+    SplitLevel(std::string_view text, const SplitRule& rule, const CodePage& codePage)
+        : m_text(text), m_rule(rule), m_codePage(codePage)
     {
     }
 
-    std::string_view Pattern() const { return m_pattern; }
-    bool CutBehind() const { return m_cutBehind; }
+    const SplitRule& Rule() const { return m_rule; }
     bool Contained() const { return m_contained; }
     void SetContained() { m_contained = true; }
 
@@ -35,11 +35,11 @@ public:
     // for never decrease.
     std::size_t NextBytes(std::size_t from)
     {
-        if (m_pattern.empty())
+        if (m_rule.pattern.empty())
             return NotFound;
         if (!m_known || (m_next != NotFound && m_next < from)) {
             m_known = true;
-            m_next = FindBytes(m_text, m_pattern, from);
+            m_next = FindBytes(m_text, m_rule.pattern, from);
         }
         return m_next;
     }
@@ -73,8 +73,7 @@ public:
 
 private:
     std::string_view m_text;
-    std::string_view m_pattern;
-    bool m_cutBehind;
+    SplitRule m_rule;
     const CodePage& m_codePage;
     bool m_contained = false;
     bool m_known = false;
@@ -91,9 +90,8 @@ public:
           m_markedPath(MarkedPathFor(settings.hostFilter)),
           m_sink(sink)
     {
-        for (std::string_view pattern : std::array<std::string_view, 5>{".jpg", ".gif", ".png", "_START", "_END"})
-            m_levels.emplace_back(text, pattern, true, codePage);
-        m_levels.emplace_back(text, m_hostFilter, false, codePage);
+        for (const SplitRule& rule : SplitRule::parseSteps(m_hostFilter))
+            m_levels.emplace_back(text, rule, codePage);
     }
 
     int Run()
@@ -120,7 +118,7 @@ private:
             return;
         }
         SplitLevel& step = m_levels[level];
-        const std::size_t length = step.Pattern().size();
+        const std::size_t length = step.Rule().pattern.size();
         const int stepNumber = static_cast<int>(level) + 1;
         std::size_t partStart = begin;
         std::size_t from = begin;
@@ -133,7 +131,7 @@ private:
                 from = hit + 1;
                 continue;
             }
-            const std::size_t cut = step.CutBehind() ? hit + length : hit;
+            const std::size_t cut = step.Rule().cutAt(hit);
             Split(level + 1, partStart, cut, ParsedLineEnd{stepNumber, LineEnd::None});
             partStart = cut;
             from = hit + length;

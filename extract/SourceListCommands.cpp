@@ -3,12 +3,13 @@
 #include "ImageList.h"
 #include "LineList.h"
 #include "ParsePipeline.h"
+#include "SplitRule.h"
 
 namespace pixtrawl {
 
 bool CorrectErrors(LineList& source, std::string_view hostFilter, const CodePage& codePage)
 {
-    return SplitStep(source, hostFilter, "\n" + std::string(hostFilter), codePage);
+    return SplitStep(source, SplitRule::hostFilterBeginsLine(hostFilter), codePage);
 }
 
 bool AddAddressPrefix(LineList& source) { return PrefixPass(source); }

@@ -1,10 +1,12 @@
 // Conversions between the 8-bit page and UTF-16 on arbitrary bytes and code units:
 // they end, keep within their size bounds, give well-formed UTF-16, and one round
-// through UTF-16 and back is stable.
+// through UTF-16 and back is stable. The edits' round trip with CR LF line ends, worked
+// out piece by piece, gives what converting the whole text at once gives.
 #include "FuzzSupport.h"
 
 #include "extract/CodePage.h"
 #include "extract/CodePageConverter.h"
+#include "extract/CrLfRoundTrip.h"
 
 #include <cstring>
 
@@ -54,12 +56,20 @@ void RequireShortcutLikeIconv(const CodePage& page, std::string_view bytes, std:
     Require(fastBytes == plainBytes, "encoding with ASCII copied gives what iconv gives");
 }
 
+// Pieces as short as the input asks, so that their ends fall on every kind of byte.
+void RequireRoundTripLikeWholeText(const CodePage& page, std::string_view bytes, std::size_t pieceSize)
+{
+    RequireEqual(CrLfRoundTrip::of(bytes, page, pieceSize), CrLfRoundTrip::ofWholeText(bytes, page),
+                 "the round trip piece by piece gives what the whole text gives");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     FuzzedDataProvider data(bytes, size);
     const CodePage& page = PickCodePage(data);
+    const auto pieceSize = data.ConsumeIntegralInRange<std::size_t>(1, 64);
     const std::string text = data.ConsumeRemainingBytesAsString();
 
     RequireStableRound(page, text);
@@ -73,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Require(encoded.empty() == units.empty(), "only the empty text encodes to nothing");
     RequireStableRound(page, encoded);
     RequireShortcutLikeIconv(page, text, units);
+    RequireRoundTripLikeWholeText(page, text, pieceSize);
 
     // The helpers for messages written in UTF-8.
     RequireEqual(page.FromUtf8(page.ToUtf8(encoded)), encoded, "a page's own text survives UTF-8 and back");

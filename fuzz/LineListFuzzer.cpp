@@ -7,6 +7,7 @@
 
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
+#include "tests/support/ReplaceLine.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 break;
             const auto index = data.ConsumeIntegralInRange<std::ptrdiff_t>(0, expected.LineCount() - 1);
             const std::string line = data.ConsumeBool() ? expected.LineAt(index) : LineText(data);
-            list.ReplaceLine(index, line);
+            test::ReplaceLine(list, index, line);
             expected.ReplaceLine(index, line);
             break;
         }

@@ -8,7 +8,9 @@
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
+#include "extract/ParsedLists.h"
 #include "extract/ImageList.h"
+#include "extract/SourceSteps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
@@ -30,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     LineList source("left over\r\nfrom before");
     ImageList images;
-    const bool endMessage = RunParsePipeline(code, ParseSettings{hostFilter, imageHost}, codePage, source, images);
-    Require(endMessage == code.empty(), "end message exactly for an empty code area");
+    ParsedLists lists(source, images);
+    RunSourceSteps(code, ParseSettings{hostFilter, imageHost}, codePage, lists);
+    Require(EndMessageDue(code) == code.empty(), "end message exactly for an empty code area");
 
     ReferenceList expected;
     expected.RunParseSteps(code, hostFilter, imageHost, codePage);

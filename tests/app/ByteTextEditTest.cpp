@@ -6,6 +6,8 @@
 #include "SourceListEdit.h"
 
 #include "extract/CodePage.h"
+#include "extract/CrLfRoundTrip.h"
+#include "tests/support/ReplaceLine.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -280,7 +282,7 @@ TEST(SourceListKeptTest, linesReadFromAndWrittenBackToTheKeptList)
     EXPECT_EQ(lines.LineAt(1), "http://a/1.gif");
     std::uint64_t read = lines.Revision();
     lines.DeleteLine(0);
-    lines.ReplaceLine(1, "http://b/3.jpg");
+    test::ReplaceLine(lines, 1, "http://b/3.jpg");
     list.WriteLines(lines, read);
     EXPECT_EQ(list.Bytes(), "http://a/1.gif\r\nhttp://b/3.jpg");
 
@@ -288,7 +290,7 @@ TEST(SourceListKeptTest, linesReadFromAndWrittenBackToTheKeptList)
     lines = list.ReadLines();
     read = lines.Revision();
     lines.DeleteLine(1);
-    lines.ReplaceLine(0, "x");
+    test::ReplaceLine(lines, 0, "x");
     list.WriteLines(lines, read);
     EXPECT_FALSE(list.KeepsTextAside());
     EXPECT_FALSE(list.isReadOnly());
@@ -325,72 +327,19 @@ std::string MixedBytes(std::mt19937& random, std::size_t length)
     return bytes;
 }
 
-TEST(DocumentTextTest, normalisingPieceByPiece_givesWhatTheWholeTextGives)
+// What the edits keep aside is what their documents would give back: the round trip
+// worked out on the bytes agrees with the one through a document.
+TEST(DocumentTextTest, documentGivesBackWhatTheByteRoundTripGives)
 {
     std::mt19937 random(20261215);
-    for (const char* name : {"UTF-8", "GBK", "GB18030"}) {
+    for (const char* name : {"UTF-8", "GBK", "GB18030", "SHIFT_JIS", "CP1258"}) {
         const CodePage codePage = CodePage::ForName(name);
         for (int round = 0; round < 200; ++round) {
             std::string bytes = MixedBytes(random, 1 + random() % 120);
             if (round % 2 == 0)
                 std::erase(bytes, '\0'); // half of them whole, half cut at a NUL
             const std::string whole = DocumentText::FromText(DocumentText::ForDocument(bytes, codePage), codePage);
-            for (const std::size_t piece : {1, 2, 5, 64})
-                ASSERT_EQ(DocumentText::Normalised(bytes, codePage, piece), whole)
-                    << name << " piece " << piece << " round " << round;
-        }
-    }
-}
-
-// Normalising copies runs of ASCII as they are; what comes out is what converting the
-// whole text both ways gives, in the pages whose ASCII passes through and in those
-// whose does not, with every kind of byte at the edges of those runs.
-TEST(DocumentTextTest, normalisingWithAsciiCopied_givesWhatConvertingTheWholeTextGives)
-{
-    static const std::vector<std::string> pieces = {
-        "<img src=\"//x/1.jpg\">",
-        "<p><img src=\"//img.alicdn.com/imgextra/i1/2206512345.jpg\">",
-        "ab",
-        "a",
-        "\r",
-        "\n",
-        "\r\n",
-        "\t",
-        "@",
-        "~",
-        "\xD6\xD0",         // GBK 中
-        "\x81\x40",         // GBK, second byte '@'
-        "\x81\x0D",         // a lead byte before CR
-        "\x81\x30\x81\x30", // GB18030 four bytes
-        "\x81\x30",         // half of them
-        "\x81",
-        "\xFF",
-        "\x80",
-        "\xE4\xB8\xAD", // UTF-8 中
-        "\xE2\x80\xA8", // UTF-8 line separator
-        "\xE2\x80\xA9", // paragraph separator
-        "\xEF\xB7\x90", // the document's frame mark
-        "\xC2\xA0",
-        "\xC2",
-        "\x88\x62",
-        "\x88\x66", // BIG5-HKSCS: one code for two characters, and one held back
-        "\xA1\xA1",
-    };
-    std::mt19937 random(20261216);
-    for (const char* name : {"UTF-8", "GBK", "GB18030", "BIG5-HKSCS", "CP1252", "SHIFT_JIS", "CP1258"}) {
-        const CodePage codePage = CodePage::ForName(name);
-        for (int round = 0; round < 400; ++round) {
-            std::string bytes;
-            const std::size_t length = 1 + random() % 200;
-            while (bytes.size() < length)
-                bytes += pieces[random() % pieces.size()];
-            if (round % 4 == 0)
-                bytes.insert(random() % bytes.size(), 1, '\0');
-            const std::string whole = DocumentText::FromText(DocumentText::ForDocument(bytes, codePage), codePage);
-            ASSERT_EQ(DocumentText::Normalised(bytes, codePage), whole) << name << " round " << round;
-            std::string appended = "kept\r\n";
-            DocumentText::AppendNormalised(bytes, codePage, appended);
-            ASSERT_EQ(appended, "kept\r\n" + whole) << name << " round " << round;
+            ASSERT_EQ(CrLfRoundTrip::of(bytes, codePage), whole) << name << " round " << round;
         }
     }
 }

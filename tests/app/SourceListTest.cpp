@@ -1,6 +1,7 @@
 #include "WindowTest.h"
 
 #include "SourceListEdit.h"
+#include "tests/support/ReplaceLine.h"
 
 #include <QTabWidget>
 #include <QTest>
@@ -68,7 +69,7 @@ TEST_F(SourceListTest, linesWrittenBack_keepTheOtherLinesAndCutLongLines)
         change(lines);
         source->WriteLines(lines, read);
     };
-    edit([](LineList& lines) { lines.ReplaceLine(1, "TWO"); });
+    edit([](LineList& lines) { test::ReplaceLine(lines, 1, "TWO"); });
     EXPECT_EQ(source->Bytes(), "one\r\nTWO\r\nthree");
     edit([](LineList& lines) { lines.DeleteLine(2); });
     EXPECT_EQ(source->ReadLines().LineCount(), 2);

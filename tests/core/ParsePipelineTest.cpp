@@ -4,7 +4,10 @@
 #include "extract/ExtractionMode.h"
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
+#include "extract/ParsedLists.h"
 #include "extract/ImageList.h"
+#include "extract/SourceSteps.h"
+#include "extract/SplitRule.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +28,21 @@ struct ParseOutcome {
     bool endMessage;
 };
 
+// The parse command as the window runs it, into both lists.
+void RunParse(std::string_view code, const ParseSettings& settings, const CodePage& codePage, LineList& source,
+              ImageList& images)
+{
+    ParsedLists lists(source, images);
+    RunSourceSteps(code, settings, codePage, lists);
+}
+
 ParseOutcome Parse(std::string_view code, const std::string& hostFilter = Host,
                    const CodePage& codePage = CodePage::Utf8())
 {
     LineList source;
     ImageList images;
-    const bool endMessage =
-        RunParsePipeline(code, ParseSettings{hostFilter, std::string(ImageHost)}, codePage, source, images);
-    return {images.Entries(), source.WholeText(), endMessage};
+    RunParse(code, ParseSettings{hostFilter, std::string(ImageHost)}, codePage, source, images);
+    return {images.Entries(), source.WholeText(), EndMessageDue(code)};
 }
 
 std::string Img(std::string_view src) { return "<img src=\"" + std::string(src) + "\">"; }
@@ -172,11 +182,11 @@ TEST(ParsePipeline, rerunOnTheSameCodeGivesTheSameResult)
     LineList source;
     ImageList images;
     const ParseSettings settings{Host, std::string(ImageHost)};
-    RunParsePipeline(code, settings, CodePage::Utf8(), source, images);
+    RunParse(code, settings, CodePage::Utf8(), source, images);
     const Entries first = images.Entries();
     images.ClearEntries();
     source.SetWholeText("hand edited\r\n");
-    RunParsePipeline(code, settings, CodePage::Utf8(), source, images);
+    RunParse(code, settings, CodePage::Utf8(), source, images);
     EXPECT_EQ(images.Entries(), first);
 }
 
@@ -215,7 +225,8 @@ TEST(ParsePipeline, oneWalkGivesWhatTheStepsGiveOneByOne)
             const ParseSettings settings{filter, std::string(ImageHost)};
             for (const std::string& code : codes) {
                 LineList walked("left over\r\n");
-                RunParseSteps(code, settings, codePage, walked);
+                ImageList images;
+                RunParse(code, settings, codePage, walked, images);
 
                 LineList stepped;
                 stepped.SetWholeText(ScanAddresses(code));
@@ -236,11 +247,11 @@ TEST(SplitStep, normalisesOnlyWhenThePatternIsContained)
 {
     const CodePage utf8 = CodePage::Utf8();
     LineList source("a.gif\nb");
-    EXPECT_FALSE(SplitStep(source, ".jpg", ".jpg\n", utf8));
+    EXPECT_FALSE(SplitStep(source, SplitRule{".jpg"}, utf8));
     EXPECT_EQ(source.WholeText(), "a.gif\nb"); // not even normalised
-    EXPECT_TRUE(SplitStep(source, ".gif", ".gif\n", utf8));
+    EXPECT_TRUE(SplitStep(source, SplitRule{".gif"}, utf8));
     EXPECT_EQ(source.WholeText(), "a.gif\n\r\nb\r\n");
-    EXPECT_FALSE(SplitStep(source, "", "\n", utf8)); // an empty filter changes nothing
+    EXPECT_FALSE(SplitStep(source, SplitRule::hostFilterBeginsLine(""), utf8)); // an empty filter changes nothing
 }
 
 TEST(Passes, prefixPassPutsThePrefixWhereItIsMissing)

@@ -2,6 +2,7 @@
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
 #include "extract/TextFunctions.h"
+#include "tests/support/ReplaceLine.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(LineList, longLineReadsAsItsFirst4096BytesAndIsCutWhenWrittenBack)
     EXPECT_EQ(list.LineAt(0).size(), 4096u);
     EXPECT_EQ(list.FullLine(0).size(), 5000u);
 
-    list.ReplaceLine(0, list.LineAt(0));
+    test::ReplaceLine(list, 0, list.LineAt(0));
     EXPECT_EQ(list.FullLine(0).size(), 4096u);
     EXPECT_EQ(list.WholeText(), std::string(4096, 'x') + "\r\nshort");
 }
@@ -84,12 +85,12 @@ TEST(LineList, longLineReadsAsItsFirst4096BytesAndIsCutWhenWrittenBack)
 TEST(LineList, replaceLineKeepsTheLineEndAndTheOtherLines)
 {
     LineList list("a\nb\rc");
-    list.ReplaceLine(1, "BBB");
+    test::ReplaceLine(list, 1, "BBB");
     EXPECT_EQ(list.WholeText(), "a\nBBB\rc");
-    list.ReplaceLine(2, "C");
+    test::ReplaceLine(list, 2, "C");
     EXPECT_EQ(list.WholeText(), "a\nBBB\rC");
     const auto revision = list.Revision();
-    list.ReplaceLine(0, "a"); // the same text changes nothing
+    test::ReplaceLine(list, 0, "a"); // the same text changes nothing
     EXPECT_EQ(list.Revision(), revision);
 }
 

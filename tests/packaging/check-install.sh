@@ -2,7 +2,7 @@
 # Installs the build folder $1 into a temporary prefix and checks the tree that a
 # package puts on a machine: both programs with their versions, a valid desktop entry
 # that starts the window, the icon as SVG and in every PNG size of the icon theme,
-# the manual pages and the software-centre metadata.
+# the manual pages, the software-centre metadata and the licence.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 build=$1
@@ -17,6 +17,10 @@ for program in pixtrawl pixtrawl-cli; do
 done
 "$prefix/bin/pixtrawl-cli" extract <<<'<img src="//img.alicdn.com/a.jpg">' | grep -qx 'http://img.alicdn.com/a.jpg' ||
     fail "the installed pixtrawl-cli does not extract"
+
+cmp -s "$prefix/share/doc/pixtrawl/copyright" "$(dirname "$0")/../../LICENSE" ||
+    fail "share/doc/pixtrawl/copyright is not the LICENSE file"
+grep -q "^MIT License" "$prefix/share/doc/pixtrawl/copyright" || fail "the installed licence is not the MIT licence"
 
 version=$(sed -n 's/^project(Pixtrawl VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SourceListSink.h"
+
+namespace pixtrawl {
+
+class ImageList;
+
+// The parse command's two lists: what the steps leave replaces the source list, and its
+// lines, as read, go to their indexes of the (already emptied) picture list.
+class ParsedLists final : public SourceListSink {
+public:
+    ParsedLists(LineList& source, ImageList& pictures) : m_source(source), m_pictures(pictures) {}
+
+    bool takeList(LineList& list) override;
+    void Line(std::string_view text, LineEnd end) override;
+    void Finish() override;
+
+private:
+    // Empties the source list before the first line that comes one by one.
+    void replaceOnce();
+
+    LineList& m_source;
+    ImageList& m_pictures;
+    bool m_replaced = false;
+};
+
+} // namespace pixtrawl

@@ -1,0 +1,103 @@
+// The one entry of the parse and the clean-up commands: whichever way it runs the steps
+// and whatever the sink takes, the same list comes out.
+#include "extract/BuildSettings.h"
+#include "extract/CodePage.h"
+#include "extract/ImageList.h"
+#include "extract/LineList.h"
+#include "extract/ParsedLists.h"
+#include "extract/SourceListSink.h"
+#include "extract/SourceSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace pixtrawl;
+
+namespace {
+
+const std::string Host = "/" + std::string(ImageHost);
+
+// The lines as the command line prints them: with their ends, or as read behind LF.
+class PrintedText final : public SourceListSink {
+public:
+    explicit PrintedText(bool needsLineEnds) : m_needsLineEnds(needsLineEnds) {}
+    bool needsLineEnds() const override { return m_needsLineEnds; }
+    void Line(std::string_view text, LineEnd end) override
+    {
+        EXPECT_EQ(m_finishes, 0) << "a line behind the end";
+        m_text.append(m_needsLineEnds ? text : LineList::AsRead(text));
+        m_text.append(m_needsLineEnds ? LineEndBytes(end) : "\n");
+    }
+    void Finish() override { ++m_finishes; }
+    const std::string& Text() const { return m_text; }
+    int Finishes() const { return m_finishes; }
+
+private:
+    bool m_needsLineEnds;
+    std::string m_text;
+    int m_finishes = 0;
+};
+
+} // namespace
+
+TEST(RunSourceSteps, givesEveryKindOfSinkTheSameList)
+{
+    const std::string longLine = "/img.alicdn.com/" + std::string(5000, 'p') + ".jpg";
+    const std::string code =
+        "<img src=\"//img.alicdn.com/a.jpg\"><img src=\"//x.com/b.png\">\"//img.alicdn.com/c\r\nd" + longLine + "\"..";
+    const std::string list = "/img.alicdn.com/a.jpg/img.alicdn.com/b\r\nx.png\r\n\r\nhttp://y\r" + longLine + "\n";
+    const auto fix = CleanupCommand::CorrectErrors;
+    const auto prefix = CleanupCommand::AddAddressPrefix;
+    const auto purge = CleanupCommand::RemoveNonPictures;
+    // The first filter lets the lines be taken one by one, the second does not.
+    for (const std::string& filter : {Host, std::string("a\rb")}) {
+        struct Case {
+            const char* what;
+            const std::string& text;
+            SourceSteps steps;
+        };
+        const std::vector<Case> cases = {
+            {"parse", code, ParseSettings{filter, std::string(ImageHost)}},
+            {"fix, prefix, purge", list, CleanupSteps{{fix, prefix, purge}, filter}},
+            {"purge, fix", list, CleanupSteps{{purge, fix}, filter}},
+        };
+        for (const Case& c : cases) {
+            LineList kept("left over\r\n");
+            ImageList pictures;
+            ParsedLists lists(kept, pictures);
+            RunSourceSteps(c.text, c.steps, CodePage::Utf8(), lists);
+            PrintedText withEnds(true);
+            RunSourceSteps(c.text, c.steps, CodePage::Utf8(), withEnds);
+            PrintedText asRead(false);
+            RunSourceSteps(c.text, c.steps, CodePage::Utf8(), asRead);
+            // A text given over, which the steps may use up.
+            PrintedText givenOver(true);
+            RunSourceSteps(std::string(c.text), c.steps, CodePage::Utf8(), givenOver);
+
+            std::string linesAsRead;
+            for (std::ptrdiff_t i = 0; i < kept.LineCount(); ++i)
+                linesAsRead += kept.LineAt(i) + "\n";
+            EXPECT_EQ(withEnds.Text(), kept.WholeText()) << c.what << " filter " << filter;
+            EXPECT_EQ(asRead.Text(), linesAsRead) << c.what << " filter " << filter;
+            EXPECT_EQ(givenOver.Text(), kept.WholeText()) << c.what << " filter " << filter;
+            EXPECT_NE(kept.LineCount(), 0) << c.what << " filter " << filter;
+            EXPECT_EQ(pictures.EntryCount(), kept.LineCount()) << c.what;
+            EXPECT_EQ(withEnds.Finishes(), 1) << c.what;
+            EXPECT_EQ(asRead.Finishes(), 1) << c.what;
+        }
+    }
+}
+
+// The window writes the source list back only when its revision moved.
+TEST(ParsedLists, anEmptyParseStillReplacesTheOldSourceList)
+{
+    LineList source("old line\r\n");
+    const std::uint64_t read = source.Revision();
+    ImageList pictures;
+    ParsedLists lists(source, pictures);
+    RunSourceSteps(std::string_view(), ParseSettings{Host, std::string(ImageHost)}, CodePage::Utf8(), lists);
+    EXPECT_EQ(source.WholeText(), "");
+    EXPECT_NE(source.Revision(), read);
+}
