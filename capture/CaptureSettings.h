@@ -14,6 +14,9 @@ struct CaptureSettings {
     std::chrono::milliseconds descriptionLimit{std::chrono::seconds(15)};
     // How often the page is read again while the description fills.
     std::chrono::milliseconds descriptionPoll{std::chrono::milliseconds(200)};
+    // How long one read of the page may take; a page that has not answered by then
+    // hangs, and the pane replaces it.
+    std::chrono::milliseconds answerLimit{std::chrono::seconds(30)};
 };
 
 } // namespace pixtrawl

@@ -80,13 +80,15 @@ protected:
         ParseAddress(QString::fromStdString(m_server.Url(path)), codeArea);
     }
 
-    // With Enter in the address box, which parses also while another parse waits.
+    // With Enter in the address box, which parses also while another parse waits; the
+    // parse has ended when this returns.
     void ParseAddress(const QString& address, std::string_view codeArea = "12345")
     {
         SetCodeArea(codeArea);
         auto* box = find<QLineEdit>("itemAddressBox");
         box->setText(address);
         QTest::keyClick(box, Qt::Key_Return);
+        WaitForParse();
     }
 
     QUrl PaneAddress() const { return m_enginePane->findChild<QWebEngineView*>()->url(); }

@@ -13,7 +13,8 @@ namespace pixtrawl::test {
 // A browser pane that records what the window asks of it. Its document is scripted:
 // the root element's markup, which may change to a later markup after a number of
 // reads; Busy stays true for a set number of questions after each Navigate, and each
-// of these answers moves the load on by one round of the window's events.
+// of these answers moves the load on by one round of the window's events. A read of
+// the markup answers one round later, or, while reads are held, not at all.
 class RecordingPane final : public BrowserPane {
 public:
     struct Call {
@@ -33,7 +34,7 @@ public:
     void Stop() override;
     bool Busy() const override;
     QString LoadFailure() const override { return m_loadFailure; }
-    std::optional<QString> RootMarkup() override;
+    void ReadRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     void RevealElement(const QString& id) override;
 
     const std::vector<Call>& Calls() const { return m_calls; }
@@ -53,13 +54,16 @@ public:
     void SetBusyQuestions(int questions) { m_busyQuestions = questions; }
     // Every load from now on fails for this reason (empty: loads succeed).
     void SetLoadFailure(const QString& reason) { m_loadFailure = reason; }
-    // A document without a body: RootMarkup throws BrowserError.
+    // A document without a body: reads of the markup fail.
     void SetBodyMissing(bool missing) { m_bodyMissing = missing; }
+    // Reads from now on get no answer, as from a page whose script hangs.
+    void HoldReads() { m_readsHeld = true; }
     int BusyQuestions() const { return m_busyAsked; }
     int MarkupReads() const { return m_markupReads; }
 
 private:
     void FailIfAsked();
+    DocumentReading Reading();
 
     std::vector<Call> m_calls;
     std::optional<std::string> m_failure;
@@ -72,6 +76,7 @@ private:
     mutable int m_busyLeft = 0;
     mutable int m_busyAsked = 0;
     bool m_bodyMissing = false;
+    bool m_readsHeld = false;
 };
 
 } // namespace pixtrawl::test

@@ -3,10 +3,13 @@
 #include "CodeAreaEdit.h"
 #include "ImageListModel.h"
 #include "ImageListView.h"
+#include "ParseController.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
 
 namespace pixtrawl::test {
 
@@ -61,5 +64,17 @@ std::string WindowTest::HostFilter() const { return Panel(3).toStdString(); }
 QString WindowTest::Panel(int panel) const { return find<StatusPanels>("statusBar")->PanelText(panel); }
 
 void WindowTest::click(const char* buttonName) { find<QAbstractButton>(buttonName)->click(); }
+
+void WindowTest::WaitForParse()
+{
+    // The browser engine works in the window's event loop: the wait runs that loop
+    // without a pause until the state changes. Longer than any limit of the tests.
+    const ParseController& parse = m_window->parseController();
+    QSignalSpy changes(&parse, &ParseController::stateChanged);
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    while (parse.state() != ParseController::State::Idle && !deadline.hasExpired())
+        changes.wait(std::max<int>(1, static_cast<int>(deadline.remainingTime())));
+    EXPECT_EQ(parse.state(), ParseController::State::Idle);
+}
 
 } // namespace pixtrawl::test

@@ -53,6 +53,8 @@ protected:
     QString Panel(int panel) const;
     const std::vector<MessageBoxSeam::Box>& ShownBoxes() const { return m_boxes.Answered(); }
     void click(const char* buttonName);
+    // Waits until the parse under way, if any, has ended.
+    void WaitForParse();
 
     MessageBoxSeam m_boxes;
     RecordingPane* m_pane = nullptr;
