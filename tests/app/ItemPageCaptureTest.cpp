@@ -3,6 +3,7 @@
 #include "WindowTest.h"
 
 #include "ImageListView.h"
+#include "ParseController.h"
 #include "ProgressBar.h"
 #include "capture/BrowserError.h"
 #include "capture/CaptureTarget.h"
@@ -515,6 +516,23 @@ TEST_F(ItemPageWindowTest, previewDuringTheWait_leavesTheParseBehind)
     EXPECT_EQ(m_pane->Calls().back(), RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/a/1.jpg")));
     EXPECT_EQ(CodeArea(), "kept");
     EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+}
+
+TEST_F(ItemPageWindowTest, closeWhileThePageHasNotAnsweredARead_closesAtOnce_andTheParseChangesNothing)
+{
+    SetCodeArea("kept");
+    m_pane->SetPage(PicturePage);
+    m_pane->HoldReads();
+    click("parseButton");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane->MarkupReads() == 1; }, 10000));
+
+    EXPECT_TRUE(m_window->close());
+
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(m_window->parseController().state(), ParseController::State::Idle);
+    EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 // A command given during the wait runs to its end there. When it leaves the waiting

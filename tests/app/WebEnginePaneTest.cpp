@@ -1,6 +1,7 @@
 // The browser pane on the real engine, against pages served from 127.0.0.1: loads and
 // their ends, the markup, and pages that try to hold or turn the program.
 #include "TestHttpServer.h"
+#include "capture/CaptureTexts.h"
 #include "capture/WebEnginePane.h"
 
 #include <QApplication>
@@ -196,6 +197,23 @@ TEST_F(WebEnginePaneTest, rendererKilledDuringALoad_endsTheBusyTime_andTheNextLo
     EXPECT_FALSE(Read().failure.isEmpty());
     m_server.Release("/never.jpg");
     Load(Url("/after.htm"));
+    EXPECT_TRUE(Markup().contains(QStringLiteral("after")));
+}
+
+TEST_F(WebEnginePaneTest, pageWhoseScriptHangs_failsTheReadAtItsLimit_andTheNextAddressLoadsInAFreshPage)
+{
+    // The script starts once the page has loaded, so the load itself ends.
+    m_server.Serve("/hung.htm", Page("<script>addEventListener('load', function () {"
+                                     " setTimeout(function () { for (;;) {} }, 0); });</script>hung"));
+    m_server.Serve("/after.htm", Page("after"));
+    Load(Url("/hung.htm"));
+
+    const DocumentReading hung = Read(std::chrono::milliseconds(500));
+
+    EXPECT_FALSE(hung.markup.has_value());
+    EXPECT_EQ(hung.failure, QString::fromUtf8(PageNotAnsweringUtf8.data()));
+    Load(Url("/after.htm"));
+    EXPECT_TRUE(m_pane.LoadFailure().isEmpty()) << m_pane.LoadFailure().toStdString();
     EXPECT_TRUE(Markup().contains(QStringLiteral("after")));
 }
 

@@ -96,6 +96,19 @@ TEST_F(CliCaptureTest, pageThatNeverFinishes_isCapturedAsItStandsAtTheTimeout)
     m_server.Release("/never.jpg");
 }
 
+TEST_F(CliCaptureTest, pageWhoseScriptHangs_failsAtItsTimeout_andTheAddressesAfterItAreCaptured)
+{
+    m_server.Serve("/hung.htm", ItemPage("<script>for (;;) {}</script>" + Described("h/1.jpg")));
+
+    const ProcessResult result =
+        Cli({"capture", "--list", "--timeout", "2", Url("/hung.htm"), Url("/a.htm"), Url("/b.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\nhttp://img.alicdn.com/b/2.png\n");
+    EXPECT_NE(result.err.find(Url("/hung.htm") + "："), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(Url("/a.htm")), std::string::npos) << result.err;
+}
+
 TEST_F(CliCaptureTest, badUsageAndRefusedAddresses_exitWith2BeforeAnyPageIsOpened)
 {
     const std::vector<std::vector<std::string>> cases = {
