@@ -407,8 +407,9 @@ TEST_F(ItemPageWindowTest, addressesOtherThanWebPages_areRefusedWithAnErrorBox_a
     SetCodeArea("kept");
     Progress()->SetPosition(3);
     m_pane->ForgetCalls();
-    for (const char* address : {"chrome://gpucrash", "chrome://inducebrowsercrashforrealz", "file:///etc/passwd",
-                                "javascript:alert(1)", "view-source:file:///etc/passwd", "", "   "}) {
+    for (const char* address :
+         {"chrome://gpucrash", "chrome://inducebrowsercrashforrealz", "file:///etc/passwd", "javascript:alert(1)",
+          "view-source:file:///etc/passwd", "", "   ", "http://", "http://[::1", "https:///item.htm"}) {
         SCOPED_TRACE(address);
         m_boxes.ForgetAnswered();
         find<QLineEdit>("itemAddressBox")->setText(QString::fromLatin1(address));

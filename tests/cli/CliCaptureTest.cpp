@@ -121,6 +121,8 @@ TEST_F(CliCaptureTest, badUsageAndRefusedAddresses_exitWith2BeforeAnyPageIsOpene
         {"capture", Url("/a.htm"), "chrome://gpucrash"},
         {"capture", Url("/a.htm"), "file:///etc/passwd"},
         {"capture", Url("/a.htm"), "javascript:alert(1)"},
+        {"capture", Url("/a.htm"), "http://"},
+        {"capture", Url("/a.htm"), "http://[::1"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
