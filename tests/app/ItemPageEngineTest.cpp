@@ -348,6 +348,18 @@ TEST_F(ItemPageEngineTest, pageThatAlertsWithoutEnd_showsNoBoxAndIsCaptured)
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
+TEST_F(ItemPageEngineTest, pageThatOpensWindowsWithoutEnd_isCaptured)
+{
+    m_server.Serve("/windows.htm", ItemPage("<script>setInterval(function () { window.open('x'); }, 1);</script>"
+                                            "<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/w/1.jpg\"></div>"
+                                            "<div id=\"reviews\"></div>"));
+
+    Parse("/windows.htm");
+
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/w/1.jpg"});
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
 TEST_F(ItemPageEngineTest, jumpInsideThePageShown_endsTheWaitWithoutItsLimit)
 {
     // A wait that missed the jump would run into this limit and, on a page without a

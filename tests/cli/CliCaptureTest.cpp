@@ -109,6 +109,17 @@ TEST_F(CliCaptureTest, pageWhoseScriptHangs_failsAtItsTimeout_andTheAddressesAft
     EXPECT_EQ(result.err.find(Url("/a.htm")), std::string::npos) << result.err;
 }
 
+TEST_F(CliCaptureTest, pageThatOpensWindowsWithoutEnd_isCapturedWithinItsTimeout)
+{
+    m_server.Serve("/windows.htm", ItemPage("<script>setInterval(function () { window.open('x'); }, 1);</script>" +
+                                            Described("w/1.jpg")));
+
+    const ProcessResult result = Cli({"capture", "--list", "--timeout", "10", Url("/windows.htm"), Url("/a.htm")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "http://img.alicdn.com/w/1.jpg\nhttp://img.alicdn.com/a/1.jpg\n");
+}
+
 TEST_F(CliCaptureTest, badUsageAndRefusedAddresses_exitWith2BeforeAnyPageIsOpened)
 {
     const std::vector<std::vector<std::string>> cases = {
