@@ -2,6 +2,7 @@
 
 #include "CaptureTexts.h"
 #include "GuardedWebPage.h"
+#include "LoadFailureText.h"
 #include "PageAddress.h"
 
 #include <QTimer>
@@ -28,9 +29,9 @@ QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), stat
 QString FailureOf(const QWebEngineLoadingInfo& info)
 {
     if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-        return QStringLiteral("HTTP %1").arg(info.errorCode());
-    const QString reason = info.errorString();
-    return reason.isEmpty() ? QStringLiteral("error %1").arg(info.errorCode()) : reason;
+        return HttpFailureText(info.errorCode());
+    const QString name = info.errorString();
+    return NetworkFailureText(name.isEmpty() ? QString::number(info.errorCode()) : name);
 }
 
 // The reading of the markup script's answer: {ok: markup or null}, {noBody: true} or
