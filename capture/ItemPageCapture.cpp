@@ -160,17 +160,23 @@ void ItemPageCapture::FirstMarkup(std::string markup)
 
 void ItemPageCapture::PolledMarkup(std::optional<std::string> markup)
 {
-    if (!markup) {
-        Conclude();
-        return;
+    // The wait follows the document shown: while the page goes to another one there
+    // is none for a moment, and the wait goes on for the next.
+    m_documentShown = markup.has_value();
+    if (markup) {
+        m_markup = std::move(*markup);
+        m_description = CutItemDescription(m_markup, m_codePage);
+        if (DescriptionHasAddresses(m_description)) {
+            Conclude();
+            return;
+        }
     }
-    m_markup = std::move(*markup);
-    m_description = CutItemDescription(m_markup, m_codePage);
-    if (DescriptionHasAddresses(m_description) || m_descriptionDeadline.hasExpired()) {
+    if (!m_descriptionDeadline.hasExpired())
+        SchedulePoll();
+    else if (m_documentShown)
         Conclude();
-        return;
-    }
-    SchedulePoll();
+    else
+        End(Outcome::NoDocument);
 }
 
 void ItemPageCapture::SchedulePoll()

@@ -84,6 +84,8 @@ private:
     Step m_step = Step::Idle;
     bool m_timedOut = false;
     bool m_writing = false;
+    // Whether the last read found a document.
+    bool m_documentShown = false;
     QTimer m_pageTimer;
     QTimer m_pollTimer;
     QDeadlineTimer m_descriptionDeadline;

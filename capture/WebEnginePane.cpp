@@ -35,9 +35,11 @@ QString FailureOf(const QWebEngineLoadingInfo& info)
 }
 
 // The reading of the markup script's answer: {ok: markup or null}, {noBody: true} or
-// {error: text}.
+// {error: text}; nothing when its document went while it ran.
 DocumentReading ReadingOf(const QVariant& value)
 {
+    if (!value.isValid())
+        return {};
     const QVariantMap reply = value.toMap();
     if (reply.contains(QStringLiteral("error")))
         return {std::nullopt,

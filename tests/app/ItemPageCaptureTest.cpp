@@ -196,6 +196,21 @@ TEST_F(ItemPageCaptureUnitTest, descriptionFilledAfterTheLoad_isWaitedFor_withIt
                                                 RecordingPane::Reveal(QStringLiteral("J_DivItemDesc"))}));
 }
 
+TEST_F(ItemPageCaptureUnitTest, pageThatGoesToAnotherDocumentDuringTheDescriptionWait_isFollowedToThatDocument)
+{
+    RecordingTarget target;
+    m_pane.SetPage(PlaceholderPage);
+    // The first read during the wait finds no document: the page is between two.
+    m_pane.SetLaterPage(std::nullopt, 1);
+    m_pane.SetLaterPage(FilledPage, 1);
+    CaptureSettings limits = ShortLimits;
+    limits.descriptionLimit = std::chrono::seconds(20);
+
+    EXPECT_EQ(Capture(target, limits).outcome, ItemPageCapture::Outcome::Captured);
+
+    EXPECT_EQ(target.CodeArea(), "<img src=\"//img.alicdn.com/f/1.jpg\">");
+}
+
 TEST_F(ItemPageCaptureUnitTest, descriptionThatNeverFills_isCutAsItStandsOnceItsTimeIsUp)
 {
     RecordingTarget target;

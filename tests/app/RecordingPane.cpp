@@ -48,8 +48,10 @@ void RecordingPane::ReadRootMarkup(std::chrono::milliseconds, QObject* receiver,
 
 DocumentReading RecordingPane::Reading()
 {
-    if (m_laterPage && m_readsBeforeLater-- <= 0)
-        m_page = *std::exchange(m_laterPage, std::nullopt);
+    if (!m_laterPages.empty() && m_laterPages.front().readsBefore-- <= 0) {
+        m_page = std::move(m_laterPages.front().markup);
+        m_laterPages.pop_front();
+    }
     if (!m_page)
         return {};
     if (m_bodyMissing)

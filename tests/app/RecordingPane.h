@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,11 +46,11 @@ public:
     void FailNextCall(std::string message) { m_failure = std::move(message); }
     // The page's markup; none: the pane has no document.
     void SetPage(std::optional<QString> markup) { m_page = std::move(markup); }
-    // After this many more reads of the markup, the page holds the later markup.
-    void SetLaterPage(const QString& markup, int afterReads)
+    // After this many more reads of the markup, the page holds the later markup (none:
+    // no document); a later page set after another follows that one.
+    void SetLaterPage(std::optional<QString> markup, int afterReads)
     {
-        m_laterPage = markup;
-        m_readsBeforeLater = afterReads;
+        m_laterPages.push_back({std::move(markup), afterReads});
     }
     void SetBusyQuestions(int questions) { m_busyQuestions = questions; }
     // Every load from now on fails for this reason (empty: loads succeed).
@@ -68,8 +69,11 @@ private:
     std::vector<Call> m_calls;
     std::optional<std::string> m_failure;
     std::optional<QString> m_page;
-    std::optional<QString> m_laterPage;
-    int m_readsBeforeLater = 0;
+    struct LaterPage {
+        std::optional<QString> markup;
+        int readsBefore;
+    };
+    std::deque<LaterPage> m_laterPages;
     int m_markupReads = 0;
     QString m_loadFailure;
     int m_busyQuestions = 0;

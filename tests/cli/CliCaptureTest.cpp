@@ -120,6 +120,20 @@ TEST_F(CliCaptureTest, pageThatOpensWindowsWithoutEnd_isCapturedWithinItsTimeout
     EXPECT_EQ(result.out, "http://img.alicdn.com/w/1.jpg\nhttp://img.alicdn.com/a/1.jpg\n");
 }
 
+TEST_F(CliCaptureTest, pageThatGoesToAnotherDuringTheDescriptionWait_givesTheDescriptionOfTheOneShown)
+{
+    // The page says its description is on the way, then goes to the described page.
+    m_server.Serve("/moving.htm",
+                   ItemPage("<div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>"
+                            "<script>addEventListener('load', function () {"
+                            " setTimeout(function () { location.href = '/a.htm'; }, 100); });</script>"));
+
+    const ProcessResult result = Cli({"capture", "--list", Url("/moving.htm")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\n");
+}
+
 TEST_F(CliCaptureTest, badUsageAndRefusedAddresses_exitWith2BeforeAnyPageIsOpened)
 {
     const std::vector<std::vector<std::string>> cases = {
