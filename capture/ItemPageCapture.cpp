@@ -147,7 +147,8 @@ void ItemPageCapture::FirstMarkup(std::string markup)
     // Marketplaces fill the description by script after the page has loaded, some
     // only once it is scrolled into view: while its area is there but holds no
     // address yet, the live page is read again until it does or its time is up.
-    if (m_timedOut || !HoldsDescriptionArea(m_markup) || DescriptionHasAddresses(m_description)) {
+    if (m_timedOut || m_settings.descriptionLimit <= std::chrono::milliseconds::zero() ||
+        !HoldsDescriptionArea(m_markup) || DescriptionHasAddresses(m_description)) {
         Conclude();
         return;
     }
@@ -174,7 +175,7 @@ void ItemPageCapture::PolledMarkup(std::optional<std::string> markup)
     if (!m_descriptionDeadline.hasExpired())
         SchedulePoll();
     else if (m_documentShown)
-        Conclude();
+        Fail(std::string(DescriptionNotFilledUtf8) + m_address.toStdString());
     else
         End(Outcome::NoDocument);
 }

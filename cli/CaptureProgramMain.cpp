@@ -35,9 +35,12 @@ CaptureOptions ReadOptions(const std::vector<std::string>& args)
     CaptureOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--timeout") {
-            options.run.limits.pageLimit = ParseSeconds("--timeout", OptionValue(args, i));
-            // A read of the page may not take longer than its load.
-            options.run.limits.answerLimit = std::min(options.run.limits.answerLimit, options.run.limits.pageLimit);
+            CaptureSettings& limits = options.run.limits;
+            limits.pageLimit = ParseSeconds("--timeout", OptionValue(args, i));
+            // No other wait for the page, neither a read nor its description, may take
+            // longer than its load.
+            limits.answerLimit = std::min(limits.answerLimit, limits.pageLimit);
+            limits.descriptionLimit = std::min(limits.descriptionLimit, limits.pageLimit);
         } else if (args[i] == "--codepage") {
             options.codePage = OptionValue(args, i);
         } else if (args[i] == "--list") {

@@ -144,7 +144,11 @@ TEST_F(ItemPageCaptureUnitTest, charactersTheCodePageLacks_becomeQuestionMarks)
     m_pane.SetPage(
         QStringLiteral("<html><body><div id=\"J_DivItemDesc\">中文กข<div id=\"reviews\"></div></body></html>"));
 
-    Capture(target, ShortLimits);
+    // Taken as it stands at its load: the description holds no picture to wait for.
+    CaptureSettings limits = ShortLimits;
+    limits.descriptionLimit = std::chrono::milliseconds::zero();
+
+    Capture(target, limits);
 
     EXPECT_EQ(target.CodeArea(), m_gbk.FromUtf8("中文") + "??");
 }
@@ -211,14 +215,17 @@ TEST_F(ItemPageCaptureUnitTest, pageThatGoesToAnotherDocumentDuringTheDescriptio
     EXPECT_EQ(target.CodeArea(), "<img src=\"//img.alicdn.com/f/1.jpg\">");
 }
 
-TEST_F(ItemPageCaptureUnitTest, descriptionThatNeverFills_isCutAsItStandsOnceItsTimeIsUp)
+TEST_F(ItemPageCaptureUnitTest, descriptionThatNeverFills_failsOnceItsTimeIsUp_namingTheAddress)
 {
-    RecordingTarget target;
+    RecordingTarget target("kept");
     m_pane.SetPage(PlaceholderPage);
 
-    EXPECT_EQ(Capture(target, ShortLimits).outcome, ItemPageCapture::Outcome::Captured);
+    const Ending ending = Capture(target, ShortLimits);
 
-    EXPECT_EQ(target.CodeArea(), m_gbk.FromUtf8("描述加载中"));
+    EXPECT_EQ(ending.outcome, ItemPageCapture::Outcome::Failed);
+    EXPECT_EQ(ending.failure, QString::fromUtf8(DescriptionNotFilledUtf8.data()) + ItemAddress.toString());
+    EXPECT_EQ(target.CodeArea(), "kept");
+    EXPECT_TRUE(target.Steps().empty());
     EXPECT_GT(m_pane.MarkupReads(), 1);
 }
 
@@ -511,6 +518,23 @@ TEST_F(ItemPageWindowTest, pageThatFailsToLoad_givesAnErrorBoxNamingTheAddressAn
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("http://127.0.0.1:1/item.htm")));
     EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("net::ERR_CONNECTION_REFUSED")));
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_TRUE(ImageEntries().empty());
+}
+
+TEST_F(ItemPageWindowTest, descriptionThatNeverFills_givesAnErrorBoxNamingTheAddress_andKeepsTheCodeArea)
+{
+    SetCodeArea("kept");
+    m_window->setCaptureSettings(ShortLimits);
+    m_pane->SetPage(PlaceholderPage);
+
+    Parse();
+
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(ShownBoxes()[0].text.startsWith(QString::fromUtf8(DescriptionNotFilledUtf8.data()) +
+                                                find<QLineEdit>("itemAddressBox")->text()))
+        << ShownBoxes()[0].text.toStdString();
     EXPECT_EQ(CodeArea(), "kept");
     EXPECT_TRUE(ImageEntries().empty());
 }

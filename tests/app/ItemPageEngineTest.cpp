@@ -179,6 +179,8 @@ TEST_F(ItemPageEngineTest, servedItemPages_giveTheirDescriptionAndItsPictures)
          {},
          true},
     };
+    // The cut as it stands at the load: no page here waits for its description.
+    SetLimits(TestLimits.pageLimit, std::chrono::milliseconds::zero());
     int page = 0;
     for (const PageCase& item : cases) {
         SCOPED_TRACE(item.name);

@@ -134,6 +134,18 @@ TEST_F(CliCaptureTest, pageThatGoesToAnotherDuringTheDescriptionWait_givesTheDes
     EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\n");
 }
 
+TEST_F(CliCaptureTest, descriptionThatNeverFills_isAFailureNamingTheAddress_andTheNextAddressIsCaptured)
+{
+    m_server.Serve("/unfilled.htm", ItemPage("<div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>"));
+
+    const ProcessResult result = Cli({"capture", "--list", "--timeout", "1", Url("/unfilled.htm"), Url("/a.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\n");
+    EXPECT_NE(result.err.find(Url("/unfilled.htm") + "：宝贝描述没有在限定时间内加载出图片"), std::string::npos)
+        << result.err;
+}
+
 TEST_F(CliCaptureTest, badUsageAndRefusedAddresses_exitWith2BeforeAnyPageIsOpened)
 {
     const std::vector<std::vector<std::string>> cases = {
