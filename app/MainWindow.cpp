@@ -133,7 +133,12 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironme
     startUp();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // While the controls still stand: the waiting parse must not reach them as they go.
+    m_parse->moveOn();
+    m_parse->disconnect(this);
+}
 
 void MainWindow::setCaptureSettings(const CaptureSettings& settings) { m_parse->setCaptureSettings(settings); }
 

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -572,6 +573,21 @@ TEST_F(ItemPageWindowTest, closeWhileThePageHasNotAnsweredARead_closesAtOnce_and
     EXPECT_EQ(m_window->parseController().state(), ParseController::State::Idle);
     EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));
     EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageWindowTest, windowDeletedDuringTheWait_goesWithItsParse)
+{
+    m_pane->SetPage(PicturePage);
+    m_pane->SetBusyQuestions(std::numeric_limits<int>::max());
+    click("parseButton");
+    ASSERT_NE(m_window->parseController().state(), ParseController::State::Idle);
+    QPointer<QObject> capture = m_window->findChild<ItemPageCapture*>();
+    ASSERT_TRUE(capture);
+
+    m_window.reset();
+
+    EXPECT_FALSE(capture);
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
