@@ -3,6 +3,8 @@
 #include "capture/BrowserPane.h"
 #include "capture/CaptureTarget.h"
 
+#include <utility>
+
 namespace pixtrawl {
 
 ParseController::ParseController(BrowserPane& pane, std::unique_ptr<CaptureTarget> target, const CodePage& codePage,

@@ -11,6 +11,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <vector>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #endif

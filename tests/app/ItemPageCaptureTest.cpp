@@ -540,6 +540,29 @@ TEST_F(ItemPageWindowTest, descriptionThatNeverFills_givesAnErrorBoxNamingTheAdd
     EXPECT_TRUE(ImageEntries().empty());
 }
 
+TEST_F(ItemPageWindowTest, duringTheDescriptionWait_theParseButtonStopsIt_andNothingChanges)
+{
+    SetCodeArea("kept");
+    CaptureSettings limits = ShortLimits;
+    limits.descriptionLimit = std::chrono::seconds(30);
+    m_window->setCaptureSettings(limits);
+    m_pane->SetPage(PlaceholderPage);
+    const ParseController& parse = m_window->parseController();
+    click("parseButton");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&parse] { return parse.state() == ParseController::State::WaitingForDescription; }, 10000));
+    EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("停止等待"));
+    m_pane->ForgetCalls();
+
+    click("parseButton");
+
+    EXPECT_EQ(parse.state(), ParseController::State::Idle);
+    EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));
+    EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Halt()});
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
 TEST_F(ItemPageWindowTest, previewDuringTheWait_leavesTheParseBehind)
 {
     m_pane->SetPage(PicturePage);
