@@ -3,6 +3,7 @@
 #include "WindowTest.h"
 
 #include "ImageListView.h"
+#include "ParseController.h"
 #include "ProgressBar.h"
 #include "TestHttpServer.h"
 #include "capture/CaptureTexts.h"
@@ -312,6 +313,31 @@ TEST_F(ItemPageEngineTest, descriptionFilledLate_byScriptOrOnlyOnceSeen_comesWit
         EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/l/1.jpg\"></div>");
         EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/l/1.jpg"});
     }
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageEngineTest, closeWhileThePageScriptHangs_closesAtOnceWithoutABox)
+{
+    SetLimits(TestLimits.pageLimit, std::chrono::seconds(30));
+    // The page's script runs without end once its description area is scrolled into
+    // view, that is, once the description wait has begun.
+    m_server.Serve("/hangs.htm",
+                   ItemPage("<div style=\"height: 5000px\">top</div><div id=\"J_DivItemDesc\">描述加载中</div>"
+                            "<div id=\"reviews\"></div><script>new IntersectionObserver(function (seen) {"
+                            " if (seen[0].isIntersecting) { for (;;) {} } })"
+                            ".observe(document.getElementById('J_DivItemDesc'));</script>"));
+    SetCodeArea("12345");
+    auto* box = find<QLineEdit>("itemAddressBox");
+    box->setText(QString::fromStdString(m_server.Url("/hangs.htm")));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(WaitForParseState(ParseController::State::WaitingForDescription));
+    const ParseController& parse = m_window->parseController();
+
+    EXPECT_TRUE(m_window->close());
+
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(parse.state(), ParseController::State::Idle);
+    EXPECT_EQ(CodeArea(), "12345");
     EXPECT_TRUE(ShownBoxes().empty());
 }
 

@@ -65,16 +65,18 @@ QString WindowTest::Panel(int panel) const { return find<StatusPanels>("statusBa
 
 void WindowTest::click(const char* buttonName) { find<QAbstractButton>(buttonName)->click(); }
 
-void WindowTest::WaitForParse()
+void WindowTest::WaitForParse() { EXPECT_TRUE(WaitForParseState(ParseController::State::Idle)); }
+
+bool WindowTest::WaitForParseState(ParseController::State state)
 {
     // The browser engine works in the window's event loop: the wait runs that loop
     // without a pause until the state changes. Longer than any limit of the tests.
     const ParseController& parse = m_window->parseController();
     QSignalSpy changes(&parse, &ParseController::stateChanged);
     const QDeadlineTimer deadline(std::chrono::seconds(60));
-    while (parse.state() != ParseController::State::Idle && !deadline.hasExpired())
+    while (parse.state() != state && !deadline.hasExpired())
         changes.wait(std::max<int>(1, static_cast<int>(deadline.remainingTime())));
-    EXPECT_EQ(parse.state(), ParseController::State::Idle);
+    return parse.state() == state;
 }
 
 } // namespace pixtrawl::test

@@ -2,6 +2,7 @@
 
 #include "RecordingPane.h"
 #include "MainWindow.h"
+#include "ParseController.h"
 
 #include <QString>
 
@@ -55,6 +56,8 @@ protected:
     void click(const char* buttonName);
     // Waits until the parse under way, if any, has ended.
     void WaitForParse();
+    // Waits until the parse is in the state; false when it never got there.
+    bool WaitForParseState(ParseController::State state);
 
     MessageBoxSeam m_boxes;
     RecordingPane* m_pane = nullptr;
