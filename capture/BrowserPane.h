@@ -1,21 +1,15 @@
 #pragma once
 
+#include "DocumentReading.h"
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
 
 #include <chrono>
 #include <functional>
-#include <optional>
 
 namespace pixtrawl {
-
-// What a read of the pane's document gave: the markup of its root element, none while
-// there is no document, or why the read failed (in words for the user).
-struct DocumentReading {
-    std::optional<QString> markup;
-    QString failure;
-};
 
 // The embedded browser as the window and the item-page capture drive it. All
 // operations run on the main thread and return at once; Navigate and Refresh may
