@@ -10,6 +10,7 @@
 #include "ImageListModel.h"
 #include "ImageListView.h"
 #include "PageAddresses.h"
+#include "ParseController.h"
 #include "ProgressBar.h"
 #include "QtText.h"
 #include "SnapSplitter.h"
@@ -22,7 +23,6 @@
 #include "capture/BrowserError.h"
 #include "capture/BrowserPane.h"
 #include "capture/CaptureTexts.h"
-#include "capture/ItemPageCapture.h"
 #include "capture/PageAddress.h"
 #include "extract/BuildSettings.h"
 #include "extract/OriginalAddress.h"
@@ -83,6 +83,8 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironme
     setWindowTitle(FromUtf8(std::string(ProgramName) + " V" + std::string(ProgramShortVersion)));
     setFont(WindowLook::SansFont(11));
     buildLayout();
+    m_parse = new ParseController(*m_browserPane, std::make_unique<WindowCaptureTarget>(*m_codeArea, *m_progressBar),
+                                  m_codePage, this);
     buildMenus();
     makeDownloads();
     connectHandlers();
@@ -97,6 +99,9 @@ MainWindow::~MainWindow()
 {
     // A download that still runs ends here, while the window's parts it reports to stand.
     delete m_downloads;
+    // While the controls still stand: the waiting parse must not reach them as they go.
+    m_parse->moveOn();
+    m_parse->disconnect(this);
 }
 
 void MainWindow::makeDownloads()
@@ -120,6 +125,8 @@ void MainWindow::makeDownloads()
 void MainWindow::setDownloadSettings(const DownloadSettings& settings) { m_downloads->setSettings(settings); }
 
 const QString& MainWindow::lastDownloadFolder() const { return m_downloads->lastFolder(); }
+
+void MainWindow::setCaptureSettings(const CaptureSettings& settings) { m_parse->setCaptureSettings(settings); }
 
 void MainWindow::buildLayout()
 {
@@ -200,6 +207,10 @@ void MainWindow::connectHandlers()
 {
     connect(m_parseButton, &QPushButton::clicked, this, &MainWindow::parseAddresses);
     connect(m_itemAddressBox, &QLineEdit::returnPressed, this, [this] { m_guard.Run([this] { runParse(); }); });
+    connect(m_parse, &ParseController::codeAreaReady, this, [this] { m_guard.Run([this] { parseCodeArea(); }); });
+    connect(m_parse, &ParseController::failed, this, &MainWindow::showError);
+    connect(m_parse, &ParseController::stateChanged, this,
+            [this](ParseController::State state) { showWaiting(state != ParseController::State::Idle); });
     // Whatever changes the code area during a wait (typing, a paste, a clear, a mode,
     // another parse) leaves the waiting parse behind.
     connect(m_codeArea, &QPlainTextEdit::textChanged, this, [this] { moveOnFromWaitingParses(); });
@@ -280,8 +291,8 @@ void MainWindow::parseAddresses()
 {
     m_guard.Run([this] {
         // While a capture waits, the button stops that wait.
-        if (!m_waitingCaptures.empty()) {
-            m_waitingCaptures.back()->Stop();
+        if (m_parse->state() != ParseController::State::Idle) {
+            m_parse->stop();
             return;
         }
         runParse();
@@ -292,12 +303,11 @@ void MainWindow::runParse()
 {
     // A refused address ends the command before it has changed anything.
     const bool itemPage = m_mode == ExtractionMode::ItemPage;
-    const QUrl address = itemPage ? itemPageAddress() : QUrl();
-    moveOnFromWaitingParses();
-    m_progressBar->SetPosition(0);
-    m_browserPane->Refresh();
-    if (itemPage && !captureItemPage(address))
-        return;
+    m_parse->parse(itemPage ? std::optional<QUrl>(itemPageAddress()) : std::nullopt);
+}
+
+void MainWindow::parseCodeArea()
+{
     const ParseSettings settings{m_hostFilter, std::string(ImageHost)};
     bool endMessage = false;
     // The picture list is emptied only now, right before it is filled from the new
@@ -502,37 +512,7 @@ QUrl MainWindow::itemPageAddress() const
     return *address;
 }
 
-bool MainWindow::captureItemPage(const QUrl& address)
-{
-    WindowCaptureTarget target(*m_codeArea, *m_progressBar);
-    ItemPageCapture capture(*m_browserPane, target, m_codePage, m_captureSettings);
-    m_waitingCaptures.push_back(&capture);
-    showWaiting(true);
-    const auto done = [&] {
-        std::erase(m_waitingCaptures, &capture);
-        showWaiting(!m_waitingCaptures.empty());
-    };
-    ItemPageCapture::Outcome outcome;
-    try {
-        outcome = capture.Run(address);
-    } catch (...) {
-        done();
-        throw;
-    }
-    done();
-    return outcome == ItemPageCapture::Outcome::Captured || outcome == ItemPageCapture::Outcome::NoDocument;
-}
-
-void MainWindow::moveOnFromWaitingParses()
-{
-    if (m_waitingCaptures.empty())
-        return;
-    // They end as soon as the command that moved on has returned to their waits; from
-    // now on the parse button parses again.
-    for (ItemPageCapture* capture : std::exchange(m_waitingCaptures, {}))
-        capture->Drop();
-    showWaiting(false);
-}
+void MainWindow::moveOnFromWaitingParses() { m_parse->moveOn(); }
 
 void MainWindow::showWaiting(bool waiting)
 {
@@ -560,6 +540,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // The window's close ends the program: the running download stops at once, without
     // a message, and its unfinished file is removed before the program ends.
     m_downloads->cancel();
+    m_parse->moveOn();
     QMainWindow::closeEvent(event);
 }
 

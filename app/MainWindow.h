@@ -35,7 +35,7 @@ class BrowserPane;
 class CodeAreaEdit;
 class DownloadController;
 class ImageListModel;
-class ItemPageCapture;
+class ParseController;
 class ImageListView;
 class ProgressBar;
 class SnapSplitter;
@@ -60,7 +60,9 @@ public:
     // The folder that the last download used; empty before the first.
     const QString& lastDownloadFolder() const;
     // The limits of the item-page capture; tests shorten them.
-    void setCaptureSettings(const CaptureSettings& settings) { m_captureSettings = settings; }
+    void setCaptureSettings(const CaptureSettings& settings);
+    // The parse command's course, whose state the window shows.
+    const ParseController& parseController() const { return *m_parse; }
 
     ExtractionMode mode() const { return m_mode; }
 
@@ -114,17 +116,15 @@ private:
     void showNotice(std::string_view utf8Text);
     void showError(const QString& message);
 
-    // The parse command proper: "解析地址" while no capture waits, and Enter in the
-    // item address box.
+    // The parse command: "解析地址" while no capture waits, and Enter in the item
+    // address box. In the item-page mode its page is captured first.
     void runParse();
+    // The parse proper, once the code area holds what it reads.
+    void parseCodeArea();
     // The item address box's address as the pane may open it; throws
     // RefusedAddressError when it is no web page's.
     QUrl itemPageAddress() const;
-    // The item-page capture of the parse command; false when the parse command ends
-    // with it: the application began to quit, the user stopped the wait or moved on.
-    bool captureItemPage(const QUrl& address);
-    // The user moved on from every parse that waits for its page: their captures are
-    // dropped.
+    // The user moved on from the parse that waits for its page: its capture is dropped.
     void moveOnFromWaitingParses();
     // While a capture waits: the parse button offers to stop it and the status bar
     // says what the window waits for.
@@ -150,10 +150,7 @@ private:
     std::unique_ptr<WindowDownloadUi> m_downloadUi;
     // A child, deleted first: it uses the ui up to its own end.
     DownloadController* m_downloads = nullptr;
-    CaptureSettings m_captureSettings;
-    // The captures that wait and are still wanted, innermost last: a parse given
-    // during a wait runs inside it.
-    std::vector<ItemPageCapture*> m_waitingCaptures;
+    ParseController* m_parse = nullptr;
 
     BrowserPane* m_browserPane;
     QPushButton* m_parseButton = nullptr;

@@ -15,7 +15,11 @@ public:
     void Stop() override {}
     bool Busy() const override { return false; }
     QString LoadFailure() const override { return {}; }
-    std::optional<QString> RootMarkup() override { return std::nullopt; }
+    void ReadRootMarkup(std::chrono::milliseconds, QObject* receiver, ReadingAnswer answer) override
+    {
+        QMetaObject::invokeMethod(
+            receiver, [answer = std::move(answer)] { answer({}); }, Qt::QueuedConnection);
+    }
     void RevealElement(const QString&) override {}
 
     const QString& Address() const { return m_address; }

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "DocumentReading.h"
+
+#include <QObject>
 #include <QString>
 #include <QWidget>
 
-#include <optional>
+#include <chrono>
+#include <functional>
 
 namespace pixtrawl {
 
 // The embedded browser as the window and the item-page capture drive it. All
-// operations run on the main thread; one that fails throws BrowserError.
+// operations run on the main thread and return at once; Navigate and Refresh may
+// throw BrowserError.
 class BrowserPane : public QWidget {
     Q_OBJECT
 public:
+    using ReadingAnswer = std::function<void(const DocumentReading& reading)>;
+
     explicit BrowserPane(QWidget* parent = nullptr) : QWidget(parent) {}
     ~BrowserPane() override = default;
 
@@ -28,12 +35,14 @@ public:
     // Why the load of the last Navigate failed, in words for the user; empty when it
     // did not (yet).
     virtual QString LoadFailure() const = 0;
-    // The markup of the current document's root element, with its own start and end
-    // tags, as the pane holds it now; none while there is no document. Throws
-    // BrowserError for a document without a body.
-    virtual std::optional<QString> RootMarkup() = 0;
+    // Reads the markup of the current document's root element, with its own start and
+    // end tags, as the pane holds it then. The answer comes later, from the event
+    // loop, exactly once while the receiver lives; a document without a body, a page
+    // that does not answer within the limit, and a renderer that ends are failures.
+    // A page that did not answer is hung: the pane replaces it before its next load.
+    virtual void ReadRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) = 0;
     // Scrolls the element with this id into view, when the document has one, so
-    // that what the page loads only once it is seen gets loaded.
+    // that what the page loads only once it is seen gets loaded. Nothing answers.
     virtual void RevealElement(const QString& id) = 0;
 
 signals:

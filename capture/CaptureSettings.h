@@ -10,10 +10,15 @@ struct CaptureSettings {
     // How long the item page may take to load; a page still loading then is stopped
     // and captured as it stands.
     std::chrono::milliseconds pageLimit{std::chrono::seconds(60)};
-    // How long a loaded page's description area may take to fill with pictures.
+    // How long a loaded page's description area may take to fill with pictures; one
+    // that holds none by then is a failure. Zero: the page is taken as it is at its
+    // load, without a wait.
     std::chrono::milliseconds descriptionLimit{std::chrono::seconds(15)};
     // How often the page is read again while the description fills.
     std::chrono::milliseconds descriptionPoll{std::chrono::milliseconds(200)};
+    // How long one read of the page may take; a page that has not answered by then
+    // hangs, and the pane replaces it.
+    std::chrono::milliseconds answerLimit{std::chrono::seconds(30)};
 };
 
 } // namespace pixtrawl

@@ -14,5 +14,12 @@ inline constexpr std::string_view PageTooSlowUtf8 = "宝贝页面没有在限定
 inline constexpr std::string_view RendererEndedUtf8 = "页面的渲染进程意外结束";
 inline constexpr std::string_view NoDocumentUtf8 = "页面没有文档";
 inline constexpr std::string_view NoDescriptionUtf8 = "页面上没有宝贝描述";
+// Followed by the address.
+inline constexpr std::string_view DescriptionNotFilledUtf8 = "宝贝描述没有在限定时间内加载出图片：";
+inline constexpr std::string_view PageNotAnsweringUtf8 = "页面没有应答，已换用新的页面";
+inline constexpr std::string_view NoBodyUtf8 = "页面的文档没有正文（body）";
+// Followed by what the page's script said, in brackets.
+inline constexpr std::string_view ScriptFailedUtf8 = "读取页面时出错";
+inline constexpr std::string_view NoAnswerUtf8 = "页面没有给出内容";
 
 } // namespace pixtrawl

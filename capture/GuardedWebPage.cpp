@@ -3,6 +3,7 @@
 #include "PageAddress.h"
 
 #include <QCoreApplication>
+#include <QWebEngineSettings>
 
 namespace pixtrawl {
 
@@ -19,7 +20,11 @@ bool IsFrameContent(const QUrl& address)
 
 } // namespace
 
-GuardedWebPage::GuardedWebPage(QObject* parent) : QWebEnginePage(parent) {}
+GuardedWebPage::GuardedWebPage(QObject* parent) : QWebEnginePage(parent)
+{
+    // window.open gives null at once, so no page is made for the engine to throw away.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+}
 
 void GuardedWebPage::javaScriptAlert(const QUrl&, const QString&) {}
 

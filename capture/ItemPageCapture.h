@@ -3,69 +3,96 @@
 #include "BrowserPane.h"
 #include "CaptureSettings.h"
 
+#include <QDeadlineTimer>
+#include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
-#include <chrono>
+#include <optional>
 #include <string>
-
-class QEventLoop;
 
 namespace pixtrawl {
 
 class CaptureTarget;
 class CodePage;
 
-// The item-page capture of the parse command: opens the item address in the pane,
-// waits for the page while the window goes on handling its events, waits on for a
-// description that the page fills in late, and puts the item description cut out of
-// the live page markup into the code area. Every wait has its limit, and a command
-// given during a wait can stop it or make its result unwanted.
-class ItemPageCapture final {
+// The item-page capture of the parse command, as a sequence of steps that the pane's
+// signals and the capture's timers drive: opens the item address in the pane, waits
+// for the page, waits on for a description that the page fills in late, and puts the
+// item description cut out of the live page markup into the target. Every wait has
+// its limit. It ends once, with finished.
+class ItemPageCapture final : public QObject {
+    Q_OBJECT
 public:
     enum class Outcome {
-        Captured,   // the code area holds the cut, maybe empty
+        Captured,   // the target holds the cut, maybe empty
         NoDocument, // the pane had no document; nothing was changed
-        Abandoned,  // the application began to quit, or the pane went, during a wait
+        Failed,     // the page could not be captured, for the reason given; nothing was changed
         Stopped,    // the user stopped the wait; nothing was changed
-        Dropped,    // the user moved on from this parse during a wait; nothing was changed
+        Dropped,    // the user moved on from this capture; nothing was changed
+        Abandoned,  // the pane went during a wait; nothing was changed
     };
+    // Where the capture stands.
+    enum class Step { Idle, WaitingForPage, WaitingForDescription, Ended };
 
-    ItemPageCapture(BrowserPane& pane, CaptureTarget& target, const CodePage& codePage, CaptureSettings settings = {});
+    ItemPageCapture(BrowserPane& pane, CaptureTarget& target, const CodePage& codePage, CaptureSettings settings = {},
+                    QObject* parent = nullptr);
 
-    // The address must be a web page's. Throws BrowserError when the page cannot be
-    // loaded, when it did not load in time and holds no description then, and when
-    // the pane reports a failure (a document without a body among them); throws what
-    // the target throws.
-    Outcome Run(const QUrl& address);
-
-    // For a command given during a wait: the user gives up the wait.
+    // Opens the address, which must be a web page's, and returns at once; the steps
+    // follow from the event loop.
+    void Start(const QUrl& address);
+    // The user gives up the wait: the load stops, and the capture ends Stopped.
     void Stop();
-    // For a command given during a wait: the user moved on, the result is unwanted.
+    // The user moved on: the capture ends Dropped and leaves the pane alone.
     void Drop();
+
+    Step step() const { return m_step; }
 
     // Whether the markup holds the description area and the description holds a
     // picture address yet.
     static bool HoldsDescriptionArea(std::string_view markup);
     static bool DescriptionHasAddresses(std::string_view description);
 
-private:
-    enum class WaitEnd { Woken, TimedOut, Stopped, Dropped, Abandoned };
+signals:
+    // The capture has ended; failure says why for Failed, in words for the user.
+    void finished(pixtrawl::ItemPageCapture::Outcome outcome, const QString& failure);
+    // The page has loaded and the capture waits for its description to fill.
+    void waitingForDescription();
 
-    // Waits until the pane is no longer busy or the limit has passed.
-    WaitEnd WaitForPage(std::chrono::milliseconds limit);
-    // Waits once for the pane's load to move on, the timeout, or a command's word.
-    WaitEnd WaitOnce(std::chrono::milliseconds timeout, bool wakeOnLoad);
-    // The page's markup in the code page; none without a document.
-    std::optional<std::string> Markup();
+private:
+    enum class Reading { AfterLoad, Poll };
+
+    void CheckLoad();
+    void PageTimeUp();
+    void PageLoaded();
+    void Read(Reading reading);
+    void ReadingArrived(Reading reading, const DocumentReading& answer);
+    void FirstMarkup(std::string markup);
+    void PolledMarkup(std::optional<std::string> markup);
+    void SchedulePoll();
+    // Writes the description into the target, or fails when the page was too slow.
+    void Conclude();
+    void Fail(const std::string& utf8Reason);
+    void End(Outcome outcome, const QString& failure = {});
 
     QPointer<BrowserPane> m_pane;
     CaptureTarget& m_target;
     const CodePage& m_codePage;
     const CaptureSettings m_settings;
-    QPointer<QEventLoop> m_loop;
-    bool m_stopped = false;
-    bool m_dropped = false;
+    QString m_address;
+    Step m_step = Step::Idle;
+    bool m_timedOut = false;
+    bool m_writing = false;
+    // Whether the last read found a document.
+    bool m_documentShown = false;
+    QTimer m_pageTimer;
+    QTimer m_pollTimer;
+    QDeadlineTimer m_descriptionDeadline;
+    // Answers of reads that an earlier step asked for go nowhere once it is over.
+    quint64 m_reading = 0;
+    std::string m_markup;
+    std::string m_description;
 };
 
 } // namespace pixtrawl

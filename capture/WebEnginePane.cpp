@@ -1,27 +1,25 @@
 #include "WebEnginePane.h"
 
-#include "BrowserError.h"
 #include "CaptureTexts.h"
 #include "GuardedWebPage.h"
+#include "LoadFailureText.h"
 #include "PageAddress.h"
 
-#include <QEventLoop>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
-#include <memory>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 
 namespace pixtrawl {
 
 namespace {
-
-// A script that never answers (a hung renderer) must not hold the command forever.
-constexpr int ScriptTimeoutMs = 30000;
 
 QString Wrapped(const QString& body)
 {
@@ -33,20 +31,54 @@ QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), stat
 QString FailureOf(const QWebEngineLoadingInfo& info)
 {
     if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-        return QStringLiteral("HTTP %1").arg(info.errorCode());
-    const QString reason = info.errorString();
-    return reason.isEmpty() ? QStringLiteral("error %1").arg(info.errorCode()) : reason;
+        return HttpFailureText(info.errorCode());
+    const QString name = info.errorString();
+    return NetworkFailureText(name.isEmpty() ? QString::number(info.errorCode()) : name);
+}
+
+// The reading of the markup script's answer: {ok: markup or null}, {noBody: true} or
+// {error: text}; nothing when its document went while it ran.
+DocumentReading ReadingOf(const QVariant& value)
+{
+    if (!value.isValid())
+        return {};
+    const QVariantMap reply = value.toMap();
+    if (reply.contains(QStringLiteral("error")))
+        return {std::nullopt,
+                Utf8(ScriptFailedUtf8) + QStringLiteral("（%1）").arg(reply.value(QStringLiteral("error")).toString())};
+    if (reply.contains(QStringLiteral("noBody")))
+        return {std::nullopt, Utf8(NoBodyUtf8)};
+    if (!reply.contains(QStringLiteral("ok")))
+        return {std::nullopt, Utf8(NoAnswerUtf8)};
+    const QVariant markup = reply.value(QStringLiteral("ok"));
+    if (!markup.isValid() || markup.isNull())
+        return {};
+    return {markup.toString(), {}};
 }
 
 } // namespace
 
 WebEnginePane::WebEnginePane(QWidget* parent) : BrowserPane(parent), m_view(new QWebEngineView(this))
 {
-    auto* page = new GuardedWebPage(m_view);
-    m_view->setPage(page);
+    InstallPage();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+}
+
+WebEnginePane::~WebEnginePane()
+{
+    // The page answers what it still owes as it goes; no read is pending by then.
+    m_pendingReads.clear();
+    delete m_view;
+}
+
+void WebEnginePane::InstallPage()
+{
+    auto* page = new GuardedWebPage(m_view);
+    // Setting the page deletes the one before, which the view owned.
+    m_view->setPage(page);
+    m_page = page;
     connect(page, &QWebEnginePage::loadingChanged, this, &WebEnginePane::LoadingChanged);
     connect(page, &QWebEnginePage::urlChanged, this, &WebEnginePane::UrlChanged);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebEnginePane::RendererEnded);
@@ -109,6 +141,7 @@ void WebEnginePane::RendererEnded()
 {
     m_rendererGone = true;
     m_loading = false;
+    FailPendingReads(Utf8(RendererEndedUtf8));
     if (m_busy)
         EndLoad(Utf8(RendererEndedUtf8));
 }
@@ -121,66 +154,91 @@ void WebEnginePane::EndLoad(const QString& failure)
     emit LoadStateChanged();
 }
 
-std::optional<QString> WebEnginePane::RootMarkup()
+void WebEnginePane::ReadRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer)
 {
-    const QVariant markup =
-        Evaluate(Wrapped(QStringLiteral("var root = document.documentElement;"
-                                        "if (!root) return {ok: null};"
-                                        "if (!document.body) return {error: 'The document has no body'};"
-                                        "return {ok: root.outerHTML};")));
-    if (!markup.isValid() || markup.isNull())
-        return std::nullopt;
-    return markup.toString();
+    if (m_rendererGone) {
+        AnswerLater(receiver, std::move(answer), {std::nullopt, Utf8(RendererEndedUtf8)});
+        return;
+    }
+    const quint64 read = ++m_lastRead;
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, read] { ReplaceHungPage(read); });
+    m_pendingReads.emplace(read, PendingRead{receiver, std::move(answer), timer});
+    timer->start(limit);
+    // The answer may come after the read has given up, or from a page already
+    // replaced: it then finds no pending read and goes nowhere.
+    QPointer<WebEnginePane> self(this);
+    m_page->runJavaScript(Wrapped(QStringLiteral("var root = document.documentElement;"
+                                                 "if (!root) return {ok: null};"
+                                                 "if (!document.body) return {noBody: true};"
+                                                 "return {ok: root.outerHTML};")),
+                          QWebEngineScript::ApplicationWorld, [self, read](const QVariant& value) {
+                              if (self)
+                                  self->Answered(read, value);
+                          });
 }
 
 void WebEnginePane::RevealElement(const QString& id)
 {
-    Evaluate(Wrapped(QStringLiteral("var area = document.getElementById('%1');"
-                                    "if (area) area.scrollIntoView();"
-                                    "return {ok: !!area};")
-                         .arg(id)));
+    m_page->runJavaScript(Wrapped(QStringLiteral("var area = document.getElementById('%1');"
+                                                 "if (area) area.scrollIntoView();"
+                                                 "return {ok: !!area};")
+                                      .arg(id)),
+                          QWebEngineScript::ApplicationWorld);
 }
 
-QVariant WebEnginePane::Evaluate(const QString& script)
+void WebEnginePane::Answered(quint64 read, const QVariant& value) { Finish(read, ReadingOf(value)); }
+
+void WebEnginePane::AnswerLater(QObject* receiver, ReadingAnswer answer, DocumentReading reading)
 {
-    if (m_rendererGone)
-        throw BrowserError(RendererEndedUtf8.data());
-    struct Answer {
-        std::optional<QVariant> value;
-        QPointer<QEventLoop> loop;
-    };
-    // The answer may come after this call has given up; it then lands in the shared
-    // state and nowhere else.
-    auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    answer->loop = &loop;
-    QWebEnginePage* page = m_view->page();
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant& value) {
-        answer->value = value;
-        if (answer->loop)
-            answer->loop->quit();
-    });
-    if (!answer->value) {
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
-        timeout.start(ScriptTimeoutMs);
-        // The user's input waits until the answer is in, so no command of theirs runs
-        // between the reads of one capture; the window still repaints.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    answer->loop = nullptr;
-    if (m_rendererGone)
-        throw BrowserError(RendererEndedUtf8.data());
-    if (!answer->value)
-        throw BrowserError("The browser pane did not answer");
-    const QVariantMap reply = answer->value->toMap();
-    if (reply.contains(QStringLiteral("error")))
-        throw BrowserError(reply.value(QStringLiteral("error")).toString().toStdString());
-    if (!reply.contains(QStringLiteral("ok")))
-        throw BrowserError("The browser pane gave no answer");
-    return reply.value(QStringLiteral("ok"));
+    // Always from the event loop: the receiver never gets its answer inside its own
+    // call, nor inside the engine's callback.
+    QMetaObject::invokeMethod(
+        receiver, [answer = std::move(answer), reading = std::move(reading)] { answer(reading); },
+        Qt::QueuedConnection);
+}
+
+void WebEnginePane::Finish(quint64 read, DocumentReading reading)
+{
+    const auto pending = m_pendingReads.find(read);
+    if (pending == m_pendingReads.end())
+        return;
+    PendingRead done = std::move(pending->second);
+    m_pendingReads.erase(pending);
+    done.limit->deleteLater();
+    if (done.receiver)
+        AnswerLater(done.receiver, std::move(done.answer), std::move(reading));
+}
+
+void WebEnginePane::FailPendingReads(const QString& failure)
+{
+    std::vector<quint64> reads;
+    for (const auto& [read, pending] : m_pendingReads)
+        reads.push_back(read);
+    for (const quint64 read : reads)
+        Finish(read, {std::nullopt, failure});
+}
+
+void WebEnginePane::ReplaceHungPage(quint64 read)
+{
+    const QString hung = Utf8(PageNotAnsweringUtf8);
+    Finish(read, {std::nullopt, hung});
+    GuardedWebPage* const old = m_page;
+    old->disconnect(this);
+#ifdef Q_OS_UNIX
+    // A renderer that runs a script without end answers nothing any more, not even
+    // its page's end: it is ended, before its page goes and its process with it.
+    if (const qint64 process = old->renderProcessPid(); process > 0)
+        ::kill(static_cast<pid_t>(process), SIGKILL);
+#endif
+    InstallPage();
+    m_loading = false;
+    m_awaitingStart = false;
+    m_rendererGone = false;
+    FailPendingReads(hung);
+    if (m_busy)
+        EndLoad(hung);
 }
 
 } // namespace pixtrawl

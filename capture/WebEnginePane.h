@@ -2,37 +2,57 @@
 
 #include "BrowserPane.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QVariant>
 
+#include <map>
+
+class QTimer;
 class QWebEngineLoadingInfo;
+class QWebEnginePage;
 class QWebEngineView;
 
 namespace pixtrawl {
 
+class GuardedWebPage;
+
 // The browser pane on Qt WebEngine. It opens web pages and the program's own
-// built-in pages only. The document operations read the live DOM with scripts in an
-// isolated world and wait for their answers, for a bounded time, in a local event
-// loop that holds back the user's input. Busy ends, and LoadStateChanged is emitted,
-// when the load of the last Navigate has ended: finished, failed, stopped, a jump
-// inside the page, or a renderer that ended.
+// built-in pages only. The document reads run scripts in an isolated world and
+// answer through their callbacks, each bounded by a timer; a page whose script does
+// not answer in time is hung, and the pane puts a fresh page in its place. Busy ends,
+// and LoadStateChanged is emitted, when the load of the last Navigate has ended:
+// finished, failed, stopped, a jump inside the page, or a renderer that ended.
 class WebEnginePane final : public BrowserPane {
 public:
     explicit WebEnginePane(QWidget* parent = nullptr);
+    ~WebEnginePane() override;
 
     void Navigate(const QString& address) override;
     void Refresh() override;
     void Stop() override;
     bool Busy() const override { return m_busy; }
     QString LoadFailure() const override { return m_failure; }
-    std::optional<QString> RootMarkup() override;
+    void ReadRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     void RevealElement(const QString& id) override;
 
 private:
-    // Runs a script that gives {ok: value} or {error: text}; throws BrowserError on an
-    // error, on no answer, and when the page's renderer has ended or ends before it
-    // answers.
-    QVariant Evaluate(const QString& script);
+    struct PendingRead {
+        QPointer<QObject> receiver;
+        ReadingAnswer answer;
+        QTimer* limit;
+    };
+
+    // Makes a fresh page the view's and follows its loads.
+    void InstallPage();
+    void Answered(quint64 read, const QVariant& value);
+    void AnswerLater(QObject* receiver, ReadingAnswer answer, DocumentReading reading);
+    // Ends a read that is still pending with this reading.
+    void Finish(quint64 read, DocumentReading reading);
+    void FailPendingReads(const QString& failure);
+    // The page did not answer in time: its renderer hangs, so it is ended and a new
+    // page takes its place, and the next address loads in a renderer that works.
+    void ReplaceHungPage(quint64 read);
 
     void LoadingChanged(const QWebEngineLoadingInfo& info);
     void UrlChanged(const QUrl& url);
@@ -41,12 +61,15 @@ private:
     void EndLoad(const QString& failure = {});
 
     QWebEngineView* m_view;
+    GuardedWebPage* m_page = nullptr;
     QUrl m_target;
     bool m_busy = false;
     bool m_awaitingStart = false;
     bool m_loading = false;
     bool m_rendererGone = false;
     QString m_failure;
+    quint64 m_lastRead = 0;
+    std::map<quint64, PendingRead> m_pendingReads;
 };
 
 } // namespace pixtrawl

@@ -2,26 +2,20 @@
 // over to this program. Opens each item address in turn in one browser engine without
 // a window and prints what the item-page mode would put into the code area, or the
 // picture list its parse would give.
+#include "CaptureRun.h"
 #include "CliApp.h"
-#include "CliCaptureTarget.h"
-#include "OutputBuffer.h"
 
-#include "capture/BrowserError.h"
 #include "capture/CaptureSettings.h"
 #include "capture/CaptureTexts.h"
-#include "capture/ItemPageCapture.h"
 #include "capture/PageAddress.h"
 #include "capture/WebEnginePane.h"
-#include "extract/BuildSettings.h"
 #include "extract/CodePage.h"
-#include "extract/ExtractionMode.h"
-#include "extract/ParsePipeline.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,8 +26,7 @@ using namespace pixtrawl::cli;
 
 struct CaptureOptions {
     std::optional<std::string> codePage;
-    CaptureSettings limits;
-    bool list = false;
+    CaptureRun::Options run;
     std::vector<QUrl> addresses;
 };
 
@@ -42,11 +35,16 @@ CaptureOptions ReadOptions(const std::vector<std::string>& args)
     CaptureOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--timeout") {
-            options.limits.pageLimit = ParseSeconds("--timeout", OptionValue(args, i));
+            CaptureSettings& limits = options.run.limits;
+            limits.pageLimit = ParseSeconds("--timeout", OptionValue(args, i));
+            // No other wait for the page, neither a read nor its description, may take
+            // longer than its load.
+            limits.answerLimit = std::min(limits.answerLimit, limits.pageLimit);
+            limits.descriptionLimit = std::min(limits.descriptionLimit, limits.pageLimit);
         } else if (args[i] == "--codepage") {
             options.codePage = OptionValue(args, i);
         } else if (args[i] == "--list") {
-            options.list = true;
+            options.run.list = true;
         } else if (args[i].starts_with("--")) {
             throw UsageError("capture 不认识的参数：" + args[i]);
         } else {
@@ -59,40 +57,6 @@ CaptureOptions ReadOptions(const std::vector<std::string>& args)
     if (options.addresses.empty())
         throw UsageError("capture 至少需要一个宝贝地址");
     return options;
-}
-
-// What the item-page mode's parse puts into the picture list, one line each.
-std::string PictureList(std::string description, const CodePage& codePage)
-{
-    const ParseSettings settings{HostFilterFor(ExtractionMode::ItemPage, ImageHost, DecorationHost),
-                                 std::string(ImageHost)};
-    std::ostringstream lines;
-    OutputBuffer output(lines);
-    WritePictureList(description, settings, codePage, output);
-    output.Finish();
-    return std::move(lines).str();
-}
-
-// Captures one address; gives why it gave no description, or nothing.
-std::optional<std::string> CaptureOne(BrowserPane& pane, const QUrl& address, const CaptureOptions& options,
-                                      const CodePage& codePage, std::ostream& out)
-{
-    CliCaptureTarget target;
-    ItemPageCapture capture(pane, target, codePage, options.limits);
-    switch (capture.Run(address)) {
-    case ItemPageCapture::Outcome::Captured: break;
-    case ItemPageCapture::Outcome::NoDocument: return std::string(NoDocumentUtf8);
-    default: return std::string("已中止");
-    }
-    if (target.CodeArea().empty())
-        return std::string(NoDescriptionUtf8);
-    std::string text = options.list ? PictureList(target.CodeArea(), codePage) : target.CodeArea();
-    // One address's text ends with a line end, so the next one starts on its own line.
-    if (!text.empty() && text.back() != '\n')
-        text.push_back('\n');
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    return std::nullopt;
 }
 
 int Run(int argc, char** argv)
@@ -126,22 +90,12 @@ int Run(int argc, char** argv)
     pane.resize(1084, 800);
     pane.show();
 
-    bool allGaveDescription = true;
-    for (const QUrl& address : options.addresses) {
-        std::optional<std::string> failure;
-        try {
-            failure = CaptureOne(pane, address, options, *codePage, std::cout);
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-        if (failure) {
-            allGaveDescription = false;
-            WriteMessage(std::cerr, "pixtrawl-cli：" + address.toString().toStdString() + "：" + *failure);
-        }
-    }
-    if (!std::cout)
-        return ExitFailed;
-    return allGaveDescription ? ExitOk : ExitFailed;
+    CaptureRun run(pane, options.addresses, options.run, *codePage, std::cout, std::cerr);
+    QObject::connect(&run, &CaptureRun::finished, &application, [](bool allGaveDescription) {
+        QCoreApplication::exit(std::cout && allGaveDescription ? ExitOk : ExitFailed);
+    });
+    run.Start();
+    return application.exec();
 }
 
 } // namespace

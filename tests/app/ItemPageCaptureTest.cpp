@@ -3,6 +3,7 @@
 #include "WindowTest.h"
 
 #include "ImageListView.h"
+#include "ParseController.h"
 #include "ProgressBar.h"
 #include "capture/BrowserError.h"
 #include "capture/CaptureTarget.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -53,13 +55,43 @@ const CaptureSettings ShortLimits{std::chrono::milliseconds(300), std::chrono::m
 const QString DescribedPage =
     QStringLiteral("<html><body><div id=\"J_DivItemDesc\">\n//A\n<div id=\"reviews\"></div></body></html>");
 
+const QUrl ItemAddress(QStringLiteral("http://127.0.0.1/item.htm"));
+
+// How a capture ended.
+struct Ending {
+    ItemPageCapture::Outcome outcome;
+    QString failure;
+};
+
 class ItemPageCaptureUnitTest : public ::testing::Test {
 protected:
+    // Runs a capture of the address to its end; the work, if any, runs during its wait.
+    Ending Capture(CaptureTarget& target, CaptureSettings limits = {}, const QUrl& address = ItemAddress,
+                   const std::function<void(ItemPageCapture&)>& duringTheWait = {})
+    {
+        return CaptureOn(m_pane, target, limits, address, duringTheWait);
+    }
+
+    Ending CaptureOn(BrowserPane& pane, CaptureTarget& target, CaptureSettings limits, const QUrl& address,
+                     const std::function<void(ItemPageCapture&)>& duringTheWait = {})
+    {
+        ItemPageCapture capture(pane, target, m_gbk, limits);
+        std::optional<Ending> ending;
+        QObject::connect(&capture, &ItemPageCapture::finished,
+                         [&ending](ItemPageCapture::Outcome outcome, const QString& failure) {
+                             EXPECT_FALSE(ending.has_value()) << "ended twice";
+                             ending = Ending{outcome, failure};
+                         });
+        capture.Start(address);
+        if (duringTheWait)
+            duringTheWait(capture);
+        EXPECT_TRUE(QTest::qWaitFor([&ending] { return ending.has_value(); }, 60000));
+        return ending.value_or(Ending{ItemPageCapture::Outcome::Abandoned, QStringLiteral("never ended")});
+    }
+
     CodePage m_gbk = CodePage::ForName("GBK");
     RecordingPane m_pane;
 };
-
-const QUrl ItemAddress(QStringLiteral("http://127.0.0.1/item.htm"));
 
 TEST_F(ItemPageCaptureUnitTest, addressIsNavigatedTo_andTheWaitAsksUntilNotBusy)
 {
@@ -67,7 +99,7 @@ TEST_F(ItemPageCaptureUnitTest, addressIsNavigatedTo_andTheWaitAsksUntilNotBusy)
     m_pane.SetPage(DescribedPage);
     m_pane.SetBusyQuestions(3);
 
-    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk).Run(QUrl(QStringLiteral("http://127.0.0.1/宝贝.htm"))),
+    EXPECT_EQ(Capture(target, {}, QUrl(QStringLiteral("http://127.0.0.1/宝贝.htm"))).outcome,
               ItemPageCapture::Outcome::Captured);
 
     EXPECT_EQ(m_pane.Calls(),
@@ -91,7 +123,7 @@ TEST_P(ItemPageCaptureProgressTest, maximumIsTheOldLength_positionsRunFromZeroTo
     RecordingTarget target(GetParam().codeAreaBefore);
     m_pane.SetPage(DescribedPage);
 
-    ItemPageCapture(m_pane, target, m_gbk).Run(ItemAddress);
+    Capture(target);
 
     EXPECT_EQ(target.Steps(), GetParam().steps);
 }
@@ -113,7 +145,11 @@ TEST_F(ItemPageCaptureUnitTest, charactersTheCodePageLacks_becomeQuestionMarks)
     m_pane.SetPage(
         QStringLiteral("<html><body><div id=\"J_DivItemDesc\">中文กข<div id=\"reviews\"></div></body></html>"));
 
-    ItemPageCapture(m_pane, target, m_gbk, ShortLimits).Run(ItemAddress);
+    // Taken as it stands at its load: the description holds no picture to wait for.
+    CaptureSettings limits = ShortLimits;
+    limits.descriptionLimit = std::chrono::milliseconds::zero();
+
+    Capture(target, limits);
 
     EXPECT_EQ(target.CodeArea(), m_gbk.FromUtf8("中文") + "??");
 }
@@ -123,7 +159,7 @@ TEST_F(ItemPageCaptureUnitTest, noDocument_endsTheCaptureWithoutTouchingTheWindo
     RecordingTarget target("kept");
     m_pane.SetPage(std::nullopt);
 
-    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk).Run(ItemAddress), ItemPageCapture::Outcome::NoDocument);
+    EXPECT_EQ(Capture(target).outcome, ItemPageCapture::Outcome::NoDocument);
 
     EXPECT_TRUE(target.Steps().empty());
     EXPECT_EQ(target.CodeArea(), "kept");
@@ -135,7 +171,10 @@ TEST_F(ItemPageCaptureUnitTest, documentWithoutBody_failsWithoutTouchingTheWindo
     m_pane.SetPage(DescribedPage);
     m_pane.SetBodyMissing(true);
 
-    EXPECT_THROW(ItemPageCapture(m_pane, target, m_gbk).Run(ItemAddress), BrowserError);
+    const Ending ending = Capture(target);
+
+    EXPECT_EQ(ending.outcome, ItemPageCapture::Outcome::Failed);
+    EXPECT_EQ(ending.failure, QStringLiteral("The document has no body"));
 
     EXPECT_TRUE(target.Steps().empty());
     EXPECT_EQ(target.CodeArea(), "kept");
@@ -154,7 +193,7 @@ TEST_F(ItemPageCaptureUnitTest, descriptionFilledAfterTheLoad_isWaitedFor_withIt
     CaptureSettings limits = ShortLimits;
     limits.descriptionLimit = std::chrono::seconds(20);
 
-    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk, limits).Run(ItemAddress), ItemPageCapture::Outcome::Captured);
+    EXPECT_EQ(Capture(target, limits).outcome, ItemPageCapture::Outcome::Captured);
 
     EXPECT_EQ(target.CodeArea(), "<img src=\"//img.alicdn.com/f/1.jpg\">");
     EXPECT_EQ(m_pane.Calls(),
@@ -162,14 +201,32 @@ TEST_F(ItemPageCaptureUnitTest, descriptionFilledAfterTheLoad_isWaitedFor_withIt
                                                 RecordingPane::Reveal(QStringLiteral("J_DivItemDesc"))}));
 }
 
-TEST_F(ItemPageCaptureUnitTest, descriptionThatNeverFills_isCutAsItStandsOnceItsTimeIsUp)
+TEST_F(ItemPageCaptureUnitTest, pageThatGoesToAnotherDocumentDuringTheDescriptionWait_isFollowedToThatDocument)
 {
     RecordingTarget target;
     m_pane.SetPage(PlaceholderPage);
+    // The first read during the wait finds no document: the page is between two.
+    m_pane.SetLaterPage(std::nullopt, 1);
+    m_pane.SetLaterPage(FilledPage, 1);
+    CaptureSettings limits = ShortLimits;
+    limits.descriptionLimit = std::chrono::seconds(20);
 
-    EXPECT_EQ(ItemPageCapture(m_pane, target, m_gbk, ShortLimits).Run(ItemAddress), ItemPageCapture::Outcome::Captured);
+    EXPECT_EQ(Capture(target, limits).outcome, ItemPageCapture::Outcome::Captured);
 
-    EXPECT_EQ(target.CodeArea(), m_gbk.FromUtf8("描述加载中"));
+    EXPECT_EQ(target.CodeArea(), "<img src=\"//img.alicdn.com/f/1.jpg\">");
+}
+
+TEST_F(ItemPageCaptureUnitTest, descriptionThatNeverFills_failsOnceItsTimeIsUp_namingTheAddress)
+{
+    RecordingTarget target("kept");
+    m_pane.SetPage(PlaceholderPage);
+
+    const Ending ending = Capture(target, ShortLimits);
+
+    EXPECT_EQ(ending.outcome, ItemPageCapture::Outcome::Failed);
+    EXPECT_EQ(ending.failure, QString::fromUtf8(DescriptionNotFilledUtf8.data()) + ItemAddress.toString());
+    EXPECT_EQ(target.CodeArea(), "kept");
+    EXPECT_TRUE(target.Steps().empty());
     EXPECT_GT(m_pane.MarkupReads(), 1);
 }
 
@@ -180,7 +237,7 @@ TEST_F(ItemPageCaptureUnitTest, pageWithoutDescriptionArea_isCutAtOnce)
     CaptureSettings limits = ShortLimits;
     limits.descriptionLimit = std::chrono::seconds(20);
 
-    ItemPageCapture(m_pane, target, m_gbk, limits).Run(ItemAddress);
+    Capture(target, limits);
 
     EXPECT_EQ(m_pane.MarkupReads(), 1);
     EXPECT_EQ(m_pane.Calls().size(), 1u);
@@ -201,19 +258,15 @@ TEST_P(ItemPageCaptureSlowPageTest, pageStillLoadingAtTheLimit_isStoppedAndCaptu
     RecordingTarget target("kept");
     m_pane.SetPage(GetParam().page);
     m_pane.SetBusyQuestions(std::numeric_limits<int>::max());
-    ItemPageCapture capture(m_pane, target, m_gbk, ShortLimits);
+    const Ending ending = Capture(target, ShortLimits);
 
     if (GetParam().codeArea) {
-        EXPECT_EQ(capture.Run(ItemAddress), ItemPageCapture::Outcome::Captured);
+        EXPECT_EQ(ending.outcome, ItemPageCapture::Outcome::Captured);
     } else {
-        try {
-            capture.Run(ItemAddress);
-            ADD_FAILURE() << "no error";
-        } catch (const BrowserError& error) {
-            const std::string message = error.what();
-            EXPECT_NE(message.find(PageTooSlowUtf8), std::string::npos) << message;
-            EXPECT_NE(message.find(ItemAddress.toString().toStdString()), std::string::npos) << message;
-        }
+        EXPECT_EQ(ending.outcome, ItemPageCapture::Outcome::Failed);
+        const std::string message = ending.failure.toStdString();
+        EXPECT_NE(message.find(PageTooSlowUtf8), std::string::npos) << message;
+        EXPECT_NE(message.find(ItemAddress.toString().toStdString()), std::string::npos) << message;
     }
 
     EXPECT_EQ(target.CodeArea(), GetParam().codeArea.value_or("kept"));
@@ -235,14 +288,12 @@ TEST_F(ItemPageCaptureUnitTest, failedLoad_failsNamingTheAddressAndTheReason_wit
     m_pane.SetPage(DescribedPage);
     m_pane.SetLoadFailure(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
 
-    try {
-        ItemPageCapture(m_pane, target, m_gbk, ShortLimits).Run(ItemAddress);
-        ADD_FAILURE() << "no error";
-    } catch (const BrowserError& error) {
-        const std::string message = error.what();
-        EXPECT_NE(message.find("http://127.0.0.1/item.htm"), std::string::npos) << message;
-        EXPECT_NE(message.find("net::ERR_CONNECTION_REFUSED"), std::string::npos) << message;
-    }
+    const Ending ending = Capture(target, ShortLimits);
+
+    EXPECT_EQ(ending.outcome, ItemPageCapture::Outcome::Failed);
+    const std::string message = ending.failure.toStdString();
+    EXPECT_NE(message.find("http://127.0.0.1/item.htm"), std::string::npos) << message;
+    EXPECT_NE(message.find("net::ERR_CONNECTION_REFUSED"), std::string::npos) << message;
     EXPECT_TRUE(target.Steps().empty());
 }
 
@@ -256,11 +307,12 @@ TEST_F(ItemPageCaptureUnitTest, stopOrDropDuringTheWait_endsItWithoutTouchingThe
         pane.SetBusyQuestions(std::numeric_limits<int>::max());
         CaptureSettings limits = ShortLimits;
         limits.pageLimit = std::chrono::seconds(20);
-        ItemPageCapture capture(pane, target, m_gbk, limits);
-        QTimer::singleShot(0, &pane, [&] { stop ? capture.Stop() : capture.Drop(); });
 
-        EXPECT_EQ(capture.Run(ItemAddress),
-                  stop ? ItemPageCapture::Outcome::Stopped : ItemPageCapture::Outcome::Dropped);
+        const Ending ending = CaptureOn(pane, target, limits, ItemAddress, [stop](ItemPageCapture& capture) {
+            QTimer::singleShot(0, &capture, [&capture, stop] { stop ? capture.Stop() : capture.Drop(); });
+        });
+
+        EXPECT_EQ(ending.outcome, stop ? ItemPageCapture::Outcome::Stopped : ItemPageCapture::Outcome::Dropped);
 
         EXPECT_TRUE(target.Steps().empty());
         // A stop ends the load as well; a dropped parse leaves the pane to what came after.
@@ -280,6 +332,13 @@ protected:
     }
 
     ProgressBar* Progress() const { return find<ProgressBar>("progressBar"); }
+
+    // "解析地址", and the wait for the parse's end.
+    void Parse()
+    {
+        click("parseButton");
+        WaitForParse();
+    }
 
     // Runs the work inside the capture's wait of the next parse.
     void DuringTheWait(std::function<void()> work)
@@ -303,7 +362,7 @@ TEST_F(ItemPageWindowTest, noDocument_leavesCodeAreaAndProgressBarAndParsesTheKe
     Progress()->SetPosition(5);
     m_pane->SetPage(std::nullopt);
 
-    click("parseButton");
+    Parse();
 
     EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/k/3.jpg\">\r\n<i>\"x\"</i>");
     EXPECT_EQ(Progress()->maximum(), 7);
@@ -320,7 +379,7 @@ TEST_F(ItemPageWindowTest, documentWithoutBody_endsTheParseWithTheErrorBoxAndKee
     m_pane->SetPage(PicturePage);
     m_pane->SetBodyMissing(true);
 
-    click("parseButton");
+    Parse();
 
     EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/k/3.jpg\">");
     EXPECT_EQ(Progress()->maximum(), 7);
@@ -336,7 +395,7 @@ TEST_F(ItemPageWindowTest, capturedDescription_replacesTheCodeAreaAndFillsThePro
     SetCodeArea("12345");
     m_pane->SetPage(PicturePage);
 
-    click("parseButton");
+    Parse();
 
     EXPECT_EQ(m_pane->Calls(),
               (std::vector<RecordingPane::Call>{RecordingPane::Reload(),
@@ -357,7 +416,7 @@ TEST_F(ItemPageWindowTest, longCodeArea_theBarTakesNoMoreFillsThanItCanShowAndEn
     int fills = 0;
     QObject::connect(Progress(), &QProgressBar::valueChanged, [&fills] { ++fills; });
 
-    click("parseButton");
+    Parse();
 
     EXPECT_EQ(Progress()->maximum(), 200000);
     EXPECT_EQ(Progress()->value(), 200000);
@@ -367,12 +426,13 @@ TEST_F(ItemPageWindowTest, longCodeArea_theBarTakesNoMoreFillsThanItCanShowAndEn
 TEST_F(ItemPageWindowTest, addressesOtherThanWebPages_areRefusedWithAnErrorBox_andThePressChangesNothing)
 {
     m_pane->SetPage(PicturePage);
-    click("parseButton");
+    Parse();
     SetCodeArea("kept");
     Progress()->SetPosition(3);
     m_pane->ForgetCalls();
-    for (const char* address : {"chrome://gpucrash", "chrome://inducebrowsercrashforrealz", "file:///etc/passwd",
-                                "javascript:alert(1)", "view-source:file:///etc/passwd", "", "   "}) {
+    for (const char* address :
+         {"chrome://gpucrash", "chrome://inducebrowsercrashforrealz", "file:///etc/passwd", "javascript:alert(1)",
+          "view-source:file:///etc/passwd", "", "   ", "http://", "http://[::1", "https:///item.htm"}) {
         SCOPED_TRACE(address);
         m_boxes.ForgetAnswered();
         find<QLineEdit>("itemAddressBox")->setText(QString::fromLatin1(address));
@@ -406,6 +466,7 @@ TEST_F(ItemPageWindowTest, addressAsTyped_opensAsABrowsersAddressBarWould_andEnt
         QTest::keyClicks(box, QString::fromLatin1(typed));
 
         QTest::keyClick(box, Qt::Key_Return);
+        WaitForParse();
 
         EXPECT_EQ(m_pane->Calls(),
                   (std::vector<RecordingPane::Call>{RecordingPane::Reload(),
@@ -418,7 +479,7 @@ TEST_F(ItemPageWindowTest, addressAsTyped_opensAsABrowsersAddressBarWould_andEnt
 TEST_F(ItemPageWindowTest, duringTheWait_theWindowSaysSo_andTheParseButtonStopsIt)
 {
     m_pane->SetPage(PicturePage);
-    click("parseButton");
+    Parse();
     SetCodeArea("kept");
     auto* parse = find<QPushButton>("parseButton");
     auto* status = find<QStatusBar>("statusBar");
@@ -432,7 +493,7 @@ TEST_F(ItemPageWindowTest, duringTheWait_theWindowSaysSo_andTheParseButtonStopsI
         click("parseButton");
     });
 
-    click("parseButton");
+    Parse();
 
     EXPECT_EQ(statusWhileWaiting, QStringLiteral("正在打开宝贝页面…"));
     EXPECT_NE(captionWhileWaiting, parseCaption);
@@ -452,7 +513,7 @@ TEST_F(ItemPageWindowTest, pageThatFailsToLoad_givesAnErrorBoxNamingTheAddressAn
     m_pane->SetPage(PicturePage);
     m_pane->SetLoadFailure(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
 
-    click("parseButton");
+    Parse();
 
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
@@ -462,10 +523,50 @@ TEST_F(ItemPageWindowTest, pageThatFailsToLoad_givesAnErrorBoxNamingTheAddressAn
     EXPECT_TRUE(ImageEntries().empty());
 }
 
+TEST_F(ItemPageWindowTest, descriptionThatNeverFills_givesAnErrorBoxNamingTheAddress_andKeepsTheCodeArea)
+{
+    SetCodeArea("kept");
+    m_window->setCaptureSettings(ShortLimits);
+    m_pane->SetPage(PlaceholderPage);
+
+    Parse();
+
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(ShownBoxes()[0].text.startsWith(QString::fromUtf8(DescriptionNotFilledUtf8.data()) +
+                                                find<QLineEdit>("itemAddressBox")->text()))
+        << ShownBoxes()[0].text.toStdString();
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_TRUE(ImageEntries().empty());
+}
+
+TEST_F(ItemPageWindowTest, duringTheDescriptionWait_theParseButtonStopsIt_andNothingChanges)
+{
+    SetCodeArea("kept");
+    CaptureSettings limits = ShortLimits;
+    limits.descriptionLimit = std::chrono::seconds(30);
+    m_window->setCaptureSettings(limits);
+    m_pane->SetPage(PlaceholderPage);
+    const ParseController& parse = m_window->parseController();
+    click("parseButton");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&parse] { return parse.state() == ParseController::State::WaitingForDescription; }, 10000));
+    EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("停止等待"));
+    m_pane->ForgetCalls();
+
+    click("parseButton");
+
+    EXPECT_EQ(parse.state(), ParseController::State::Idle);
+    EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));
+    EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Halt()});
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
 TEST_F(ItemPageWindowTest, previewDuringTheWait_leavesTheParseBehind)
 {
     m_pane->SetPage(PicturePage);
-    click("parseButton");
+    Parse();
     m_pane->SetPage(OtherPicturePage);
     SetCodeArea("kept");
     DuringTheWait([&] {
@@ -474,11 +575,43 @@ TEST_F(ItemPageWindowTest, previewDuringTheWait_leavesTheParseBehind)
         m_window->previewEntry();
     });
 
-    click("parseButton");
+    Parse();
 
     EXPECT_EQ(m_pane->Calls().back(), RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/a/1.jpg")));
     EXPECT_EQ(CodeArea(), "kept");
     EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+}
+
+TEST_F(ItemPageWindowTest, closeWhileThePageHasNotAnsweredARead_closesAtOnce_andTheParseChangesNothing)
+{
+    SetCodeArea("kept");
+    m_pane->SetPage(PicturePage);
+    m_pane->HoldReads();
+    click("parseButton");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane->MarkupReads() == 1; }, 10000));
+
+    EXPECT_TRUE(m_window->close());
+
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(m_window->parseController().state(), ParseController::State::Idle);
+    EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));
+    EXPECT_EQ(CodeArea(), "kept");
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageWindowTest, windowDeletedDuringTheWait_goesWithItsParse)
+{
+    m_pane->SetPage(PicturePage);
+    m_pane->SetBusyQuestions(std::numeric_limits<int>::max());
+    click("parseButton");
+    ASSERT_NE(m_window->parseController().state(), ParseController::State::Idle);
+    QPointer<QObject> capture = m_window->findChild<ItemPageCapture*>();
+    ASSERT_TRUE(capture);
+
+    m_window.reset();
+
+    EXPECT_FALSE(capture);
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 // A command given during the wait runs to its end there. When it leaves the waiting
@@ -504,7 +637,12 @@ public:
     RecordingPane& Pane() { return *m_pane; }
     void Press(const char* buttonName) { click(buttonName); }
     void Trigger(const char* actionName) { find<QAction>(actionName)->trigger(); }
-    void PressEnterInTheAddressBox() { QTest::keyClick(find<QLineEdit>("itemAddressBox"), Qt::Key_Return); }
+    // The parse it starts has ended when this returns.
+    void PressEnterInTheAddressBox()
+    {
+        QTest::keyClick(find<QLineEdit>("itemAddressBox"), Qt::Key_Return);
+        WaitForParse();
+    }
     void PutCode(std::string_view code) { SetCodeArea(code); }
 };
 
@@ -512,7 +650,7 @@ TEST_P(CommandInTheWaitTest, runsInsideTheWait_andALeftParseChangesNothing)
 {
     // A first parse fills both lists.
     m_pane->SetPage(PicturePage);
-    click("parseButton");
+    Parse();
     ASSERT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
     m_pane->SetPage(OtherPicturePage);
     std::string codeAfterCommand;
@@ -525,7 +663,7 @@ TEST_P(CommandInTheWaitTest, runsInsideTheWait_andALeftParseChangesNothing)
         ran = true;
     });
 
-    click("parseButton");
+    Parse();
 
     ASSERT_TRUE(ran);
     EXPECT_EQ(CodeArea(), codeAfterCommand);

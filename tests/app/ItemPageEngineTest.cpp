@@ -3,6 +3,7 @@
 #include "WindowTest.h"
 
 #include "ImageListView.h"
+#include "ParseController.h"
 #include "ProgressBar.h"
 #include "TestHttpServer.h"
 #include "capture/CaptureTexts.h"
@@ -80,13 +81,15 @@ protected:
         ParseAddress(QString::fromStdString(m_server.Url(path)), codeArea);
     }
 
-    // With Enter in the address box, which parses also while another parse waits.
+    // With Enter in the address box, which parses also while another parse waits; the
+    // parse has ended when this returns.
     void ParseAddress(const QString& address, std::string_view codeArea = "12345")
     {
         SetCodeArea(codeArea);
         auto* box = find<QLineEdit>("itemAddressBox");
         box->setText(address);
         QTest::keyClick(box, Qt::Key_Return);
+        WaitForParse();
     }
 
     QUrl PaneAddress() const { return m_enginePane->findChild<QWebEngineView*>()->url(); }
@@ -177,6 +180,8 @@ TEST_F(ItemPageEngineTest, servedItemPages_giveTheirDescriptionAndItsPictures)
          {},
          true},
     };
+    // The cut as it stands at the load: no page here waits for its description.
+    SetLimits(TestLimits.pageLimit, std::chrono::milliseconds::zero());
     int page = 0;
     for (const PageCase& item : cases) {
         SCOPED_TRACE(item.name);
@@ -311,6 +316,31 @@ TEST_F(ItemPageEngineTest, descriptionFilledLate_byScriptOrOnlyOnceSeen_comesWit
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
+TEST_F(ItemPageEngineTest, closeWhileThePageScriptHangs_closesAtOnceWithoutABox)
+{
+    SetLimits(TestLimits.pageLimit, std::chrono::seconds(30));
+    // The page's script runs without end once its description area is scrolled into
+    // view, that is, once the description wait has begun.
+    m_server.Serve("/hangs.htm",
+                   ItemPage("<div style=\"height: 5000px\">top</div><div id=\"J_DivItemDesc\">描述加载中</div>"
+                            "<div id=\"reviews\"></div><script>new IntersectionObserver(function (seen) {"
+                            " if (seen[0].isIntersecting) { for (;;) {} } })"
+                            ".observe(document.getElementById('J_DivItemDesc'));</script>"));
+    SetCodeArea("12345");
+    auto* box = find<QLineEdit>("itemAddressBox");
+    box->setText(QString::fromStdString(m_server.Url("/hangs.htm")));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(WaitForParseState(ParseController::State::WaitingForDescription));
+    const ParseController& parse = m_window->parseController();
+
+    EXPECT_TRUE(m_window->close());
+
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(parse.state(), ParseController::State::Idle);
+    EXPECT_EQ(CodeArea(), "12345");
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
 TEST_F(ItemPageEngineTest, pageThatNeverFinishesLoading_isCapturedAsItStandsAtTheLimit)
 {
     SetLimits(std::chrono::milliseconds(1500), TestLimits.descriptionLimit);
@@ -343,6 +373,18 @@ TEST_F(ItemPageEngineTest, pageThatAlertsWithoutEnd_showsNoBoxAndIsCaptured)
     Parse("/alerts.htm");
 
     EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(ItemPageEngineTest, pageThatOpensWindowsWithoutEnd_isCaptured)
+{
+    m_server.Serve("/windows.htm", ItemPage("<script>setInterval(function () { window.open('x'); }, 1);</script>"
+                                            "<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/w/1.jpg\"></div>"
+                                            "<div id=\"reviews\"></div>"));
+
+    Parse("/windows.htm");
+
+    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/w/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 

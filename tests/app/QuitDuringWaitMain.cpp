@@ -2,7 +2,6 @@
 // never loads. The program has to end by itself; it reports what it got to.
 #include "MessageBoxSeam.h"
 #include "MainWindow.h"
-#include "capture/BrowserError.h"
 #include "capture/BrowserPane.h"
 
 #include <QAbstractButton>
@@ -28,7 +27,7 @@ public:
     void Stop() override {}
     bool Busy() const override { return true; }
     QString LoadFailure() const override { return {}; }
-    std::optional<QString> RootMarkup() override { throw pixtrawl::BrowserError("never loaded"); }
+    void ReadRootMarkup(std::chrono::milliseconds, QObject*, ReadingAnswer) override {}
     void RevealElement(const QString&) override {}
 
 private:

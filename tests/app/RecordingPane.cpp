@@ -37,16 +37,26 @@ bool RecordingPane::Busy() const
     return true;
 }
 
-std::optional<QString> RecordingPane::RootMarkup()
+void RecordingPane::ReadRootMarkup(std::chrono::milliseconds, QObject* receiver, ReadingAnswer answer)
 {
     ++m_markupReads;
-    if (m_laterPage && m_readsBeforeLater-- <= 0)
-        m_page = *std::exchange(m_laterPage, std::nullopt);
+    if (m_readsHeld)
+        return;
+    QMetaObject::invokeMethod(
+        receiver, [answer = std::move(answer), reading = Reading()] { answer(reading); }, Qt::QueuedConnection);
+}
+
+DocumentReading RecordingPane::Reading()
+{
+    if (!m_laterPages.empty() && m_laterPages.front().readsBefore-- <= 0) {
+        m_page = std::move(m_laterPages.front().markup);
+        m_laterPages.pop_front();
+    }
     if (!m_page)
-        return std::nullopt;
+        return {};
     if (m_bodyMissing)
-        throw BrowserError("The document has no body");
-    return *m_page;
+        return {std::nullopt, QStringLiteral("The document has no body")};
+    return {*m_page, {}};
 }
 
 void RecordingPane::RevealElement(const QString& id) { m_calls.push_back(Reveal(id)); }

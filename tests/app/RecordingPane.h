@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@ namespace pixtrawl::test {
 // A browser pane that records what the window asks of it. Its document is scripted:
 // the root element's markup, which may change to a later markup after a number of
 // reads; Busy stays true for a set number of questions after each Navigate, and each
-// of these answers moves the load on by one round of the window's events.
+// of these answers moves the load on by one round of the window's events. A read of
+// the markup answers one round later, or, while reads are held, not at all.
 class RecordingPane final : public BrowserPane {
 public:
     struct Call {
@@ -33,7 +35,7 @@ public:
     void Stop() override;
     bool Busy() const override;
     QString LoadFailure() const override { return m_loadFailure; }
-    std::optional<QString> RootMarkup() override;
+    void ReadRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     void RevealElement(const QString& id) override;
 
     const std::vector<Call>& Calls() const { return m_calls; }
@@ -44,34 +46,41 @@ public:
     void FailNextCall(std::string message) { m_failure = std::move(message); }
     // The page's markup; none: the pane has no document.
     void SetPage(std::optional<QString> markup) { m_page = std::move(markup); }
-    // After this many more reads of the markup, the page holds the later markup.
-    void SetLaterPage(const QString& markup, int afterReads)
+    // After this many more reads of the markup, the page holds the later markup (none:
+    // no document); a later page set after another follows that one.
+    void SetLaterPage(std::optional<QString> markup, int afterReads)
     {
-        m_laterPage = markup;
-        m_readsBeforeLater = afterReads;
+        m_laterPages.push_back({std::move(markup), afterReads});
     }
     void SetBusyQuestions(int questions) { m_busyQuestions = questions; }
     // Every load from now on fails for this reason (empty: loads succeed).
     void SetLoadFailure(const QString& reason) { m_loadFailure = reason; }
-    // A document without a body: RootMarkup throws BrowserError.
+    // A document without a body: reads of the markup fail.
     void SetBodyMissing(bool missing) { m_bodyMissing = missing; }
+    // Reads from now on get no answer, as from a page whose script hangs.
+    void HoldReads() { m_readsHeld = true; }
     int BusyQuestions() const { return m_busyAsked; }
     int MarkupReads() const { return m_markupReads; }
 
 private:
     void FailIfAsked();
+    DocumentReading Reading();
 
     std::vector<Call> m_calls;
     std::optional<std::string> m_failure;
     std::optional<QString> m_page;
-    std::optional<QString> m_laterPage;
-    int m_readsBeforeLater = 0;
+    struct LaterPage {
+        std::optional<QString> markup;
+        int readsBefore;
+    };
+    std::deque<LaterPage> m_laterPages;
     int m_markupReads = 0;
     QString m_loadFailure;
     int m_busyQuestions = 0;
     mutable int m_busyLeft = 0;
     mutable int m_busyAsked = 0;
     bool m_bodyMissing = false;
+    bool m_readsHeld = false;
 };
 
 } // namespace pixtrawl::test

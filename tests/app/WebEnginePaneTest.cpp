@@ -1,7 +1,7 @@
 // The browser pane on the real engine, against pages served from 127.0.0.1: loads and
 // their ends, the markup, and pages that try to hold or turn the program.
 #include "TestHttpServer.h"
-#include "capture/BrowserError.h"
+#include "capture/CaptureTexts.h"
 #include "capture/WebEnginePane.h"
 
 #include <QApplication>
@@ -55,11 +55,21 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pane.Busy(); }, LoadTimeoutMs));
     }
 
+    DocumentReading Read(std::chrono::milliseconds limit = std::chrono::milliseconds(LoadTimeoutMs))
+    {
+        QObject receiver;
+        std::optional<DocumentReading> reading;
+        m_pane.ReadRootMarkup(limit, &receiver, [&reading](const DocumentReading& answer) { reading = answer; });
+        EXPECT_TRUE(QTest::qWaitFor([&reading] { return reading.has_value(); }, 2 * LoadTimeoutMs));
+        return reading.value_or(DocumentReading{std::nullopt, QStringLiteral("no answer")});
+    }
+
     QString Markup()
     {
-        const std::optional<QString> markup = m_pane.RootMarkup();
-        EXPECT_TRUE(markup.has_value());
-        return markup.value_or(QString());
+        const DocumentReading reading = Read();
+        EXPECT_TRUE(reading.failure.isEmpty()) << reading.failure.toStdString();
+        EXPECT_TRUE(reading.markup.has_value());
+        return reading.markup.value_or(QString());
     }
 
     // No message box of any kind stands open.
@@ -184,9 +194,26 @@ TEST_F(WebEnginePaneTest, rendererKilledDuringALoad_endsTheBusyTime_andTheNextLo
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pane.Busy(); }, LoadTimeoutMs));
     EXPECT_FALSE(m_pane.LoadFailure().isEmpty());
-    EXPECT_THROW(m_pane.RootMarkup(), BrowserError);
+    EXPECT_FALSE(Read().failure.isEmpty());
     m_server.Release("/never.jpg");
     Load(Url("/after.htm"));
+    EXPECT_TRUE(Markup().contains(QStringLiteral("after")));
+}
+
+TEST_F(WebEnginePaneTest, pageWhoseScriptHangs_failsTheReadAtItsLimit_andTheNextAddressLoadsInAFreshPage)
+{
+    // The script starts once the page has loaded, so the load itself ends.
+    m_server.Serve("/hung.htm", Page("<script>addEventListener('load', function () {"
+                                     " setTimeout(function () { for (;;) {} }, 0); });</script>hung"));
+    m_server.Serve("/after.htm", Page("after"));
+    Load(Url("/hung.htm"));
+
+    const DocumentReading hung = Read(std::chrono::milliseconds(500));
+
+    EXPECT_FALSE(hung.markup.has_value());
+    EXPECT_EQ(hung.failure, QString::fromUtf8(PageNotAnsweringUtf8.data()));
+    Load(Url("/after.htm"));
+    EXPECT_TRUE(m_pane.LoadFailure().isEmpty()) << m_pane.LoadFailure().toStdString();
     EXPECT_TRUE(Markup().contains(QStringLiteral("after")));
 }
 

@@ -4,10 +4,13 @@
 #include "DownloadController.h"
 #include "ImageListModel.h"
 #include "ImageListView.h"
+#include "ParseController.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace pixtrawl::test {
@@ -70,6 +73,20 @@ void WindowTest::download()
     const auto* downloads = m_window->findChild<DownloadController*>(QStringLiteral("downloads"));
     ASSERT_NE(downloads, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([downloads] { return !downloads->busy(); }, 30'000));
+}
+
+void WindowTest::WaitForParse() { EXPECT_TRUE(WaitForParseState(ParseController::State::Idle)); }
+
+bool WindowTest::WaitForParseState(ParseController::State state)
+{
+    // The browser engine works in the window's event loop: the wait runs that loop
+    // without a pause until the state changes. Longer than any limit of the tests.
+    const ParseController& parse = m_window->parseController();
+    QSignalSpy changes(&parse, &ParseController::stateChanged);
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    while (parse.state() != state && !deadline.hasExpired())
+        changes.wait(std::max<int>(1, static_cast<int>(deadline.remainingTime())));
+    return parse.state() == state;
 }
 
 } // namespace pixtrawl::test

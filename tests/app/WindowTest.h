@@ -2,6 +2,7 @@
 
 #include "RecordingPane.h"
 #include "MainWindow.h"
+#include "ParseController.h"
 
 #include <QString>
 
@@ -55,6 +56,10 @@ protected:
     void click(const char* buttonName);
     // Clicks "下载保存" and waits for the run to end, its closing boxes included.
     void download();
+    // Waits until the parse under way, if any, has ended.
+    void WaitForParse();
+    // Waits until the parse is in the state; false when it never got there.
+    bool WaitForParseState(ParseController::State state);
 
     MessageBoxSeam m_boxes;
     RecordingPane* m_pane = nullptr;

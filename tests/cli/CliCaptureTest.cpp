@@ -96,6 +96,56 @@ TEST_F(CliCaptureTest, pageThatNeverFinishes_isCapturedAsItStandsAtTheTimeout)
     m_server.Release("/never.jpg");
 }
 
+TEST_F(CliCaptureTest, pageWhoseScriptHangs_failsAtItsTimeout_andTheAddressesAfterItAreCaptured)
+{
+    m_server.Serve("/hung.htm", ItemPage("<script>for (;;) {}</script>" + Described("h/1.jpg")));
+
+    const ProcessResult result =
+        Cli({"capture", "--list", "--timeout", "2", Url("/hung.htm"), Url("/a.htm"), Url("/b.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\nhttp://img.alicdn.com/b/2.png\n");
+    EXPECT_NE(result.err.find(Url("/hung.htm") + "："), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(Url("/a.htm")), std::string::npos) << result.err;
+}
+
+TEST_F(CliCaptureTest, pageThatOpensWindowsWithoutEnd_isCapturedWithinItsTimeout)
+{
+    m_server.Serve("/windows.htm", ItemPage("<script>setInterval(function () { window.open('x'); }, 1);</script>" +
+                                            Described("w/1.jpg")));
+
+    const ProcessResult result = Cli({"capture", "--list", "--timeout", "10", Url("/windows.htm"), Url("/a.htm")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "http://img.alicdn.com/w/1.jpg\nhttp://img.alicdn.com/a/1.jpg\n");
+}
+
+TEST_F(CliCaptureTest, pageThatGoesToAnotherDuringTheDescriptionWait_givesTheDescriptionOfTheOneShown)
+{
+    // The page says its description is on the way, then goes to the described page.
+    m_server.Serve("/moving.htm",
+                   ItemPage("<div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>"
+                            "<script>addEventListener('load', function () {"
+                            " setTimeout(function () { location.href = '/a.htm'; }, 100); });</script>"));
+
+    const ProcessResult result = Cli({"capture", "--list", Url("/moving.htm")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\n");
+}
+
+TEST_F(CliCaptureTest, descriptionThatNeverFills_isAFailureNamingTheAddress_andTheNextAddressIsCaptured)
+{
+    m_server.Serve("/unfilled.htm", ItemPage("<div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>"));
+
+    const ProcessResult result = Cli({"capture", "--list", "--timeout", "1", Url("/unfilled.htm"), Url("/a.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\n");
+    EXPECT_NE(result.err.find(Url("/unfilled.htm") + "：宝贝描述没有在限定时间内加载出图片"), std::string::npos)
+        << result.err;
+}
+
 TEST_F(CliCaptureTest, badUsageAndRefusedAddresses_exitWith2BeforeAnyPageIsOpened)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -108,6 +158,8 @@ TEST_F(CliCaptureTest, badUsageAndRefusedAddresses_exitWith2BeforeAnyPageIsOpene
         {"capture", Url("/a.htm"), "chrome://gpucrash"},
         {"capture", Url("/a.htm"), "file:///etc/passwd"},
         {"capture", Url("/a.htm"), "javascript:alert(1)"},
+        {"capture", Url("/a.htm"), "http://"},
+        {"capture", Url("/a.htm"), "http://[::1"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "capture/CaptureSettings.h"
+#include "capture/ItemPageCapture.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace pixtrawl {
+
+class BrowserPane;
+class CaptureTarget;
+class CodePage;
+
+// The parse command's course: the start that every parse takes, the item-page capture
+// of the item-page mode with its waits, and the word that the code area is ready for
+// the parse proper. A new command, a stop or the window's close ends what runs.
+class ParseController final : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Idle, WaitingForPage, WaitingForDescription };
+
+    ParseController(BrowserPane& pane, std::unique_ptr<CaptureTarget> target, const CodePage& codePage,
+                    QObject* parent = nullptr);
+    ~ParseController() override;
+
+    void setCaptureSettings(const CaptureSettings& settings) { m_settings = settings; }
+    State state() const { return m_state; }
+
+    // Starts a parse: leaves a waiting parse behind, empties the progress bar and
+    // reloads the pane (which may throw BrowserError). Without an item address the
+    // code area is ready at once; with one, once its page is captured.
+    void parse(const std::optional<QUrl>& itemAddress);
+    // The user stops the wait; the parse ends without a change.
+    void stop();
+    // A command left the waiting parse behind, or the window closes: its capture is
+    // dropped and changes nothing.
+    void moveOn();
+
+signals:
+    void stateChanged(pixtrawl::ParseController::State state);
+    // The code area holds what the parse reads: the parse proper runs now.
+    void codeAreaReady();
+    // The parse ended with this error, in words for the user.
+    void failed(const QString& message);
+
+private:
+    void captureEnded(ItemPageCapture::Outcome outcome, const QString& failure);
+    void setState(State state);
+    // The capture is let go once its signal has returned.
+    void releaseCapture();
+
+    BrowserPane& m_pane;
+    std::unique_ptr<CaptureTarget> m_target;
+    const CodePage& m_codePage;
+    CaptureSettings m_settings;
+    State m_state = State::Idle;
+    ItemPageCapture* m_capture = nullptr;
+};
+
+} // namespace pixtrawl

@@ -1,0 +1,102 @@
+#include "CaptureRun.h"
+
+#include "CliApp.h"
+#include "OutputBuffer.h"
+
+#include "capture/CaptureTexts.h"
+#include "extract/BuildSettings.h"
+#include "extract/CodePage.h"
+#include "extract/ExtractionMode.h"
+#include "extract/ParsePipeline.h"
+
+#include <sstream>
+
+namespace pixtrawl::cli {
+
+namespace {
+
+// What the item-page mode's parse puts into the picture list, one line each.
+std::string PictureList(std::string description, const CodePage& codePage)
+{
+    const ParseSettings settings{HostFilterFor(ExtractionMode::ItemPage, ImageHost, DecorationHost),
+                                 std::string(ImageHost)};
+    std::ostringstream lines;
+    OutputBuffer output(lines);
+    WritePictureList(description, settings, codePage, output);
+    output.Finish();
+    return std::move(lines).str();
+}
+
+} // namespace
+
+CaptureRun::CaptureRun(BrowserPane& pane, std::vector<QUrl> addresses, Options options, const CodePage& codePage,
+                       std::ostream& out, std::ostream& err, QObject* parent)
+    : QObject(parent),
+      m_pane(pane),
+      m_addresses(std::move(addresses)),
+      m_options(options),
+      m_codePage(codePage),
+      m_out(out),
+      m_err(err)
+{
+}
+
+CaptureRun::~CaptureRun() = default;
+
+void CaptureRun::Start()
+{
+    m_next = 0;
+    m_allGaveDescription = true;
+    QMetaObject::invokeMethod(this, &CaptureRun::CaptureNext, Qt::QueuedConnection);
+}
+
+void CaptureRun::CaptureNext()
+{
+    // The capture before has returned from its signal by now.
+    m_capture.reset();
+    if (m_next == m_addresses.size()) {
+        emit finished(m_allGaveDescription);
+        return;
+    }
+    m_target = CliCaptureTarget();
+    m_capture = std::make_unique<ItemPageCapture>(m_pane, m_target, m_codePage, m_options.limits);
+    connect(m_capture.get(), &ItemPageCapture::finished, this, &CaptureRun::CaptureEnded);
+    try {
+        m_capture->Start(m_addresses[m_next]);
+    } catch (const std::exception& error) {
+        CaptureEnded(ItemPageCapture::Outcome::Failed, QString::fromUtf8(error.what()));
+    }
+}
+
+void CaptureRun::CaptureEnded(ItemPageCapture::Outcome outcome, const QString& failure)
+{
+    std::optional<std::string> why;
+    switch (outcome) {
+    case ItemPageCapture::Outcome::Captured: why = PrintCaptured(); break;
+    case ItemPageCapture::Outcome::NoDocument: why = std::string(NoDocumentUtf8); break;
+    case ItemPageCapture::Outcome::Failed: why = failure.toStdString(); break;
+    default: why = std::string("已中止"); break;
+    }
+    if (why) {
+        m_allGaveDescription = false;
+        WriteMessage(m_err, "pixtrawl-cli：" + m_addresses[m_next].toString().toStdString() + "：" + *why);
+    }
+    ++m_next;
+    m_capture->disconnect(this);
+    QMetaObject::invokeMethod(this, &CaptureRun::CaptureNext, Qt::QueuedConnection);
+}
+
+std::optional<std::string> CaptureRun::PrintCaptured()
+{
+    if (m_target.CodeArea().empty())
+        return std::string(NoDescriptionUtf8);
+    std::string text = m_options.list ? PictureList(m_target.CodeArea(), m_codePage) : m_target.CodeArea();
+    // One address's text ends with a line end, so the next one starts on its own line.
+    if (!text.empty() && text.back() != '\n')
+        text.push_back('\n');
+    m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    m_out.flush();
+    return std::nullopt;
+}
+
+} // namespace pixtrawl::cli
