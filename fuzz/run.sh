@@ -5,7 +5,7 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]   fuzz each target for SECONDS (default 600), one at a time
 #
 # The growing corpus and any crashing inputs stay in build-fuzz/; a crashing input
-# worth keeping goes into fuzz/regressions/<target>/ next to its test in tests/core.
+# worth keeping goes into fuzz/regressions/<target>/ next to its test in tests/extract.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PIXTRAWL_FUZZ_BUILD_DIR:-$root/build-fuzz}

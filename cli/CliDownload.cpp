@@ -157,49 +157,62 @@ void WriteFailures(std::ostream& out, const BatchResult& batch, const CodePage& 
                               failure.reason);
 }
 
-} // namespace
-
-int RunDownload(const std::vector<std::string>& args, CliStreams io)
-{
+// What the command line asks of the download.
+struct DownloadOptions {
     std::optional<std::string> baseFolder;
     std::optional<std::string> exactFolder;
     std::optional<std::string> dateStamp;
     std::optional<std::string> codePageName;
     DownloadSettings settings;
     PictureChoice choice = PictureChoice::AsWritten;
+};
+
+DownloadOptions ParseDownloadOptions(const std::vector<std::string>& args)
+{
+    DownloadOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         if (option == "--original")
-            choice = PictureChoice::OriginalFirst;
+            options.choice = PictureChoice::OriginalFirst;
         else if (option == "--to")
-            baseFolder = OptionValue(args, i);
+            options.baseFolder = OptionValue(args, i);
         else if (option == "--folder")
-            exactFolder = OptionValue(args, i);
+            options.exactFolder = OptionValue(args, i);
         else if (option == "--date-stamp")
-            dateStamp = OptionValue(args, i);
+            options.dateStamp = OptionValue(args, i);
         else if (option == "--codepage")
-            codePageName = OptionValue(args, i);
+            options.codePageName = OptionValue(args, i);
         else if (option == "--max-size")
-            settings.maxPictureBytes = ParseByteCount(option, OptionValue(args, i));
+            options.settings.maxPictureBytes = ParseByteCount(option, OptionValue(args, i));
         else if (option == "--stall-timeout")
-            settings.stallLimit = ParseSeconds(option, OptionValue(args, i));
+            options.settings.stallLimit = ParseSeconds(option, OptionValue(args, i));
         else if (option == "--timeout")
-            settings.wholeTimeout = ParseSeconds(option, OptionValue(args, i));
+            options.settings.wholeTimeout = ParseSeconds(option, OptionValue(args, i));
         else if (option == "--jobs")
-            settings.jobs = ParseJobs(option, OptionValue(args, i));
+            options.settings.jobs = ParseJobs(option, OptionValue(args, i));
         else
             throw UsageError("download 不认识的参数：" + option);
     }
-    if (baseFolder && exactFolder)
+    if (options.baseFolder && options.exactFolder)
         throw UsageError("--to 与 --folder 只能选一个");
-    if (exactFolder && dateStamp)
+    if (options.exactFolder && options.dateStamp)
         throw UsageError("--date-stamp 只能与 --to 一起使用");
-    if ((!baseFolder || baseFolder->empty()) && (!exactFolder || exactFolder->empty()))
+    if ((!options.baseFolder || options.baseFolder->empty()) && (!options.exactFolder || options.exactFolder->empty()))
         throw UsageError("download 需要 --to BASEDIR 或 --folder PATH");
-    if (dateStamp)
-        CheckDateStamp(*dateStamp);
+    if (options.dateStamp)
+        CheckDateStamp(*options.dateStamp);
+    return options;
+}
+
+} // namespace
+
+int RunDownload(const std::vector<std::string>& args, CliStreams io)
+{
+    const DownloadOptions options = ParseDownloadOptions(args);
+    const std::optional<std::string>& exactFolder = options.exactFolder;
+    const std::optional<std::string>& dateStamp = options.dateStamp;
     // An unknown page fails before anything is read or fetched.
-    const CodePage codePage = CodePage::NamedOrSystem(codePageName);
+    const CodePage codePage = CodePage::NamedOrSystem(options.codePageName);
 
     std::string input = ReadAll(io.in);
     // A NUL ends a line as a line feed does, so no line behind it is lost; the numbers
@@ -209,10 +222,10 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
         WriteMessage(io.err, "pixtrawl-cli：输入中的 " + std::to_string(nuls) + " 个 NUL 字节按换行处理");
     }
     const LineList source(std::move(input));
-    CliDownloadUi ui(baseFolder.value_or(std::string()), io.err);
+    CliDownloadUi ui(options.baseFolder.value_or(std::string()), io.err);
     InlineBatchExecutor executor;
-    DownloadCommand command(ui, executor, codePage, settings);
-    command.SetPictureChoice(choice);
+    DownloadCommand command(ui, executor, codePage, options.settings);
+    command.SetPictureChoice(options.choice);
     DownloadCommandResult result;
     {
         const SignalStop stopOnSignal(command);
