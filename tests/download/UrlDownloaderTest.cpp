@@ -1,6 +1,7 @@
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
+#include "HostileAnswers.h"
 #include "download/DownloadTexts.h"
 #include "download/FileDescriptor.h"
 #include "download/PartFile.h"
@@ -20,6 +21,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::CannedResponse;
+using testing::HostileCase;
+using testing::HostileCases;
+using testing::Raw;
 using Ending = CannedResponse::Ending;
 using Status = DownloadOutcome::Status;
 using Entries = std::vector<std::string>;
@@ -49,14 +53,6 @@ std::string Gzip(const std::string& body)
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return out;
-}
-
-CannedResponse Raw(std::string bytes, Ending ending = Ending::Complete)
-{
-    CannedResponse response;
-    response.raw = std::move(bytes);
-    response.ending = ending;
-    return response;
 }
 
 // The answer in small pieces with a pause after each.
@@ -92,115 +88,15 @@ TEST_F(UrlDownloaderTest, savesACompletePictureUnderTheTargetNameAndNothingElse)
     EXPECT_EQ(m_folder.Entries(), Entries{"0.jpg"});
 }
 
-struct FailureCase {
-    const char* name;
-    const char* path; // served path, or a whole address when it has a scheme
-    std::optional<CannedResponse> response;
-    std::string_view reason;
-};
-
-std::string Repeated(const std::string& text, int times)
-{
-    std::string repeated;
-    for (int i = 0; i < times; ++i)
-        repeated += text;
-    return repeated;
-}
-
-// A whole answer of a small picture with these header lines in front of its length.
-std::string Head(const std::string& headerLines)
-{
-    const std::string picture = testing::FakeJpeg();
-    return "HTTP/1.1 200 OK\r\n" + headerLines + "Content-Length: " + std::to_string(picture.size()) + "\r\n\r\n" +
-           picture;
-}
-
-CannedResponse WithStatus(int status, CannedResponse response)
-{
-    response.status = status;
-    return response;
-}
-
-// A status line, then header lines for ever.
-CannedResponse EndlessHeaders()
-{
-    CannedResponse response = Raw("HTTP/1.1 200 OK\r\n", Ending::Endless);
-    response.repeat = "X-A: b\r\n";
-    return response;
-}
-
-// The first bytes of a picture as a range answer that nobody asked for.
-CannedResponse PartialAnswer(std::size_t whole, std::size_t part)
-{
-    CannedResponse response = WithStatus(206, CannedResponse::Body(testing::FakeJpeg(whole).substr(0, part)));
-    response.headers = {{"Content-Range", "bytes 0-" + std::to_string(part - 1) + "/" + std::to_string(whole)}};
-    return response;
-}
-
-// A body without a length whose connection closes after `sent` bytes.
-CannedResponse CloseDelimited(const std::string& body, std::size_t sent)
-{
-    CannedResponse response = CannedResponse::Body(body.substr(0, sent));
-    response.sendLength = false;
-    return response;
-}
-
-std::string ClosedPortAddress()
-{
-    // A port that was free a moment ago: nothing listens there.
-    std::uint16_t port;
-    {
-        testing::TestHttpServer probe;
-        port = probe.Port();
-    }
-    return "http://127.0.0.1:" + std::to_string(port) + "/a.jpg";
-}
-
 TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenTheDownloadFails)
 {
-    const std::string closedPort = ClosedPortAddress();
-    const std::string partialReason = std::string(ReasonNoPictureAnswer) + "206";
-    const std::string redirectReason = std::string(ReasonNoPictureAnswer) + "302";
-    const FailureCase cases[] = {
-        {"not found", "/404.jpg", CannedResponse::Status(404), "HTTP 404"},
-        {"server error", "/500.jpg", CannedResponse::Status(500), "HTTP 500"},
-        {"body cut short", "/cut.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), Ending::CutShort),
-         ReasonCutShort},
-        {"stalled server", "/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), Ending::Stall), ReasonStalled},
-        {"html page with status 200", "/login.jpg", CannedResponse::Body(std::string(testing::HtmlPage)),
-         ReasonNotAPicture},
-        {"short text with status 200", "/short.jpg", CannedResponse::Body("no"), ReasonNotAPicture},
-        {"empty body", "/empty.jpg", CannedResponse::Body(""), ReasonNotAPicture},
-        {"redirect to a local file", "/tofile.jpg", CannedResponse::Redirect("file:///etc/hostname"),
-         ReasonSchemeRefused},
-        {"redirect loop", "/loop.jpg", CannedResponse::Redirect("/loop.jpg"), ReasonTooManyRedirects},
-        {"local file named by the line", "file:///etc/hostname.jpg", std::nullopt, ReasonSchemeRefused},
-        {"local file with one slash", "file:/etc/hostname.jpg", std::nullopt, ReasonSchemeRefused},
-        {"other scheme", "ftp://127.0.0.1/a.jpg", std::nullopt, ReasonSchemeRefused},
-        {"nothing listening", closedPort.c_str(), std::nullopt, ReasonNoConnection},
-        {"reply without a status line", "/ssh.jpg", Raw("SSH-2.0-OpenSSH_9.2\r\nProtocol mismatch.\r\n"),
-         ReasonNotHttp},
-        {"part of the picture answered 206 to a request for the whole", "/206.jpg", PartialAnswer(3'022, 500),
-         partialReason},
-        {"redirect without a target whose body is a picture", "/302.jpg",
-         WithStatus(302, CannedResponse::Body(testing::FakeJpeg())), redirectReason},
-        {"body without a length cut short by a close", "/close.jpg", CloseDelimited(testing::FakeJpeg(20'000), 8'000),
-         ReasonNotWhole},
-        {"three bytes of a jpeg", "/three.jpg", CannedResponse::Body("\xFF\xD8\xFF"), ReasonNotWhole},
-        {"a header line of 200 KB", "/bighead.jpg", Raw(Head("X-Big: " + std::string(200 << 10, 'h') + "\r\n")),
-         ReasonHeadersTooBig},
-        {"300 KB of header lines", "/manyheads.jpg",
-         Raw(Head(Repeated("X-Kb: " + std::string(1000, 'h') + "\r\n", 300))), ReasonHeadersTooBig},
-        {"10,000 header lines", "/10000.jpg", Raw(Head(Repeated("X-A: b\r\n", 10'000))), ReasonTooManyHeaders},
-        {"header lines without end", "/endless.jpg", EndlessHeaders(), ReasonTooManyHeaders},
-    };
-    for (const FailureCase& c : cases) {
+    const std::vector<HostileCase> cases = HostileCases();
+    for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool served = c.path[0] == '/';
         if (c.response)
             m_server.Serve(c.path, *c.response);
 
-        const DownloadOutcome outcome = Fetch(m_downloader, served ? m_server.Url(c.path) : c.path, "3.jpg");
+        const DownloadOutcome outcome = Fetch(m_downloader, c.Address(m_server), "3.jpg");
 
         EXPECT_EQ(outcome.status, Status::Failed);
         EXPECT_EQ(outcome.reason, c.reason);

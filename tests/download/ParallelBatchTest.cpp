@@ -1,0 +1,177 @@
+// Several pictures at once give what one at a time gives: the same files under the
+// same names, the same result for every line.
+#include "HostileAnswers.h"
+#include "TempFolder.h"
+#include "TestHttpServer.h"
+#include "TestPictures.h"
+#include "download/DownloadBatch.h"
+#include "download/FileDescriptor.h"
+#include "download/UrlDownloader.h"
+#include "extract/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+namespace pixtrawl {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CannedResponse;
+using Entries = std::vector<std::string>;
+
+DownloadSettings ShortLimits(int jobs)
+{
+    DownloadSettings settings;
+    settings.connectTimeout = 2s;
+    settings.stallLimit = 300ms;
+    settings.wholeTimeout = 5s;
+    settings.maxPictureBytes = 1 << 20;
+    settings.jobs = jobs;
+    return settings;
+}
+
+// What a batch left: its result and the folder's files with their bytes.
+struct BatchEnd {
+    BatchResult result;
+    std::vector<std::ptrdiff_t> progress;
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+class ParallelBatchTest : public ::testing::Test {
+protected:
+    BatchEnd Run(const std::vector<BatchLine>& lines, int jobs, PictureChoice choice = PictureChoice::AsWritten)
+    {
+        const std::string folder = m_base / ("jobs" + std::to_string(jobs) + "-" + std::to_string(++m_runs));
+        std::filesystem::create_directory(folder);
+        const FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        UrlDownloader downloader(ShortLimits(jobs));
+        BatchEnd end;
+        end.result = RunDownloadBatch(downloader, lines, folderFd.get(), CodePage::Utf8(), choice,
+                                      [&end](std::ptrdiff_t done) { end.progress.push_back(done); });
+        for (const std::string& name : testing::TempFolder::EntriesOf(folder))
+            end.files.emplace_back(name, testing::ReadFile(folder + "/" + name));
+        return end;
+    }
+
+    static std::vector<BatchLine> Lines(const std::vector<std::string>& texts)
+    {
+        std::vector<BatchLine> lines;
+        for (const std::string& text : texts)
+            lines.push_back({static_cast<std::ptrdiff_t>(lines.size()), text, false});
+        return lines;
+    }
+
+    static void ExpectSameEnd(const BatchEnd& one, const BatchEnd& six)
+    {
+        EXPECT_EQ(six.result.saved, one.result.saved);
+        EXPECT_EQ(six.result.skipped, one.result.skipped);
+        EXPECT_EQ(six.result.originals, one.result.originals);
+        EXPECT_EQ(six.result.fellBack, one.result.fellBack);
+        EXPECT_EQ(six.result.linesDone, one.result.linesDone);
+        EXPECT_FALSE(one.result.cancelled || six.result.cancelled);
+        ASSERT_EQ(six.result.failures.size(), one.result.failures.size());
+        for (std::size_t i = 0; i < one.result.failures.size(); ++i) {
+            EXPECT_EQ(six.result.failures[i].lineNumber, one.result.failures[i].lineNumber);
+            EXPECT_EQ(six.result.failures[i].reason, one.result.failures[i].reason);
+        }
+        EXPECT_EQ(six.files, one.files);
+        // Progress counts the lines finished, each once, up to all of them.
+        for (const BatchEnd* end : {&one, &six}) {
+            ASSERT_EQ(end->progress.size(), end->result.linesDone);
+            for (std::size_t i = 0; i < end->progress.size(); ++i)
+                EXPECT_EQ(end->progress[i], static_cast<std::ptrdiff_t>(i + 1));
+        }
+    }
+
+    testing::TestHttpServer m_server;
+    testing::TempFolder m_base;
+    int m_runs = 0;
+};
+
+TEST_F(ParallelBatchTest, theHostileAnswersAmongGoodPicturesGiveTheSameFilesAndResultsOneOrSixAtATime)
+{
+    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(30'000, 'a')));
+    m_server.Serve("/b.png", CannedResponse::Body(testing::FakePng()));
+    m_server.Serve("/c.gif", CannedResponse::Body(testing::FakeGif()));
+    std::vector<std::string> texts = {m_server.Url("/a.jpg"), "not a picture"};
+    const std::vector<testing::HostileCase> cases = testing::HostileCases();
+    for (const testing::HostileCase& c : cases) {
+        if (c.response)
+            m_server.Serve(c.path, *c.response);
+        texts.push_back(c.Address(m_server));
+        texts.push_back(m_server.Url("/b.png"));
+    }
+    texts.push_back(m_server.Url("/c.gif"));
+
+    const BatchEnd one = Run(Lines(texts), 1);
+    const BatchEnd six = Run(Lines(texts), 6);
+
+    ExpectSameEnd(one, six);
+    // Every hostile line failed with its own reason; every good one is there.
+    ASSERT_EQ(six.result.failures.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(six.result.failures[i].lineNumber, static_cast<std::ptrdiff_t>(2 + 2 * i));
+        EXPECT_EQ(six.result.failures[i].reason, cases[i].reason);
+    }
+    EXPECT_EQ(six.result.saved, static_cast<std::ptrdiff_t>(cases.size() + 2));
+}
+
+TEST_F(ParallelBatchTest, anAddressTheListRepeatsIsFetchedOnceAndCopiedForItsOtherLines)
+{
+    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(40'000, 'a')));
+    m_server.Serve("/b.jpg", CannedResponse::Body(testing::FakeJpeg(50'000, 'b')));
+    const std::string a = m_server.Url("/a.jpg");
+    const std::string b = m_server.Url("/b.jpg");
+    const std::string missing = m_server.Url("/missing.gif");
+    const std::vector<BatchLine> lines = Lines({a, b, a, missing, "skip", a, missing, b, a});
+
+    for (const int jobs : {1, 6}) {
+        SCOPED_TRACE(jobs);
+        const int before = m_server.TotalRequestCount();
+        const BatchEnd end = Run(lines, jobs);
+
+        EXPECT_EQ(m_server.TotalRequestCount() - before, 3); // a, b and the missing one, once each
+        EXPECT_EQ(end.result.saved, 6);
+        ASSERT_EQ(end.result.failures.size(), 2u);
+        EXPECT_EQ(end.result.failures[0].lineNumber, 3);
+        EXPECT_EQ(end.result.failures[1].lineNumber, 6);
+        EXPECT_EQ(end.result.failures[1].reason, "HTTP 404");
+        const std::string pictureA = testing::FakeJpeg(40'000, 'a');
+        const std::string pictureB = testing::FakeJpeg(50'000, 'b');
+        EXPECT_EQ(end.files, (std::vector<std::pair<std::string, std::string>>{{"0.jpg", pictureA},
+                                                                               {"1.jpg", pictureB},
+                                                                               {"2.jpg", pictureA},
+                                                                               {"5.jpg", pictureA},
+                                                                               {"7.jpg", pictureB},
+                                                                               {"8.jpg", pictureA}}));
+    }
+}
+
+TEST_F(ParallelBatchTest, originalsWithTheirFallbacksGiveTheSameFilesAndCountsOneOrSixAtATime)
+{
+    // Renditions whose originals are there, and renditions whose originals are missing.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 8; ++i) {
+        const std::string original = "/i" + std::to_string(i) + "/O1CN01x_!!2.jpg";
+        const std::string rendition = original + "_430x430q90.jpg";
+        if (i % 2 == 0)
+            m_server.Serve(original, CannedResponse::Body(testing::FakeJpeg(3000, static_cast<char>('A' + i))));
+        m_server.Serve(rendition, CannedResponse::Body(testing::FakeJpeg(500, static_cast<char>('a' + i))));
+        texts.push_back(m_server.Url(rendition));
+    }
+
+    const BatchEnd one = Run(Lines(texts), 1, PictureChoice::OriginalFirst);
+    const BatchEnd six = Run(Lines(texts), 6, PictureChoice::OriginalFirst);
+
+    ExpectSameEnd(one, six);
+    EXPECT_EQ(six.result.saved, 8);
+    EXPECT_EQ(six.result.originals, 4);
+    EXPECT_EQ(six.result.fellBack, 4);
+    EXPECT_EQ(six.files[1], (std::pair<std::string, std::string>{"1.jpg", testing::FakeJpeg(500, 'b')}));
+    EXPECT_EQ(six.files[2], (std::pair<std::string, std::string>{"2.jpg", testing::FakeJpeg(3000, 'C')}));
+}
+
+} // namespace
+} // namespace pixtrawl
