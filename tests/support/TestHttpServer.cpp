@@ -240,7 +240,7 @@ void TestHttpServer::ServeConnection(int socket)
             lowerHead.find("http/1.1") != std::string::npos && lowerHead.find("connection: close") == std::string::npos;
 
         const CannedResponse response = ResponseFor(path);
-        if (!WaitUntilReleased(path))
+        if (!WaitUntilReleased(path) || !Pause(response.delay))
             return;
         const bool closeAfter =
             !keepAlive || !response.sendLength || response.raw || response.ending == CannedResponse::Ending::Endless;
@@ -306,14 +306,19 @@ bool TestHttpServer::SendPaced(int socket, std::string_view bytes, const CannedR
         if (!SendAll(socket, bytes.substr(0, size)))
             return false;
         bytes.remove_prefix(size);
-        if (response.pause.count() > 0) {
-            // The wake pipe turns readable when the server stops.
-            pollfd stop{m_wakePipe[0], POLLIN, 0};
-            if (::poll(&stop, 1, static_cast<int>(response.pause.count())) != 0)
-                return false;
-        }
+        if (!Pause(response.pause))
+            return false;
     }
     return true;
+}
+
+bool TestHttpServer::Pause(std::chrono::milliseconds length) const
+{
+    if (length.count() <= 0)
+        return true;
+    // The wake pipe turns readable when the server stops.
+    pollfd stop{m_wakePipe[0], POLLIN, 0};
+    return ::poll(&stop, 1, static_cast<int>(length.count())) == 0;
 }
 
 } // namespace pixtrawl::testing

@@ -39,6 +39,8 @@ struct CannedResponse {
     // The answer in pieces of this many bytes (0: at once) with this pause after each.
     std::size_t pieceBytes = 0;
     std::chrono::milliseconds pause{0};
+    // A wait before the answer begins, as a far server's round trip.
+    std::chrono::milliseconds delay{0};
 
     static CannedResponse Body(std::string body, Ending ending = Ending::Complete);
     static CannedResponse Status(int status, std::string body = "<html><body>error</body></html>");
@@ -83,6 +85,8 @@ private:
     CannedResponse ResponseFor(const std::string& path);
     // False when the server stops first.
     bool WaitUntilReleased(const std::string& path);
+    // Waits that long; false when the server stops meanwhile.
+    bool Pause(std::chrono::milliseconds length) const;
 
     int m_listenSocket = -1;
     int m_wakePipe[2] = {-1, -1};
