@@ -23,8 +23,8 @@ struct DownloadSettings {
     // How many pictures are fetched at once: transfers share HTTP/2 connections where
     // the server offers them, and open at most this many connections to one host.
     int jobs = 6;
-    // A file of certificates to trust besides the system's (tests' own servers); empty
-    // for none. Certificates are always checked.
+    // A file of certificates to trust in place of the system's (the tests' own servers);
+    // empty for the system's. Certificates are always checked.
     std::string extraCertificates;
 };
 

@@ -1,3 +1,4 @@
+#include "LocalTlsServer.h"
 #include "TempFolder.h"
 #include "download/CurlReasons.h"
 #include "download/DownloadTexts.h"
@@ -6,24 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ProcessRunner.h"
-
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace pixtrawl {
 namespace {
-
-using namespace std::chrono_literals;
 
 bool HasNonAscii(const std::string& text)
 {
@@ -73,95 +62,12 @@ TEST(CurlReasonsTest, eachCommonFailureHasAReasonOfItsOwn)
     EXPECT_EQ(CurlFailureReason(CURLE_HTTP_RETURNED_ERROR, 404, true), "HTTP 404");
 }
 
-// A TLS server with a certificate that signs itself, run by the openssl program.
-class SelfSignedServer {
-public:
-    explicit SelfSignedServer(const std::filesystem::path& folder)
-    {
-        const std::string key = folder / "key.pem";
-        const std::string certificate = folder / "cert.pem";
-        const test::ProcessResult made =
-            test::RunProcess("/bin/sh", {"-c",
-                                         "command -v openssl >/dev/null || exit 77; openssl req -x509 "
-                                         "-newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout \"$0\" "
-                                         "-out \"$1\" 2>/dev/null",
-                                         key, certificate});
-        if (made.exitCode != 0)
-            return;
-        m_port = FreePort();
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            const std::string accept = "127.0.0.1:" + std::to_string(m_port);
-            ::execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert",
-                     certificate.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~SelfSignedServer()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    SelfSignedServer(const SelfSignedServer&) = delete;
-    SelfSignedServer& operator=(const SelfSignedServer&) = delete;
-
-    // Whether the server came up and listens, within a bound.
-    bool Listening() const
-    {
-        if (m_pid <= 0)
-            return false;
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Connects())
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(m_port) + path; }
-
-private:
-    static sockaddr_in Loopback(int port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-    static int FreePort()
-    {
-        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(0);
-        socklen_t length = sizeof address;
-        ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(socket);
-        return ntohs(address.sin_port);
-    }
-    bool Connects() const
-    {
-        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in address = Loopback(m_port);
-        const bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-        ::close(socket);
-        return connected;
-    }
-
-    int m_port = 0;
-    pid_t m_pid = -1;
-};
-
 TEST(CurlReasonsTest, aCertificateThatSignsItselfIsRefusedWithItsReason)
 {
     testing::TempFolder folder;
-    SelfSignedServer server(folder.Path());
+    const testing::LocalTlsServer server(
+        folder.Path(), "openssl",
+        {"s_server", "-quiet", "-www", "-accept", "127.0.0.1:{port}", "-cert", "{certificate}", "-key", "{key}"});
     if (!server.Listening())
         GTEST_SKIP() << "openssl could not start a TLS server here";
     FileDescriptor folderFd{::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};

@@ -1,6 +1,7 @@
 // Several pictures at once give what one at a time gives: the same files under the
 // same names, the same result for every line.
 #include "HostileAnswers.h"
+#include "LocalTlsServer.h"
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
@@ -12,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
 
 namespace pixtrawl {
 namespace {
@@ -42,10 +48,17 @@ class ParallelBatchTest : public ::testing::Test {
 protected:
     BatchEnd Run(const std::vector<BatchLine>& lines, int jobs, PictureChoice choice = PictureChoice::AsWritten)
     {
+        return Run(lines, ShortLimits(jobs), choice);
+    }
+
+    BatchEnd Run(const std::vector<BatchLine>& lines, const DownloadSettings& settings,
+                 PictureChoice choice = PictureChoice::AsWritten)
+    {
+        const int jobs = settings.jobs;
         const std::string folder = m_base / ("jobs" + std::to_string(jobs) + "-" + std::to_string(++m_runs));
         std::filesystem::create_directory(folder);
         const FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        UrlDownloader downloader(ShortLimits(jobs));
+        UrlDownloader downloader(settings);
         BatchEnd end;
         end.result = RunDownloadBatch(downloader, lines, folderFd.get(), CodePage::Utf8(), choice,
                                       [&end](std::ptrdiff_t done) { end.progress.push_back(done); });
@@ -171,6 +184,52 @@ TEST_F(ParallelBatchTest, originalsWithTheirFallbacksGiveTheSameFilesAndCountsOn
     EXPECT_EQ(six.result.fellBack, 4);
     EXPECT_EQ(six.files[1], (std::pair<std::string, std::string>{"1.jpg", testing::FakeJpeg(500, 'b')}));
     EXPECT_EQ(six.files[2], (std::pair<std::string, std::string>{"2.jpg", testing::FakeJpeg(3000, 'C')}));
+}
+
+// The connections of an nghttpd log that carried requests.
+std::set<std::string> ConnectionsWithRequests(const std::string& log)
+{
+    std::ifstream in(log);
+    std::set<std::string> connections;
+    const std::regex request(R"(^\[(id=\d+)\].*recv HEADERS frame)");
+    std::smatch match;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, match, request))
+            connections.insert(match[1]);
+    return connections;
+}
+
+TEST_F(ParallelBatchTest, anHttp2ServerCarriesAllTheTransfersOfARunOnOneConnection)
+{
+    testing::TempFolder site;
+    std::filesystem::create_directory(site / "pics");
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20; ++i) {
+        testing::WriteFile(site / ("pics/" + std::to_string(i) + ".jpg"), testing::FakeJpeg(20'000 + i));
+        texts.push_back("/pics/" + std::to_string(i) + ".jpg");
+    }
+    const std::string log = m_base / "nghttpd.log";
+    // Line-buffered, so the log is whole when the server is stopped.
+    const testing::LocalTlsServer server(
+        site.Path(), "stdbuf", {"-oL", "nghttpd", "-v", "-d", site.Path().string(), "{port}", "{key}", "{certificate}"},
+        log);
+    if (!server.Listening())
+        GTEST_SKIP() << "nghttpd (Debian's nghttp2-server) could not start here";
+    for (std::string& text : texts)
+        text = server.Url(text);
+    DownloadSettings settings = ShortLimits(6);
+    settings.extraCertificates = server.Certificate();
+
+    const BatchEnd end = Run(Lines(texts), settings);
+
+    EXPECT_EQ(end.result.saved, 20);
+    EXPECT_TRUE(end.result.failures.empty()) << end.result.failures[0].reason;
+    ASSERT_EQ(end.files.size(), 20u);
+    const auto seventh =
+        std::find_if(end.files.begin(), end.files.end(), [](const auto& file) { return file.first == "7.jpg"; });
+    ASSERT_NE(seventh, end.files.end());
+    EXPECT_TRUE(seventh->second == testing::FakeJpeg(20'007));
+    EXPECT_EQ(ConnectionsWithRequests(log).size(), 1u);
 }
 
 } // namespace

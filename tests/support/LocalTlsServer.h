@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace pixtrawl::testing {
+
+// A TLS server program of the system (openssl s_server, nghttpd) run on 127.0.0.1 with
+// a certificate for 127.0.0.1 that signs itself and that only the tests know. The
+// arguments may name "{port}", "{key}" and "{certificate}". Stopped when destroyed.
+class LocalTlsServer final {
+public:
+    LocalTlsServer(const std::filesystem::path& folder, const std::string& program, std::vector<std::string> arguments,
+                   const std::filesystem::path& log = "/dev/null");
+    ~LocalTlsServer();
+    LocalTlsServer(const LocalTlsServer&) = delete;
+    LocalTlsServer& operator=(const LocalTlsServer&) = delete;
+
+    // Whether the program came up and listens, within a bound; false where the program
+    // or openssl is missing.
+    bool Listening() const;
+    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(m_port) + path; }
+    // The certificate, to trust in the downloader's settings.
+    const std::string& Certificate() const { return m_certificate; }
+
+private:
+    int m_port = 0;
+    pid_t m_pid = -1;
+    std::string m_certificate;
+};
+
+} // namespace pixtrawl::testing
