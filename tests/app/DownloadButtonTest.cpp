@@ -51,7 +51,7 @@ protected:
         m_window->setDownloadSettings(limits);
     }
 
-    // Runs the action once, inside the download's own event loop, as soon as the server
+    // Runs the action once, in the window's event loop while the download runs, as soon as the server
     // has been asked for the path: the moment a user would press the stop or close.
     void WhenRequested(const std::string& path, std::function<void()> action)
     {
@@ -234,11 +234,17 @@ TEST_F(DownloadButtonTest, download_closingTheWindowStopsTheRunWithoutAnotherBox
 TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheSameFolder)
 {
     m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
-    m_server.Serve("/b.png", CannedResponse::Status(500));
+    // The first answer is an error, the next one the picture: the server has mended it
+    // by the time the retry asks.
+    int pictureAnswers = 0;
+    m_server.ServeGenerated([&pictureAnswers](std::string_view path) -> std::optional<CannedResponse> {
+        if (path != "/b.png")
+            return std::nullopt;
+        return ++pictureAnswers == 1 ? CannedResponse::Status(500) : CannedResponse::Body(FakePng());
+    });
     SetSourceList(m_server.Url("/a.jpg") + "\r\n" + m_server.Url("/b.png") + "\r\n");
     PickBase();
-    // The first box offers the retry and gets Yes; the server has mended the picture by then.
-    WhenRequested("/b.png", [&] { m_server.Serve("/b.png", CannedResponse::Body(FakePng())); });
+    // The first box offers the retry and gets Yes.
     m_boxes.SetNextAnswer(QMessageBox::Yes);
 
     download();
