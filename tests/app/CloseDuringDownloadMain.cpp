@@ -13,10 +13,21 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+bool FirstPictureSaved(const QString& base)
+{
+    QDirIterator pictures(base, {QStringLiteral("0.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+    return pictures.hasNext();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -44,7 +55,9 @@ int main(int argc, char* argv[])
     QTimer::singleShot(200, button, &QAbstractButton::click);
     QTimer ready;
     QObject::connect(&ready, &QTimer::timeout, [&] {
-        if (server.RequestCount("/stall.jpg") == 0)
+        // The first picture saved and the stalled one asked for: both fetched at once,
+        // the first may still be on its way when the stall begins.
+        if (server.RequestCount("/stall.jpg") == 0 || !FirstPictureSaved(QFile::decodeName(argv[1])))
             return;
         ready.stop();
         const QPoint centre = button->mapToGlobal(button->rect().center());

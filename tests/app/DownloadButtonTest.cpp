@@ -51,14 +51,15 @@ protected:
         m_window->setDownloadSettings(limits);
     }
 
-    // Runs the action once, in the window's event loop while the download runs, as soon as the server
-    // has been asked for the path: the moment a user would press the stop or close.
-    void WhenRequested(const std::string& path, std::function<void()> action)
+    // Runs the action once, in the window's event loop while the download runs, as soon
+    // as the first picture is saved and the server has been asked for the stalled one:
+    // the moment a user would press the stop or close.
+    void WhenStalled(std::function<void()> action)
     {
         auto* poll = new QTimer(m_window.get());
         poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, path, action] {
-            if (m_server.RequestCount(path) == 0)
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, action] {
+            if (m_server.RequestCount("/stall.jpg") == 0 || !std::filesystem::exists(DayFolder() / "0.jpg"))
                 return;
             poll->stop();
             poll->deleteLater();
@@ -190,7 +191,7 @@ TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEnd
     ListWithAStall();
     QString captionWhileRunning;
     std::vector<std::string> enabledWhileRunning;
-    WhenRequested("/stall.jpg", [&] {
+    WhenStalled([&] {
         captionWhileRunning = find<QPushButton>("downloadButton")->text();
         for (const char* name :
              {"parseButton", "correctErrorsButton", "confirmChangesButton", "addHttpPrefixButton",
@@ -208,8 +209,7 @@ TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEnd
     EXPECT_EQ(enabledWhileRunning, std::vector<std::string>{});
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("已停止\n已保存 1 张到 ") + QFile::decodeName(DayFolder().c_str()));
-    EXPECT_EQ(std::filesystem::directory_iterator(DayFolder())->path().filename(), "0.jpg");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DayFolder()), {}), 1);
+    EXPECT_EQ(TempFolder::EntriesOf(DayFolder()), std::vector<std::string>{"0.jpg"});
     EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
     // Everything answers again, and the button starts the next run.
     EXPECT_EQ(find<QPushButton>("downloadButton")->text(), QStringLiteral("下载保存"));
@@ -220,7 +220,7 @@ TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEnd
 TEST_F(DownloadButtonTest, download_closingTheWindowStopsTheRunWithoutAnotherBoxOrPartialFile)
 {
     ListWithAStall();
-    WhenRequested("/stall.jpg", [&] { m_window->close(); });
+    WhenStalled([&] { m_window->close(); });
 
     download();
 
@@ -288,7 +288,7 @@ TEST_F(DownloadButtonTest, originalsBox_standsUncheckedBesideTheDownloadButtonAn
     ListWithAStall();
     box->setChecked(true);
     bool enabledWhileRunning = true;
-    WhenRequested("/stall.jpg", [&] {
+    WhenStalled([&] {
         enabledWhileRunning = box->isEnabled();
         click("downloadButton");
     });
