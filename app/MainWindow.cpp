@@ -7,8 +7,8 @@
 #include "WindowDownloadUi.h"
 #include "download/DownloadTexts.h"
 #include "ErrorBoxText.h"
-#include "ImageListModel.h"
-#include "ImageListView.h"
+#include "PictureListModel.h"
+#include "PictureListView.h"
 #include "PageAddresses.h"
 #include "ParseController.h"
 #include "ProgressBar.h"
@@ -225,7 +225,7 @@ void MainWindow::connectHandlers()
         if (checked)
             setMode(static_cast<ExtractionMode>(id));
     });
-    connect(m_pictureList, &ImageListView::EntryChosen, this, &MainWindow::previewEntry);
+    connect(m_pictureList, &PictureListView::EntryChosen, this, &MainWindow::previewEntry);
     connect(m_popupPaste, &QAction::triggered, this, &MainWindow::pasteIntoCodeArea);
     connect(m_popupClear, &QAction::triggered, this, &MainWindow::clearCodeArea);
     connect(m_pictureTutorial, &QAction::triggered, this, &MainWindow::openPictureTutorial);
@@ -308,7 +308,7 @@ void MainWindow::runParse()
 
 void MainWindow::parseCodeArea()
 {
-    const ParseSettings settings{m_hostFilter, std::string(ImageHost)};
+    const ParseSettings settings{m_hostFilter, std::string(PictureHost)};
     bool endMessage = false;
     // The picture list is emptied only now, right before it is filled from the new
     // source list: a parse that ends early leaves both lists as they were, so they
@@ -465,7 +465,7 @@ void MainWindow::applyMode(ExtractionMode mode)
     }
     m_mode = mode;
     moveOnFromWaitingParses();
-    setHostFilter(HostFilterFor(mode, ImageHost, DecorationHost));
+    setHostFilter(HostFilterFor(mode, PictureHost, DecorationHost));
     m_codeArea->clear();
     for (std::string_view line : InstructionLinesFor(mode))
         m_codeArea->AppendLine(FromUtf8(line));

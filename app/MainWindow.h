@@ -34,9 +34,9 @@ namespace pixtrawl {
 class BrowserPane;
 class CodeAreaEdit;
 class DownloadController;
-class ImageListModel;
+class PictureListModel;
 class ParseController;
-class ImageListView;
+class PictureListView;
 class ProgressBar;
 class SnapSplitter;
 class SourceListEdit;
@@ -165,8 +165,8 @@ private:
     CodeAreaEdit* m_codeArea = nullptr;
     QTabWidget* m_listTabs = nullptr;
     QWidget* m_pictureListTab = nullptr;
-    ImageListView* m_pictureList = nullptr;
-    ImageListModel* m_pictureEntries = nullptr;
+    PictureListView* m_pictureList = nullptr;
+    PictureListModel* m_pictureEntries = nullptr;
     QPushButton* m_correctErrorsButton = nullptr;
     QPushButton* m_addHttpPrefixButton = nullptr;
     QPushButton* m_removeNonPicturesButton = nullptr;

@@ -26,7 +26,7 @@ void BM_PasteAndParse(benchmark::State& state)
     pixtrawl::MainWindow window(new pixtrawl::OfflinePane, boxes);
     window.show();
     QApplication::processEvents();
-    auto* images = window.findChild<QAbstractItemView*>(QStringLiteral("pictureList"));
+    auto* pictures = window.findChild<QAbstractItemView*>(QStringLiteral("pictureList"));
     auto* source = window.findChild<QPlainTextEdit*>(QStringLiteral("sourceList"));
     QApplication::clipboard()->setText(pasted);
 
@@ -35,11 +35,11 @@ void BM_PasteAndParse(benchmark::State& state)
         window.pasteIntoCodeArea();
         window.parseAddresses();
         source->repaint();
-        images->repaint();
+        pictures->repaint();
         QApplication::processEvents();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
-    state.counters["entries"] = static_cast<double>(images->model()->rowCount());
+    state.counters["entries"] = static_cast<double>(pictures->model()->rowCount());
     state.counters["lines"] = static_cast<double>(source->blockCount());
 }
 BENCHMARK(BM_PasteAndParse)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -5,7 +5,7 @@
 #include "TestPictures.h"
 #include "WindowTest.h"
 
-#include "ImageListView.h"
+#include "PictureListView.h"
 #include "ProgressBar.h"
 
 #include <QCheckBox>
@@ -328,7 +328,7 @@ TEST_F(DownloadButtonTest, originalsBox_checkedPreviewsTheOriginalOfAnEntry)
     SetSourceList(rendition + "\r\nhttp://img.alicdn.com/plain.gif\r\n");
     click("confirmChangesButton");
     m_pane->ForgetCalls();
-    auto* list = find<ImageListView>("pictureList");
+    auto* list = find<PictureListView>("pictureList");
     auto clickRow = [list](int row) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(row, 0)).center());

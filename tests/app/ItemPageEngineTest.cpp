@@ -2,7 +2,7 @@
 // pages served from 127.0.0.1. All cases run in one process, so the engine starts once.
 #include "WindowTest.h"
 
-#include "ImageListView.h"
+#include "PictureListView.h"
 #include "ParseController.h"
 #include "ProgressBar.h"
 #include "TestHttpServer.h"
@@ -192,7 +192,7 @@ TEST_F(ItemPageEngineTest, servedItemPages_giveTheirDescriptionAndItsPictures)
         Parse(path);
 
         EXPECT_EQ(CodeArea(), item.codeArea);
-        EXPECT_EQ(ImageEntries(), item.pictures);
+        EXPECT_EQ(PictureEntries(), item.pictures);
         if (item.errorBox) {
             ASSERT_EQ(ShownBoxes().size(), 1u);
             EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
@@ -233,7 +233,7 @@ TEST_F(ItemPageEngineTest, parseAgainWhileASlowPageLoads_bothEndWithThePageOfThe
     ASSERT_TRUE(codeAreaOfTheSecond.has_value());
     EXPECT_EQ(*codeAreaOfTheSecond, quickDescription);
     EXPECT_EQ(CodeArea(), quickDescription);
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/q/2.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/q/2.jpg"});
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/q/2.jpg\r\n");
     EXPECT_TRUE(ShownBoxes().empty());
 }
@@ -256,7 +256,7 @@ TEST_F(ItemPageEngineTest, modeChangeAndACustomParseWhileASlowPageLoads_theLateP
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_enginePane->Busy(); }, 10000));
 
     EXPECT_EQ(CodeArea(), customCode);
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/c/9.png"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/c/9.png"});
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/c/9.png\r\n");
     EXPECT_TRUE(ShownBoxes().empty());
 }
@@ -311,7 +311,7 @@ TEST_F(ItemPageEngineTest, descriptionFilledLate_byScriptOrOnlyOnceSeen_comesWit
         Parse(path);
 
         EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/l/1.jpg\"></div>");
-        EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/l/1.jpg"});
+        EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/l/1.jpg"});
     }
     EXPECT_TRUE(ShownBoxes().empty());
 }
@@ -351,7 +351,7 @@ TEST_F(ItemPageEngineTest, pageThatNeverFinishesLoading_isCapturedAsItStandsAtTh
 
     Parse("/described.htm");
 
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 
     Parse("/bare.htm");
@@ -359,7 +359,7 @@ TEST_F(ItemPageEngineTest, pageThatNeverFinishesLoading_isCapturedAsItStandsAtTh
     ExpectOneErrorBoxWith(QString::fromUtf8(PageTooSlowUtf8.data()) +
                           QString::fromStdString(m_server.Url("/bare.htm")));
     EXPECT_EQ(CodeArea(), "12345");
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
     m_server.Release("/never.jpg");
 }
 
@@ -372,7 +372,7 @@ TEST_F(ItemPageEngineTest, pageThatAlertsWithoutEnd_showsNoBoxAndIsCaptured)
 
     Parse("/alerts.htm");
 
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
@@ -384,7 +384,7 @@ TEST_F(ItemPageEngineTest, pageThatOpensWindowsWithoutEnd_isCaptured)
 
     Parse("/windows.htm");
 
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/w/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/w/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
@@ -416,7 +416,7 @@ TEST_F(ItemPageEngineTest, addressWithoutScheme_opensAsHttp)
 
     ParseAddress(QStringLiteral("  127.0.0.1:%1/item.htm ").arg(m_server.Port()));
 
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/h/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/h/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
@@ -443,7 +443,7 @@ TEST_F(ItemPageEngineTest, engineCrashAddresses_asItemAddressOrListEntry_openNot
     const QUrl shown = PaneAddress();
     SetSourceList("chrome://gpucrash\r\nchrome://inducebrowsercrashforrealz\r\n");
     click("confirmChangesButton");
-    auto* list = find<ImageListView>("pictureList");
+    auto* list = find<PictureListView>("pictureList");
     for (int row = 0; row < 2; ++row) {
         list->setCurrentIndex(list->model()->index(row, 0));
         m_window->previewEntry();
@@ -458,7 +458,7 @@ TEST_F(ItemPageEngineTest, engineCrashAddresses_asItemAddressOrListEntry_openNot
     EXPECT_EQ(PaneAddress(), shown);
     m_boxes.ForgetAnswered();
     Parse("/item.htm");
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/g/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/g/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
@@ -479,7 +479,7 @@ TEST_F(ItemPageEngineTest, rendererKilledDuringTheWait_endsTheParseWithAnErrorBo
     m_server.Release("/never.jpg");
     m_boxes.ForgetAnswered();
     Parse("/item.htm");
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/r/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/r/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 

@@ -2,8 +2,8 @@
 
 #include "CodeAreaEdit.h"
 #include "DownloadController.h"
-#include "ImageListModel.h"
-#include "ImageListView.h"
+#include "PictureListModel.h"
+#include "PictureListView.h"
 #include "ParseController.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
@@ -55,9 +55,9 @@ void WindowTest::SetSourceList(std::string_view bytes)
     find<SourceListEdit>("sourceList")->SetBytes(std::string(bytes));
 }
 
-std::vector<std::string> WindowTest::ImageEntries() const
+std::vector<std::string> WindowTest::PictureEntries() const
 {
-    const auto* model = dynamic_cast<const ImageListModel*>(find<ImageListView>("pictureList")->model());
+    const auto* model = dynamic_cast<const PictureListModel*>(find<PictureListView>("pictureList")->model());
     return model ? model->List().Entries() : std::vector<std::string>();
 }
 

@@ -49,7 +49,7 @@ protected:
     void SetCodeArea(std::string_view bytes);
     std::string SourceList() const;
     void SetSourceList(std::string_view bytes);
-    std::vector<std::string> ImageEntries() const;
+    std::vector<std::string> PictureEntries() const;
     std::string HostFilter() const;
     QString Panel(int panel) const;
     const std::vector<MessageBoxSeam::Box>& ShownBoxes() const { return m_boxes.Answered(); }

@@ -8,8 +8,8 @@
 #include "MainWindow.h"
 
 #include "QtText.h"
-#include "ImageListModel.h"
-#include "ImageListView.h"
+#include "PictureListModel.h"
+#include "PictureListView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,7 +42,8 @@ std::vector<std::string> Parse(MainWindow& window, const std::string& page, Timi
     timing.paste = static_cast<double>(timer.restart()) / 1000;
     window.findChild<QAbstractButton*>("parseButton")->click();
     timing.parse = static_cast<double>(timer.elapsed()) / 1000;
-    const auto* model = dynamic_cast<const ImageListModel*>(window.findChild<ImageListView*>("pictureList")->model());
+    const auto* model =
+        dynamic_cast<const PictureListModel*>(window.findChild<PictureListView*>("pictureList")->model());
     return model ? model->List().Entries() : std::vector<std::string>();
 }
 
