@@ -7,6 +7,7 @@
 #include "WindowDownloadUi.h"
 #include "download/DownloadTexts.h"
 #include "ErrorBoxText.h"
+#include "MainMenus.h"
 #include "PictureListModel.h"
 #include "PictureListView.h"
 #include "PageAddresses.h"
@@ -41,11 +42,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QKeySequence>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -85,7 +84,7 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironme
     buildLayout();
     m_parse = new ParseController(*m_browserPane, std::make_unique<WindowCaptureTarget>(*m_codeArea, *m_progressBar),
                                   m_codePage, this);
-    buildMenus();
+    m_menus = std::make_unique<MainMenus>(*this);
     makeDownloads();
     connectHandlers();
     chainTabOrder();
@@ -118,7 +117,7 @@ void MainWindow::makeDownloads()
     m_downloadUi = std::make_unique<WindowDownloadUi>(*this, m_desktop, *m_progressBar, std::move(hooks));
     m_downloads = Named(new DownloadController(*m_downloadUi, m_codePage, this), "downloads");
     connect(m_downloads, &DownloadController::lastFolderChanged, this,
-            [this](const QString& folder) { m_openDownloadFolder->setEnabled(!folder.isEmpty()); });
+            [this](const QString& folder) { m_menus->openDownloadFolder()->setEnabled(!folder.isEmpty()); });
     connect(m_downloads, &DownloadController::failed, this, &MainWindow::showError);
 }
 
@@ -180,29 +179,6 @@ void MainWindow::buildLayout()
     setStatusBar(m_statusBar);
 }
 
-void MainWindow::buildMenus()
-{
-    m_codeAreaMenu = Named(new QMenu(this), "codeAreaMenu");
-    m_popupPaste = Named(m_codeAreaMenu->addAction(FromUtf8("粘贴")), "popupPaste");
-    m_popupClear = Named(m_codeAreaMenu->addAction(FromUtf8("清空")), "popupClear");
-
-    QMenuBar* menus = Named(menuBar(), "menuBar");
-    QMenu* file = Named(menus->addMenu(FromUtf8("  文件  ")), "fileMenu");
-    m_openDownloadFolder = Named(file->addAction(FromUtf8("打开下载文件夹")), "openDownloadFolder");
-    m_openDownloadFolder->setEnabled(false); // no download yet
-    file->addSeparator();
-    m_quit = Named(file->addAction(FromUtf8("退出")), "quit");
-    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    QMenu* edit = Named(menus->addMenu(FromUtf8("  编辑  ")), "editMenu");
-    m_editPaste = Named(edit->addAction(FromUtf8("粘贴")), "editPaste");
-    m_editClear = Named(edit->addAction(FromUtf8("清空")), "editClear");
-    QMenu* tutorials = Named(menus->addMenu(FromUtf8("  使用教程  ")), "tutorialMenu");
-    m_pictureTutorial = Named(tutorials->addAction(FromUtf8("图文教程")), "pictureTutorial");
-    m_videoTutorial = Named(tutorials->addAction(FromUtf8("视频教程")), "videoTutorial");
-    tutorials->addSeparator();
-    m_about = Named(tutorials->addAction(FromUtf8("关于 Pixtrawl")), "about");
-}
-
 void MainWindow::connectHandlers()
 {
     connect(m_parseButton, &QPushButton::clicked, this, &MainWindow::parseAddresses);
@@ -226,18 +202,18 @@ void MainWindow::connectHandlers()
             setMode(static_cast<ExtractionMode>(id));
     });
     connect(m_pictureList, &PictureListView::EntryChosen, this, &MainWindow::previewEntry);
-    connect(m_popupPaste, &QAction::triggered, this, &MainWindow::pasteIntoCodeArea);
-    connect(m_popupClear, &QAction::triggered, this, &MainWindow::clearCodeArea);
-    connect(m_pictureTutorial, &QAction::triggered, this, &MainWindow::openPictureTutorial);
-    connect(m_videoTutorial, &QAction::triggered, this, &MainWindow::openVideoTutorial);
+    connect(m_menus->popupPaste(), &QAction::triggered, this, &MainWindow::pasteIntoCodeArea);
+    connect(m_menus->popupClear(), &QAction::triggered, this, &MainWindow::clearCodeArea);
+    connect(m_menus->pictureTutorial(), &QAction::triggered, this, &MainWindow::openPictureTutorial);
+    connect(m_menus->videoTutorial(), &QAction::triggered, this, &MainWindow::openVideoTutorial);
     // The edit menu's entries are the code area's pop-up menu again.
-    connect(m_editPaste, &QAction::triggered, this, &MainWindow::pasteIntoCodeArea);
-    connect(m_editClear, &QAction::triggered, this, &MainWindow::clearCodeArea);
-    connect(m_openDownloadFolder, &QAction::triggered, this, &MainWindow::openDownloadFolder);
-    connect(m_quit, &QAction::triggered, this, &QWidget::close);
-    connect(m_about, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_menus->editPaste(), &QAction::triggered, this, &MainWindow::pasteIntoCodeArea);
+    connect(m_menus->editClear(), &QAction::triggered, this, &MainWindow::clearCodeArea);
+    connect(m_menus->openDownloadFolder(), &QAction::triggered, this, &MainWindow::openDownloadFolder);
+    connect(m_menus->quit(), &QAction::triggered, this, &QWidget::close);
+    connect(m_menus->about(), &QAction::triggered, this, &MainWindow::showAbout);
     connect(m_codeArea, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_codeAreaMenu->popup(m_codeArea->viewport()->mapToGlobal(at)); });
+            [this](const QPoint& at) { m_menus->codeAreaMenu()->popup(m_codeArea->viewport()->mapToGlobal(at)); });
 }
 
 void MainWindow::chainTabOrder()

@@ -25,7 +25,6 @@ class QUrl;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QTabWidget;
 
@@ -34,6 +33,7 @@ namespace pixtrawl {
 class BrowserPane;
 class CodeAreaEdit;
 class DownloadController;
+class MainMenus;
 class PictureListModel;
 class ParseController;
 class PictureListView;
@@ -99,7 +99,6 @@ protected:
 
 private:
     void buildLayout();
-    void buildMenus();
     void connectHandlers();
     void chainTabOrder();
     // The start-up steps: the status bar and the start page when the window is made,
@@ -147,6 +146,7 @@ private:
     QString m_dayStamp;
     bool m_shown = false;
     DesktopSeam m_desktop;
+    std::unique_ptr<MainMenus> m_menus;
     std::unique_ptr<WindowDownloadUi> m_downloadUi;
     // A child, deleted first: it uses the ui up to its own end.
     DownloadController* m_downloads = nullptr;
@@ -173,16 +173,6 @@ private:
     QPushButton* m_confirmChangesButton = nullptr;
     SourceListEdit* m_sourceList = nullptr;
     SnapSplitter* m_splitter = nullptr;
-    QMenu* m_codeAreaMenu = nullptr;
-    QAction* m_popupPaste = nullptr;
-    QAction* m_popupClear = nullptr;
-    QAction* m_pictureTutorial = nullptr;
-    QAction* m_videoTutorial = nullptr;
-    QAction* m_openDownloadFolder = nullptr;
-    QAction* m_quit = nullptr;
-    QAction* m_editPaste = nullptr;
-    QAction* m_editClear = nullptr;
-    QAction* m_about = nullptr;
 };
 
 } // namespace pixtrawl
