@@ -1,12 +1,10 @@
 #include "MainWindow.h"
 
-#include "AboutText.h"
 #include "CodeAreaEdit.h"
 #include "CodeSide.h"
 #include "DownloadController.h"
 #include "WindowDownloadUi.h"
 #include "download/DownloadTexts.h"
-#include "ErrorBoxText.h"
 #include "MainMenus.h"
 #include "PictureListModel.h"
 #include "PictureListView.h"
@@ -21,6 +19,7 @@
 #include "WidgetParts.h"
 #include "WindowCaptureTarget.h"
 #include "WindowLook.h"
+#include "WindowMessages.h"
 #include "capture/BrowserError.h"
 #include "capture/BrowserPane.h"
 #include "capture/CaptureTexts.h"
@@ -38,7 +37,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -74,7 +72,7 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironme
     : QMainWindow(parent),
       m_codePage(CodePage::System()),
       m_environment(std::move(environment)),
-      m_boxes(boxes),
+      m_messages(*this, boxes),
       m_guard([this](const QString& message) { showError(message); }),
       m_browserPane(pane)
 {
@@ -105,16 +103,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::makeDownloads()
 {
-    WindowDownloadUi::Hooks hooks;
-    hooks.notice = [this](std::string_view text) { showNotice(text); };
-    hooks.askYesNo = [this](std::string_view text) {
-        return m_boxes.Show(this, {FromUtf8(NoticeTitleUtf8), FromUtf8(text), QMessageBox::NoIcon,
-                                   QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
-    };
-    hooks.error = [this](std::string_view text) { showError(FromUtf8(text)); };
-    hooks.status = [this](const QString& text) { m_statusBar->showMessage(text, 20'000); };
-    hooks.running = [this](bool running) { setDownloadRunning(running); };
-    m_downloadUi = std::make_unique<WindowDownloadUi>(*this, m_desktop, *m_progressBar, std::move(hooks));
+    m_downloadUi = std::make_unique<WindowDownloadUi>(*this, m_desktop, m_messages, *m_progressBar, *m_statusBar,
+                                                      [this](bool running) { setDownloadRunning(running); });
     m_downloads = Named(new DownloadController(*m_downloadUi, m_codePage, this), "downloads");
     connect(m_downloads, &DownloadController::lastFolderChanged, this,
             [this](const QString& folder) { m_menus->openDownloadFolder()->setEnabled(!folder.isEmpty()); });
@@ -300,7 +290,7 @@ void MainWindow::parseCodeArea()
         });
     });
     if (endMessage)
-        showNotice(ParseEndMessageUtf8);
+        m_messages.notice(ParseEndMessageUtf8);
 }
 
 void MainWindow::downloadPictures()
@@ -425,7 +415,7 @@ void MainWindow::openDownloadFolder()
 
 void MainWindow::showAbout()
 {
-    m_guard.Run([this] { m_boxes.Show(this, {AboutText::Title(), AboutText::Body(), QMessageBox::NoIcon}); });
+    m_guard.Run([this] { m_messages.about(); });
 }
 
 QAbstractButton* MainWindow::modeButton(ExtractionMode mode) const
@@ -467,16 +457,7 @@ void MainWindow::setHostFilter(std::string filter)
     m_statusBar->SetPanelText(HostFilterPanel, ToQString(m_hostFilter, m_codePage));
 }
 
-void MainWindow::showNotice(std::string_view utf8Text)
-{
-    m_boxes.Show(this, {FromUtf8(NoticeTitleUtf8), FromUtf8(utf8Text), QMessageBox::NoIcon});
-}
-
-void MainWindow::showError(const QString& message)
-{
-    m_boxes.Show(this, {ErrorBoxText::Title(QCoreApplication::applicationFilePath()), ErrorBoxText::Message(message),
-                        QMessageBox::Critical});
-}
+void MainWindow::showError(const QString& message) { m_messages.error(message); }
 
 QUrl MainWindow::itemPageAddress() const
 {

@@ -4,6 +4,7 @@
 #include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "WindowEnvironment.h"
+#include "WindowMessages.h"
 #include "download/DownloadSettings.h"
 #include "capture/CaptureSettings.h"
 #include "extract/CodePage.h"
@@ -112,7 +113,6 @@ private:
     // and writes them back once if they changed, also when the work ends with an error.
     void editSourceList(LineList source, const std::function<void(LineList&)>& work);
     void setHostFilter(std::string filter);
-    void showNotice(std::string_view utf8Text);
     void showError(const QString& message);
 
     // The parse command: "解析地址" while no capture waits, and Enter in the item
@@ -137,7 +137,7 @@ private:
 
     CodePage m_codePage;
     WindowEnvironment m_environment;
-    MessageBoxSeam& m_boxes;
+    WindowMessages m_messages;
     CommandGuard m_guard;
     ExtractionMode m_mode = ExtractionMode::Custom;
     // The host part that the picture addresses of the mode hold, as 8-bit text.
