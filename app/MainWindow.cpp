@@ -13,6 +13,7 @@
 #include "ProgressBar.h"
 #include "QtText.h"
 #include "SnapSplitter.h"
+#include "SourceListActions.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
 #include "TopStrip.h"
@@ -29,7 +30,6 @@
 #include "extract/ProgramInfo.h"
 #include "extract/ParsePipeline.h"
 #include "extract/ParsedLists.h"
-#include "extract/SourceListCommands.h"
 #include "extract/SourceSteps.h"
 
 #include <QAction>
@@ -80,7 +80,8 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironme
     setWindowTitle(FromUtf8(std::string(ProgramName) + " V" + std::string(ProgramShortVersion)));
     setFont(WindowLook::SansFont(11));
     buildLayout();
-    m_parse = new ParseController(*m_browserPane, std::make_unique<WindowCaptureTarget>(*m_codeArea, *m_progressBar),
+    m_parse = new ParseController(*m_browserPane,
+                                  std::make_unique<WindowCaptureTarget>(*m_codeSide->codeArea(), *m_progressBar),
                                   m_codePage, this);
     m_menus = std::make_unique<MainMenus>(*this);
     makeDownloads();
@@ -120,24 +121,8 @@ void MainWindow::setCaptureSettings(const CaptureSettings& settings) { m_parse->
 void MainWindow::buildLayout()
 {
     auto* client = Named(new QWidget(this), "client");
-    auto* topStrip = new TopStrip(m_codePage, client);
-    m_parseButton = topStrip->parseButton();
-    m_downloadButton = topStrip->downloadButton();
-    m_originalsBox = topStrip->originalsBox();
-    m_itemAddressBox = topStrip->itemAddressBox();
-    m_modeButtons = topStrip->modeButtons();
-
-    auto* codeSide = new CodeSide(m_codePage);
-    m_codeArea = codeSide->codeArea();
-    m_listTabs = codeSide->listTabs();
-    m_pictureListTab = codeSide->pictureListTab();
-    m_pictureList = codeSide->pictureList();
-    m_pictureEntries = codeSide->pictureEntries();
-    m_sourceList = codeSide->sourceList();
-    m_correctErrorsButton = codeSide->correctErrorsButton();
-    m_addHttpPrefixButton = codeSide->addHttpPrefixButton();
-    m_removeNonPicturesButton = codeSide->removeNonPicturesButton();
-    m_confirmChangesButton = codeSide->confirmChangesButton();
+    m_topStrip = new TopStrip(m_codePage, client);
+    m_codeSide = new CodeSide(m_codePage);
 
     // Right side: the browser pane in a raised frame.
     auto* browserFrame = Named(new QFrame, "browserFrame");
@@ -148,7 +133,7 @@ void MainWindow::buildLayout()
     m_browserPane->setObjectName(QStringLiteral("browserPane"));
     paneColumn->addWidget(m_browserPane);
 
-    m_splitter = Named(new SnapSplitter(codeSide, browserFrame, client), "splitter");
+    m_splitter = Named(new SnapSplitter(m_codeSide, browserFrame, client), "splitter");
     m_splitter->setStyleSheet(
         QStringLiteral("QSplitter#splitter::handle { background-color: %1; }").arg(WindowLook::ScrollBar().name()));
     m_splitter->setSizes({501, 579});
@@ -157,7 +142,7 @@ void MainWindow::buildLayout()
     m_progressBar->setFixedHeight(19);
 
     QVBoxLayout* clientColumn = Column(client);
-    clientColumn->addWidget(topStrip);
+    clientColumn->addWidget(m_topStrip);
     clientColumn->addWidget(m_splitter, 1);
     clientColumn->addWidget(m_progressBar);
     setCentralWidget(client);
@@ -171,27 +156,25 @@ void MainWindow::buildLayout()
 
 void MainWindow::connectHandlers()
 {
-    connect(m_parseButton, &QPushButton::clicked, this, &MainWindow::parseAddresses);
-    connect(m_itemAddressBox, &QLineEdit::returnPressed, this, [this] { m_guard.Run([this] { runParse(); }); });
+    m_sourceActions = new SourceListActions(*m_codeSide, m_guard, m_hostFilter, m_codePage, this);
+    connect(m_topStrip->parseButton(), &QPushButton::clicked, this, &MainWindow::parseAddresses);
+    connect(m_topStrip->itemAddressBox(), &QLineEdit::returnPressed, this,
+            [this] { m_guard.Run([this] { runParse(); }); });
     connect(m_parse, &ParseController::codeAreaReady, this, [this] { m_guard.Run([this] { parseCodeArea(); }); });
     connect(m_parse, &ParseController::failed, this, &MainWindow::showError);
     connect(m_parse, &ParseController::stateChanged, this,
             [this](ParseController::State state) { showWaiting(state != ParseController::State::Idle); });
     // Whatever changes the code area during a wait (typing, a paste, a clear, a mode,
     // another parse) leaves the waiting parse behind.
-    connect(m_codeArea, &QPlainTextEdit::textChanged, this, [this] { moveOnFromWaitingParses(); });
-    connect(m_downloadButton, &QPushButton::clicked, this, &MainWindow::downloadPictures);
-    connect(m_correctErrorsButton, &QPushButton::clicked, this, &MainWindow::correctErrors);
-    connect(m_confirmChangesButton, &QPushButton::clicked, this, &MainWindow::confirmChanges);
-    connect(m_addHttpPrefixButton, &QPushButton::clicked, this, &MainWindow::addHttpPrefix);
-    connect(m_removeNonPicturesButton, &QPushButton::clicked, this, &MainWindow::removeNonPictures);
+    connect(m_codeSide->codeArea(), &QPlainTextEdit::textChanged, this, [this] { moveOnFromWaitingParses(); });
+    connect(m_topStrip->downloadButton(), &QPushButton::clicked, this, &MainWindow::downloadPictures);
     // A mode is set when its button turns checked; the window checks its buttons only
     // with their signals blocked.
-    connect(m_modeButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    connect(m_topStrip->modeButtons(), &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             setMode(static_cast<ExtractionMode>(id));
     });
-    connect(m_pictureList, &PictureListView::EntryChosen, this, &MainWindow::previewEntry);
+    connect(m_codeSide->pictureList(), &PictureListView::EntryChosen, this, &MainWindow::previewEntry);
     connect(m_menus->popupPaste(), &QAction::triggered, this, &MainWindow::pasteIntoCodeArea);
     connect(m_menus->popupClear(), &QAction::triggered, this, &MainWindow::clearCodeArea);
     connect(m_menus->pictureTutorial(), &QAction::triggered, this, &MainWindow::openPictureTutorial);
@@ -202,28 +185,29 @@ void MainWindow::connectHandlers()
     connect(m_menus->openDownloadFolder(), &QAction::triggered, this, &MainWindow::openDownloadFolder);
     connect(m_menus->quit(), &QAction::triggered, this, &QWidget::close);
     connect(m_menus->about(), &QAction::triggered, this, &MainWindow::showAbout);
-    connect(m_codeArea, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menus->codeAreaMenu()->popup(m_codeArea->viewport()->mapToGlobal(at)); });
+    connect(m_codeSide->codeArea(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_menus->codeAreaMenu()->popup(m_codeSide->codeArea()->viewport()->mapToGlobal(at));
+    });
 }
 
 void MainWindow::chainTabOrder()
 {
-    QWidget* const chain[] = {m_parseButton,
-                              m_downloadButton,
-                              m_originalsBox,
-                              m_itemAddressBox,
-                              modeButton(ExtractionMode::ItemPage),
-                              modeButton(ExtractionMode::HomePage),
-                              modeButton(ExtractionMode::Custom),
-                              modeButton(ExtractionMode::MainPicture),
-                              m_codeArea,
-                              m_listTabs,
-                              m_pictureList,
-                              m_sourceList,
-                              m_confirmChangesButton,
-                              m_addHttpPrefixButton,
-                              m_removeNonPicturesButton,
-                              m_correctErrorsButton,
+    QWidget* const chain[] = {m_topStrip->parseButton(),
+                              m_topStrip->downloadButton(),
+                              m_topStrip->originalsBox(),
+                              m_topStrip->itemAddressBox(),
+                              m_topStrip->modeButton(ExtractionMode::ItemPage),
+                              m_topStrip->modeButton(ExtractionMode::HomePage),
+                              m_topStrip->modeButton(ExtractionMode::Custom),
+                              m_topStrip->modeButton(ExtractionMode::MainPicture),
+                              m_codeSide->codeArea(),
+                              m_codeSide->listTabs(),
+                              m_codeSide->pictureList(),
+                              m_codeSide->sourceList(),
+                              m_codeSide->confirmChangesButton(),
+                              m_codeSide->addHttpPrefixButton(),
+                              m_codeSide->removeNonPicturesButton(),
+                              m_codeSide->correctErrorsButton(),
                               m_browserPane};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
@@ -279,12 +263,12 @@ void MainWindow::parseCodeArea()
     // The picture list is emptied only now, right before it is filled from the new
     // source list: a parse that ends early leaves both lists as they were, so they
     // always agree after a parse.
-    m_pictureEntries->List().ClearEntries();
+    m_codeSide->pictureEntries()->List().ClearEntries();
     // The command replaces the whole source list, so it starts from an empty list
     // instead of reading the old one.
-    m_codeArea->ReadBytes([&](std::string_view code) {
-        editSourceList(LineList(), [&](LineList& source) {
-            ParsedLists lists(source, m_pictureEntries->List());
+    m_codeSide->codeArea()->ReadBytes([&](std::string_view code) {
+        m_sourceActions->editSourceList(LineList(), [&](LineList& source) {
+            ParsedLists lists(source, m_codeSide->pictureEntries()->List());
             RunSourceSteps(code, settings, m_codePage, lists);
             endMessage = EndMessageDue(code);
         });
@@ -303,38 +287,9 @@ void MainWindow::downloadPictures()
     // The stamp names a folder, so it goes to the file system in its own encoding.
     // Read the list once: each line read from the edit itself would read all of it.
     m_guard.Run([this] {
-        m_downloads->start(m_sourceList->ReadLines(), QFile::encodeName(m_dayStamp).toStdString(),
-                           m_originalsBox->isChecked() ? PictureChoice::OriginalFirst : PictureChoice::AsWritten);
-    });
-}
-
-void MainWindow::correctErrors()
-{
-    m_guard.Run([this] {
-        editSourceList(m_sourceList->ReadLines(),
-                       [this](LineList& source) { CorrectErrors(source, m_hostFilter, m_codePage); });
-    });
-}
-
-void MainWindow::addHttpPrefix()
-{
-    m_guard.Run(
-        [this] { editSourceList(m_sourceList->ReadLines(), [](LineList& source) { AddAddressPrefix(source); }); });
-}
-
-void MainWindow::removeNonPictures()
-{
-    m_guard.Run([this] {
-        editSourceList(m_sourceList->ReadLines(),
-                       [this](LineList& source) { RemoveNonPictures(source, m_hostFilter); });
-    });
-}
-
-void MainWindow::confirmChanges()
-{
-    m_guard.Run([this] {
-        ConfirmChanges(m_sourceList->ReadLines(), m_pictureEntries->List());
-        m_listTabs->setCurrentWidget(m_pictureListTab);
+        m_downloads->start(m_codeSide->sourceList()->ReadLines(), QFile::encodeName(m_dayStamp).toStdString(),
+                           m_topStrip->originalsBox()->isChecked() ? PictureChoice::OriginalFirst
+                                                                   : PictureChoice::AsWritten);
     });
 }
 
@@ -346,11 +301,12 @@ void MainWindow::setMode(ExtractionMode mode)
 void MainWindow::previewEntry()
 {
     m_guard.Run([this] {
-        const int row = m_pictureList->SelectedRow();
+        const int row = m_codeSide->pictureList()->SelectedRow();
         if (row < 0)
             return;
         // Only web pages are opened: never script, local files or the engine's own pages.
-        const std::optional<QUrl> address = WebPageAddress(previewAddress(m_pictureEntries->List().EntryAt(row)));
+        const std::optional<QUrl> address =
+            WebPageAddress(previewAddress(m_codeSide->pictureEntries()->List().EntryAt(row)));
         if (!address)
             return;
         moveOnFromWaitingParses();
@@ -361,7 +317,7 @@ void MainWindow::previewEntry()
 QString MainWindow::previewAddress(const std::string& entry) const
 {
     const QString address = ToQString(entry, m_codePage);
-    if (!m_originalsBox->isChecked())
+    if (!m_topStrip->originalsBox()->isChecked())
         return address;
     // The tails are ASCII, so the original of the UTF-16 text is that of the entry.
     return QString::fromStdString(OriginalAddress(address.toStdString()));
@@ -374,7 +330,7 @@ void MainWindow::pasteIntoCodeArea()
         if (!offered || !offered->hasText())
             return;
         moveOnFromWaitingParses();
-        m_codeArea->InsertOffered(offered->text());
+        m_codeSide->codeArea()->InsertOffered(offered->text());
     });
 }
 
@@ -382,7 +338,7 @@ void MainWindow::clearCodeArea()
 {
     m_guard.Run([this] {
         moveOnFromWaitingParses();
-        m_codeArea->clear();
+        m_codeSide->codeArea()->clear();
     });
 }
 
@@ -418,37 +374,20 @@ void MainWindow::showAbout()
     m_guard.Run([this] { m_messages.about(); });
 }
 
-QAbstractButton* MainWindow::modeButton(ExtractionMode mode) const
-{
-    return m_modeButtons->button(static_cast<int>(mode));
-}
-
 void MainWindow::applyMode(ExtractionMode mode)
 {
     {
-        const QSignalBlocker quiet(m_modeButtons);
-        modeButton(mode)->setChecked(true);
+        const QSignalBlocker quiet(m_topStrip->modeButtons());
+        m_topStrip->modeButton(mode)->setChecked(true);
     }
     m_mode = mode;
     moveOnFromWaitingParses();
     setHostFilter(HostFilterFor(mode, PictureHost, DecorationHost));
-    m_codeArea->clear();
+    m_codeSide->codeArea()->clear();
     for (std::string_view line : InstructionLinesFor(mode))
-        m_codeArea->AppendLine(FromUtf8(line));
-    m_itemAddressBox->setVisible(mode == ExtractionMode::ItemPage);
+        m_codeSide->codeArea()->AppendLine(FromUtf8(line));
+    m_topStrip->itemAddressBox()->setVisible(mode == ExtractionMode::ItemPage);
     m_browserPane->Refresh();
-}
-
-void MainWindow::editSourceList(LineList source, const std::function<void(LineList&)>& work)
-{
-    const std::uint64_t read = source.Revision();
-    try {
-        work(source);
-    } catch (...) {
-        m_sourceList->WriteLines(source, read);
-        throw;
-    }
-    m_sourceList->WriteLines(source, read);
 }
 
 void MainWindow::setHostFilter(std::string filter)
@@ -462,7 +401,7 @@ void MainWindow::showError(const QString& message) { m_messages.error(message); 
 QUrl MainWindow::itemPageAddress() const
 {
     // The box's text as the program's code page holds it.
-    const QString typed = ToQString(ToBytes(m_itemAddressBox->text(), m_codePage), m_codePage);
+    const QString typed = ToQString(ToBytes(m_topStrip->itemAddressBox()->text(), m_codePage), m_codePage);
     const std::optional<QUrl> address = WebPageAddress(typed);
     if (!address)
         throw RefusedAddressError(std::string(RefusedAddressUtf8));
@@ -473,7 +412,7 @@ void MainWindow::moveOnFromWaitingParses() { m_parse->moveOn(); }
 
 void MainWindow::showWaiting(bool waiting)
 {
-    m_parseButton->setText(FromUtf8(waiting ? StopWaitingUtf8 : ParseCaptionUtf8));
+    m_topStrip->parseButton()->setText(FromUtf8(waiting ? StopWaitingUtf8 : ParseCaptionUtf8));
     if (waiting)
         m_statusBar->showMessage(FromUtf8(OpeningItemPageUtf8));
     else
@@ -482,14 +421,14 @@ void MainWindow::showWaiting(bool waiting)
 
 void MainWindow::setDownloadRunning(bool running)
 {
-    m_downloadButton->setText(FromUtf8(running ? StopDownloadUtf8 : DownloadCaptionUtf8));
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{m_parseButton, m_originalsBox, m_itemAddressBox, m_splitter, menuBar()})
+    m_topStrip->downloadButton()->setText(FromUtf8(running ? StopDownloadUtf8 : DownloadCaptionUtf8));
+    for (QWidget* control : std::initializer_list<QWidget*>{m_topStrip->parseButton(), m_topStrip->originalsBox(),
+                                                            m_topStrip->itemAddressBox(), m_splitter, menuBar()})
         control->setEnabled(!running);
-    for (QAbstractButton* button : m_modeButtons->buttons())
+    for (QAbstractButton* button : m_topStrip->modeButtons()->buttons())
         button->setEnabled(!running);
     if (running)
-        m_downloadButton->setFocus();
+        m_topStrip->downloadButton()->setFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

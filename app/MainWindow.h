@@ -32,16 +32,15 @@ class QTabWidget;
 namespace pixtrawl {
 
 class BrowserPane;
-class CodeAreaEdit;
+class CodeSide;
 class DownloadController;
 class MainMenus;
-class PictureListModel;
 class ParseController;
-class PictureListView;
 class ProgressBar;
 class SnapSplitter;
-class SourceListEdit;
+class SourceListActions;
 class StatusPanels;
+class TopStrip;
 class WindowDownloadUi;
 
 // The main window. It takes the browser pane from outside (the program gives it
@@ -73,12 +72,6 @@ public slots:
     void parseAddresses();
     // "下载保存": downloads every picture of the source list; while it runs, stops it.
     void downloadPictures();
-    // The source list's buttons.
-    void correctErrors();
-    void addHttpPrefix();
-    void removeNonPictures();
-    // Copies the source list into the picture list and shows that list.
-    void confirmChanges();
     // Checks the mode's button, sets its host filter and shows its instructions.
     void setMode(pixtrawl::ExtractionMode mode);
     // Opens the picture list's chosen address in the browser pane.
@@ -107,11 +100,7 @@ private:
     void startUp();
     void enterStartMode();
 
-    QAbstractButton* modeButton(ExtractionMode mode) const;
     void applyMode(ExtractionMode mode);
-    // Lets the work change the source list's lines (as read once, or a fresh list)
-    // and writes them back once if they changed, also when the work ends with an error.
-    void editSourceList(LineList source, const std::function<void(LineList&)>& work);
     void setHostFilter(std::string filter);
     void showError(const QString& message);
 
@@ -153,25 +142,11 @@ private:
     ParseController* m_parse = nullptr;
 
     BrowserPane* m_browserPane;
-    QPushButton* m_parseButton = nullptr;
-    QPushButton* m_downloadButton = nullptr;
-    // "下载原图": downloads and previews take each picture's original.
-    QCheckBox* m_originalsBox = nullptr;
-    QLineEdit* m_itemAddressBox = nullptr;
-    // Its ids are the modes.
-    QButtonGroup* m_modeButtons = nullptr;
+    TopStrip* m_topStrip = nullptr;
     ProgressBar* m_progressBar = nullptr;
     StatusPanels* m_statusBar = nullptr;
-    CodeAreaEdit* m_codeArea = nullptr;
-    QTabWidget* m_listTabs = nullptr;
-    QWidget* m_pictureListTab = nullptr;
-    PictureListView* m_pictureList = nullptr;
-    PictureListModel* m_pictureEntries = nullptr;
-    QPushButton* m_correctErrorsButton = nullptr;
-    QPushButton* m_addHttpPrefixButton = nullptr;
-    QPushButton* m_removeNonPicturesButton = nullptr;
-    QPushButton* m_confirmChangesButton = nullptr;
-    SourceListEdit* m_sourceList = nullptr;
+    CodeSide* m_codeSide = nullptr;
+    SourceListActions* m_sourceActions = nullptr;
     SnapSplitter* m_splitter = nullptr;
 };
 
