@@ -2,6 +2,7 @@
 
 #include "CodeAreaEdit.h"
 #include "CodeSide.h"
+#include "DesktopSeam.h"
 #include "DownloadController.h"
 #include "WindowDownloadUi.h"
 #include "download/DownloadTexts.h"
@@ -68,11 +69,13 @@ constexpr int HostFilterPanel = 3;
 
 } // namespace
 
-MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironment environment, QWidget* parent)
+MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& desktop, WindowEnvironment environment,
+                       QWidget* parent)
     : QMainWindow(parent),
       m_codePage(CodePage::System()),
       m_environment(std::move(environment)),
       m_messages(*this, boxes),
+      m_desktop(desktop),
       m_guard([this](const QString& message) { showError(message); }),
       m_browserPane(pane)
 {
@@ -83,6 +86,7 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironme
     m_parse = new ParseController(*m_browserPane,
                                   std::make_unique<WindowCaptureTarget>(*m_codeSide->codeArea(), *m_progressBar),
                                   m_codePage, this);
+    Named(m_parse, "parse")->setCaptureSettings(m_environment.captureLimits);
     m_menus = std::make_unique<MainMenus>(*this);
     makeDownloads();
     connectHandlers();
@@ -107,16 +111,11 @@ void MainWindow::makeDownloads()
     m_downloadUi = std::make_unique<WindowDownloadUi>(*this, m_desktop, m_messages, *m_progressBar, *m_statusBar,
                                                       [this](bool running) { setDownloadRunning(running); });
     m_downloads = Named(new DownloadController(*m_downloadUi, m_codePage, this), "downloads");
+    m_downloads->setSettings(m_environment.downloadLimits);
     connect(m_downloads, &DownloadController::lastFolderChanged, this,
             [this](const QString& folder) { m_menus->openDownloadFolder()->setEnabled(!folder.isEmpty()); });
     connect(m_downloads, &DownloadController::failed, this, &MainWindow::showError);
 }
-
-void MainWindow::setDownloadSettings(const DownloadSettings& settings) { m_downloads->setSettings(settings); }
-
-const QString& MainWindow::lastDownloadFolder() const { return m_downloads->lastFolder(); }
-
-void MainWindow::setCaptureSettings(const CaptureSettings& settings) { m_parse->setCaptureSettings(settings); }
 
 void MainWindow::buildLayout()
 {

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "CommandGuard.h"
-#include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "WindowEnvironment.h"
 #include "WindowMessages.h"
-#include "download/DownloadSettings.h"
-#include "capture/CaptureSettings.h"
 #include "extract/CodePage.h"
 #include "extract/ExtractionMode.h"
 #include "extract/LineList.h"
@@ -32,6 +29,7 @@ class QTabWidget;
 namespace pixtrawl {
 
 class BrowserPane;
+class DesktopSeam;
 class CodeSide;
 class DownloadController;
 class MainMenus;
@@ -45,25 +43,16 @@ class WindowDownloadUi;
 
 // The main window. It takes the browser pane from outside (the program gives it
 // the WebEngine pane, tests a stand-in) and owns it like every other control; its
-// message boxes go through the given seam, which must outlive it.
+// message boxes, folder picker and file browser go through the given seams, which
+// must outlive it.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(BrowserPane* pane, MessageBoxSeam& boxes,
+    MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& desktop,
                WindowEnvironment environment = WindowEnvironment::FromSystem(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    DesktopSeam& desktop() { return m_desktop; }
     const CodePage& codePage() const { return m_codePage; }
-    // The limits of each picture of "下载保存" (tests shorten them).
-    void setDownloadSettings(const DownloadSettings& settings);
-    // The folder that the last download used; empty before the first.
-    const QString& lastDownloadFolder() const;
-    // The limits of the item-page capture; tests shorten them.
-    void setCaptureSettings(const CaptureSettings& settings);
-    // The parse command's course, whose state the window shows.
-    const ParseController& parseController() const { return *m_parse; }
-
     ExtractionMode mode() const { return m_mode; }
 
 public slots:
@@ -127,6 +116,7 @@ private:
     CodePage m_codePage;
     WindowEnvironment m_environment;
     WindowMessages m_messages;
+    DesktopSeam& m_desktop;
     CommandGuard m_guard;
     ExtractionMode m_mode = ExtractionMode::Custom;
     // The host part that the picture addresses of the mode hold, as 8-bit text.
@@ -134,7 +124,6 @@ private:
     // Names the download folders of the day.
     QString m_dayStamp;
     bool m_shown = false;
-    DesktopSeam m_desktop;
     std::unique_ptr<MainMenus> m_menus;
     std::unique_ptr<WindowDownloadUi> m_downloadUi;
     // A child, deleted first: it uses the ui up to its own end.

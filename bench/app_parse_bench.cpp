@@ -3,6 +3,7 @@
 // code area's edit.
 #include "PageGenerator.h"
 
+#include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "MainWindow.h"
 #include "OfflinePane.h"
@@ -23,7 +24,8 @@ void BM_PasteAndParse(benchmark::State& state)
     const QString pasted = QString::fromUtf8(page.data(), static_cast<qsizetype>(page.size()));
     pixtrawl::MessageBoxSeam boxes;
     boxes.SetStandingAnswer(QMessageBox::Ok);
-    pixtrawl::MainWindow window(new pixtrawl::OfflinePane, boxes);
+    pixtrawl::DesktopSeam desktop;
+    pixtrawl::MainWindow window(new pixtrawl::OfflinePane, boxes, desktop);
     window.show();
     QApplication::processEvents();
     auto* pictures = window.findChild<QAbstractItemView*>(QStringLiteral("pictureList"));

@@ -526,7 +526,7 @@ TEST_F(ItemPageWindowTest, pageThatFailsToLoad_givesAnErrorBoxNamingTheAddressAn
 TEST_F(ItemPageWindowTest, descriptionThatNeverFills_givesAnErrorBoxNamingTheAddress_andKeepsTheCodeArea)
 {
     SetCodeArea("kept");
-    m_window->setCaptureSettings(ShortLimits);
+    SetCaptureLimits(ShortLimits);
     m_pane->SetPage(PlaceholderPage);
 
     Parse();
@@ -545,9 +545,9 @@ TEST_F(ItemPageWindowTest, duringTheDescriptionWait_theParseButtonStopsIt_andNot
     SetCodeArea("kept");
     CaptureSettings limits = ShortLimits;
     limits.descriptionLimit = std::chrono::seconds(30);
-    m_window->setCaptureSettings(limits);
+    SetCaptureLimits(limits);
     m_pane->SetPage(PlaceholderPage);
-    const ParseController& parse = m_window->parseController();
+    const ParseController& parse = Parser();
     click("parseButton");
     ASSERT_TRUE(
         QTest::qWaitFor([&parse] { return parse.state() == ParseController::State::WaitingForDescription; }, 10000));
@@ -593,7 +593,7 @@ TEST_F(ItemPageWindowTest, closeWhileThePageHasNotAnsweredARead_closesAtOnce_and
     EXPECT_TRUE(m_window->close());
 
     EXPECT_FALSE(m_window->isVisible());
-    EXPECT_EQ(m_window->parseController().state(), ParseController::State::Idle);
+    EXPECT_EQ(Parser().state(), ParseController::State::Idle);
     EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));
     EXPECT_EQ(CodeArea(), "kept");
     EXPECT_TRUE(ShownBoxes().empty());
@@ -604,7 +604,7 @@ TEST_F(ItemPageWindowTest, windowDeletedDuringTheWait_goesWithItsParse)
     m_pane->SetPage(PicturePage);
     m_pane->SetBusyQuestions(std::numeric_limits<int>::max());
     click("parseButton");
-    ASSERT_NE(m_window->parseController().state(), ParseController::State::Idle);
+    ASSERT_NE(Parser().state(), ParseController::State::Idle);
     QPointer<QObject> capture = m_window->findChild<ItemPageCapture*>();
     ASSERT_TRUE(capture);
 

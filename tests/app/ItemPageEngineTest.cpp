@@ -61,8 +61,9 @@ protected:
     {
         WindowTest::SetUp();
         m_enginePane = new WebEnginePane;
-        CreateOn(m_enginePane);
-        m_window->setCaptureSettings(TestLimits);
+        WindowEnvironment environment = TestEnvironment();
+        environment.captureLimits = TestLimits;
+        CreateOn(m_enginePane, environment);
         Start();
         click("itemPageModeButton");
     }
@@ -72,7 +73,7 @@ protected:
         CaptureSettings limits = TestLimits;
         limits.pageLimit = page;
         limits.descriptionLimit = description;
-        m_window->setCaptureSettings(limits);
+        SetCaptureLimits(limits);
     }
 
     // The code area gets a known text first, so the progress bar's maximum is known.
@@ -331,7 +332,7 @@ TEST_F(ItemPageEngineTest, closeWhileThePageScriptHangs_closesAtOnceWithoutABox)
     box->setText(QString::fromStdString(m_server.Url("/hangs.htm")));
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_TRUE(WaitForParseState(ParseController::State::WaitingForDescription));
-    const ParseController& parse = m_window->parseController();
+    const ParseController& parse = Parser();
 
     EXPECT_TRUE(m_window->close());
 

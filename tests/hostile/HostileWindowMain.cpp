@@ -3,6 +3,7 @@
 // prints the picture list one entry a line, then checks that the window still
 // parses a small page. For bench/hostile_input.sh, which measures its time and peak
 // memory.
+#include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "RecordingPane.h"
 #include "MainWindow.h"
@@ -63,7 +64,8 @@ int main(int argc, char* argv[])
 
     MessageBoxSeam boxes;
     boxes.SetStandingAnswer(QMessageBox::Ok);
-    MainWindow window(new test::RecordingPane, boxes);
+    DesktopSeam desktop;
+    MainWindow window(new test::RecordingPane, boxes, desktop);
     window.show();
     Timing timing;
     const std::vector<std::string> entries = Parse(window, page, timing);
