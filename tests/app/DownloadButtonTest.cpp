@@ -234,11 +234,16 @@ TEST_F(DownloadButtonTest, download_closingTheWindowStopsTheRunWithoutAnotherBox
 TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheSameFolder)
 {
     m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
-    m_server.Serve("/b.png", CannedResponse::Status(500));
+    // The picture fails once; by the retry the server has mended it. Counted by the
+    // server itself, so the mend never races the retry.
+    m_server.ServeGenerated([answered = 0](std::string_view path) mutable -> std::optional<CannedResponse> {
+        if (path != "/b.png")
+            return std::nullopt;
+        return ++answered == 1 ? CannedResponse::Status(500) : CannedResponse::Body(FakePng());
+    });
     SetSourceList(m_server.Url("/a.jpg") + "\r\n" + m_server.Url("/b.png") + "\r\n");
     PickBase();
-    // The first box offers the retry and gets Yes; the server has mended the picture by then.
-    WhenRequested("/b.png", [&] { m_server.Serve("/b.png", CannedResponse::Body(FakePng())); });
+    // The first box offers the retry and gets Yes.
     m_boxes.SetNextAnswer(QMessageBox::Yes);
 
     download();
