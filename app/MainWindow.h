@@ -6,25 +6,13 @@
 #include "WindowMessages.h"
 #include "extract/CodePage.h"
 #include "extract/ExtractionMode.h"
-#include "extract/LineList.h"
 
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-class QAbstractButton;
-class QAction;
-class QCheckBox;
-class QButtonGroup;
 class QUrl;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
 namespace pixtrawl {
 
