@@ -1,8 +1,8 @@
 #include "CodeSide.h"
 
 #include "CodeAreaEdit.h"
-#include "ImageListModel.h"
-#include "ImageListView.h"
+#include "PictureListModel.h"
+#include "PictureListView.h"
 #include "QtText.h"
 #include "SourceListEdit.h"
 #include "WidgetParts.h"
@@ -60,8 +60,8 @@ CodeSide::CodeSide(const CodePage& codePage, QWidget* parent) : QFrame(parent)
 QWidget* CodeSide::makePictureListTab(const CodePage& codePage)
 {
     m_pictureListTab = Named(new QWidget, "pictureListTab");
-    m_pictureList = Named(new ImageListView(m_pictureListTab), "pictureList");
-    m_pictureEntries = new ImageListModel(codePage, m_pictureList);
+    m_pictureList = Named(new PictureListView(m_pictureListTab), "pictureList");
+    m_pictureEntries = new PictureListModel(codePage, m_pictureList);
     m_pictureList->setModel(m_pictureEntries);
     m_pictureList->setFont(WindowLook::CodeFont(11));
     Colour(m_pictureList, QPalette::Base, WindowLook::MoneyGreen());

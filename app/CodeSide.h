@@ -9,8 +9,8 @@ namespace pixtrawl {
 
 class CodeAreaEdit;
 class CodePage;
-class ImageListModel;
-class ImageListView;
+class PictureListModel;
+class PictureListView;
 class SourceListEdit;
 
 // The left side of the window: the code area under its caption, and below the preview
@@ -24,8 +24,8 @@ public:
     CodeAreaEdit* codeArea() const { return m_codeArea; }
     QTabWidget* listTabs() const { return m_listTabs; }
     QWidget* pictureListTab() const { return m_pictureListTab; }
-    ImageListView* pictureList() const { return m_pictureList; }
-    ImageListModel* pictureEntries() const { return m_pictureEntries; }
+    PictureListView* pictureList() const { return m_pictureList; }
+    PictureListModel* pictureEntries() const { return m_pictureEntries; }
     SourceListEdit* sourceList() const { return m_sourceList; }
     QPushButton* correctErrorsButton() const { return m_correctErrorsButton; }
     QPushButton* addHttpPrefixButton() const { return m_addHttpPrefixButton; }
@@ -39,8 +39,8 @@ private:
     CodeAreaEdit* m_codeArea = nullptr;
     QTabWidget* m_listTabs = nullptr;
     QWidget* m_pictureListTab = nullptr;
-    ImageListView* m_pictureList = nullptr;
-    ImageListModel* m_pictureEntries = nullptr;
+    PictureListView* m_pictureList = nullptr;
+    PictureListModel* m_pictureEntries = nullptr;
     SourceListEdit* m_sourceList = nullptr;
     QPushButton* m_correctErrorsButton = nullptr;
     QPushButton* m_addHttpPrefixButton = nullptr;

@@ -1,25 +1,27 @@
 #include "MainWindow.h"
 
-#include "AboutText.h"
 #include "CodeAreaEdit.h"
 #include "CodeSide.h"
+#include "DesktopSeam.h"
 #include "DownloadController.h"
 #include "WindowDownloadUi.h"
 #include "download/DownloadTexts.h"
-#include "ErrorBoxText.h"
-#include "ImageListModel.h"
-#include "ImageListView.h"
+#include "MainMenus.h"
+#include "PictureListModel.h"
+#include "PictureListView.h"
 #include "PageAddresses.h"
 #include "ParseController.h"
 #include "ProgressBar.h"
 #include "QtText.h"
 #include "SnapSplitter.h"
+#include "SourceListActions.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
 #include "TopStrip.h"
 #include "WidgetParts.h"
 #include "WindowCaptureTarget.h"
 #include "WindowLook.h"
+#include "WindowMessages.h"
 #include "capture/BrowserError.h"
 #include "capture/BrowserPane.h"
 #include "capture/CaptureTexts.h"
@@ -29,7 +31,6 @@
 #include "extract/ProgramInfo.h"
 #include "extract/ParsePipeline.h"
 #include "extract/ParsedLists.h"
-#include "extract/SourceListCommands.h"
 #include "extract/SourceSteps.h"
 
 #include <QAction>
@@ -37,19 +38,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QKeySequence>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -71,11 +67,13 @@ constexpr int HostFilterPanel = 3;
 
 } // namespace
 
-MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironment environment, QWidget* parent)
+MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& desktop, WindowEnvironment environment,
+                       QWidget* parent)
     : QMainWindow(parent),
       m_codePage(CodePage::System()),
       m_environment(std::move(environment)),
-      m_boxes(boxes),
+      m_messages(*this, boxes),
+      m_desktop(desktop),
       m_guard([this](const QString& message) { showError(message); }),
       m_browserPane(pane)
 {
@@ -83,9 +81,11 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, WindowEnvironme
     setWindowTitle(FromUtf8(std::string(ProgramName) + " V" + std::string(ProgramShortVersion)));
     setFont(WindowLook::SansFont(11));
     buildLayout();
-    m_parse = new ParseController(*m_browserPane, std::make_unique<WindowCaptureTarget>(*m_codeArea, *m_progressBar),
+    m_parse = new ParseController(*m_browserPane,
+                                  std::make_unique<WindowCaptureTarget>(*m_codeSide->codeArea(), *m_progressBar),
                                   m_codePage, this);
-    buildMenus();
+    Named(m_parse, "parse")->setCaptureSettings(m_environment.captureLimits);
+    m_menus = std::make_unique<MainMenus>(*this);
     makeDownloads();
     connectHandlers();
     chainTabOrder();
@@ -106,49 +106,20 @@ MainWindow::~MainWindow()
 
 void MainWindow::makeDownloads()
 {
-    WindowDownloadUi::Hooks hooks;
-    hooks.notice = [this](std::string_view text) { showNotice(text); };
-    hooks.askYesNo = [this](std::string_view text) {
-        return m_boxes.Show(this, {FromUtf8(NoticeTitleUtf8), FromUtf8(text), QMessageBox::NoIcon,
-                                   QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
-    };
-    hooks.error = [this](std::string_view text) { showError(FromUtf8(text)); };
-    hooks.status = [this](const QString& text) { m_statusBar->showMessage(text, 20'000); };
-    hooks.running = [this](bool running) { setDownloadRunning(running); };
-    m_downloadUi = std::make_unique<WindowDownloadUi>(*this, m_desktop, *m_progressBar, std::move(hooks));
+    m_downloadUi = std::make_unique<WindowDownloadUi>(*this, m_desktop, m_messages, *m_progressBar, *m_statusBar,
+                                                      [this](bool running) { setDownloadRunning(running); });
     m_downloads = Named(new DownloadController(*m_downloadUi, m_codePage, this), "downloads");
+    m_downloads->setSettings(m_environment.downloadLimits);
     connect(m_downloads, &DownloadController::lastFolderChanged, this,
-            [this](const QString& folder) { m_openDownloadFolder->setEnabled(!folder.isEmpty()); });
+            [this](const QString& folder) { m_menus->openDownloadFolder()->setEnabled(!folder.isEmpty()); });
     connect(m_downloads, &DownloadController::failed, this, &MainWindow::showError);
 }
-
-void MainWindow::setDownloadSettings(const DownloadSettings& settings) { m_downloads->setSettings(settings); }
-
-const QString& MainWindow::lastDownloadFolder() const { return m_downloads->lastFolder(); }
-
-void MainWindow::setCaptureSettings(const CaptureSettings& settings) { m_parse->setCaptureSettings(settings); }
 
 void MainWindow::buildLayout()
 {
     auto* client = Named(new QWidget(this), "client");
-    auto* topStrip = new TopStrip(m_codePage, client);
-    m_parseButton = topStrip->parseButton();
-    m_downloadButton = topStrip->downloadButton();
-    m_originalsBox = topStrip->originalsBox();
-    m_itemAddressBox = topStrip->itemAddressBox();
-    m_modeButtons = topStrip->modeButtons();
-
-    auto* codeSide = new CodeSide(m_codePage);
-    m_codeArea = codeSide->codeArea();
-    m_listTabs = codeSide->listTabs();
-    m_pictureListTab = codeSide->pictureListTab();
-    m_pictureList = codeSide->pictureList();
-    m_pictureEntries = codeSide->pictureEntries();
-    m_sourceList = codeSide->sourceList();
-    m_correctErrorsButton = codeSide->correctErrorsButton();
-    m_addHttpPrefixButton = codeSide->addHttpPrefixButton();
-    m_removeNonPicturesButton = codeSide->removeNonPicturesButton();
-    m_confirmChangesButton = codeSide->confirmChangesButton();
+    m_topStrip = new TopStrip(m_codePage, client);
+    m_codeSide = new CodeSide(m_codePage);
 
     // Right side: the browser pane in a raised frame.
     auto* browserFrame = Named(new QFrame, "browserFrame");
@@ -159,7 +130,7 @@ void MainWindow::buildLayout()
     m_browserPane->setObjectName(QStringLiteral("browserPane"));
     paneColumn->addWidget(m_browserPane);
 
-    m_splitter = Named(new SnapSplitter(codeSide, browserFrame, client), "splitter");
+    m_splitter = Named(new SnapSplitter(m_codeSide, browserFrame, client), "splitter");
     m_splitter->setStyleSheet(
         QStringLiteral("QSplitter#splitter::handle { background-color: %1; }").arg(WindowLook::ScrollBar().name()));
     m_splitter->setSizes({501, 579});
@@ -168,7 +139,7 @@ void MainWindow::buildLayout()
     m_progressBar->setFixedHeight(19);
 
     QVBoxLayout* clientColumn = Column(client);
-    clientColumn->addWidget(topStrip);
+    clientColumn->addWidget(m_topStrip);
     clientColumn->addWidget(m_splitter, 1);
     clientColumn->addWidget(m_progressBar);
     setCentralWidget(client);
@@ -180,84 +151,60 @@ void MainWindow::buildLayout()
     setStatusBar(m_statusBar);
 }
 
-void MainWindow::buildMenus()
-{
-    m_codeAreaMenu = Named(new QMenu(this), "codeAreaMenu");
-    m_popupPaste = Named(m_codeAreaMenu->addAction(FromUtf8("粘贴")), "popupPaste");
-    m_popupClear = Named(m_codeAreaMenu->addAction(FromUtf8("清空")), "popupClear");
-
-    QMenuBar* menus = Named(menuBar(), "menuBar");
-    QMenu* file = Named(menus->addMenu(FromUtf8("  文件  ")), "fileMenu");
-    m_openDownloadFolder = Named(file->addAction(FromUtf8("打开下载文件夹")), "openDownloadFolder");
-    m_openDownloadFolder->setEnabled(false); // no download yet
-    file->addSeparator();
-    m_quit = Named(file->addAction(FromUtf8("退出")), "quit");
-    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    QMenu* edit = Named(menus->addMenu(FromUtf8("  编辑  ")), "editMenu");
-    m_editPaste = Named(edit->addAction(FromUtf8("粘贴")), "editPaste");
-    m_editClear = Named(edit->addAction(FromUtf8("清空")), "editClear");
-    QMenu* tutorials = Named(menus->addMenu(FromUtf8("  使用教程  ")), "tutorialMenu");
-    m_pictureTutorial = Named(tutorials->addAction(FromUtf8("图文教程")), "pictureTutorial");
-    m_videoTutorial = Named(tutorials->addAction(FromUtf8("视频教程")), "videoTutorial");
-    tutorials->addSeparator();
-    m_about = Named(tutorials->addAction(FromUtf8("关于 Pixtrawl")), "about");
-}
-
 void MainWindow::connectHandlers()
 {
-    connect(m_parseButton, &QPushButton::clicked, this, &MainWindow::parseAddresses);
-    connect(m_itemAddressBox, &QLineEdit::returnPressed, this, [this] { m_guard.Run([this] { runParse(); }); });
+    m_sourceActions = new SourceListActions(*m_codeSide, m_guard, m_hostFilter, m_codePage, this);
+    connect(m_topStrip->parseButton(), &QPushButton::clicked, this, &MainWindow::parseAddresses);
+    connect(m_topStrip->itemAddressBox(), &QLineEdit::returnPressed, this,
+            [this] { m_guard.Run([this] { runParse(); }); });
     connect(m_parse, &ParseController::codeAreaReady, this, [this] { m_guard.Run([this] { parseCodeArea(); }); });
     connect(m_parse, &ParseController::failed, this, &MainWindow::showError);
     connect(m_parse, &ParseController::stateChanged, this,
             [this](ParseController::State state) { showWaiting(state != ParseController::State::Idle); });
     // Whatever changes the code area during a wait (typing, a paste, a clear, a mode,
     // another parse) leaves the waiting parse behind.
-    connect(m_codeArea, &QPlainTextEdit::textChanged, this, [this] { moveOnFromWaitingParses(); });
-    connect(m_downloadButton, &QPushButton::clicked, this, &MainWindow::downloadPictures);
-    connect(m_correctErrorsButton, &QPushButton::clicked, this, &MainWindow::correctErrors);
-    connect(m_confirmChangesButton, &QPushButton::clicked, this, &MainWindow::confirmChanges);
-    connect(m_addHttpPrefixButton, &QPushButton::clicked, this, &MainWindow::addHttpPrefix);
-    connect(m_removeNonPicturesButton, &QPushButton::clicked, this, &MainWindow::removeNonPictures);
+    connect(m_codeSide->codeArea(), &QPlainTextEdit::textChanged, this, [this] { moveOnFromWaitingParses(); });
+    connect(m_topStrip->downloadButton(), &QPushButton::clicked, this, &MainWindow::downloadPictures);
     // A mode is set when its button turns checked; the window checks its buttons only
     // with their signals blocked.
-    connect(m_modeButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    connect(m_topStrip->modeButtons(), &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             setMode(static_cast<ExtractionMode>(id));
     });
-    connect(m_pictureList, &ImageListView::EntryChosen, this, &MainWindow::previewEntry);
-    connect(m_popupPaste, &QAction::triggered, this, &MainWindow::pasteIntoCodeArea);
-    connect(m_popupClear, &QAction::triggered, this, &MainWindow::clearCodeArea);
-    connect(m_pictureTutorial, &QAction::triggered, this, &MainWindow::openPictureTutorial);
-    connect(m_videoTutorial, &QAction::triggered, this, &MainWindow::openVideoTutorial);
+    connect(m_codeSide->pictureList(), &PictureListView::EntryChosen, this, &MainWindow::previewEntry);
+    connect(m_menus->popupPaste(), &QAction::triggered, this, &MainWindow::pasteIntoCodeArea);
+    connect(m_menus->popupClear(), &QAction::triggered, this, &MainWindow::clearCodeArea);
+    connect(m_menus->pictureTutorial(), &QAction::triggered, this, &MainWindow::openPictureTutorial);
+    connect(m_menus->videoTutorial(), &QAction::triggered, this, &MainWindow::openVideoTutorial);
     // The edit menu's entries are the code area's pop-up menu again.
-    connect(m_editPaste, &QAction::triggered, this, &MainWindow::pasteIntoCodeArea);
-    connect(m_editClear, &QAction::triggered, this, &MainWindow::clearCodeArea);
-    connect(m_openDownloadFolder, &QAction::triggered, this, &MainWindow::openDownloadFolder);
-    connect(m_quit, &QAction::triggered, this, &QWidget::close);
-    connect(m_about, &QAction::triggered, this, &MainWindow::showAbout);
-    connect(m_codeArea, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_codeAreaMenu->popup(m_codeArea->viewport()->mapToGlobal(at)); });
+    connect(m_menus->editPaste(), &QAction::triggered, this, &MainWindow::pasteIntoCodeArea);
+    connect(m_menus->editClear(), &QAction::triggered, this, &MainWindow::clearCodeArea);
+    connect(m_menus->openDownloadFolder(), &QAction::triggered, this, &MainWindow::openDownloadFolder);
+    connect(m_menus->quit(), &QAction::triggered, this, &QWidget::close);
+    connect(m_menus->about(), &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_codeSide->codeArea(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_menus->codeAreaMenu()->popup(m_codeSide->codeArea()->viewport()->mapToGlobal(at));
+    });
 }
 
 void MainWindow::chainTabOrder()
 {
-    QWidget* const chain[] = {m_parseButton,
-                              m_downloadButton,
-                              m_originalsBox,
-                              m_itemAddressBox,
-                              modeButton(ExtractionMode::ItemPage),
-                              modeButton(ExtractionMode::HomePage),
-                              modeButton(ExtractionMode::Custom),
-                              modeButton(ExtractionMode::MainPicture),
-                              m_codeArea,
-                              m_listTabs,
-                              m_pictureList,
-                              m_sourceList,
-                              m_confirmChangesButton,
-                              m_addHttpPrefixButton,
-                              m_removeNonPicturesButton,
-                              m_correctErrorsButton,
+    QWidget* const chain[] = {m_topStrip->parseButton(),
+                              m_topStrip->downloadButton(),
+                              m_topStrip->originalsBox(),
+                              m_topStrip->itemAddressBox(),
+                              m_topStrip->modeButton(ExtractionMode::ItemPage),
+                              m_topStrip->modeButton(ExtractionMode::HomePage),
+                              m_topStrip->modeButton(ExtractionMode::Custom),
+                              m_topStrip->modeButton(ExtractionMode::MainPicture),
+                              m_codeSide->codeArea(),
+                              m_codeSide->listTabs(),
+                              m_codeSide->pictureList(),
+                              m_codeSide->sourceList(),
+                              m_codeSide->confirmChangesButton(),
+                              m_codeSide->addHttpPrefixButton(),
+                              m_codeSide->removeNonPicturesButton(),
+                              m_codeSide->correctErrorsButton(),
                               m_browserPane};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
@@ -308,23 +255,23 @@ void MainWindow::runParse()
 
 void MainWindow::parseCodeArea()
 {
-    const ParseSettings settings{m_hostFilter, std::string(ImageHost)};
+    const ParseSettings settings{m_hostFilter, std::string(PictureHost)};
     bool endMessage = false;
     // The picture list is emptied only now, right before it is filled from the new
     // source list: a parse that ends early leaves both lists as they were, so they
     // always agree after a parse.
-    m_pictureEntries->List().ClearEntries();
+    m_codeSide->pictureEntries()->List().ClearEntries();
     // The command replaces the whole source list, so it starts from an empty list
     // instead of reading the old one.
-    m_codeArea->ReadBytes([&](std::string_view code) {
-        editSourceList(LineList(), [&](LineList& source) {
-            ParsedLists lists(source, m_pictureEntries->List());
+    m_codeSide->codeArea()->ReadBytes([&](std::string_view code) {
+        m_sourceActions->editSourceList(LineList(), [&](LineList& source) {
+            ParsedLists lists(source, m_codeSide->pictureEntries()->List());
             RunSourceSteps(code, settings, m_codePage, lists);
             endMessage = EndMessageDue(code);
         });
     });
     if (endMessage)
-        showNotice(ParseEndMessageUtf8);
+        m_messages.notice(ParseEndMessageUtf8);
 }
 
 void MainWindow::downloadPictures()
@@ -337,38 +284,9 @@ void MainWindow::downloadPictures()
     // The stamp names a folder, so it goes to the file system in its own encoding.
     // Read the list once: each line read from the edit itself would read all of it.
     m_guard.Run([this] {
-        m_downloads->start(m_sourceList->ReadLines(), QFile::encodeName(m_dayStamp).toStdString(),
-                           m_originalsBox->isChecked() ? PictureChoice::OriginalFirst : PictureChoice::AsWritten);
-    });
-}
-
-void MainWindow::correctErrors()
-{
-    m_guard.Run([this] {
-        editSourceList(m_sourceList->ReadLines(),
-                       [this](LineList& source) { CorrectErrors(source, m_hostFilter, m_codePage); });
-    });
-}
-
-void MainWindow::addHttpPrefix()
-{
-    m_guard.Run(
-        [this] { editSourceList(m_sourceList->ReadLines(), [](LineList& source) { AddAddressPrefix(source); }); });
-}
-
-void MainWindow::removeNonPictures()
-{
-    m_guard.Run([this] {
-        editSourceList(m_sourceList->ReadLines(),
-                       [this](LineList& source) { RemoveNonPictures(source, m_hostFilter); });
-    });
-}
-
-void MainWindow::confirmChanges()
-{
-    m_guard.Run([this] {
-        ConfirmChanges(m_sourceList->ReadLines(), m_pictureEntries->List());
-        m_listTabs->setCurrentWidget(m_pictureListTab);
+        m_downloads->start(m_codeSide->sourceList()->ReadLines(), QFile::encodeName(m_dayStamp).toStdString(),
+                           m_topStrip->originalsBox()->isChecked() ? PictureChoice::OriginalFirst
+                                                                   : PictureChoice::AsWritten);
     });
 }
 
@@ -380,11 +298,12 @@ void MainWindow::setMode(ExtractionMode mode)
 void MainWindow::previewEntry()
 {
     m_guard.Run([this] {
-        const int row = m_pictureList->SelectedRow();
+        const int row = m_codeSide->pictureList()->SelectedRow();
         if (row < 0)
             return;
         // Only web pages are opened: never script, local files or the engine's own pages.
-        const std::optional<QUrl> address = WebPageAddress(previewAddress(m_pictureEntries->List().EntryAt(row)));
+        const std::optional<QUrl> address =
+            WebPageAddress(previewAddress(m_codeSide->pictureEntries()->List().EntryAt(row)));
         if (!address)
             return;
         moveOnFromWaitingParses();
@@ -395,7 +314,7 @@ void MainWindow::previewEntry()
 QString MainWindow::previewAddress(const std::string& entry) const
 {
     const QString address = ToQString(entry, m_codePage);
-    if (!m_originalsBox->isChecked())
+    if (!m_topStrip->originalsBox()->isChecked())
         return address;
     // The tails are ASCII, so the original of the UTF-16 text is that of the entry.
     return QString::fromStdString(OriginalAddress(address.toStdString()));
@@ -408,7 +327,7 @@ void MainWindow::pasteIntoCodeArea()
         if (!offered || !offered->hasText())
             return;
         moveOnFromWaitingParses();
-        m_codeArea->InsertOffered(offered->text());
+        m_codeSide->codeArea()->InsertOffered(offered->text());
     });
 }
 
@@ -416,7 +335,7 @@ void MainWindow::clearCodeArea()
 {
     m_guard.Run([this] {
         moveOnFromWaitingParses();
-        m_codeArea->clear();
+        m_codeSide->codeArea()->clear();
     });
 }
 
@@ -449,40 +368,23 @@ void MainWindow::openDownloadFolder()
 
 void MainWindow::showAbout()
 {
-    m_guard.Run([this] { m_boxes.Show(this, {AboutText::Title(), AboutText::Body(), QMessageBox::NoIcon}); });
-}
-
-QAbstractButton* MainWindow::modeButton(ExtractionMode mode) const
-{
-    return m_modeButtons->button(static_cast<int>(mode));
+    m_guard.Run([this] { m_messages.about(); });
 }
 
 void MainWindow::applyMode(ExtractionMode mode)
 {
     {
-        const QSignalBlocker quiet(m_modeButtons);
-        modeButton(mode)->setChecked(true);
+        const QSignalBlocker quiet(m_topStrip->modeButtons());
+        m_topStrip->modeButton(mode)->setChecked(true);
     }
     m_mode = mode;
     moveOnFromWaitingParses();
-    setHostFilter(HostFilterFor(mode, ImageHost, DecorationHost));
-    m_codeArea->clear();
+    setHostFilter(HostFilterFor(mode, PictureHost, DecorationHost));
+    m_codeSide->codeArea()->clear();
     for (std::string_view line : InstructionLinesFor(mode))
-        m_codeArea->AppendLine(FromUtf8(line));
-    m_itemAddressBox->setVisible(mode == ExtractionMode::ItemPage);
+        m_codeSide->codeArea()->AppendLine(FromUtf8(line));
+    m_topStrip->itemAddressBox()->setVisible(mode == ExtractionMode::ItemPage);
     m_browserPane->Refresh();
-}
-
-void MainWindow::editSourceList(LineList source, const std::function<void(LineList&)>& work)
-{
-    const std::uint64_t read = source.Revision();
-    try {
-        work(source);
-    } catch (...) {
-        m_sourceList->WriteLines(source, read);
-        throw;
-    }
-    m_sourceList->WriteLines(source, read);
 }
 
 void MainWindow::setHostFilter(std::string filter)
@@ -491,21 +393,12 @@ void MainWindow::setHostFilter(std::string filter)
     m_statusBar->SetPanelText(HostFilterPanel, ToQString(m_hostFilter, m_codePage));
 }
 
-void MainWindow::showNotice(std::string_view utf8Text)
-{
-    m_boxes.Show(this, {FromUtf8(NoticeTitleUtf8), FromUtf8(utf8Text), QMessageBox::NoIcon});
-}
-
-void MainWindow::showError(const QString& message)
-{
-    m_boxes.Show(this, {ErrorBoxText::Title(QCoreApplication::applicationFilePath()), ErrorBoxText::Message(message),
-                        QMessageBox::Critical});
-}
+void MainWindow::showError(const QString& message) { m_messages.error(message); }
 
 QUrl MainWindow::itemPageAddress() const
 {
     // The box's text as the program's code page holds it.
-    const QString typed = ToQString(ToBytes(m_itemAddressBox->text(), m_codePage), m_codePage);
+    const QString typed = ToQString(ToBytes(m_topStrip->itemAddressBox()->text(), m_codePage), m_codePage);
     const std::optional<QUrl> address = WebPageAddress(typed);
     if (!address)
         throw RefusedAddressError(std::string(RefusedAddressUtf8));
@@ -516,7 +409,7 @@ void MainWindow::moveOnFromWaitingParses() { m_parse->moveOn(); }
 
 void MainWindow::showWaiting(bool waiting)
 {
-    m_parseButton->setText(FromUtf8(waiting ? StopWaitingUtf8 : ParseCaptionUtf8));
+    m_topStrip->parseButton()->setText(FromUtf8(waiting ? StopWaitingUtf8 : ParseCaptionUtf8));
     if (waiting)
         m_statusBar->showMessage(FromUtf8(OpeningItemPageUtf8));
     else
@@ -525,14 +418,14 @@ void MainWindow::showWaiting(bool waiting)
 
 void MainWindow::setDownloadRunning(bool running)
 {
-    m_downloadButton->setText(FromUtf8(running ? StopDownloadUtf8 : DownloadCaptionUtf8));
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{m_parseButton, m_originalsBox, m_itemAddressBox, m_splitter, menuBar()})
+    m_topStrip->downloadButton()->setText(FromUtf8(running ? StopDownloadUtf8 : DownloadCaptionUtf8));
+    for (QWidget* control : std::initializer_list<QWidget*>{m_topStrip->parseButton(), m_topStrip->originalsBox(),
+                                                            m_topStrip->itemAddressBox(), m_splitter, menuBar()})
         control->setEnabled(!running);
-    for (QAbstractButton* button : m_modeButtons->buttons())
+    for (QAbstractButton* button : m_topStrip->modeButtons()->buttons())
         button->setEnabled(!running);
     if (running)
-        m_downloadButton->setFocus();
+        m_topStrip->downloadButton()->setFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -1,69 +1,46 @@
 #pragma once
 
 #include "CommandGuard.h"
-#include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "WindowEnvironment.h"
-#include "download/DownloadSettings.h"
-#include "capture/CaptureSettings.h"
+#include "WindowMessages.h"
 #include "extract/CodePage.h"
 #include "extract/ExtractionMode.h"
-#include "extract/LineList.h"
 
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-class QAbstractButton;
-class QAction;
-class QCheckBox;
-class QButtonGroup;
 class QUrl;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTabWidget;
 
 namespace pixtrawl {
 
 class BrowserPane;
-class CodeAreaEdit;
+class DesktopSeam;
+class CodeSide;
 class DownloadController;
-class ImageListModel;
+class MainMenus;
 class ParseController;
-class ImageListView;
 class ProgressBar;
 class SnapSplitter;
-class SourceListEdit;
+class SourceListActions;
 class StatusPanels;
+class TopStrip;
 class WindowDownloadUi;
 
 // The main window. It takes the browser pane from outside (the program gives it
 // the WebEngine pane, tests a stand-in) and owns it like every other control; its
-// message boxes go through the given seam, which must outlive it.
+// message boxes, folder picker and file browser go through the given seams, which
+// must outlive it.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(BrowserPane* pane, MessageBoxSeam& boxes,
+    MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& desktop,
                WindowEnvironment environment = WindowEnvironment::FromSystem(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    DesktopSeam& desktop() { return m_desktop; }
     const CodePage& codePage() const { return m_codePage; }
-    // The limits of each picture of "下载保存" (tests shorten them).
-    void setDownloadSettings(const DownloadSettings& settings);
-    // The folder that the last download used; empty before the first.
-    const QString& lastDownloadFolder() const;
-    // The limits of the item-page capture; tests shorten them.
-    void setCaptureSettings(const CaptureSettings& settings);
-    // The parse command's course, whose state the window shows.
-    const ParseController& parseController() const { return *m_parse; }
-
     ExtractionMode mode() const { return m_mode; }
 
 public slots:
@@ -72,12 +49,6 @@ public slots:
     void parseAddresses();
     // "下载保存": downloads every picture of the source list; while it runs, stops it.
     void downloadPictures();
-    // The source list's buttons.
-    void correctErrors();
-    void addHttpPrefix();
-    void removeNonPictures();
-    // Copies the source list into the picture list and shows that list.
-    void confirmChanges();
     // Checks the mode's button, sets its host filter and shows its instructions.
     void setMode(pixtrawl::ExtractionMode mode);
     // Opens the picture list's chosen address in the browser pane.
@@ -99,7 +70,6 @@ protected:
 
 private:
     void buildLayout();
-    void buildMenus();
     void connectHandlers();
     void chainTabOrder();
     // The start-up steps: the status bar and the start page when the window is made,
@@ -107,13 +77,8 @@ private:
     void startUp();
     void enterStartMode();
 
-    QAbstractButton* modeButton(ExtractionMode mode) const;
     void applyMode(ExtractionMode mode);
-    // Lets the work change the source list's lines (as read once, or a fresh list)
-    // and writes them back once if they changed, also when the work ends with an error.
-    void editSourceList(LineList source, const std::function<void(LineList&)>& work);
     void setHostFilter(std::string filter);
-    void showNotice(std::string_view utf8Text);
     void showError(const QString& message);
 
     // The parse command: "解析地址" while no capture waits, and Enter in the item
@@ -138,7 +103,8 @@ private:
 
     CodePage m_codePage;
     WindowEnvironment m_environment;
-    MessageBoxSeam& m_boxes;
+    WindowMessages m_messages;
+    DesktopSeam& m_desktop;
     CommandGuard m_guard;
     ExtractionMode m_mode = ExtractionMode::Custom;
     // The host part that the picture addresses of the mode hold, as 8-bit text.
@@ -146,43 +112,19 @@ private:
     // Names the download folders of the day.
     QString m_dayStamp;
     bool m_shown = false;
-    DesktopSeam m_desktop;
+    std::unique_ptr<MainMenus> m_menus;
     std::unique_ptr<WindowDownloadUi> m_downloadUi;
     // A child, deleted first: it uses the ui up to its own end.
     DownloadController* m_downloads = nullptr;
     ParseController* m_parse = nullptr;
 
     BrowserPane* m_browserPane;
-    QPushButton* m_parseButton = nullptr;
-    QPushButton* m_downloadButton = nullptr;
-    // "下载原图": downloads and previews take each picture's original.
-    QCheckBox* m_originalsBox = nullptr;
-    QLineEdit* m_itemAddressBox = nullptr;
-    // Its ids are the modes.
-    QButtonGroup* m_modeButtons = nullptr;
+    TopStrip* m_topStrip = nullptr;
     ProgressBar* m_progressBar = nullptr;
     StatusPanels* m_statusBar = nullptr;
-    CodeAreaEdit* m_codeArea = nullptr;
-    QTabWidget* m_listTabs = nullptr;
-    QWidget* m_pictureListTab = nullptr;
-    ImageListView* m_pictureList = nullptr;
-    ImageListModel* m_pictureEntries = nullptr;
-    QPushButton* m_correctErrorsButton = nullptr;
-    QPushButton* m_addHttpPrefixButton = nullptr;
-    QPushButton* m_removeNonPicturesButton = nullptr;
-    QPushButton* m_confirmChangesButton = nullptr;
-    SourceListEdit* m_sourceList = nullptr;
+    CodeSide* m_codeSide = nullptr;
+    SourceListActions* m_sourceActions = nullptr;
     SnapSplitter* m_splitter = nullptr;
-    QMenu* m_codeAreaMenu = nullptr;
-    QAction* m_popupPaste = nullptr;
-    QAction* m_popupClear = nullptr;
-    QAction* m_pictureTutorial = nullptr;
-    QAction* m_videoTutorial = nullptr;
-    QAction* m_openDownloadFolder = nullptr;
-    QAction* m_quit = nullptr;
-    QAction* m_editPaste = nullptr;
-    QAction* m_editClear = nullptr;
-    QAction* m_about = nullptr;
 };
 
 } // namespace pixtrawl

@@ -12,30 +12,25 @@ namespace pixtrawl {
 
 class DesktopSeam;
 class ProgressBar;
+class StatusPanels;
+class WindowMessages;
 
 // The download command's side of the main window: picker and shell through the
 // desktop seam, the window's own message boxes, its progress bar, the lock of its
 // controls while pictures are fetched, and its status bar.
 class WindowDownloadUi final : public DownloadCommandUi {
 public:
-    struct Hooks {
-        std::function<void(std::string_view utf8)> notice;
-        std::function<bool(std::string_view utf8)> askYesNo;
-        std::function<void(std::string_view utf8)> error;
-        // A passing remark in the status bar.
-        std::function<void(const QString& text)> status;
-        std::function<void(bool running)> running;
-    };
-
-    WindowDownloadUi(QWidget& owner, DesktopSeam& desktop, ProgressBar& progress, Hooks hooks);
+    // running: the window locks or frees its controls.
+    WindowDownloadUi(QWidget& owner, DesktopSeam& desktop, WindowMessages& messages, ProgressBar& progress,
+                     StatusPanels& status, std::function<void(bool running)> running);
 
     std::string PickBaseFolder() override;
-    void ShowNotice(std::string_view text) override { m_hooks.notice(text); }
-    bool AskYesNo(std::string_view text) override { return m_hooks.askYesNo(text); }
-    void ShowError(std::string_view text) override { m_hooks.error(text); }
+    void ShowNotice(std::string_view text) override;
+    bool AskYesNo(std::string_view text) override;
+    void ShowError(std::string_view text) override;
     void SetProgressMaximum(int maximum) override;
     void SetProgressPosition(int position) override;
-    void SetRunning(bool running) override { m_hooks.running(running); }
+    void SetRunning(bool running) override { m_running(running); }
     // A folder that the desktop cannot show is said in the status bar: the pictures are
     // there all the same, so it is no error after the completion message.
     void OpenFolder(const std::string& path) override;
@@ -43,8 +38,10 @@ public:
 private:
     QWidget& m_owner;
     DesktopSeam& m_desktop;
+    WindowMessages& m_messages;
     ProgressBar& m_progress;
-    Hooks m_hooks;
+    StatusPanels& m_status;
+    std::function<void(bool running)> m_running;
 };
 
 } // namespace pixtrawl

@@ -8,7 +8,7 @@ namespace pixtrawl {
 
 WindowEnvironment WindowEnvironment::FromSystem(const QLocale& locale)
 {
-    return {DayStampPattern(locale), QDate::currentDate(), QDir::currentPath()};
+    return {DayStampPattern(locale), QDate::currentDate(), QDir::currentPath(), DownloadSettings(), CaptureSettings()};
 }
 
 QString WindowEnvironment::DayStamp() const { return pixtrawl::DayStamp(shortDatePattern, today); }

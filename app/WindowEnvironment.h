@@ -1,5 +1,8 @@
 #pragma once
 
+#include "capture/CaptureSettings.h"
+#include "download/DownloadSettings.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -11,6 +14,10 @@ struct WindowEnvironment {
     QString shortDatePattern; // the pattern of the day's stamp (DayStampPattern)
     QDate today;
     QString workingFolder;
+    // The limits of each picture of "下载保存" and of the item-page capture (tests
+    // shorten them).
+    DownloadSettings downloadLimits;
+    CaptureSettings captureLimits;
 
     static WindowEnvironment FromSystem(const QLocale& locale = QLocale::system());
 

@@ -1,5 +1,6 @@
 #include "CloseOnSignal.h"
 #include "AboutText.h"
+#include "DesktopSeam.h"
 #include "QtTranslations.h"
 #include "MainWindow.h"
 #include "QtText.h"
@@ -57,7 +58,8 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("pixtrawl"));
     try {
         pixtrawl::MessageBoxSeam boxes;
-        pixtrawl::MainWindow window(new pixtrawl::WebEnginePane, boxes);
+        pixtrawl::DesktopSeam desktop;
+        pixtrawl::MainWindow window(new pixtrawl::WebEnginePane, boxes, desktop);
         const pixtrawl::CloseOnSignal closeOnSignal(window);
         window.show();
         return application.exec();

@@ -7,7 +7,7 @@
 #include "extract/ParsePipeline.h"
 #include "extract/ParsedLists.h"
 #include "extract/SourceSteps.h"
-#include "extract/ImageList.h"
+#include "extract/PictureList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,14 +26,15 @@ void BM_ExtractPipeline(benchmark::State& state)
 {
     const std::string page = pixtrawl::bench::GeneratePage(static_cast<std::size_t>(state.range(0)) << 20);
     const pixtrawl::CodePage codePage = pixtrawl::CodePage::ForName("GBK");
-    const pixtrawl::ParseSettings settings{"/" + std::string(pixtrawl::ImageHost), std::string(pixtrawl::ImageHost)};
+    const pixtrawl::ParseSettings settings{"/" + std::string(pixtrawl::PictureHost),
+                                           std::string(pixtrawl::PictureHost)};
     std::size_t entries = 0;
     for (auto _ : state) {
         pixtrawl::LineList source;
-        pixtrawl::ImageList images;
-        pixtrawl::ParsedLists lists(source, images);
+        pixtrawl::PictureList pictures;
+        pixtrawl::ParsedLists lists(source, pictures);
         pixtrawl::RunSourceSteps(page, settings, codePage, lists);
-        entries = images.Entries().size();
+        entries = pictures.Entries().size();
         benchmark::DoNotOptimize(entries);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));

@@ -9,7 +9,7 @@ namespace pixtrawl::bench {
 std::string GeneratePage(std::size_t bytes, unsigned seed)
 {
     std::mt19937 random(seed);
-    static constexpr std::array<std::string_view, 3> ImageEndings{".jpg", ".png", ".gif"};
+    static constexpr std::array<std::string_view, 3> PictureEndings{".jpg", ".png", ".gif"};
     static constexpr std::array<std::string_view, 4> OtherSources{
         "//gdp.alicdn.com/imgextra/i2/",
         "https://assets.alicdn.com/s/",
@@ -21,7 +21,7 @@ std::string GeneratePage(std::size_t bytes, unsigned seed)
     page += "<div class=\"content\" id=\"J_DivItemDesc\">\n";
     for (unsigned n = 0; page.size() < bytes; ++n) {
         const std::string id = std::to_string(random() % 100000000u);
-        const std::string_view ending = ImageEndings[random() % ImageEndings.size()];
+        const std::string_view ending = PictureEndings[random() % PictureEndings.size()];
         if (n % 3 == 2) {
             page += "<a href=\"";
             page += OtherSources[random() % OtherSources.size()];

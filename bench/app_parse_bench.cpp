@@ -3,6 +3,7 @@
 // code area's edit.
 #include "PageGenerator.h"
 
+#include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "MainWindow.h"
 #include "OfflinePane.h"
@@ -23,10 +24,11 @@ void BM_PasteAndParse(benchmark::State& state)
     const QString pasted = QString::fromUtf8(page.data(), static_cast<qsizetype>(page.size()));
     pixtrawl::MessageBoxSeam boxes;
     boxes.SetStandingAnswer(QMessageBox::Ok);
-    pixtrawl::MainWindow window(new pixtrawl::OfflinePane, boxes);
+    pixtrawl::DesktopSeam desktop;
+    pixtrawl::MainWindow window(new pixtrawl::OfflinePane, boxes, desktop);
     window.show();
     QApplication::processEvents();
-    auto* images = window.findChild<QAbstractItemView*>(QStringLiteral("pictureList"));
+    auto* pictures = window.findChild<QAbstractItemView*>(QStringLiteral("pictureList"));
     auto* source = window.findChild<QPlainTextEdit*>(QStringLiteral("sourceList"));
     QApplication::clipboard()->setText(pasted);
 
@@ -35,11 +37,11 @@ void BM_PasteAndParse(benchmark::State& state)
         window.pasteIntoCodeArea();
         window.parseAddresses();
         source->repaint();
-        images->repaint();
+        pictures->repaint();
         QApplication::processEvents();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
-    state.counters["entries"] = static_cast<double>(images->model()->rowCount());
+    state.counters["entries"] = static_cast<double>(pictures->model()->rowCount());
     state.counters["lines"] = static_cast<double>(source->blockCount());
 }
 BENCHMARK(BM_PasteAndParse)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -10,8 +10,8 @@ import random
 import re
 import sys
 
-IMAGE_HOST = b"img.alicdn.com"
-PLACEHOLDER = IMAGE_HOST + b"/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif"
+PICTURE_HOST = b"img.alicdn.com"
+PLACEHOLDER = PICTURE_HOST + b"/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif"
 MB = 1 << 20
 
 
@@ -22,7 +22,7 @@ def realistic_page(size, seed, line_ends=True):
     words = ["宝贝详情", "尺码", "颜色分类：黑色", "包邮", "正品保证"]
     parts, total, n = [], 0, 0
     while total < size:
-        host = IMAGE_HOST if rng.random() < 0.75 else rng.choice([b"gdp.alicdn.com", b"other.example"])
+        host = PICTURE_HOST if rng.random() < 0.75 else rng.choice([b"gdp.alicdn.com", b"other.example"])
         ext = rng.choice([b".jpg", b".png", b".gif", b".jpg_400x400.jpg", b".webp"])
         scheme = rng.choice([b"", b"https:", b"http:"])
         quote = b'"' if rng.random() < 0.9 else b"'"
@@ -43,7 +43,7 @@ def planted(garbage, seed, count):
     cuts = sorted(rng.randrange(len(garbage)) for _ in range(count))
     out, last = [], 0
     for k, cut in enumerate(cuts):
-        out += [garbage[last:cut], b'"//' + IMAGE_HOST + b"/planted/%d.jpg\"" % k]
+        out += [garbage[last:cut], b'"//' + PICTURE_HOST + b"/planted/%d.jpg\"" % k]
         last = cut
     out.append(garbage[last:])
     return b"".join(out)
@@ -61,7 +61,7 @@ def make(case):
     if case == "oneline10":
         return realistic_page(10 * MB, 2, line_ends=False)
     if case == "longaddress10":
-        return b'<img src="//' + IMAGE_HOST + b"/" + b"x" * (10 * MB) + b'.jpg">'
+        return b'<img src="//' + PICTURE_HOST + b"/" + b"x" * (10 * MB) + b'.jpg">'
     if case == "binary16":
         return planted(random_bytes(16 * MB, 3), 3, 2000)
     if case == "badgbk16":
@@ -83,7 +83,7 @@ def make(case):
         rng = random.Random(6)
         chunks = [rng.choice([b"\x00", b"\x00\x00\x00", b"<p>", b"</p>", b" "]) for _ in range(2 * MB)]
         page = planted(b"".join(chunks), 6, 2000)
-        return page + b'<img src="//' + IMAGE_HOST + b'/after\x00nul.jpg">' + page
+        return page + b'<img src="//' + PICTURE_HOST + b'/after\x00nul.jpg">' + page
     raise SystemExit("unknown case: " + case)
 
 
@@ -185,7 +185,7 @@ def main():
     elif len(sys.argv) in (4, 5) and sys.argv[1] == "expect":
         with open(sys.argv[2], "rb") as page:
             code = page.read()
-        host = sys.argv[4].encode() if len(sys.argv) == 5 else b"/" + IMAGE_HOST
+        host = sys.argv[4].encode() if len(sys.argv) == 5 else b"/" + PICTURE_HOST
         sys.stdout.buffer.write(expect(code, sys.argv[3].upper() == "GBK", host))
     else:
         raise SystemExit(__doc__)

@@ -18,8 +18,8 @@ namespace {
 // What the item-page mode's parse puts into the picture list, one line each.
 std::string PictureList(std::string description, const CodePage& codePage)
 {
-    const ParseSettings settings{HostFilterFor(ExtractionMode::ItemPage, ImageHost, DecorationHost),
-                                 std::string(ImageHost)};
+    const ParseSettings settings{HostFilterFor(ExtractionMode::ItemPage, PictureHost, DecorationHost),
+                                 std::string(PictureHost)};
     std::ostringstream lines;
     OutputBuffer output(lines);
     WritePictureList(description, settings, codePage, output);

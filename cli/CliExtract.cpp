@@ -19,7 +19,7 @@ void WritePictureList(std::string code, const ParseSettings& settings, const Cod
 
 int RunExtract(const std::vector<std::string>& args, CliStreams io)
 {
-    CommandOptions options(/*allowImageHost=*/true);
+    CommandOptions options(/*allowPictureHost=*/true);
     bool itemPage = false;
     bool printSource = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -38,7 +38,7 @@ int RunExtract(const std::vector<std::string>& args, CliStreams io)
     if (itemPage)
         codeArea = CutItemDescription(codeArea, codePage);
     const bool endMessage = EndMessageDue(codeArea);
-    const ParseSettings settings{options.HostFilter(), options.ImageHostName()};
+    const ParseSettings settings{options.HostFilter(), options.PictureHostName()};
 
     OutputBuffer output(io.out);
     if (printSource) {

@@ -20,9 +20,9 @@ bool CommandOptions::Take(const std::vector<std::string>& args, std::size_t& i)
         (isMode ? m_mode : m_hostFilter) = value;
         return true;
     }
-    if (arg == "--image-host" && m_allowImageHost) {
-        m_imageHost = OptionValue(args, i);
-        if (m_imageHost->empty())
+    if (arg == "--image-host" && m_allowPictureHost) {
+        m_pictureHost = OptionValue(args, i);
+        if (m_pictureHost->empty())
             throw UsageError("--image-host 不能为空");
         return true;
     }
@@ -33,14 +33,14 @@ bool CommandOptions::Take(const std::vector<std::string>& args, std::size_t& i)
     return false;
 }
 
-std::string CommandOptions::ImageHostName() const { return m_imageHost.value_or(std::string(ImageHost)); }
+std::string CommandOptions::PictureHostName() const { return m_pictureHost.value_or(std::string(PictureHost)); }
 
 std::string CommandOptions::HostFilter() const
 {
     if (m_hostFilter)
         return *m_hostFilter;
     const ExtractionMode mode = m_mode ? *ModeFromName(*m_mode) : ExtractionMode::Custom;
-    return HostFilterFor(mode, ImageHostName(), DecorationHost);
+    return HostFilterFor(mode, PictureHostName(), DecorationHost);
 }
 
 CodePage CommandOptions::Page() const { return CodePage::NamedOrSystem(m_codePage); }

@@ -14,20 +14,20 @@ namespace pixtrawl::cli {
 class CommandOptions final {
 public:
     // --image-host is an option of extract only.
-    explicit CommandOptions(bool allowImageHost = false) : m_allowImageHost(allowImageHost) {}
+    explicit CommandOptions(bool allowPictureHost = false) : m_allowPictureHost(allowPictureHost) {}
 
     // Takes the option at args[i] when it is a shared one (advancing i past its value).
     bool Take(const std::vector<std::string>& args, std::size_t& i);
 
     std::string HostFilter() const;
-    std::string ImageHostName() const;
+    std::string PictureHostName() const;
     CodePage Page() const;
 
 private:
-    bool m_allowImageHost;
+    bool m_allowPictureHost;
     std::optional<std::string> m_mode;
     std::optional<std::string> m_hostFilter;
-    std::optional<std::string> m_imageHost;
+    std::optional<std::string> m_pictureHost;
     std::optional<std::string> m_codePage;
 };
 

@@ -6,7 +6,7 @@ namespace pixtrawl {
 
 // Settings of the build; no file holds them.
 // The marketplace's picture server, for item and description pictures.
-inline constexpr std::string_view ImageHost = "img.alicdn.com";
+inline constexpr std::string_view PictureHost = "img.alicdn.com";
 // The marketplace's server for shop decoration pictures (home pages).
 inline constexpr std::string_view DecorationHost = "gdp.alicdn.com";
 

@@ -2,7 +2,7 @@
 
 namespace pixtrawl {
 
-std::string HostFilterFor(ExtractionMode mode, std::string_view imageHost, std::string_view decorationHost)
+std::string HostFilterFor(ExtractionMode mode, std::string_view pictureHost, std::string_view decorationHost)
 {
     switch (mode) {
     case ExtractionMode::HomePage: return "/" + std::string(decorationHost);
@@ -10,7 +10,7 @@ std::string HostFilterFor(ExtractionMode mode, std::string_view imageHost, std::
     case ExtractionMode::Custom:
     case ExtractionMode::ItemPage: break;
     }
-    return "/" + std::string(imageHost);
+    return "/" + std::string(pictureHost);
 }
 
 const std::vector<std::string_view>& InstructionLinesFor(ExtractionMode mode)

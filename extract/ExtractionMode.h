@@ -9,9 +9,9 @@ namespace pixtrawl {
 
 enum class ExtractionMode { Custom, HomePage, MainPicture, ItemPage };
 
-// The host filter a mode sets: custom and item-page "/" + imageHost, home-page
+// The host filter a mode sets: custom and item-page "/" + pictureHost, home-page
 // "/" + decorationHost, main-picture the fixed "/gd".
-std::string HostFilterFor(ExtractionMode mode, std::string_view imageHost, std::string_view decorationHost);
+std::string HostFilterFor(ExtractionMode mode, std::string_view pictureHost, std::string_view decorationHost);
 
 // The mode's instruction lines for the code area, as UTF-8 text.
 const std::vector<std::string_view>& InstructionLinesFor(ExtractionMode mode);

@@ -2,7 +2,7 @@
 
 #include "ByteSearch.h"
 #include "HugePages.h"
-#include "ImageList.h"
+#include "PictureList.h"
 #include "LineList.h"
 #include "SplitRule.h"
 
@@ -89,7 +89,10 @@ bool PrefixLine(std::string_view read, std::string& prefixed)
     return true;
 }
 
-std::string PlaceholderFor(std::string_view imageHost) { return std::string(imageHost) + std::string(PlaceholderPath); }
+std::string PlaceholderFor(std::string_view pictureHost)
+{
+    return std::string(pictureHost) + std::string(PlaceholderPath);
+}
 
 std::string MarkedPathFor(std::string_view hostFilter) { return std::string(hostFilter) + std::string(PathMark); }
 
@@ -108,9 +111,9 @@ bool DeletingPass(LineList& source, PassAction keep, Drop&& drop)
     return source.RunPass([&](std::string_view line, std::string&) { return drop(line) ? PassAction::Delete : keep; });
 }
 
-bool PlaceholderPass(LineList& source, std::string_view imageHost)
+bool PlaceholderPass(LineList& source, std::string_view pictureHost)
 {
-    const std::string placeholder = PlaceholderFor(imageHost);
+    const std::string placeholder = PlaceholderFor(pictureHost);
     return DeletingPass(source, PassAction::Keep, [&](std::string_view line) { return Contains(line, placeholder); });
 }
 
@@ -126,20 +129,20 @@ bool PathPass(LineList& source, std::string_view hostFilter)
     return DeletingPass(source, PassAction::Keep, [&](std::string_view line) { return Contains(line, marked); });
 }
 
-void CopyToImageList(const LineList& source, ImageList& images)
+void CopyToPictureList(const LineList& source, PictureList& pictures)
 {
     const std::ptrdiff_t count = source.LineCount();
-    const std::ptrdiff_t existing = images.EntryCount();
+    const std::ptrdiff_t existing = pictures.EntryCount();
     std::vector<std::string> appended;
     appended.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, count - existing)));
     for (std::ptrdiff_t i = 0; i < count; ++i) {
         if (i < existing)
-            images.ReplaceEntry(i, source.LineAt(i));
+            pictures.ReplaceEntry(i, source.LineAt(i));
         else
             appended.push_back(source.LineAt(i));
     }
     if (!appended.empty())
-        images.AppendEntries(std::move(appended));
+        pictures.AppendEntries(std::move(appended));
 }
 
 void RunParsePasses(std::string collected, const ParseSettings& settings, const CodePage& codePage, LineList& source)
@@ -150,7 +153,7 @@ void RunParsePasses(std::string collected, const ParseSettings& settings, const 
     // Removes the empty remainder that the split leaves behind a final pattern, or
     // the last real line when the collected text ends otherwise.
     source.DeleteLine(source.LineCount() - 1);
-    PlaceholderPass(source, settings.imageHost);
+    PlaceholderPass(source, settings.pictureHost);
     HostPass(source, settings.hostFilter);
     PathPass(source, settings.hostFilter);
 }

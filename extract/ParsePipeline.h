@@ -6,7 +6,7 @@
 namespace pixtrawl {
 
 class CodePage;
-class ImageList;
+class PictureList;
 class LineList;
 struct SplitRule;
 
@@ -18,8 +18,8 @@ inline constexpr std::string_view NoticeTitleUtf8 = "提示信息";
 inline constexpr std::string_view ParseEndMessageUtf8 = "如左侧解析不到地址，再次点击解析即可！";
 
 struct ParseSettings {
-    std::string hostFilter; // the status bar's host filter
-    std::string imageHost;  // forms the placeholder address
+    std::string hostFilter;  // the status bar's host filter
+    std::string pictureHost; // forms the placeholder address
 };
 
 // The parse ends with its message exactly when the code area holds no text at all.
@@ -42,21 +42,21 @@ void SplitAll(LineList& source, std::string_view hostFilter, const CodePage& cod
 // front: true, and prefixed holds the new line; false leaves the line as it is.
 bool PrefixLine(std::string_view read, std::string& prefixed);
 // What marks a line of the placeholder picture, and one of a marked path.
-std::string PlaceholderFor(std::string_view imageHost);
+std::string PlaceholderFor(std::string_view pictureHost);
 std::string MarkedPathFor(std::string_view hostFilter);
 
 // Puts "http:/" in front of every line that does not contain it.
 bool PrefixPass(LineList& source);
 // Deletes lines that hold the placeholder picture's address.
-bool PlaceholderPass(LineList& source, std::string_view imageHost);
+bool PlaceholderPass(LineList& source, std::string_view pictureHost);
 // Deletes lines without the host filter.
 bool HostPass(LineList& source, std::string_view hostFilter);
 // Deletes lines that hold the host filter followed by "/tps".
 bool PathPass(LineList& source, std::string_view hostFilter);
 
-// Puts the lines, as read, at their indexes of the image list: replacing an entry
+// Puts the lines, as read, at their indexes of the picture list: replacing an entry
 // that is there, appending otherwise.
-void CopyToImageList(const LineList& source, ImageList& images);
+void CopyToPictureList(const LineList& source, PictureList& pictures);
 
 // Steps 6 to 11 of the parse command, each on the whole list, after the scan (step 5)
 // collected the addresses: split, prefix, drop the last line and the three clean-up

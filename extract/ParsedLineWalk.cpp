@@ -86,7 +86,7 @@ public:
     Walk(std::string_view text, const ParseSettings& settings, const CodePage& codePage, ParsedLineSink& sink)
         : m_text(text),
           m_hostFilter(settings.hostFilter),
-          m_placeholder(PlaceholderFor(settings.imageHost)),
+          m_placeholder(PlaceholderFor(settings.pictureHost)),
           m_markedPath(MarkedPathFor(settings.hostFilter)),
           m_sink(sink)
     {

@@ -21,7 +21,7 @@ void ParsedLists::Line(std::string_view text, LineEnd end)
 void ParsedLists::Finish()
 {
     replaceOnce(); // no line came at all
-    CopyToImageList(m_source, m_pictures);
+    CopyToPictureList(m_source, m_pictures);
 }
 
 void ParsedLists::replaceOnce()

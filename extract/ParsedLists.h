@@ -4,13 +4,13 @@
 
 namespace pixtrawl {
 
-class ImageList;
+class PictureList;
 
 // The parse command's two lists: what the steps leave replaces the source list, and its
 // lines, as read, go to their indexes of the (already emptied) picture list.
 class ParsedLists final : public SourceListSink {
 public:
-    ParsedLists(LineList& source, ImageList& pictures) : m_source(source), m_pictures(pictures) {}
+    ParsedLists(LineList& source, PictureList& pictures) : m_source(source), m_pictures(pictures) {}
 
     bool takeList(LineList& list) override;
     void Line(std::string_view text, LineEnd end) override;
@@ -21,7 +21,7 @@ private:
     void replaceOnce();
 
     LineList& m_source;
-    ImageList& m_pictures;
+    PictureList& m_pictures;
     bool m_replaced = false;
 };
 

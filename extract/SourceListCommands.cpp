@@ -1,6 +1,6 @@
 #include "SourceListCommands.h"
 
-#include "ImageList.h"
+#include "PictureList.h"
 #include "LineList.h"
 #include "ParsePipeline.h"
 #include "SplitRule.h"
@@ -16,10 +16,10 @@ bool AddAddressPrefix(LineList& source) { return PrefixPass(source); }
 
 bool RemoveNonPictures(LineList& source, std::string_view hostFilter) { return HostPass(source, hostFilter); }
 
-void ConfirmChanges(const LineList& source, ImageList& images)
+void ConfirmChanges(const LineList& source, PictureList& pictures)
 {
-    images.ClearEntries();
-    CopyToImageList(source, images);
+    pictures.ClearEntries();
+    CopyToPictureList(source, pictures);
 }
 
 } // namespace pixtrawl

@@ -5,7 +5,7 @@
 namespace pixtrawl {
 
 class CodePage;
-class ImageList;
+class PictureList;
 class LineList;
 
 // The commands of the picture source tab. The first three return whether the list changed.
@@ -16,7 +16,7 @@ bool CorrectErrors(LineList& source, std::string_view hostFilter, const CodePage
 bool AddAddressPrefix(LineList& source);
 // "去非图": lines without the host filter go (one pass; a press lets some through).
 bool RemoveNonPictures(LineList& source, std::string_view hostFilter);
-// "确定修改": the image list emptied and refilled with the lines as read.
-void ConfirmChanges(const LineList& source, ImageList& images);
+// "确定修改": the picture list emptied and refilled with the lines as read.
+void ConfirmChanges(const LineList& source, PictureList& pictures);
 
 } // namespace pixtrawl

@@ -9,7 +9,7 @@
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
 #include "extract/SourceListCommands.h"
-#include "extract/ImageList.h"
+#include "extract/PictureList.h"
 
 namespace {
 
@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             RequireSameList(list, expected, "remove non-pictures agrees with the reference");
             break;
         default: {
-            ImageList images;
-            images.AppendEntries({"stale"});
-            ConfirmChanges(list, images);
-            Require(static_cast<std::ptrdiff_t>(images.Entries().size()) == expected.LineCount(),
+            PictureList pictures;
+            pictures.AppendEntries({"stale"});
+            ConfirmChanges(list, pictures);
+            Require(static_cast<std::ptrdiff_t>(pictures.Entries().size()) == expected.LineCount(),
                     "confirm: one entry per line");
-            for (std::size_t i = 0; i < images.Entries().size(); ++i)
-                Require(images.Entries()[i] == expected.LineAt(static_cast<std::ptrdiff_t>(i)),
+            for (std::size_t i = 0; i < pictures.Entries().size(); ++i)
+                Require(pictures.Entries()[i] == expected.LineAt(static_cast<std::ptrdiff_t>(i)),
                         "confirm: entry is the line as read");
             break;
         }

@@ -38,7 +38,7 @@ const CodePage& PickCodePage(FuzzedDataProvider& data)
 std::string PickHostFilter(FuzzedDataProvider& data)
 {
     switch (data.ConsumeIntegralInRange(0, 5)) {
-    case 0: return "/" + std::string(ImageHost);
+    case 0: return "/" + std::string(PictureHost);
     case 1: return "/" + std::string(DecorationHost);
     case 2: return "/gd";
     case 3: return "";

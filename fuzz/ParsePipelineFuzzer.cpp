@@ -9,7 +9,7 @@
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
 #include "extract/ParsedLists.h"
-#include "extract/ImageList.h"
+#include "extract/PictureList.h"
 #include "extract/SourceSteps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FuzzedDataProvider data(bytes, size);
     const CodePage& codePage = PickCodePage(data);
     const std::string hostFilter = PickHostFilter(data);
-    // A short image host makes the placeholder address reachable for the fuzzer.
-    const std::string imageHost = data.ConsumeBool() ? std::string(ImageHost) : "h";
+    // A short picture host makes the placeholder address reachable for the fuzzer.
+    const std::string pictureHost = data.ConsumeBool() ? std::string(PictureHost) : "h";
     const Stretch stretch(data);
     const std::string code = stretch.Apply(data.ConsumeRemainingBytesAsString());
 
@@ -31,16 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     RequireEqual(inPlace, scanned, "scan in place agrees with the reference");
 
     LineList source("left over\r\nfrom before");
-    ImageList images;
-    ParsedLists lists(source, images);
-    RunSourceSteps(code, ParseSettings{hostFilter, imageHost}, codePage, lists);
+    PictureList pictures;
+    ParsedLists lists(source, pictures);
+    RunSourceSteps(code, ParseSettings{hostFilter, pictureHost}, codePage, lists);
     Require(EndMessageDue(code) == code.empty(), "end message exactly for an empty code area");
 
     ReferenceList expected;
-    expected.RunParseSteps(code, hostFilter, imageHost, codePage);
+    expected.RunParseSteps(code, hostFilter, pictureHost, codePage);
     RequireEqual(source.WholeText(), expected.WholeText(), "source list agrees with the reference");
 
-    const std::vector<std::string>& entries = images.Entries();
+    const std::vector<std::string>& entries = pictures.Entries();
     Require(static_cast<std::ptrdiff_t>(entries.size()) == source.LineCount(), "one entry per source line");
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string& entry = entries[i];

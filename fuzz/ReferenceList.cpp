@@ -78,7 +78,7 @@ bool ReferenceList::DeleteLinesContaining(std::string_view pattern)
     return m_lines != before;
 }
 
-void ReferenceList::RunParseSteps(std::string_view codeArea, std::string_view hostFilter, std::string_view imageHost,
+void ReferenceList::RunParseSteps(std::string_view codeArea, std::string_view hostFilter, std::string_view pictureHost,
                                   const CodePage& codePage)
 {
     SetWholeText(ReferenceScan(codeArea));
@@ -87,7 +87,7 @@ void ReferenceList::RunParseSteps(std::string_view codeArea, std::string_view ho
     SplitStep(hostFilter, "\n" + std::string(hostFilter), codePage);
     PrefixPass();
     DeleteLine(LineCount() - 1);
-    DeleteLinesContaining(std::string(imageHost) + "/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif");
+    DeleteLinesContaining(std::string(pictureHost) + "/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif");
     HostPass(hostFilter);
     DeleteLinesContaining(std::string(hostFilter) + "/tps");
 }

@@ -38,7 +38,7 @@ public:
     bool HostPass(std::string_view hostFilter);
     bool DeleteLinesContaining(std::string_view pattern);
     // The parse command's steps from the scan to the last clean-up pass.
-    void RunParseSteps(std::string_view codeArea, std::string_view hostFilter, std::string_view imageHost,
+    void RunParseSteps(std::string_view codeArea, std::string_view hostFilter, std::string_view pictureHost,
                        const CodePage& codePage);
 
 private:

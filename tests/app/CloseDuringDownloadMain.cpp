@@ -4,6 +4,7 @@
 // (the stop button's centre on the screen) once the stalled picture is being fetched,
 // and "ENDED" when the program's loop has ended.
 #include "CloseOnSignal.h"
+#include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "RecordingPane.h"
 #include "SourceListEdit.h"
@@ -43,9 +44,10 @@ int main(int argc, char* argv[])
                  CannedResponse::Body(pixtrawl::testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
 
     pixtrawl::MessageBoxSeam boxes; // real boxes: the script sees and closes them
-    pixtrawl::MainWindow window(new pixtrawl::test::RecordingPane, boxes);
-    window.desktop().RecordOpenedFolders();
-    window.desktop().SetNextFolder(QFile::decodeName(argv[1]));
+    pixtrawl::DesktopSeam desktop;
+    desktop.RecordOpenedFolders();
+    desktop.SetNextFolder(QFile::decodeName(argv[1]));
+    pixtrawl::MainWindow window(new pixtrawl::test::RecordingPane, boxes, desktop);
     window.findChild<pixtrawl::SourceListEdit*>(QStringLiteral("sourceList"))
         ->SetBytes(server.Url("/a.jpg") + "\r\n" + server.Url("/stall.jpg") + "\r\n");
     const pixtrawl::CloseOnSignal closeOnSignal(window);

@@ -5,7 +5,7 @@
 #include "TestPictures.h"
 #include "WindowTest.h"
 
-#include "ImageListView.h"
+#include "PictureListView.h"
 #include "ProgressBar.h"
 
 #include <QCheckBox>
@@ -41,14 +41,14 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        CreateAndStart();
-        m_window->desktop().RecordOpenedFolders();
+        m_desktop.RecordOpenedFolders();
         // Short enough that a stop or close that does not work ends the run soon all the
         // same, and shows as the stall's reason.
-        DownloadSettings limits;
-        limits.stallLimit = std::chrono::seconds(3);
-        limits.wholeTimeout = std::chrono::seconds(6);
-        m_window->setDownloadSettings(limits);
+        WindowEnvironment environment = TestEnvironment();
+        environment.downloadLimits.stallLimit = std::chrono::seconds(3);
+        environment.downloadLimits.wholeTimeout = std::chrono::seconds(6);
+        Create(environment);
+        Start();
     }
 
     // Runs the action once, in the window's event loop while the download runs, as soon
@@ -80,7 +80,7 @@ protected:
     // The day's folder below the base folder: the stamp is 20260921 in the test environment.
     std::filesystem::path DayFolder() const { return m_base.Path() / "KtImg20260921"; }
 
-    void PickBase() { m_window->desktop().SetNextFolder(QFile::decodeName(m_base.Path().c_str())); }
+    void PickBase() { m_desktop.SetNextFolder(QFile::decodeName(m_base.Path().c_str())); }
 
     TestHttpServer m_server;
     TempFolder m_base;
@@ -112,9 +112,9 @@ TEST_F(DownloadButtonTest, download_savesEachPictureUnderItsLineNumberAndSaysWha
                                         QFile::decodeName(DayFolder().c_str()) +
                                         QStringLiteral("\n失败 1 张：3\n\n重新下载失败的 1 张（保存到同一文件夹）？"));
     EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    ASSERT_EQ(m_window->desktop().OpenedFolders().size(), 1u);
-    EXPECT_EQ(m_window->desktop().OpenedFolders()[0], QFile::decodeName(DayFolder().c_str()));
-    EXPECT_EQ(m_window->lastDownloadFolder(), QFile::decodeName(DayFolder().c_str()));
+    ASSERT_EQ(m_desktop.OpenedFolders().size(), 1u);
+    EXPECT_EQ(m_desktop.OpenedFolders()[0], QFile::decodeName(DayFolder().c_str()));
+    EXPECT_EQ(LastDownloadFolder(), QFile::decodeName(DayFolder().c_str()));
 
     auto* bar = find<ProgressBar>("progressBar");
     EXPECT_EQ(bar->maximum(), 5);
@@ -151,10 +151,10 @@ TEST_F(DownloadButtonTest, download_cancelledPickerMakesNothing)
 {
     m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
-    m_window->desktop().SetNextFolder(QString());
+    m_desktop.SetNextFolder(QString());
     download();
     EXPECT_TRUE(ShownBoxes().empty());
-    EXPECT_TRUE(m_window->desktop().OpenedFolders().empty());
+    EXPECT_TRUE(m_desktop.OpenedFolders().empty());
     EXPECT_EQ(m_server.TotalRequestCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(DayFolder()));
 }
@@ -177,13 +177,13 @@ TEST_F(DownloadButtonTest, download_folderThatCannotBeMadeIsAnErrorNamingIt)
     ASSERT_NE(blocker, nullptr);
     std::fclose(blocker);
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
-    m_window->desktop().SetNextFolder(QFile::decodeName(file.c_str()));
+    m_desktop.SetNextFolder(QFile::decodeName(file.c_str()));
     download();
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(ShownBoxes()[0].text.contains(QFile::decodeName((file / "KtImg20260921").c_str())));
     EXPECT_EQ(m_server.TotalRequestCount(), 0);
-    EXPECT_TRUE(m_window->desktop().OpenedFolders().empty());
+    EXPECT_TRUE(m_desktop.OpenedFolders().empty());
 }
 
 TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEndsTheRun)
@@ -226,7 +226,7 @@ TEST_F(DownloadButtonTest, download_closingTheWindowStopsTheRunWithoutAnotherBox
 
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_TRUE(ShownBoxes().empty());
-    EXPECT_TRUE(m_window->desktop().OpenedFolders().empty());
+    EXPECT_TRUE(m_desktop.OpenedFolders().empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DayFolder()), {}), 1); // 0.jpg alone
     EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
 }
@@ -259,7 +259,7 @@ TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheS
 
 TEST_F(DownloadButtonTest, download_aFolderTheDesktopCannotShowIsSaidInTheStatusBar)
 {
-    m_window->desktop().RecordOpenedFolders(false);
+    m_desktop.RecordOpenedFolders(false);
     m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
     SetSourceList(m_server.Url("/a.jpg") + "\r\n");
     PickBase();
@@ -334,7 +334,7 @@ TEST_F(DownloadButtonTest, originalsBox_checkedPreviewsTheOriginalOfAnEntry)
     SetSourceList(rendition + "\r\nhttp://img.alicdn.com/plain.gif\r\n");
     click("confirmChangesButton");
     m_pane->ForgetCalls();
-    auto* list = find<ImageListView>("pictureList");
+    auto* list = find<PictureListView>("pictureList");
     auto clickRow = [list](int row) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(row, 0)).center());

@@ -2,7 +2,7 @@
 // without a document or a body, and commands given during its wait.
 #include "WindowTest.h"
 
-#include "ImageListView.h"
+#include "PictureListView.h"
 #include "ParseController.h"
 #include "ProgressBar.h"
 #include "capture/BrowserError.h"
@@ -367,7 +367,7 @@ TEST_F(ItemPageWindowTest, noDocument_leavesCodeAreaAndProgressBarAndParsesTheKe
     EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/k/3.jpg\">\r\n<i>\"x\"</i>");
     EXPECT_EQ(Progress()->maximum(), 7);
     EXPECT_EQ(Progress()->value(), 0);
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/k/3.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/k/3.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
@@ -383,7 +383,7 @@ TEST_F(ItemPageWindowTest, documentWithoutBody_endsTheParseWithTheErrorBoxAndKee
 
     EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/k/3.jpg\">");
     EXPECT_EQ(Progress()->maximum(), 7);
-    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_TRUE(PictureEntries().empty());
     EXPECT_EQ(SourceList(), "old\r\n");
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
@@ -403,7 +403,7 @@ TEST_F(ItemPageWindowTest, capturedDescription_replacesTheCodeAreaAndFillsThePro
     EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/a/1.jpg\">");
     EXPECT_EQ(Progress()->maximum(), 5);
     EXPECT_EQ(Progress()->value(), 5);
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
 }
 
 TEST_F(ItemPageWindowTest, longCodeArea_theBarTakesNoMoreFillsThanItCanShowAndEndsFull)
@@ -445,7 +445,7 @@ TEST_F(ItemPageWindowTest, addressesOtherThanWebPages_areRefusedWithAnErrorBox_a
         EXPECT_TRUE(m_pane->Calls().empty());
         EXPECT_EQ(CodeArea(), "kept");
         EXPECT_EQ(Progress()->value(), 3);
-        EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+        EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
         EXPECT_EQ(SourceList(), "http://img.alicdn.com/a/1.jpg\r\n");
     }
 }
@@ -471,7 +471,7 @@ TEST_F(ItemPageWindowTest, addressAsTyped_opensAsABrowsersAddressBarWould_andEnt
         EXPECT_EQ(m_pane->Calls(),
                   (std::vector<RecordingPane::Call>{RecordingPane::Reload(),
                                                     RecordingPane::NavigateTo(QString::fromLatin1(opened))}));
-        EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+        EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
     }
     EXPECT_TRUE(ShownBoxes().empty());
 }
@@ -501,7 +501,7 @@ TEST_F(ItemPageWindowTest, duringTheWait_theWindowSaysSo_andTheParseButtonStopsI
     EXPECT_TRUE(status->currentMessage().isEmpty());
     EXPECT_EQ(m_pane->Calls().back(), RecordingPane::Halt());
     EXPECT_EQ(CodeArea(), "kept");
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/a/1.jpg\r\n");
     EXPECT_TRUE(ShownBoxes().empty());
 }
@@ -520,13 +520,13 @@ TEST_F(ItemPageWindowTest, pageThatFailsToLoad_givesAnErrorBoxNamingTheAddressAn
     EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("http://127.0.0.1:1/item.htm")));
     EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("net::ERR_CONNECTION_REFUSED")));
     EXPECT_EQ(CodeArea(), "kept");
-    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_TRUE(PictureEntries().empty());
 }
 
 TEST_F(ItemPageWindowTest, descriptionThatNeverFills_givesAnErrorBoxNamingTheAddress_andKeepsTheCodeArea)
 {
     SetCodeArea("kept");
-    m_window->setCaptureSettings(ShortLimits);
+    SetCaptureLimits(ShortLimits);
     m_pane->SetPage(PlaceholderPage);
 
     Parse();
@@ -537,7 +537,7 @@ TEST_F(ItemPageWindowTest, descriptionThatNeverFills_givesAnErrorBoxNamingTheAdd
                                                 find<QLineEdit>("itemAddressBox")->text()))
         << ShownBoxes()[0].text.toStdString();
     EXPECT_EQ(CodeArea(), "kept");
-    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_TRUE(PictureEntries().empty());
 }
 
 TEST_F(ItemPageWindowTest, duringTheDescriptionWait_theParseButtonStopsIt_andNothingChanges)
@@ -545,9 +545,9 @@ TEST_F(ItemPageWindowTest, duringTheDescriptionWait_theParseButtonStopsIt_andNot
     SetCodeArea("kept");
     CaptureSettings limits = ShortLimits;
     limits.descriptionLimit = std::chrono::seconds(30);
-    m_window->setCaptureSettings(limits);
+    SetCaptureLimits(limits);
     m_pane->SetPage(PlaceholderPage);
-    const ParseController& parse = m_window->parseController();
+    const ParseController& parse = Parser();
     click("parseButton");
     ASSERT_TRUE(
         QTest::qWaitFor([&parse] { return parse.state() == ParseController::State::WaitingForDescription; }, 10000));
@@ -570,7 +570,7 @@ TEST_F(ItemPageWindowTest, previewDuringTheWait_leavesTheParseBehind)
     m_pane->SetPage(OtherPicturePage);
     SetCodeArea("kept");
     DuringTheWait([&] {
-        auto* list = find<ImageListView>("pictureList");
+        auto* list = find<PictureListView>("pictureList");
         list->setCurrentIndex(list->model()->index(0, 0));
         m_window->previewEntry();
     });
@@ -579,7 +579,7 @@ TEST_F(ItemPageWindowTest, previewDuringTheWait_leavesTheParseBehind)
 
     EXPECT_EQ(m_pane->Calls().back(), RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/a/1.jpg")));
     EXPECT_EQ(CodeArea(), "kept");
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
 }
 
 TEST_F(ItemPageWindowTest, closeWhileThePageHasNotAnsweredARead_closesAtOnce_andTheParseChangesNothing)
@@ -593,7 +593,7 @@ TEST_F(ItemPageWindowTest, closeWhileThePageHasNotAnsweredARead_closesAtOnce_and
     EXPECT_TRUE(m_window->close());
 
     EXPECT_FALSE(m_window->isVisible());
-    EXPECT_EQ(m_window->parseController().state(), ParseController::State::Idle);
+    EXPECT_EQ(Parser().state(), ParseController::State::Idle);
     EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));
     EXPECT_EQ(CodeArea(), "kept");
     EXPECT_TRUE(ShownBoxes().empty());
@@ -604,7 +604,7 @@ TEST_F(ItemPageWindowTest, windowDeletedDuringTheWait_goesWithItsParse)
     m_pane->SetPage(PicturePage);
     m_pane->SetBusyQuestions(std::numeric_limits<int>::max());
     click("parseButton");
-    ASSERT_NE(m_window->parseController().state(), ParseController::State::Idle);
+    ASSERT_NE(Parser().state(), ParseController::State::Idle);
     QPointer<QObject> capture = m_window->findChild<ItemPageCapture*>();
     ASSERT_TRUE(capture);
 
@@ -623,7 +623,7 @@ struct CommandInTheWait {
     const char* name;
     std::function<void(CommandInTheWaitTest&)> command;
     // The pictures after both; empty: the lists as the command left them.
-    std::vector<std::string> images;
+    std::vector<std::string> pictures;
 };
 
 const QString ThirdPicturePage =
@@ -651,15 +651,15 @@ TEST_P(CommandInTheWaitTest, runsInsideTheWait_andALeftParseChangesNothing)
     // A first parse fills both lists.
     m_pane->SetPage(PicturePage);
     Parse();
-    ASSERT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    ASSERT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
     m_pane->SetPage(OtherPicturePage);
     std::string codeAfterCommand;
-    std::vector<std::string> imagesAfterCommand;
+    std::vector<std::string> picturesAfterCommand;
     bool ran = false;
     DuringTheWait([&] {
         GetParam().command(*this);
         codeAfterCommand = CodeArea();
-        imagesAfterCommand = ImageEntries();
+        picturesAfterCommand = PictureEntries();
         ran = true;
     });
 
@@ -667,10 +667,10 @@ TEST_P(CommandInTheWaitTest, runsInsideTheWait_andALeftParseChangesNothing)
 
     ASSERT_TRUE(ran);
     EXPECT_EQ(CodeArea(), codeAfterCommand);
-    EXPECT_EQ(ImageEntries(), GetParam().images.empty() ? imagesAfterCommand : GetParam().images);
+    EXPECT_EQ(PictureEntries(), GetParam().pictures.empty() ? picturesAfterCommand : GetParam().pictures);
     std::string sourceText;
-    for (const std::string& image : ImageEntries())
-        sourceText += image + "\r\n";
+    for (const std::string& picture : PictureEntries())
+        sourceText += picture + "\r\n";
     EXPECT_EQ(SourceList(), sourceText);
     EXPECT_TRUE(ShownBoxes().empty());
     EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));

@@ -2,7 +2,7 @@
 // pages served from 127.0.0.1. All cases run in one process, so the engine starts once.
 #include "WindowTest.h"
 
-#include "ImageListView.h"
+#include "PictureListView.h"
 #include "ParseController.h"
 #include "ProgressBar.h"
 #include "TestHttpServer.h"
@@ -61,8 +61,9 @@ protected:
     {
         WindowTest::SetUp();
         m_enginePane = new WebEnginePane;
-        CreateOn(m_enginePane);
-        m_window->setCaptureSettings(TestLimits);
+        WindowEnvironment environment = TestEnvironment();
+        environment.captureLimits = TestLimits;
+        CreateOn(m_enginePane, environment);
         Start();
         click("itemPageModeButton");
     }
@@ -72,7 +73,7 @@ protected:
         CaptureSettings limits = TestLimits;
         limits.pageLimit = page;
         limits.descriptionLimit = description;
-        m_window->setCaptureSettings(limits);
+        SetCaptureLimits(limits);
     }
 
     // The code area gets a known text first, so the progress bar's maximum is known.
@@ -192,7 +193,7 @@ TEST_F(ItemPageEngineTest, servedItemPages_giveTheirDescriptionAndItsPictures)
         Parse(path);
 
         EXPECT_EQ(CodeArea(), item.codeArea);
-        EXPECT_EQ(ImageEntries(), item.pictures);
+        EXPECT_EQ(PictureEntries(), item.pictures);
         if (item.errorBox) {
             ASSERT_EQ(ShownBoxes().size(), 1u);
             EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
@@ -233,7 +234,7 @@ TEST_F(ItemPageEngineTest, parseAgainWhileASlowPageLoads_bothEndWithThePageOfThe
     ASSERT_TRUE(codeAreaOfTheSecond.has_value());
     EXPECT_EQ(*codeAreaOfTheSecond, quickDescription);
     EXPECT_EQ(CodeArea(), quickDescription);
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/q/2.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/q/2.jpg"});
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/q/2.jpg\r\n");
     EXPECT_TRUE(ShownBoxes().empty());
 }
@@ -256,7 +257,7 @@ TEST_F(ItemPageEngineTest, modeChangeAndACustomParseWhileASlowPageLoads_theLateP
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_enginePane->Busy(); }, 10000));
 
     EXPECT_EQ(CodeArea(), customCode);
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/c/9.png"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/c/9.png"});
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/c/9.png\r\n");
     EXPECT_TRUE(ShownBoxes().empty());
 }
@@ -311,7 +312,7 @@ TEST_F(ItemPageEngineTest, descriptionFilledLate_byScriptOrOnlyOnceSeen_comesWit
         Parse(path);
 
         EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/l/1.jpg\"></div>");
-        EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/l/1.jpg"});
+        EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/l/1.jpg"});
     }
     EXPECT_TRUE(ShownBoxes().empty());
 }
@@ -331,7 +332,7 @@ TEST_F(ItemPageEngineTest, closeWhileThePageScriptHangs_closesAtOnceWithoutABox)
     box->setText(QString::fromStdString(m_server.Url("/hangs.htm")));
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_TRUE(WaitForParseState(ParseController::State::WaitingForDescription));
-    const ParseController& parse = m_window->parseController();
+    const ParseController& parse = Parser();
 
     EXPECT_TRUE(m_window->close());
 
@@ -351,7 +352,7 @@ TEST_F(ItemPageEngineTest, pageThatNeverFinishesLoading_isCapturedAsItStandsAtTh
 
     Parse("/described.htm");
 
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 
     Parse("/bare.htm");
@@ -359,7 +360,7 @@ TEST_F(ItemPageEngineTest, pageThatNeverFinishesLoading_isCapturedAsItStandsAtTh
     ExpectOneErrorBoxWith(QString::fromUtf8(PageTooSlowUtf8.data()) +
                           QString::fromStdString(m_server.Url("/bare.htm")));
     EXPECT_EQ(CodeArea(), "12345");
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
     m_server.Release("/never.jpg");
 }
 
@@ -372,7 +373,7 @@ TEST_F(ItemPageEngineTest, pageThatAlertsWithoutEnd_showsNoBoxAndIsCaptured)
 
     Parse("/alerts.htm");
 
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
@@ -384,7 +385,7 @@ TEST_F(ItemPageEngineTest, pageThatOpensWindowsWithoutEnd_isCaptured)
 
     Parse("/windows.htm");
 
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/w/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/w/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
@@ -416,7 +417,7 @@ TEST_F(ItemPageEngineTest, addressWithoutScheme_opensAsHttp)
 
     ParseAddress(QStringLiteral("  127.0.0.1:%1/item.htm ").arg(m_server.Port()));
 
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/h/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/h/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
@@ -443,7 +444,7 @@ TEST_F(ItemPageEngineTest, engineCrashAddresses_asItemAddressOrListEntry_openNot
     const QUrl shown = PaneAddress();
     SetSourceList("chrome://gpucrash\r\nchrome://inducebrowsercrashforrealz\r\n");
     click("confirmChangesButton");
-    auto* list = find<ImageListView>("pictureList");
+    auto* list = find<PictureListView>("pictureList");
     for (int row = 0; row < 2; ++row) {
         list->setCurrentIndex(list->model()->index(row, 0));
         m_window->previewEntry();
@@ -458,7 +459,7 @@ TEST_F(ItemPageEngineTest, engineCrashAddresses_asItemAddressOrListEntry_openNot
     EXPECT_EQ(PaneAddress(), shown);
     m_boxes.ForgetAnswered();
     Parse("/item.htm");
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/g/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/g/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
@@ -479,7 +480,7 @@ TEST_F(ItemPageEngineTest, rendererKilledDuringTheWait_endsTheParseWithAnErrorBo
     m_server.Release("/never.jpg");
     m_boxes.ForgetAnswered();
     Parse("/item.htm");
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/r/1.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/r/1.jpg"});
     EXPECT_TRUE(ShownBoxes().empty());
 }
 

@@ -23,15 +23,15 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
+        m_desktop.RecordOpenedFolders();
         CreateAndStart();
-        m_window->desktop().RecordOpenedFolders();
     }
 
     // A download of a list without pictures: the day's folder is made, nothing is fetched.
     void DownloadInto(const QString& base)
     {
         SetSourceList("no picture\r\n");
-        m_window->desktop().SetNextFolder(base);
+        m_desktop.SetNextFolder(base);
         download();
     }
 
@@ -43,7 +43,7 @@ TEST_F(MainMenuTest, openDownloadFolder_isOffUntilADownloadAndThenOpensItsFolder
     auto* open = find<QAction>("openDownloadFolder");
     EXPECT_FALSE(open->isEnabled());
     open->trigger();
-    EXPECT_TRUE(m_window->desktop().OpenedFolders().empty());
+    EXPECT_TRUE(m_desktop.OpenedFolders().empty());
 
     // A cancelled picker makes no folder, so there is still none to open.
     DownloadInto(QString());
@@ -53,18 +53,18 @@ TEST_F(MainMenuTest, openDownloadFolder_isOffUntilADownloadAndThenOpensItsFolder
     const QString dayFolder = QFile::decodeName((m_base.Path() / "KtImg20260921").c_str());
     ASSERT_TRUE(std::filesystem::is_directory(m_base.Path() / "KtImg20260921"));
     EXPECT_TRUE(open->isEnabled());
-    const std::size_t openedByDownload = m_window->desktop().OpenedFolders().size();
+    const std::size_t openedByDownload = m_desktop.OpenedFolders().size();
 
     open->trigger();
 
-    ASSERT_EQ(m_window->desktop().OpenedFolders().size(), openedByDownload + 1);
-    EXPECT_EQ(m_window->desktop().OpenedFolders().back(), dayFolder);
+    ASSERT_EQ(m_desktop.OpenedFolders().size(), openedByDownload + 1);
+    EXPECT_EQ(m_desktop.OpenedFolders().back(), dayFolder);
 }
 
 TEST_F(MainMenuTest, openDownloadFolderWithoutAFileBrowser_saysSoNamingTheFolderWithoutAFullStop)
 {
     DownloadInto(QFile::decodeName(m_base.Path().c_str()));
-    m_window->desktop().RecordOpenedFolders(false);
+    m_desktop.RecordOpenedFolders(false);
     m_boxes.ForgetAnswered();
 
     find<QAction>("openDownloadFolder")->trigger();

@@ -60,7 +60,7 @@ TEST_P(ModeTest, choosingTheMode_setsFilterTextBoxAndReloadsButKeepsTheLists)
     EXPECT_EQ(!find<QLineEdit>("itemAddressBox")->isHidden(), mode.itemBoxShown);
     EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Reload()});
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/a.jpg\r\n");
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/a.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a.jpg"});
 }
 
 TEST_P(ModeTest, checkingTheModeThatIsOn_changesNothing)
@@ -102,11 +102,11 @@ TEST_P(ModeTest, settingTheModeFromTheProgram_checksItsButtonAndDoesWhatItsClick
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ModeTest,
-    ::testing::Values(ModeCase{"customModeButton", ExtractionMode::Custom, "/" + std::string(ImageHost), false},
+    ::testing::Values(ModeCase{"customModeButton", ExtractionMode::Custom, "/" + std::string(PictureHost), false},
                       ModeCase{"homePageModeButton", ExtractionMode::HomePage, "/" + std::string(DecorationHost),
                                false},
                       ModeCase{"mainPictureModeButton", ExtractionMode::MainPicture, "/gd", false},
-                      ModeCase{"itemPageModeButton", ExtractionMode::ItemPage, "/" + std::string(ImageHost), true}));
+                      ModeCase{"itemPageModeButton", ExtractionMode::ItemPage, "/" + std::string(PictureHost), true}));
 
 using ModeChangeTest = WindowTest;
 

@@ -1,6 +1,6 @@
 #include "WindowTest.h"
 
-#include "ImageListView.h"
+#include "PictureListView.h"
 #include "ProgressBar.h"
 
 #include <QTabWidget>
@@ -39,12 +39,12 @@ TEST_F(ParseCommandTest, descriptionFragment_fillsBothListsWithThePicturesOfTheH
     const std::vector<std::string> expected{"http://img.alicdn.com/imgextra/i1/1/TB1a.jpg",
                                             "http://img.alicdn.com/imgextra/i2/2/TB2b.png", "http:/",
                                             "http://img.alicdn.com/imgextra/i3/3/TB4d.gif"};
-    EXPECT_EQ(ImageEntries(), expected);
+    EXPECT_EQ(PictureEntries(), expected);
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/imgextra/i1/1/TB1a.jpg\r\n"
                             "http://img.alicdn.com/imgextra/i2/2/TB2b.png\r\n"
                             "http:/\r\n"
                             "http://img.alicdn.com/imgextra/i3/3/TB4d.gif\r\n");
-    EXPECT_EQ(find<ImageListView>("pictureList")->SelectedRow(), -1);
+    EXPECT_EQ(find<PictureListView>("pictureList")->SelectedRow(), -1);
     EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Reload()});
     EXPECT_TRUE(ShownBoxes().empty());
     EXPECT_EQ(CodeArea(), DescriptionFragment);
@@ -61,7 +61,7 @@ TEST_F(ParseCommandTest, parseThenRemoveNonPicturesThenConfirm_leavesTheThreePic
     const std::vector<std::string> expected{"http://img.alicdn.com/imgextra/i1/1/TB1a.jpg",
                                             "http://img.alicdn.com/imgextra/i2/2/TB2b.png",
                                             "http://img.alicdn.com/imgextra/i3/3/TB4d.gif"};
-    EXPECT_EQ(ImageEntries(), expected);
+    EXPECT_EQ(PictureEntries(), expected);
     EXPECT_EQ(find<QTabWidget>("listTabs")->currentWidget(), find<QWidget>("pictureListTab"));
 }
 
@@ -74,7 +74,7 @@ TEST_F(ParseCommandTest, emptyCodeArea_emptiesBothListsAndShowsTheNotice)
 
     click("parseButton");
 
-    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_TRUE(PictureEntries().empty());
     EXPECT_EQ(SourceList(), "");
     EXPECT_EQ(find<ProgressBar>("progressBar")->value(), 0);
     ASSERT_EQ(ShownBoxes().size(), 1u);
@@ -92,7 +92,7 @@ TEST_F(ParseCommandTest, codeWithoutDoubleSlash_emptiesBothListsWithoutANotice)
 
         click("parseButton");
 
-        EXPECT_TRUE(ImageEntries().empty()) << code;
+        EXPECT_TRUE(PictureEntries().empty()) << code;
         EXPECT_EQ(SourceList(), "") << code;
     }
     EXPECT_TRUE(ShownBoxes().empty());
@@ -102,7 +102,7 @@ TEST_F(ParseCommandTest, instructionLinesOfTheMode_giveEmptyListsWithoutANotice)
 {
     click("parseButton");
 
-    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_TRUE(PictureEntries().empty());
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
@@ -118,7 +118,7 @@ TEST_F(ParseCommandTest, failingReload_endsTheCommandAfterTheStepsBeforeIt_andKe
 
     // The progress reset stays done; both lists stay as they were, so they still agree.
     EXPECT_EQ(find<ProgressBar>("progressBar")->value(), 0);
-    EXPECT_EQ(ImageEntries(), std::vector<std::string>{"http://img.alicdn.com/old.jpg"});
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/old.jpg"});
     EXPECT_EQ(SourceList(), "http://img.alicdn.com/old.jpg\r\n");
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Reload refused."));
@@ -129,12 +129,12 @@ TEST_F(ParseCommandTest, secondRunOnTheSameCode_givesTheSameLists)
 {
     SetCodeArea(DescriptionFragment);
     click("parseButton");
-    const std::vector<std::string> first = ImageEntries();
+    const std::vector<std::string> first = PictureEntries();
     const std::string source = SourceList();
 
     click("parseButton");
 
-    EXPECT_EQ(ImageEntries(), first);
+    EXPECT_EQ(PictureEntries(), first);
     EXPECT_EQ(SourceList(), source);
 }
 

@@ -1,8 +1,8 @@
 #include "WindowTest.h"
 
 #include "CodeAreaEdit.h"
-#include "ImageEntryDelegate.h"
-#include "ImageListView.h"
+#include "PictureEntryDelegate.h"
+#include "PictureListView.h"
 #include "PageAddresses.h"
 #include "capture/PageAddress.h"
 
@@ -31,17 +31,17 @@ protected:
         CreateAndStart();
     }
 
-    ImageListView* FillList(std::string_view lines)
+    PictureListView* FillList(std::string_view lines)
     {
         SetSourceList(lines);
         click("confirmChangesButton");
         m_pane->ForgetCalls();
-        auto* list = find<ImageListView>("pictureList");
+        auto* list = find<PictureListView>("pictureList");
         list->setFocus();
         return list;
     }
 
-    void ClickRow(ImageListView* list, int row)
+    void ClickRow(PictureListView* list, int row)
     {
         const QRect place = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(PreviewTest, clickingAnEntryAndMovingWithTheArrowKeys_previewsEachEntry)
 {
-    ImageListView* list = FillList("http://img.alicdn.com/a.jpg\r\nimg.alicdn.com/b.png\r\n");
+    PictureListView* list = FillList("http://img.alicdn.com/a.jpg\r\nimg.alicdn.com/b.png\r\n");
 
     ClickRow(list, 0);
     QTest::keyClick(list, Qt::Key_Down);
@@ -60,7 +60,7 @@ TEST_F(PreviewTest, clickingAnEntryAndMovingWithTheArrowKeys_previewsEachEntry)
         RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/b.png"))};
     EXPECT_EQ(m_pane->Calls(), expected);
     EXPECT_EQ(list->SelectedRow(), 1);
-    EXPECT_EQ(ImageEntries().size(), 2u);
+    EXPECT_EQ(PictureEntries().size(), 2u);
 }
 
 TEST_F(PreviewTest, noSelectedEntry_previewsNothing)
@@ -74,8 +74,8 @@ TEST_F(PreviewTest, noSelectedEntry_previewsNothing)
 
 TEST_F(PreviewTest, entriesOtherThanWebPages_areNotOpenedButTheOthersAre)
 {
-    ImageListView* list = FillList("  JavaScript:alert(1)\r\nchrome://gpucrash\r\nfile:///etc/passwd\r\n"
-                                   "http://img.alicdn.com/javascript:a.jpg\r\n");
+    PictureListView* list = FillList("  JavaScript:alert(1)\r\nchrome://gpucrash\r\nfile:///etc/passwd\r\n"
+                                     "http://img.alicdn.com/javascript:a.jpg\r\n");
 
     for (int row = 0; row < 4; ++row)
         ClickRow(list, row);
@@ -120,7 +120,7 @@ TEST(WebPageAddressTest, onlyHttpAndHttps_areOpened_andAnAddressWithoutSchemeGet
 
 TEST_F(PreviewTest, entries_areDrawnInFullWidthRowsOf20PixelsWithoutSidewaysScrolling)
 {
-    ImageListView* list = FillList("http://img.alicdn.com/" + std::string(400, 'x') + ".jpg\r\n&&&&&&&&\r\n");
+    PictureListView* list = FillList("http://img.alicdn.com/" + std::string(400, 'x') + ".jpg\r\n&&&&&&&&\r\n");
     list->resize(300, 200);
     list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
     // Without the focus frame every pixel of the row shows its fill or its text.
@@ -128,7 +128,7 @@ TEST_F(PreviewTest, entries_areDrawnInFullWidthRowsOf20PixelsWithoutSidewaysScro
     QApplication::processEvents();
 
     const QRect first = list->visualRect(list->model()->index(0, 0));
-    EXPECT_EQ(first.height(), ImageEntryDelegate::RowHeight);
+    EXPECT_EQ(first.height(), PictureEntryDelegate::RowHeight);
     EXPECT_EQ(first.width(), list->viewport()->width());
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
 
@@ -144,13 +144,13 @@ TEST_F(PreviewTest, entries_areDrawnInFullWidthRowsOf20PixelsWithoutSidewaysScro
         for (int x = 0; x < image.width(); ++x) {
             if (QColor(image.pixel(x, y)) == background)
                 continue;
-            if (x < ImageEntryDelegate::TextIndent && y == middle)
+            if (x < PictureEntryDelegate::TextIndent && y == middle)
                 ADD_FAILURE() << "ink in the margin at " << x;
             rightmost = std::max(rightmost, x);
         }
     }
     const int eightAmpersands = QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("&&&&&&&&"));
-    EXPECT_GT(rightmost, ImageEntryDelegate::TextIndent + eightAmpersands * 3 / 4);
+    EXPECT_GT(rightmost, PictureEntryDelegate::TextIndent + eightAmpersands * 3 / 4);
 }
 
 class MenuTest : public PreviewTest {};

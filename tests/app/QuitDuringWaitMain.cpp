@@ -1,5 +1,6 @@
 // Closes the main window while a parse in the item-page mode waits for a page that
 // never loads. The program has to end by itself; it reports what it got to.
+#include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "MainWindow.h"
 #include "capture/BrowserPane.h"
@@ -44,7 +45,8 @@ int main(int argc, char* argv[])
     pixtrawl::MessageBoxSeam boxes;
     boxes.SetStandingAnswer(QMessageBox::Ok);
     auto* pane = new StalledPane;
-    pixtrawl::MainWindow window(pane, boxes);
+    pixtrawl::DesktopSeam desktop;
+    pixtrawl::MainWindow window(pane, boxes, desktop);
     window.show();
     QTimer::singleShot(0, &window, [&window, pane] {
         window.findChild<QAbstractButton*>(QStringLiteral("itemPageModeButton"))->click();

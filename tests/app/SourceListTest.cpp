@@ -132,13 +132,13 @@ TEST_F(SourceListTest, confirmChanges_copiesTheLinesAsReadAndShowsThePictureList
 
     const std::vector<std::string> expected{"http://img.alicdn.com/a.jpg", "hand edited", "",
                                             "http://img.alicdn.com/b.jpg"};
-    EXPECT_EQ(ImageEntries(), expected);
+    EXPECT_EQ(PictureEntries(), expected);
     EXPECT_EQ(find<QTabWidget>("listTabs")->currentWidget(), find<QWidget>("pictureListTab"));
 
     SetSourceList("");
     find<QTabWidget>("listTabs")->setCurrentIndex(1);
     click("confirmChangesButton");
-    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_TRUE(PictureEntries().empty());
     EXPECT_EQ(find<QTabWidget>("listTabs")->currentWidget(), find<QWidget>("pictureListTab"));
 }
 

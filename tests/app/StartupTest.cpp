@@ -37,7 +37,7 @@ TEST_F(StartupTest, rightAfterStart_theWindowStandsInTheCustomModeWithEmptyLists
     EXPECT_TRUE(find<QRadioButton>("customModeButton")->isChecked());
     EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
     EXPECT_TRUE(find<QLineEdit>("itemAddressBox")->isHidden());
-    EXPECT_EQ(HostFilter(), "/" + std::string(ImageHost));
+    EXPECT_EQ(HostFilter(), "/" + std::string(PictureHost));
     auto* tabs = find<QTabWidget>("listTabs");
     EXPECT_EQ(tabs->currentWidget(), find<QWidget>("sourceListTab"));
     auto* progress = find<ProgressBar>("progressBar");
@@ -47,7 +47,7 @@ TEST_F(StartupTest, rightAfterStart_theWindowStandsInTheCustomModeWithEmptyLists
     EXPECT_EQ(progress->text(), ""); // no count before any download
     EXPECT_TRUE(find<QWidget>("downloadButton")->isEnabled());
     EXPECT_TRUE(find<QWidget>("sourceList")->isEnabled());
-    EXPECT_TRUE(ImageEntries().empty());
+    EXPECT_TRUE(PictureEntries().empty());
     EXPECT_EQ(SourceList(), "");
     EXPECT_TRUE(ShownBoxes().empty());
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Pixtrawl V3.0"));
@@ -138,7 +138,7 @@ TEST_F(StartupTest, failingReloadOfTheCustomMode_endsTheStartModeStepWithOneErro
     EXPECT_TRUE(find<QRadioButton>("customModeButton")->isChecked());
     // The mode's steps before the reload stay done.
     EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
-    EXPECT_EQ(HostFilter(), "/" + std::string(ImageHost));
+    EXPECT_EQ(HostFilter(), "/" + std::string(PictureHost));
 }
 
 struct StampCase {

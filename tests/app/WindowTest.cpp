@@ -2,8 +2,8 @@
 
 #include "CodeAreaEdit.h"
 #include "DownloadController.h"
-#include "ImageListModel.h"
-#include "ImageListView.h"
+#include "PictureListModel.h"
+#include "PictureListView.h"
 #include "ParseController.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
@@ -17,7 +17,8 @@ namespace pixtrawl::test {
 
 WindowEnvironment WindowTest::TestEnvironment()
 {
-    return {QStringLiteral("yyyy/M/d"), QDate(2026, 9, 21), QStringLiteral("/srv/pictures")};
+    return {QStringLiteral("yyyy/M/d"), QDate(2026, 9, 21), QStringLiteral("/srv/pictures"), DownloadSettings(),
+            CaptureSettings()};
 }
 
 void WindowTest::SetUp()
@@ -34,12 +35,12 @@ void WindowTest::Create(WindowEnvironment environment)
 {
     if (!m_pane)
         CreatePane();
-    m_window = std::make_unique<MainWindow>(m_pane, m_boxes, std::move(environment));
+    m_window = std::make_unique<MainWindow>(m_pane, m_boxes, m_desktop, std::move(environment));
 }
 
-void WindowTest::CreateOn(BrowserPane* pane)
+void WindowTest::CreateOn(BrowserPane* pane, WindowEnvironment environment)
 {
-    m_window = std::make_unique<MainWindow>(pane, m_boxes, TestEnvironment());
+    m_window = std::make_unique<MainWindow>(pane, m_boxes, m_desktop, std::move(environment));
 }
 
 void WindowTest::Start() { m_window->show(); }
@@ -55,9 +56,9 @@ void WindowTest::SetSourceList(std::string_view bytes)
     find<SourceListEdit>("sourceList")->SetBytes(std::string(bytes));
 }
 
-std::vector<std::string> WindowTest::ImageEntries() const
+std::vector<std::string> WindowTest::PictureEntries() const
 {
-    const auto* model = dynamic_cast<const ImageListModel*>(find<ImageListView>("pictureList")->model());
+    const auto* model = dynamic_cast<const PictureListModel*>(find<PictureListView>("pictureList")->model());
     return model ? model->List().Entries() : std::vector<std::string>();
 }
 
@@ -75,13 +76,27 @@ void WindowTest::download()
     ASSERT_TRUE(QTest::qWaitFor([downloads] { return !downloads->busy(); }, 30'000));
 }
 
+ParseController& WindowTest::Parser() const
+{
+    auto* parse = m_window->findChild<ParseController*>(QStringLiteral("parse"));
+    EXPECT_NE(parse, nullptr);
+    return *parse;
+}
+
+QString WindowTest::LastDownloadFolder() const
+{
+    const auto* downloads = m_window->findChild<DownloadController*>(QStringLiteral("downloads"));
+    EXPECT_NE(downloads, nullptr);
+    return downloads ? downloads->lastFolder() : QString();
+}
+
 void WindowTest::WaitForParse() { EXPECT_TRUE(WaitForParseState(ParseController::State::Idle)); }
 
 bool WindowTest::WaitForParseState(ParseController::State state)
 {
     // The browser engine works in the window's event loop: the wait runs that loop
     // without a pause until the state changes. Longer than any limit of the tests.
-    const ParseController& parse = m_window->parseController();
+    const ParseController& parse = Parser();
     QSignalSpy changes(&parse, &ParseController::stateChanged);
     const QDeadlineTimer deadline(std::chrono::seconds(60));
     while (parse.state() != state && !deadline.hasExpired())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopSeam.h"
 #include "RecordingPane.h"
 #include "MainWindow.h"
 #include "ParseController.h"
@@ -26,7 +27,7 @@ protected:
     void CreatePane();
     void Create(WindowEnvironment environment = TestEnvironment());
     // A window on another pane than the recording one (m_pane stays null).
-    void CreateOn(BrowserPane* pane);
+    void CreateOn(BrowserPane* pane, WindowEnvironment environment = TestEnvironment());
     void Start();
     void CreateAndStart()
     {
@@ -49,19 +50,27 @@ protected:
     void SetCodeArea(std::string_view bytes);
     std::string SourceList() const;
     void SetSourceList(std::string_view bytes);
-    std::vector<std::string> ImageEntries() const;
+    std::vector<std::string> PictureEntries() const;
     std::string HostFilter() const;
     QString Panel(int panel) const;
     const std::vector<MessageBoxSeam::Box>& ShownBoxes() const { return m_boxes.Answered(); }
     void click(const char* buttonName);
     // Clicks "下载保存" and waits for the run to end, its closing boxes included.
     void download();
+    // The window's parse command, whose state the window shows.
+    ParseController& Parser() const;
+    // Limits of the item-page capture from now on (a test's own, after those it was made with).
+    void SetCaptureLimits(const CaptureSettings& limits) { Parser().setCaptureSettings(limits); }
+    // The folder that the last download used; empty before the first.
+    QString LastDownloadFolder() const;
     // Waits until the parse under way, if any, has ended.
     void WaitForParse();
     // Waits until the parse is in the state; false when it never got there.
     bool WaitForParseState(ParseController::State state);
 
     MessageBoxSeam m_boxes;
+    // Records the folders that the window opens instead of opening them.
+    DesktopSeam m_desktop;
     RecordingPane* m_pane = nullptr;
     std::unique_ptr<MainWindow> m_window;
 };

@@ -5,7 +5,7 @@
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
 #include "extract/ParsedLists.h"
-#include "extract/ImageList.h"
+#include "extract/PictureList.h"
 #include "extract/SourceSteps.h"
 #include "extract/SplitRule.h"
 
@@ -20,7 +20,7 @@ using Entries = std::vector<std::string>;
 
 namespace {
 
-const std::string Host = "/" + std::string(ImageHost);
+const std::string Host = "/" + std::string(PictureHost);
 
 struct ParseOutcome {
     Entries entries;
@@ -30,9 +30,9 @@ struct ParseOutcome {
 
 // The parse command as the window runs it, into both lists.
 void RunParse(std::string_view code, const ParseSettings& settings, const CodePage& codePage, LineList& source,
-              ImageList& images)
+              PictureList& pictures)
 {
-    ParsedLists lists(source, images);
+    ParsedLists lists(source, pictures);
     RunSourceSteps(code, settings, codePage, lists);
 }
 
@@ -40,9 +40,9 @@ ParseOutcome Parse(std::string_view code, const std::string& hostFilter = Host,
                    const CodePage& codePage = CodePage::Utf8())
 {
     LineList source;
-    ImageList images;
-    RunParse(code, ParseSettings{hostFilter, std::string(ImageHost)}, codePage, source, images);
-    return {images.Entries(), source.WholeText(), EndMessageDue(code)};
+    PictureList pictures;
+    RunParse(code, ParseSettings{hostFilter, std::string(PictureHost)}, codePage, source, pictures);
+    return {pictures.Entries(), source.WholeText(), EndMessageDue(code)};
 }
 
 std::string Img(std::string_view src) { return "<img src=\"" + std::string(src) + "\">"; }
@@ -180,14 +180,14 @@ TEST(ParsePipeline, rerunOnTheSameCodeGivesTheSameResult)
 {
     const std::string code = Img("//img.alicdn.com/a.jpg") + Img("//x.com/b.png") + Img("//img.alicdn.com/c.gif");
     LineList source;
-    ImageList images;
-    const ParseSettings settings{Host, std::string(ImageHost)};
-    RunParse(code, settings, CodePage::Utf8(), source, images);
-    const Entries first = images.Entries();
-    images.ClearEntries();
+    PictureList pictures;
+    const ParseSettings settings{Host, std::string(PictureHost)};
+    RunParse(code, settings, CodePage::Utf8(), source, pictures);
+    const Entries first = pictures.Entries();
+    pictures.ClearEntries();
     source.SetWholeText("hand edited\r\n");
-    RunParse(code, settings, CodePage::Utf8(), source, images);
-    EXPECT_EQ(images.Entries(), first);
+    RunParse(code, settings, CodePage::Utf8(), source, pictures);
+    EXPECT_EQ(pictures.Entries(), first);
 }
 
 // The parse result built in one walk against the same steps run one after another on
@@ -222,18 +222,18 @@ TEST(ParsePipeline, oneWalkGivesWhatTheStepsGiveOneByOne)
     const std::vector<std::string> filters = {Host, "/gd", "", "g/im", ".jpg", "\xB0", "a\rb"};
     for (const CodePage& codePage : {CodePage::Utf8(), CodePage::ForName("GBK")}) {
         for (const std::string& filter : filters) {
-            const ParseSettings settings{filter, std::string(ImageHost)};
+            const ParseSettings settings{filter, std::string(PictureHost)};
             for (const std::string& code : codes) {
                 LineList walked("left over\r\n");
-                ImageList images;
-                RunParse(code, settings, codePage, walked, images);
+                PictureList pictures;
+                RunParse(code, settings, codePage, walked, pictures);
 
                 LineList stepped;
                 stepped.SetWholeText(ScanAddresses(code));
                 SplitAll(stepped, filter, codePage);
                 PrefixPass(stepped);
                 stepped.DeleteLine(stepped.LineCount() - 1);
-                PlaceholderPass(stepped, settings.imageHost);
+                PlaceholderPass(stepped, settings.pictureHost);
                 HostPass(stepped, filter);
                 PathPass(stepped, filter);
                 EXPECT_EQ(walked.WholeText(), stepped.WholeText())
@@ -262,14 +262,14 @@ TEST(Passes, prefixPassPutsThePrefixWhereItIsMissing)
     EXPECT_FALSE(PrefixPass(source)); // a second press changes nothing
 }
 
-TEST(CopyToImageList, replacesEntriesAtTheirIndexAndAppendsTheRest)
+TEST(CopyToPictureList, replacesEntriesAtTheirIndexAndAppendsTheRest)
 {
-    ImageList images;
-    images.AppendEntries({"old0", "old1", "old2", "old3"});
-    CopyToImageList(LineList("n0\r\nn1\r\n"), images);
-    EXPECT_EQ(images.Entries(), (Entries{"n0", "n1", "old2", "old3"}));
-    images.ClearEntries();
-    CopyToImageList(LineList("a\nb\r" + std::string(5000, 'x')), images);
-    ASSERT_EQ(images.Entries().size(), 3u);
-    EXPECT_EQ(images.Entries()[2].size(), 4096u);
+    PictureList pictures;
+    pictures.AppendEntries({"old0", "old1", "old2", "old3"});
+    CopyToPictureList(LineList("n0\r\nn1\r\n"), pictures);
+    EXPECT_EQ(pictures.Entries(), (Entries{"n0", "n1", "old2", "old3"}));
+    pictures.ClearEntries();
+    CopyToPictureList(LineList("a\nb\r" + std::string(5000, 'x')), pictures);
+    ASSERT_EQ(pictures.Entries().size(), 3u);
+    EXPECT_EQ(pictures.Entries()[2].size(), 4096u);
 }

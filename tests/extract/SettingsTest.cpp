@@ -11,10 +11,10 @@ using namespace pixtrawl;
 
 TEST(ExtractionMode, modesSetTheirHostFilters)
 {
-    EXPECT_EQ(HostFilterFor(ExtractionMode::Custom, ImageHost, DecorationHost), "/img.alicdn.com");
-    EXPECT_EQ(HostFilterFor(ExtractionMode::ItemPage, ImageHost, DecorationHost), "/img.alicdn.com");
-    EXPECT_EQ(HostFilterFor(ExtractionMode::HomePage, ImageHost, DecorationHost), "/gdp.alicdn.com");
-    EXPECT_EQ(HostFilterFor(ExtractionMode::MainPicture, ImageHost, DecorationHost), "/gd");
+    EXPECT_EQ(HostFilterFor(ExtractionMode::Custom, PictureHost, DecorationHost), "/img.alicdn.com");
+    EXPECT_EQ(HostFilterFor(ExtractionMode::ItemPage, PictureHost, DecorationHost), "/img.alicdn.com");
+    EXPECT_EQ(HostFilterFor(ExtractionMode::HomePage, PictureHost, DecorationHost), "/gdp.alicdn.com");
+    EXPECT_EQ(HostFilterFor(ExtractionMode::MainPicture, PictureHost, DecorationHost), "/gd");
     EXPECT_EQ(HostFilterFor(ExtractionMode::MainPicture, "a.example", "b.example"), "/gd");
     EXPECT_EQ(HostFilterFor(ExtractionMode::Custom, "a.example", "b.example"), "/a.example");
     EXPECT_EQ(InstructionLinesFor(ExtractionMode::Custom).size(), 5u);

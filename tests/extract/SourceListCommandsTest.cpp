@@ -2,7 +2,7 @@
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
 #include "extract/SourceListCommands.h"
-#include "extract/ImageList.h"
+#include "extract/PictureList.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +82,10 @@ TEST(RemoveNonPictures, keepsEveryPictureLineButCutsOverlongOnes)
 
 TEST(ConfirmChanges, refillsThePictureListWithTheLinesAsRead)
 {
-    ImageList images;
-    images.AppendEntries({"stale0", "stale1", "stale2"});
-    ConfirmChanges(LineList("a\nb\n"), images);
-    EXPECT_EQ(images.Entries(), (std::vector<std::string>{"a", "b"}));
-    ConfirmChanges(LineList(""), images);
-    EXPECT_TRUE(images.Entries().empty());
+    PictureList pictures;
+    pictures.AppendEntries({"stale0", "stale1", "stale2"});
+    ConfirmChanges(LineList("a\nb\n"), pictures);
+    EXPECT_EQ(pictures.Entries(), (std::vector<std::string>{"a", "b"}));
+    ConfirmChanges(LineList(""), pictures);
+    EXPECT_TRUE(pictures.Entries().empty());
 }

@@ -2,7 +2,7 @@
 // and whatever the sink takes, the same list comes out.
 #include "extract/BuildSettings.h"
 #include "extract/CodePage.h"
-#include "extract/ImageList.h"
+#include "extract/PictureList.h"
 #include "extract/LineList.h"
 #include "extract/ParsedLists.h"
 #include "extract/SourceListSink.h"
@@ -17,7 +17,7 @@ using namespace pixtrawl;
 
 namespace {
 
-const std::string Host = "/" + std::string(ImageHost);
+const std::string Host = "/" + std::string(PictureHost);
 
 // The lines as the command line prints them: with their ends, or as read behind LF.
 class PrintedText final : public SourceListSink {
@@ -59,13 +59,13 @@ TEST(RunSourceSteps, givesEveryKindOfSinkTheSameList)
             SourceSteps steps;
         };
         const std::vector<Case> cases = {
-            {"parse", code, ParseSettings{filter, std::string(ImageHost)}},
+            {"parse", code, ParseSettings{filter, std::string(PictureHost)}},
             {"fix, prefix, purge", list, CleanupSteps{{fix, prefix, purge}, filter}},
             {"purge, fix", list, CleanupSteps{{purge, fix}, filter}},
         };
         for (const Case& c : cases) {
             LineList kept("left over\r\n");
-            ImageList pictures;
+            PictureList pictures;
             ParsedLists lists(kept, pictures);
             RunSourceSteps(c.text, c.steps, CodePage::Utf8(), lists);
             PrintedText withEnds(true);
@@ -95,9 +95,9 @@ TEST(ParsedLists, anEmptyParseStillReplacesTheOldSourceList)
 {
     LineList source("old line\r\n");
     const std::uint64_t read = source.Revision();
-    ImageList pictures;
+    PictureList pictures;
     ParsedLists lists(source, pictures);
-    RunSourceSteps(std::string_view(), ParseSettings{Host, std::string(ImageHost)}, CodePage::Utf8(), lists);
+    RunSourceSteps(std::string_view(), ParseSettings{Host, std::string(PictureHost)}, CodePage::Utf8(), lists);
     EXPECT_EQ(source.WholeText(), "");
     EXPECT_NE(source.Revision(), read);
 }

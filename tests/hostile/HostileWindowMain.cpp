@@ -3,13 +3,14 @@
 // prints the picture list one entry a line, then checks that the window still
 // parses a small page. For bench/hostile_input.sh, which measures its time and peak
 // memory.
+#include "DesktopSeam.h"
 #include "MessageBoxSeam.h"
 #include "RecordingPane.h"
 #include "MainWindow.h"
 
 #include "QtText.h"
-#include "ImageListModel.h"
-#include "ImageListView.h"
+#include "PictureListModel.h"
+#include "PictureListView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,7 +43,8 @@ std::vector<std::string> Parse(MainWindow& window, const std::string& page, Timi
     timing.paste = static_cast<double>(timer.restart()) / 1000;
     window.findChild<QAbstractButton*>("parseButton")->click();
     timing.parse = static_cast<double>(timer.elapsed()) / 1000;
-    const auto* model = dynamic_cast<const ImageListModel*>(window.findChild<ImageListView*>("pictureList")->model());
+    const auto* model =
+        dynamic_cast<const PictureListModel*>(window.findChild<PictureListView*>("pictureList")->model());
     return model ? model->List().Entries() : std::vector<std::string>();
 }
 
@@ -62,7 +64,8 @@ int main(int argc, char* argv[])
 
     MessageBoxSeam boxes;
     boxes.SetStandingAnswer(QMessageBox::Ok);
-    MainWindow window(new test::RecordingPane, boxes);
+    DesktopSeam desktop;
+    MainWindow window(new test::RecordingPane, boxes, desktop);
     window.show();
     Timing timing;
     const std::vector<std::string> entries = Parse(window, page, timing);

@@ -22,7 +22,7 @@ protected:
     {
         SetCodeArea(page);
         click("parseButton");
-        const std::vector<std::string> entries = ImageEntries();
+        const std::vector<std::string> entries = PictureEntries();
         EXPECT_EQ(LinesOf(SourceListAsLineFeeds()), entries);
         return entries;
     }
@@ -42,7 +42,7 @@ protected:
                   std::vector<std::string>{address});
         click("removeNonPicturesButton");
         click("confirmChangesButton");
-        EXPECT_EQ(ImageEntries(), std::vector<std::string>{address});
+        EXPECT_EQ(PictureEntries(), std::vector<std::string>{address});
         EXPECT_TRUE(ShownBoxes().empty()); // no error box on the way
     }
 };
@@ -72,7 +72,7 @@ TEST_F(HostileWindowTest, sourceListOfMegabytes_isKeptAsideAndItsCommandsStillWo
 
     click("removeNonPicturesButton"); // leaves only lines that hold the host filter
     click("confirmChangesButton");
-    EXPECT_EQ(ImageEntries(), kept);
+    EXPECT_EQ(PictureEntries(), kept);
     EXPECT_TRUE(ShownBoxes().empty());
 }
 

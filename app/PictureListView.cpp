@@ -1,29 +1,29 @@
-#include "ImageListView.h"
+#include "PictureListView.h"
 
-#include "ImageEntryDelegate.h"
+#include "PictureEntryDelegate.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 
 namespace pixtrawl {
 
-ImageListView::ImageListView(QWidget* parent) : QListView(parent)
+PictureListView::PictureListView(QWidget* parent) : QListView(parent)
 {
-    setItemDelegate(new ImageEntryDelegate(this));
+    setItemDelegate(new PictureEntryDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(this, &QListView::clicked, this, &ImageListView::EntryChosen);
+    connect(this, &QListView::clicked, this, &PictureListView::EntryChosen);
 }
 
-int ImageListView::SelectedRow() const
+int PictureListView::SelectedRow() const
 {
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void ImageListView::keyPressEvent(QKeyEvent* event)
+void PictureListView::keyPressEvent(QKeyEvent* event)
 {
     const int before = SelectedRow();
     QListView::keyPressEvent(event);
@@ -32,14 +32,14 @@ void ImageListView::keyPressEvent(QKeyEvent* event)
         emit EntryChosen();
 }
 
-void ImageListView::paintEvent(QPaintEvent* event)
+void PictureListView::paintEvent(QPaintEvent* event)
 {
     QListView::paintEvent(event);
     // An empty list with the focus still shows where the first row would be.
     if (hasFocus() && (!model() || model()->rowCount() == 0)) {
         QPainter painter(viewport());
-        const QRect row(0, 0, viewport()->width(), ImageEntryDelegate::RowHeight);
-        ImageEntryDelegate::DrawFocus(&painter, row, palette().color(QPalette::Base), this);
+        const QRect row(0, 0, viewport()->width(), PictureEntryDelegate::RowHeight);
+        PictureEntryDelegate::DrawFocus(&painter, row, palette().color(QPalette::Base), this);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ImageList.h"
+#include "PictureList.h"
 
 #include <stdexcept>
 
@@ -13,14 +13,14 @@ std::out_of_range OutOfBounds(std::ptrdiff_t index)
 
 } // namespace
 
-const std::string& ImageList::EntryAt(std::ptrdiff_t index) const
+const std::string& PictureList::EntryAt(std::ptrdiff_t index) const
 {
     if (index < 0 || index >= EntryCount())
         throw OutOfBounds(index);
     return m_entries[static_cast<std::size_t>(index)];
 }
 
-void ImageList::ClearEntries()
+void PictureList::ClearEntries()
 {
     if (m_listener)
         m_listener->BeforeClear();
@@ -29,7 +29,7 @@ void ImageList::ClearEntries()
         m_listener->AfterClear();
 }
 
-void ImageList::ReplaceEntry(std::ptrdiff_t index, std::string text)
+void PictureList::ReplaceEntry(std::ptrdiff_t index, std::string text)
 {
     if (index == EntryCount()) {
         std::vector<std::string> one;
@@ -44,7 +44,7 @@ void ImageList::ReplaceEntry(std::ptrdiff_t index, std::string text)
         m_listener->Replaced(static_cast<std::size_t>(index));
 }
 
-void ImageList::AppendEntries(std::vector<std::string> texts)
+void PictureList::AppendEntries(std::vector<std::string> texts)
 {
     if (texts.empty())
         return;

@@ -8,7 +8,7 @@ namespace pixtrawl {
 
 // The picture list (one address per entry) as the core fills it. The command line
 // holds it on its own; the window's list view shows it through a listener.
-class ImageList final {
+class PictureList final {
 public:
     // Told of each change, before and after, so a view can follow the list. A
     // listener that throws before a change stops that change.
@@ -22,10 +22,10 @@ public:
         virtual void Replaced(std::size_t index) = 0;
     };
 
-    ImageList() = default;
-    explicit ImageList(Listener& listener) : m_listener(&listener) {}
-    ImageList(const ImageList&) = delete;
-    ImageList& operator=(const ImageList&) = delete;
+    PictureList() = default;
+    explicit PictureList(Listener& listener) : m_listener(&listener) {}
+    PictureList(const PictureList&) = delete;
+    PictureList& operator=(const PictureList&) = delete;
 
     std::ptrdiff_t EntryCount() const { return static_cast<std::ptrdiff_t>(m_entries.size()); }
     const std::vector<std::string>& Entries() const { return m_entries; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extract/ImageList.h"
+#include "extract/PictureList.h"
 
 #include <QAbstractListModel>
 
@@ -10,17 +10,17 @@ class CodePage;
 
 // The picture list as the list view shows it: the core's list of 8-bit texts, shown
 // through the program's code page.
-class ImageListModel final
+class PictureListModel final
     : public QAbstractListModel
-    , private ImageList::Listener {
+    , private PictureList::Listener {
 public:
-    explicit ImageListModel(const CodePage& codePage, QObject* parent = nullptr);
+    explicit PictureListModel(const CodePage& codePage, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    ImageList& List() { return m_entries; }
-    const ImageList& List() const { return m_entries; }
+    PictureList& List() { return m_entries; }
+    const PictureList& List() const { return m_entries; }
 
 private:
     void BeforeClear() override { beginResetModel(); }
@@ -31,7 +31,7 @@ private:
     void Replaced(std::size_t index) override;
 
     const CodePage& m_codePage;
-    ImageList m_entries{*this};
+    PictureList m_entries{*this};
 };
 
 } // namespace pixtrawl

@@ -1,4 +1,4 @@
-#include "extract/ImageList.h"
+#include "extract/PictureList.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 using Entries = std::vector<std::string>;
 
-TEST(ImageListTest, replaceEntry_replacesInsideAppendsAtTheEndAndRefusesAnyOtherIndex)
+TEST(PictureListTest, replaceEntry_replacesInsideAppendsAtTheEndAndRefusesAnyOtherIndex)
 {
     struct Case {
         std::ptrdiff_t index;
@@ -21,7 +21,7 @@ TEST(ImageListTest, replaceEntry_replacesInsideAppendsAtTheEndAndRefusesAnyOther
         {0, {"new", "b"}}, {1, {"a", "new"}}, {2, {"a", "b", "new"}}, {3, {}}, {-1, {}},
     };
     for (const Case& c : cases) {
-        ImageList list;
+        PictureList list;
         list.AppendEntries({"a", "b"});
         if (c.after.empty()) {
             EXPECT_THROW(list.ReplaceEntry(c.index, "new"), std::out_of_range) << c.index;
@@ -35,7 +35,7 @@ TEST(ImageListTest, replaceEntry_replacesInsideAppendsAtTheEndAndRefusesAnyOther
 
 // Writes down what it is told, and refuses appends past a size like a view that
 // counts its rows in a small type.
-class RecordingListener final : public ImageList::Listener {
+class RecordingListener final : public PictureList::Listener {
 public:
     void BeforeClear() override { calls.push_back("before clear"); }
     void AfterClear() override { calls.push_back("after clear"); }
@@ -52,10 +52,10 @@ public:
     std::vector<std::string> calls;
 };
 
-TEST(ImageListTest, listener_hearsEachChangeAroundIt_andARefusedAppendLeavesTheListAsItWas)
+TEST(PictureListTest, listener_hearsEachChangeAroundIt_andARefusedAppendLeavesTheListAsItWas)
 {
     RecordingListener listener;
-    ImageList list(listener);
+    PictureList list(listener);
 
     list.AppendEntries({"a", "b"});
     list.ReplaceEntry(0, "c");
@@ -71,9 +71,9 @@ TEST(ImageListTest, listener_hearsEachChangeAroundIt_andARefusedAppendLeavesTheL
     EXPECT_EQ(list.EntryCount(), 0);
 }
 
-TEST(ImageListTest, entryAt_outsideTheList_throws)
+TEST(PictureListTest, entryAt_outsideTheList_throws)
 {
-    ImageList list;
+    PictureList list;
     list.AppendEntries({"a"});
     EXPECT_EQ(list.EntryAt(0), "a");
     EXPECT_THROW(list.EntryAt(1), std::out_of_range);

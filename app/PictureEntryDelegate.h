@@ -7,7 +7,7 @@ namespace pixtrawl {
 // Draws a picture list entry: a 20-pixel row as wide as the list, filled with the
 // selection or list colour, the text 2 pixels in, centred vertically, cut off at the
 // row's edge with no ellipsis, an ampersand drawn as it is, and the focus frame.
-class ImageEntryDelegate final : public QAbstractItemDelegate {
+class PictureEntryDelegate final : public QAbstractItemDelegate {
 public:
     static constexpr int RowHeight = 20;
     static constexpr int TextIndent = 2;

@@ -7,10 +7,10 @@ namespace pixtrawl {
 // The picture list box: single selection, rows of a fixed height, no sideways
 // scrolling. It reports an entry chosen by a click or by moving the selection with
 // the keyboard.
-class ImageListView final : public QListView {
+class PictureListView final : public QListView {
     Q_OBJECT
 public:
-    explicit ImageListView(QWidget* parent = nullptr);
+    explicit PictureListView(QWidget* parent = nullptr);
 
     // The selected row, or -1.
     int SelectedRow() const;

@@ -1,4 +1,4 @@
-#include "ImageListModel.h"
+#include "PictureListModel.h"
 
 #include "QtText.h"
 
@@ -7,31 +7,31 @@
 
 namespace pixtrawl {
 
-ImageListModel::ImageListModel(const CodePage& codePage, QObject* parent)
+PictureListModel::PictureListModel(const CodePage& codePage, QObject* parent)
     : QAbstractListModel(parent), m_codePage(codePage)
 {
 }
 
-int ImageListModel::rowCount(const QModelIndex& parent) const
+int PictureListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_entries.EntryCount());
 }
 
-QVariant ImageListModel::data(const QModelIndex& index, int role) const
+QVariant PictureListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
         return {};
     return ToQString(m_entries.EntryAt(index.row()), m_codePage);
 }
 
-void ImageListModel::BeforeAppend(std::size_t first, std::size_t count)
+void PictureListModel::BeforeAppend(std::size_t first, std::size_t count)
 {
     if (count > static_cast<std::size_t>(std::numeric_limits<int>::max()) - first)
         throw std::length_error("The picture list cannot take that many entries");
     beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + count) - 1);
 }
 
-void ImageListModel::Replaced(std::size_t index)
+void PictureListModel::Replaced(std::size_t index)
 {
     const QModelIndex changed = this->index(static_cast<int>(index));
     emit dataChanged(changed, changed, {Qt::DisplayRole});

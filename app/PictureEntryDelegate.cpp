@@ -1,4 +1,4 @@
-#include "ImageEntryDelegate.h"
+#include "PictureEntryDelegate.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -7,7 +7,7 @@
 
 namespace pixtrawl {
 
-void ImageEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void PictureEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const QColor background = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
@@ -27,14 +27,15 @@ void ImageEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         DrawFocus(painter, option.rect, background, option.widget);
 }
 
-QSize ImageEntryDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize PictureEntryDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     // The view stretches every row across its width; a narrow hint keeps long
     // addresses from making the list scroll sideways.
     return {1, RowHeight};
 }
 
-void ImageEntryDelegate::DrawFocus(QPainter* painter, const QRect& row, const QColor& background, const QWidget* widget)
+void PictureEntryDelegate::DrawFocus(QPainter* painter, const QRect& row, const QColor& background,
+                                     const QWidget* widget)
 {
     QStyleOptionFocusRect focus;
     focus.rect = row;

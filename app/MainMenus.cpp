@@ -1,0 +1,39 @@
+#include "MainMenus.h"
+
+#include "QtText.h"
+#include "WidgetParts.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace pixtrawl {
+
+using namespace WidgetParts;
+
+MainMenus::MainMenus(QMainWindow& window)
+{
+    m_codeAreaMenu = Named(new QMenu(&window), "codeAreaMenu");
+    m_popupPaste = Named(m_codeAreaMenu->addAction(FromUtf8("粘贴")), "popupPaste");
+    m_popupClear = Named(m_codeAreaMenu->addAction(FromUtf8("清空")), "popupClear");
+
+    QMenuBar* menus = Named(window.menuBar(), "menuBar");
+    QMenu* file = Named(menus->addMenu(FromUtf8("  文件  ")), "fileMenu");
+    m_openDownloadFolder = Named(file->addAction(FromUtf8("打开下载文件夹")), "openDownloadFolder");
+    m_openDownloadFolder->setEnabled(false); // no download yet
+    file->addSeparator();
+    m_quit = Named(file->addAction(FromUtf8("退出")), "quit");
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QMenu* edit = Named(menus->addMenu(FromUtf8("  编辑  ")), "editMenu");
+    m_editPaste = Named(edit->addAction(FromUtf8("粘贴")), "editPaste");
+    m_editClear = Named(edit->addAction(FromUtf8("清空")), "editClear");
+    QMenu* tutorials = Named(menus->addMenu(FromUtf8("  使用教程  ")), "tutorialMenu");
+    m_pictureTutorial = Named(tutorials->addAction(FromUtf8("图文教程")), "pictureTutorial");
+    m_videoTutorial = Named(tutorials->addAction(FromUtf8("视频教程")), "videoTutorial");
+    tutorials->addSeparator();
+    m_about = Named(tutorials->addAction(FromUtf8("关于 Pixtrawl")), "about");
+}
+
+} // namespace pixtrawl

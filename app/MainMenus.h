@@ -1,0 +1,40 @@
+#pragma once
+
+class QAction;
+class QMainWindow;
+class QMenu;
+
+namespace pixtrawl {
+
+// The window's menu bar and the code area's pop-up menu. It only builds them, as
+// children of the window; the window connects their actions.
+class MainMenus final {
+public:
+    explicit MainMenus(QMainWindow& window);
+
+    QMenu* codeAreaMenu() const { return m_codeAreaMenu; }
+    QAction* popupPaste() const { return m_popupPaste; }
+    QAction* popupClear() const { return m_popupClear; }
+    // Off until a download has made its folder.
+    QAction* openDownloadFolder() const { return m_openDownloadFolder; }
+    QAction* quit() const { return m_quit; }
+    QAction* editPaste() const { return m_editPaste; }
+    QAction* editClear() const { return m_editClear; }
+    QAction* pictureTutorial() const { return m_pictureTutorial; }
+    QAction* videoTutorial() const { return m_videoTutorial; }
+    QAction* about() const { return m_about; }
+
+private:
+    QMenu* m_codeAreaMenu = nullptr;
+    QAction* m_popupPaste = nullptr;
+    QAction* m_popupClear = nullptr;
+    QAction* m_openDownloadFolder = nullptr;
+    QAction* m_quit = nullptr;
+    QAction* m_editPaste = nullptr;
+    QAction* m_editClear = nullptr;
+    QAction* m_pictureTutorial = nullptr;
+    QAction* m_videoTutorial = nullptr;
+    QAction* m_about = nullptr;
+};
+
+} // namespace pixtrawl

@@ -1,0 +1,34 @@
+#include "WindowMessages.h"
+
+#include "AboutText.h"
+#include "ErrorBoxText.h"
+#include "MessageBoxSeam.h"
+#include "QtText.h"
+#include "extract/ParsePipeline.h"
+
+#include <QCoreApplication>
+
+namespace pixtrawl {
+
+WindowMessages::WindowMessages(QWidget& owner, MessageBoxSeam& boxes) : m_owner(owner), m_boxes(boxes) {}
+
+void WindowMessages::notice(std::string_view utf8Text)
+{
+    m_boxes.Show(&m_owner, {FromUtf8(NoticeTitleUtf8), FromUtf8(utf8Text), QMessageBox::NoIcon});
+}
+
+bool WindowMessages::askYesNo(std::string_view utf8Text)
+{
+    return m_boxes.Show(&m_owner, {FromUtf8(NoticeTitleUtf8), FromUtf8(utf8Text), QMessageBox::NoIcon,
+                                   QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
+}
+
+void WindowMessages::error(const QString& message)
+{
+    m_boxes.Show(&m_owner, {ErrorBoxText::Title(QCoreApplication::applicationFilePath()),
+                            ErrorBoxText::Message(message), QMessageBox::Critical});
+}
+
+void WindowMessages::about() { m_boxes.Show(&m_owner, {AboutText::Title(), AboutText::Body(), QMessageBox::NoIcon}); }
+
+} // namespace pixtrawl
