@@ -79,6 +79,15 @@ void ByteTextEdit::ReadBytes(const std::function<void(std::string_view)>& reader
 
 std::size_t ByteTextEdit::ByteLength() const { return m_kept ? m_kept->Bytes().size() : Bytes().size(); }
 
+std::size_t ByteTextEdit::LengthWithCrLf() const
+{
+    if (m_kept)
+        return m_kept->Bytes().size();
+    // The document counts one separator behind every line, the last one included.
+    const int lineEnds = document()->blockCount() - 1;
+    return static_cast<std::size_t>(document()->characterCount() - 1 + lineEnds);
+}
+
 void ByteTextEdit::SetBytes(std::string_view bytes)
 {
     // Decided on the bytes, so a big text never becomes one big string of characters.

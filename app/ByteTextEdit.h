@@ -37,6 +37,9 @@ public:
     // Lends the whole text to the reader, without a copy when it is kept aside.
     void ReadBytes(const std::function<void(std::string_view)>& reader) const;
     std::size_t ByteLength() const;
+    // The text's length in characters, each line end counted as the two bytes of its
+    // CR LF: for ASCII text its length in bytes. Found without converting the text.
+    std::size_t LengthWithCrLf() const;
     void SetBytes(std::string_view bytes);
     // Empties the edit, a kept text too. (It hides QPlainTextEdit::clear, which would
     // leave a kept text in place.)

@@ -16,7 +16,8 @@ WindowCaptureTarget::WindowCaptureTarget(CodeAreaEdit& codeArea, ProgressBar& pr
 {
 }
 
-std::size_t WindowCaptureTarget::CodeAreaLength() const { return m_codeArea.ByteLength(); }
+// The bar's range only: counted without converting the whole code area.
+std::size_t WindowCaptureTarget::CodeAreaLength() const { return m_codeArea.LengthWithCrLf(); }
 
 void WindowCaptureTarget::SetCodeArea(std::string_view text) { m_codeArea.SetBytes(text); }
 

@@ -11,7 +11,8 @@ class CaptureTarget {
 public:
     virtual ~CaptureTarget() = default;
 
-    // The length in bytes of the code area's text.
+    // The length of the code area's text, in bytes for ASCII text: the range of the
+    // progress bar while the capture writes.
     virtual std::size_t CodeAreaLength() const = 0;
     virtual void SetCodeArea(std::string_view text) = 0;
     // Throws when the progress bar refuses the maximum.

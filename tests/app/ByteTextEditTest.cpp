@@ -66,6 +66,33 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"longSingleLine", "GBK", std::string(100, 'x')}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CodeAreaLength, countsAsciiTextAsItsBytesWithEveryLineEndAsCrLfAndOtherCharactersOnceEach)
+{
+    const CodePage gbk = CodePage::ForName("GBK");
+    struct Case {
+        std::string bytes;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"12345", 5},
+        {"a\r\nb\nc\rd", 10},
+        {"ends with a line end\r\n", 22},
+        {"\r\n\r\n", 4},
+        {"\xD6\xD0\xCE\xC4\r\nab", 6}, // two Chinese characters, one line end, two letters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        CodeAreaEdit held(gbk);
+        CodeAreaEdit kept(gbk, nullptr, Tiny);
+        held.SetBytes(c.bytes);
+        kept.SetBytes(std::string(200, 'k'));
+
+        EXPECT_EQ(held.LengthWithCrLf(), c.length);
+        EXPECT_EQ(kept.LengthWithCrLf(), 200u); // a text kept aside is counted in bytes
+    }
+}
+
 class CodeAreaKeptTest : public ::testing::Test {
 protected:
     CodePage m_codePage = CodePage::Utf8();
