@@ -63,9 +63,9 @@ public:
         auto transfer = std::make_unique<PictureTransfer>(std::move(handle), m_owner.m_settings, fetch.address,
                                                           fetch.folderFd, fetch.fileName);
         if (const std::optional<DownloadOutcome> refused = transfer->refused())
-            return finish(fetch.id, std::move(transfer), *refused, false);
+            return finish({fetch.id, std::move(transfer)}, *refused, false);
         if (curl_multi_add_handle(curl.multi.get(), transfer->handle()) != CURLM_OK)
-            return finish(fetch.id, std::move(transfer),
+            return finish({fetch.id, std::move(transfer)},
                           {DownloadOutcome::Status::Failed, std::string(ReasonOtherFailure) + "curl_multi_add_handle"},
                           false);
         CURL* easy = transfer->handle();
@@ -89,13 +89,10 @@ public:
             const auto found = m_transfers.find(message->easy_handle);
             if (found == m_transfers.end())
                 continue;
-            Entry entry = std::move(found->second);
-            m_transfers.erase(found);
             const CURLcode result = message->data.result;
-            // Removing a finished handle keeps its connection cached for the next picture.
-            curl_multi_remove_handle(multi, entry.transfer->handle());
+            Entry entry = takeOff(found);
             const DownloadOutcome outcome = entry.transfer->judge(result);
-            finish(entry.id, std::move(entry.transfer), outcome, true);
+            finish(std::move(entry), outcome, true);
         }
         return checkLimits();
     }
@@ -103,14 +100,8 @@ public:
     // Ends every running fetch: as cancelled, or with the given outcome.
     void endAll(const DownloadOutcome& outcome = Cancelled())
     {
-        CURLM* multi = m_owner.m_curl->multi.get();
-        while (!m_transfers.empty()) {
-            Entry entry = std::move(m_transfers.begin()->second);
-            m_transfers.erase(m_transfers.begin());
-            // Removing a handle mid-transfer closes its connection; the part file goes with the transfer.
-            curl_multi_remove_handle(multi, entry.transfer->handle());
-            finish(entry.id, std::move(entry.transfer), outcome, false);
-        }
+        while (!m_transfers.empty())
+            finish(takeOff(m_transfers.begin()), outcome, false);
     }
 
 private:
@@ -130,30 +121,36 @@ private:
             else
                 wait = std::min(wait, entry.transfer->untilNextCheck(now));
         }
-        for (const auto& [handle, outcome] : over) {
-            const auto found = m_transfers.find(handle);
-            Entry entry = std::move(found->second);
-            m_transfers.erase(found);
-            curl_multi_remove_handle(m_owner.m_curl->multi.get(), handle);
-            finish(entry.id, std::move(entry.transfer), outcome, false);
-        }
+        for (const auto& [handle, outcome] : over)
+            finish(takeOff(m_transfers.find(handle)), outcome, false);
         return std::max(wait, std::chrono::milliseconds(1));
     }
 
-    // Keeps the handle of a cleanly ended transfer for the next one, then reports.
-    void finish(std::size_t id, std::unique_ptr<PictureTransfer> transfer, const DownloadOutcome& outcome,
-                bool reusable)
+    using Transfers = std::map<CURL*, Entry>;
+
+    // Takes a transfer off the multi handle. A finished one leaves its connection cached
+    // for the next picture; one cut off mid-transfer closes it.
+    Entry takeOff(Transfers::iterator found)
     {
-        EasyHandle handle = transfer->releaseHandle();
-        transfer.reset(); // removes the part file unless it was committed
+        Entry entry = std::move(found->second);
+        m_transfers.erase(found);
+        curl_multi_remove_handle(m_owner.m_curl->multi.get(), entry.transfer->handle());
+        return entry;
+    }
+
+    // Keeps the handle of a cleanly ended transfer for the next one, then reports.
+    void finish(Entry entry, const DownloadOutcome& outcome, bool reusable)
+    {
+        EasyHandle handle = entry.transfer->releaseHandle();
+        entry.transfer.reset(); // removes the part file unless it was committed
         if (reusable && handle)
             m_owner.m_curl->idle.push_back(std::move(handle));
-        m_done(id, outcome);
+        m_done(entry.id, outcome);
     }
 
     UrlDownloader& m_owner;
     const FetchDone& m_done;
-    std::map<CURL*, Entry> m_transfers;
+    Transfers m_transfers;
 };
 
 UrlDownloader::UrlDownloader(DownloadSettings settings) : m_settings(std::move(settings))
