@@ -64,9 +64,6 @@ public:
     DownloadCommandResult Run(const LineList& source, std::string_view dateStamp);
     DownloadCommandResult RunInto(const LineList& source, const std::string& folder);
 
-    // Whether a run has started and not yet finished.
-    bool Running() const { return m_run != nullptr; }
-
     // Whether the runs (and their retries) fetch each picture at its original first.
     void SetPictureChoice(PictureChoice choice) { m_choice = choice; }
 
