@@ -18,7 +18,8 @@ std::string SavedAndFailedLines(const BatchResult& result, std::string_view fold
     for (std::size_t i = 0; i < result.failures.size() && i < ListedFailureCount; ++i) {
         if (i > 0)
             text += "、";
-        text += std::to_string(result.failures[i].lineNumber);
+        const FailedLine& failure = result.failures[i];
+        text += failure.label.empty() ? std::to_string(failure.lineNumber) : failure.label;
     }
     if (result.failures.size() > ListedFailureCount)
         text += "…";

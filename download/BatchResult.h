@@ -11,6 +11,7 @@ struct FailedLine {
     std::ptrdiff_t lineNumber = 0; // 0-based
     std::string address;           // the line as read, in the list's code page
     std::string reason;            // UTF-8
+    std::string label;             // how messages name the file, UTF-8; empty: by its line number
 };
 
 // What a batch did. Lines that the kind test skipped are neither saved nor failed.

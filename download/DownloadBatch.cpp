@@ -54,7 +54,7 @@ public:
 private:
     // An address fetched for its first line, and the later lines that want it too.
     struct Picture {
-        std::string fileName;
+        BatchTarget file;
         bool ended = false;
         DownloadOutcome outcome;
         Stage savedFrom = Stage::Own;
@@ -85,17 +85,16 @@ private:
     std::optional<UrlDownloader::Fetch> take(std::size_t index)
     {
         const BatchLine& line = m_lines[index];
-        const auto extension = KindExtension(line.text);
         // What the kind test saw of a cut line is only its start: the rest may name a picture.
         if (line.tooLong)
             return fail(line, std::string(ReasonTooLong));
-        if (!extension) {
+        std::optional<BatchTarget> file = targetOf(line);
+        if (!file) {
             ++m_result.skipped;
             return lineDone();
         }
-        std::string address = WebAddress(m_codePage.ToUtf8(line.text));
-        const std::string fileName = FileName(line.number, *extension);
-        const auto [known, fresh] = m_pictures.try_emplace(address, Picture{fileName, false, {}, Stage::Own, {}});
+        std::string address = WebAddress(line.target ? line.text : m_codePage.ToUtf8(line.text));
+        const auto [known, fresh] = m_pictures.try_emplace(address, Picture{*file, false, {}, Stage::Own, {}});
         if (!fresh) {
             if (known->second.ended)
                 copy(index, known->second);
@@ -113,7 +112,18 @@ private:
             }
         }
         m_inFlight[index] = InFlight{std::move(address), stage};
-        return UrlDownloader::Fetch{index, std::move(first), m_folderFd, fileName};
+        return UrlDownloader::Fetch{index, std::move(first), file->folderFd, file->fileName, file->kind};
+    }
+
+    // Where the line's file goes; nothing for a line that the kind test skips.
+    std::optional<BatchTarget> targetOf(const BatchLine& line) const
+    {
+        if (line.target)
+            return line.target;
+        const auto extension = KindExtension(line.text);
+        if (!extension)
+            return std::nullopt;
+        return BatchTarget{m_folderFd, FileName(line.number, *extension), BodyKind::Picture};
     }
 
     void ended(std::size_t index, DownloadOutcome outcome)
@@ -129,7 +139,8 @@ private:
         // No original there (or not a picture, or too big): the rendition is better than nothing.
         if (fetch.stage == Stage::Original && !outcome.Saved()) {
             fetch.stage = Stage::FallBack;
-            m_again.push_back(UrlDownloader::Fetch{index, fetch.address, m_folderFd, picture.fileName});
+            m_again.push_back(UrlDownloader::Fetch{index, fetch.address, picture.file.folderFd, picture.file.fileName,
+                                                   picture.file.kind});
             return;
         }
         picture.ended = true;
@@ -146,8 +157,9 @@ private:
     {
         const BatchLine& line = m_lines[index];
         if (picture.outcome.Saved()) {
-            const std::string fileName = FileName(line.number, *KindExtension(line.text));
-            if (const auto error = CopyWithinFolder(m_folderFd, picture.fileName, fileName)) {
+            const BatchTarget file = *targetOf(line);
+            if (const auto error =
+                    CopyBetweenFolders(picture.file.folderFd, picture.file.fileName, file.folderFd, file.fileName)) {
                 fail(line, std::string(ReasonCannotWrite) + *error);
                 return;
             }
@@ -172,7 +184,7 @@ private:
 
     std::nullopt_t fail(const BatchLine& line, std::string reason)
     {
-        m_result.failures.push_back({line.number, line.text, std::move(reason)});
+        m_result.failures.push_back({line.number, line.text, std::move(reason), line.target ? line.target->label : ""});
         return lineDone();
     }
 

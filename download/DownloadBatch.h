@@ -1,8 +1,10 @@
 #pragma once
 
 #include "BatchResult.h"
+#include "PictureSignature.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,23 @@ class UrlDownloader;
 // Told the number of lines done after each line, skipped ones included.
 using ProgressFunction = std::function<void(std::ptrdiff_t linesDone)>;
 
+// Where a line's file goes when it is not named by its number in the batch's folder.
+struct BatchTarget {
+    int folderFd = -1; // open while the batch runs
+    std::string fileName;
+    BodyKind kind = BodyKind::Picture;
+    // How messages name the file (a path within the run's folder).
+    std::string label;
+};
+
 // One line of the source list as the batch takes it.
 struct BatchLine {
     std::ptrdiff_t number = 0; // 0-based; names the file
-    std::string text;          // as read (at most the read limit), in the list's code page
+    std::string text;          // as read (at most the read limit), in the list's code page; UTF-8 with a target
     bool tooLong = false;      // the line went on beyond the read limit
+    // Set: the file's place and kind, and no kind test; unset: the number and the kind
+    // test name the picture in the batch's folder.
+    std::optional<BatchTarget> target;
 };
 
 // Which address of a line the batch fetches.

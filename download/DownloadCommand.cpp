@@ -4,6 +4,7 @@
 #include "DownloadCommandUi.h"
 #include "DownloadTexts.h"
 #include "DownloadPaths.h"
+#include "PackageFolders.h"
 #include "RunFolder.h"
 #include "extract/LineList.h"
 
@@ -22,10 +23,13 @@ int ProgressValue(std::ptrdiff_t value) { return static_cast<int>(std::clamp<std
 struct DownloadCommand::RunState {
     // The folder is this run's alone until the run ends, retries included.
     RunFolder folder;
+    // The item folders of a package run.
+    std::unique_ptr<PackageFolders> package;
     std::vector<BatchLine> all;
     // The lines of the pass that runs: all of them, then the failed ones again.
     std::vector<BatchLine> lines;
     bool retry = false;
+    PictureChoice choice = PictureChoice::AsWritten;
     DownloadCommandResult result;
     Finished finished;
 };
@@ -40,18 +44,22 @@ DownloadCommand::~DownloadCommand() = default;
 
 void DownloadCommand::Start(const LineList& source, std::string_view dateStamp, Finished finished)
 {
-    // A cancelled picker gives no folder; going on would write below the root.
-    const std::string baseFolder = m_ui.PickBaseFolder();
-    if (baseFolder.empty()) {
-        finished({}, {});
-        return;
-    }
-    Download(source, DownloadFolderFor(baseFolder, dateStamp), true, std::move(finished));
+    StartFresh(LinesOf(source), dateStamp, std::move(finished));
 }
 
 void DownloadCommand::StartInto(const LineList& source, const std::string& folder, Finished finished)
 {
-    Download(source, folder, false, std::move(finished));
+    Download(LinesOf(source), folder, false, std::move(finished));
+}
+
+void DownloadCommand::StartPackage(std::vector<PackageItem> items, std::string_view dateStamp, Finished finished)
+{
+    StartFresh(PackageOf(std::move(items)), dateStamp, std::move(finished));
+}
+
+void DownloadCommand::StartPackageInto(std::vector<PackageItem> items, const std::string& folder, Finished finished)
+{
+    Download(PackageOf(std::move(items)), folder, false, std::move(finished));
 }
 
 DownloadCommandResult DownloadCommand::Run(const LineList& source, std::string_view dateStamp)
@@ -62,6 +70,16 @@ DownloadCommandResult DownloadCommand::Run(const LineList& source, std::string_v
 DownloadCommandResult DownloadCommand::RunInto(const LineList& source, const std::string& folder)
 {
     return Wait([&](Finished finished) { StartInto(source, folder, std::move(finished)); });
+}
+
+DownloadCommandResult DownloadCommand::RunPackage(std::vector<PackageItem> items, std::string_view dateStamp)
+{
+    return Wait([&](Finished finished) { StartPackage(std::move(items), dateStamp, std::move(finished)); });
+}
+
+DownloadCommandResult DownloadCommand::RunPackageInto(std::vector<PackageItem> items, const std::string& folder)
+{
+    return Wait([&](Finished finished) { StartPackageInto(std::move(items), folder, std::move(finished)); });
 }
 
 DownloadCommandResult DownloadCommand::Wait(const std::function<void(Finished)>& start)
@@ -79,35 +97,84 @@ DownloadCommandResult DownloadCommand::Wait(const std::function<void(Finished)>&
     return *result;
 }
 
-void DownloadCommand::Download(const LineList& source, const std::string& wanted, bool freshFolder, Finished finished)
+DownloadCommand::Contents DownloadCommand::LinesOf(const LineList& source)
+{
+    // The window may not be read from the worker thread: the lines are taken now.
+    const std::ptrdiff_t lineCount = source.LineCount();
+    std::vector<BatchLine> lines;
+    lines.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(lineCount, 0)));
+    for (std::ptrdiff_t i = 0; i < lineCount; ++i)
+        lines.push_back({i, source.LineAt(i), source.FullLine(i).size() > LineList::MaxLineRead, {}});
+    return {lines.size(), std::nullopt, [lines = std::move(lines)](RunState& run) mutable {
+                run.all = std::move(lines);
+                return std::optional<std::string>();
+            }};
+}
+
+DownloadCommand::Contents DownloadCommand::PackageOf(std::vector<PackageItem> items)
+{
+    std::size_t files = 0;
+    for (const PackageItem& item : items)
+        files += PlanPackage(item.contents).files.size();
+    // A seller relisting an item wants its pictures whole: originals first, always.
+    return {files, PictureChoice::OriginalFirst, [items = std::move(items)](RunState& run) mutable {
+                run.package = std::make_unique<PackageFolders>();
+                if (auto notMade = run.package->make(run.folder.fd(), std::move(items)))
+                    return notMade;
+                run.all = run.package->lines();
+                return std::optional<std::string>();
+            }};
+}
+
+void DownloadCommand::StartFresh(Contents contents, std::string_view dateStamp, Finished finished)
+{
+    // Checked before the picker and before any folder is made: an empty list leaves
+    // nothing behind.
+    if (contents.count == 0) {
+        NothingToDownload(std::move(finished));
+        return;
+    }
+    // A cancelled picker gives no folder; going on would write below the root.
+    const std::string baseFolder = m_ui.PickBaseFolder();
+    if (baseFolder.empty()) {
+        finished({}, {});
+        return;
+    }
+    Download(std::move(contents), DownloadFolderFor(baseFolder, dateStamp), true, std::move(finished));
+}
+
+void DownloadCommand::NothingToDownload(Finished finished)
+{
+    DownloadCommandResult result;
+    result.end = DownloadCommandEnd::NothingToDownload;
+    m_ui.ShowNotice(NothingToDownloadMessage);
+    finished(std::move(result), {});
+}
+
+void DownloadCommand::Download(Contents contents, const std::string& wanted, bool freshFolder, Finished finished)
 {
     if (m_run)
         throw std::logic_error("A download is already running");
-    DownloadCommandResult result;
-    // Checked before any folder is made, so an empty list leaves nothing behind.
-    const std::ptrdiff_t lineCount = source.LineCount();
-    if (lineCount <= 0) {
-        result.end = DownloadCommandEnd::NothingToDownload;
-        m_ui.ShowNotice(NothingToDownloadMessage);
-        finished(std::move(result), {});
+    if (contents.count == 0) {
+        NothingToDownload(std::move(finished));
         return;
     }
-
+    DownloadCommandResult result;
     auto run = std::make_unique<RunState>();
-    const std::optional<std::string> notMade =
+    std::optional<std::string> notMade =
         freshFolder ? RunFolder::claimFresh(wanted, run->folder) : RunFolder::claimExisting(wanted, run->folder);
+    if (!notMade)
+        notMade = contents.prepare(*run);
     if (notMade) {
         result.end = DownloadCommandEnd::FolderNotMade;
         m_ui.ShowError(std::string(FolderNotMadeMessage) + run->folder.path() + "（" + *notMade + "）");
+        run->folder.release();
         finished(std::move(result), {});
         return;
     }
     run->result.folder = run->folder.path();
+    run->choice = contents.choice.value_or(m_choice);
     run->finished = std::move(finished);
-    // The window may not be read from the worker thread: take the lines now.
-    run->all.reserve(static_cast<std::size_t>(lineCount));
-    for (std::ptrdiff_t i = 0; i < lineCount; ++i)
-        run->all.push_back({i, source.LineAt(i), source.FullLine(i).size() > LineList::MaxLineRead});
     m_run = std::move(run);
     StartPass(m_run->all);
 }
@@ -122,8 +189,8 @@ void DownloadCommand::StartPass(std::vector<BatchLine> lines)
     const int folderFd = m_run->folder.fd();
     const std::vector<BatchLine>& passLines = m_run->lines;
     m_executor.Start(
-        [this, &passLines, folderFd](const ProgressFunction& progress) {
-            return RunDownloadBatch(m_downloader, passLines, folderFd, m_codePage, m_choice, progress);
+        [this, &passLines, folderFd, choice = m_run->choice](const ProgressFunction& progress) {
+            return RunDownloadBatch(m_downloader, passLines, folderFd, m_codePage, choice, progress);
         },
         [this](std::ptrdiff_t linesDone) { m_ui.SetProgressPosition(ProgressValue(linesDone)); },
         [this](BatchResult batch, std::exception_ptr error) { PassDone(batch, error); },
@@ -148,6 +215,12 @@ void DownloadCommand::PassDone(const BatchResult& batch, std::exception_ptr erro
 bool DownloadCommand::GoOn(const BatchResult& batch)
 {
     DownloadCommandResult& result = m_run->result;
+    if (m_run->package) {
+        // What arrived is described even when the run stops; a summary that cannot be
+        // written is an error of the run.
+        if (const auto error = m_run->package->writeSummaries(batch.failures, SummaryDate()))
+            throw std::runtime_error(std::string(FolderNotMadeMessage) + *error);
+    }
     if (m_run->retry) {
         result.batch.saved += batch.saved;
         result.batch.originals += batch.originals;

@@ -2,6 +2,7 @@
 
 #include "BatchResult.h"
 #include "DownloadBatch.h"
+#include "ItemPackage.h"
 #include "DownloadSettings.h"
 #include "UrlDownloader.h"
 #include "extract/CodePage.h"
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +66,13 @@ public:
     DownloadCommandResult Run(const LineList& source, std::string_view dateStamp);
     DownloadCommandResult RunInto(const LineList& source, const std::string& folder);
 
+    // The same for the whole items read from their pages: each item in a folder of its
+    // own in the run's folder, its groups in folders of theirs, and its summary.
+    void StartPackage(std::vector<PackageItem> items, std::string_view dateStamp, Finished finished);
+    void StartPackageInto(std::vector<PackageItem> items, const std::string& folder, Finished finished);
+    DownloadCommandResult RunPackage(std::vector<PackageItem> items, std::string_view dateStamp);
+    DownloadCommandResult RunPackageInto(std::vector<PackageItem> items, const std::string& folder);
+
     // Whether the runs (and their retries) fetch each picture at its original first.
     void SetPictureChoice(PictureChoice choice) { m_choice = choice; }
 
@@ -79,8 +88,20 @@ public:
 
 private:
     struct RunState;
+    // What a run fetches: how many files, and how the run's lines are made once its
+    // folder is claimed (the reason when they cannot be).
+    struct Contents {
+        std::size_t count = 0;
+        // Set: the run's choice whatever SetPictureChoice said.
+        std::optional<PictureChoice> choice;
+        std::function<std::optional<std::string>(RunState& run)> prepare;
+    };
 
-    void Download(const LineList& source, const std::string& wanted, bool freshFolder, Finished finished);
+    static Contents LinesOf(const LineList& source);
+    static Contents PackageOf(std::vector<PackageItem> items);
+    void StartFresh(Contents contents, std::string_view dateStamp, Finished finished);
+    void NothingToDownload(Finished finished);
+    void Download(Contents contents, const std::string& wanted, bool freshFolder, Finished finished);
     void StartPass(std::vector<BatchLine> lines);
     void PassDone(const BatchResult& batch, std::exception_ptr error);
     // Reports the pass; true when it started the next one (the retry of failed lines).

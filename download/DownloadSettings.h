@@ -19,6 +19,8 @@ struct DownloadSettings {
     std::chrono::milliseconds wholeTimeout{10 * 60'000};
     // The largest picture, counted in bytes written after any decoding of the body.
     std::int64_t maxPictureBytes = 50 * 1024 * 1024;
+    // The largest video of an item.
+    std::int64_t maxVideoBytes = std::int64_t{1024} * 1024 * 1024;
     long maxRedirects = 10;
     // How many pictures are fetched at once: transfers share HTTP/2 connections where
     // the server offers them, and open at most this many connections to one host.

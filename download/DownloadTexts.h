@@ -13,6 +13,7 @@ inline constexpr std::string_view FolderNotOpenedMessage = "无法在文件管�
 
 // Reasons of a failed line.
 inline constexpr std::string_view ReasonNotAPicture = "不是图片";
+inline constexpr std::string_view ReasonNotAVideo = "不是视频";
 inline constexpr std::string_view ReasonSchemeRefused = "只能下载 http 和 https 地址";
 inline constexpr std::string_view ReasonBadAddress = "地址无效";
 inline constexpr std::string_view ReasonHostNotFound = "找不到服务器";
@@ -21,6 +22,7 @@ inline constexpr std::string_view ReasonConnectTimeout = "连接超时";
 inline constexpr std::string_view ReasonStalled = "下载停滞";
 inline constexpr std::string_view ReasonTimedOut = "下载超时";
 inline constexpr std::string_view ReasonTooBig = "图片过大";
+inline constexpr std::string_view ReasonVideoTooBig = "视频过大";
 inline constexpr std::string_view ReasonNotHttp = "服务器的回答不是 HTTP";
 inline constexpr std::string_view ReasonTooLong = "地址过长";
 inline constexpr std::string_view ReasonCutShort = "传输中断，文件不完整";

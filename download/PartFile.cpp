@@ -152,12 +152,13 @@ void PartFile::discard()
 
 namespace pixtrawl {
 
-std::optional<std::string> CopyWithinFolder(int folderFd, const std::string& from, const std::string& to)
+std::optional<std::string> CopyBetweenFolders(int fromFolderFd, const std::string& from, int toFolderFd,
+                                              const std::string& to)
 {
-    const FileDescriptor source(::openat(folderFd, from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor source(::openat(fromFolderFd, from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!source.valid())
         return ErrnoText(errno);
-    PartFile copy(folderFd, to);
+    PartFile copy(toFolderFd, to);
     if (copy.openError())
         return copy.openError();
     std::string buffer(64 * 1024, '\0');

@@ -54,8 +54,9 @@ private:
     std::string m_writeError;
 };
 
-// Copies the folder's file from onto the name to, through a part file like a download;
-// the reason when that fails.
-std::optional<std::string> CopyWithinFolder(int folderFd, const std::string& from, const std::string& to);
+// Copies the file from in one open folder onto the name to in another (or the same),
+// through a part file like a download; the reason when that fails.
+std::optional<std::string> CopyBetweenFolders(int fromFolderFd, const std::string& from, int toFolderFd,
+                                              const std::string& to);
 
 } // namespace pixtrawl

@@ -259,4 +259,33 @@ bool LooksLikePicture(std::string_view bytes)
            IsIcon(bytes);
 }
 
+namespace {
+
+bool IsMp4(std::string_view bytes) { return StartsWith(bytes, "ftyp", 4) && !IsAvifOrHeif(bytes); }
+
+bool IsMatroska(std::string_view bytes)
+{
+    using namespace std::string_view_literals;
+    return StartsWith(bytes, "\x1A\x45\xDF\xA3"sv);
+}
+
+} // namespace
+
+bool LooksLike(BodyKind kind, std::string_view leadingBytes)
+{
+    if (kind == BodyKind::Picture)
+        return LooksLikePicture(leadingBytes);
+    return IsMp4(leadingBytes) || IsMatroska(leadingBytes);
+}
+
+bool IsWhole(BodyKind kind, std::int64_t size, const BodyReader& read)
+{
+    if (kind == BodyKind::Picture)
+        return IsWholePicture(size, read);
+    const std::string head = read(0, PictureSignatureBytes);
+    if (size <= 0 || !LooksLike(kind, head))
+        return false;
+    return IsMatroska(head) || BoxesAreWhole(size, read);
+}
+
 } // namespace pixtrawl

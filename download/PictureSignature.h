@@ -26,4 +26,16 @@ using BodyReader = std::function<std::string(std::int64_t offset, std::size_t le
 // length to check, leaves none of these.
 bool IsWholePicture(std::int64_t size, const BodyReader& read);
 
+// What a transfer expects to receive.
+enum class BodyKind {
+    Picture,
+    Video, // an item's video: MP4/QuickTime ("ftyp" first) or WebM/Matroska
+};
+
+// LooksLikePicture, or the same for a video's leading bytes.
+bool LooksLike(BodyKind kind, std::string_view leadingBytes);
+// IsWholePicture, or for a video: an MP4 holds every top-level box it begins; a
+// Matroska file is taken as whole when its announced length came (checked by the caller).
+bool IsWhole(BodyKind kind, std::int64_t size, const BodyReader& read);
+
 } // namespace pixtrawl

@@ -38,9 +38,6 @@ EasyHandle PictureTransfer::MakeHandle(const DownloadSettings& settings)
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, settings.maxRedirects);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
     curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-    // Refuses at once a picture whose announced length is over the limit; the body
-    // callback counts what really arrives.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxPictureBytes));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, ProgramUserAgent.data());
     // HTTP/2 where the server offers it over TLS (ALPN).
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
@@ -52,10 +49,12 @@ EasyHandle PictureTransfer::MakeHandle(const DownloadSettings& settings)
 }
 
 PictureTransfer::PictureTransfer(EasyHandle handle, const DownloadSettings& settings, const std::string& address,
-                                 int folderFd, const std::string& fileName)
+                                 int folderFd, const std::string& fileName, BodyKind kind)
     : m_handle(std::move(handle)),
       m_settings(settings),
       m_address(address),
+      m_kind(kind),
+      m_maxBytes(kind == BodyKind::Video ? settings.maxVideoBytes : settings.maxPictureBytes),
       m_file(folderFd, fileName),
       m_start(Clock::now()),
       m_windowStart(m_start)
@@ -71,6 +70,9 @@ PictureTransfer::PictureTransfer(EasyHandle handle, const DownloadSettings& sett
     }
     CURL* easy = m_handle.get();
     curl_easy_setopt(easy, CURLOPT_URL, m_address.c_str());
+    // Refuses at once a body whose announced length is over the limit; the body
+    // callback counts what really arrives.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBytes));
     // Over TLS a new transfer waits for a connection that is being set up, to share it
     // if the handshake gives HTTP/2, rather than opening one more. Plain http has no
     // HTTP/2 here: waiting would only tie the transfer to a slow one.
@@ -99,14 +101,14 @@ std::size_t PictureTransfer::takeBody(std::string_view chunk)
         m_leadingBytes.append(chunk.substr(0, PictureSignatureBytes - m_leadingBytes.size()));
         if (m_leadingBytes.size() >= PictureSignatureBytes) {
             m_decided = true;
-            m_notPicture = !LooksLikePicture(m_leadingBytes);
+            m_notPicture = !LooksLike(m_kind, m_leadingBytes);
         }
     }
     // Returning less than given stops the transfer: no point fetching the rest of a page.
     if (m_notPicture)
         return 0;
     // Counted after curl's decoding: a small compressed body can unpack to gigabytes.
-    if (m_written + bytes > m_settings.maxPictureBytes) {
+    if (m_written + bytes > m_maxBytes) {
         m_tooBig = true;
         return 0;
     }
@@ -168,10 +170,11 @@ DownloadOutcome PictureTransfer::judge(CURLcode curlResult)
         return Failure(ReasonHeadersTooBig);
     if (m_tooManyHeaders)
         return Failure(ReasonTooManyHeaders);
+    const bool video = m_kind == BodyKind::Video;
     if (m_tooBig)
-        return Failure(ReasonTooBig);
+        return Failure(video ? ReasonVideoTooBig : ReasonTooBig);
     if (m_notPicture)
-        return Failure(ReasonNotAPicture);
+        return Failure(video ? ReasonNotAVideo : ReasonNotAPicture);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (curlResult != CURLE_OK)
@@ -187,11 +190,11 @@ DownloadOutcome PictureTransfer::judge(CURLcode curlResult)
     if (announced >= 0 && received != announced)
         return Failure(ReasonCutShort);
     // A body shorter than the longest signature is judged once it is complete.
-    if (!m_decided && !LooksLikePicture(m_leadingBytes))
-        return Failure(ReasonNotAPicture);
+    if (!m_decided && !LooksLike(m_kind, m_leadingBytes))
+        return Failure(video ? ReasonNotAVideo : ReasonNotAPicture);
     const PartFile& file = m_file;
-    if (!IsWholePicture(m_written,
-                        [&file](std::int64_t offset, std::size_t length) { return file.readAt(offset, length); }))
+    if (!IsWhole(m_kind, m_written,
+                 [&file](std::int64_t offset, std::size_t length) { return file.readAt(offset, length); }))
         return Failure(ReasonNotWhole);
     if (const auto error = m_file.commit())
         return Failure(ReasonCannotWrite, *error);

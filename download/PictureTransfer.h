@@ -3,6 +3,7 @@
 #include "DownloadOutcome.h"
 #include "DownloadSettings.h"
 #include "PartFile.h"
+#include "PictureSignature.h"
 
 #include <curl/curl.h>
 
@@ -32,7 +33,7 @@ public:
     // Takes the handle and points it at the address and at a new part file for the
     // name in the open folder.
     PictureTransfer(EasyHandle handle, const DownloadSettings& settings, const std::string& address, int folderFd,
-                    const std::string& fileName);
+                    const std::string& fileName, BodyKind kind = BodyKind::Picture);
     PictureTransfer(const PictureTransfer&) = delete;
     PictureTransfer& operator=(const PictureTransfer&) = delete;
 
@@ -60,6 +61,9 @@ private:
     EasyHandle m_handle;
     const DownloadSettings& m_settings;
     std::string m_address;
+    const BodyKind m_kind;
+    // The largest body of this kind.
+    const std::int64_t m_maxBytes;
     PartFile m_file;
     std::optional<DownloadOutcome> m_refused;
     Clock::time_point m_start;

@@ -61,7 +61,7 @@ public:
             curl.idle.pop_back();
         }
         auto transfer = std::make_unique<PictureTransfer>(std::move(handle), m_owner.m_settings, fetch.address,
-                                                          fetch.folderFd, fetch.fileName);
+                                                          fetch.folderFd, fetch.fileName, fetch.kind);
         if (const std::optional<DownloadOutcome> refused = transfer->refused())
             return finish({fetch.id, std::move(transfer)}, *refused, false);
         if (curl_multi_add_handle(curl.multi.get(), transfer->handle()) != CURLM_OK)

@@ -2,6 +2,7 @@
 
 #include "DownloadOutcome.h"
 #include "DownloadSettings.h"
+#include "PictureSignature.h"
 
 #include <atomic>
 #include <cstddef>
@@ -25,6 +26,7 @@ public:
         std::string address;
         int folderFd = -1;
         std::string fileName;
+        BodyKind kind = BodyKind::Picture;
     };
     // The next picture to fetch, or nothing for now.
     using NextFetch = std::function<std::optional<Fetch>()>;

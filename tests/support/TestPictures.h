@@ -73,4 +73,12 @@ inline std::string FakeWebp(std::size_t size = 2000)
 inline constexpr std::string_view HtmlPage =
     "<!DOCTYPE html><html><head><title>登录</title></head><body>请先登录</body></html>";
 
+// A whole MP4 of about the size: an "ftyp" box and an "mdat" box of fill.
+inline std::string FakeMp4(std::size_t size = 4000)
+{
+    const std::string ftyp = BigEndian32(24) + "ftypisom" + BigEndian32(0x200) + "isomiso2";
+    const std::size_t data = size > ftyp.size() + 8 ? size - ftyp.size() - 8 : 0;
+    return ftyp + BigEndian32(data + 8) + "mdat" + std::string(data, 'v');
+}
+
 } // namespace pixtrawl::testing
