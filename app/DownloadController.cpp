@@ -25,6 +25,22 @@ DownloadController::~DownloadController()
 
 void DownloadController::start(const LineList& source, const std::string& dayStamp, PictureChoice choice)
 {
+    run(choice, [&](DownloadCommand& command, DownloadCommand::Finished finished) {
+        command.Start(source, dayStamp, std::move(finished));
+    });
+}
+
+void DownloadController::startPackage(std::vector<PackageItem> items, const std::string& dayStamp)
+{
+    run(PictureChoice::OriginalFirst, [&](DownloadCommand& command, DownloadCommand::Finished finished) {
+        command.StartPackage(std::move(items), dayStamp, std::move(finished));
+    });
+}
+
+void DownloadController::run(
+    PictureChoice choice,
+    const std::function<void(DownloadCommand&, std::function<void(DownloadCommandResult, std::exception_ptr)>)>& go)
+{
     if (m_busy)
         throw std::logic_error("A download is already running");
     m_command.reset();
@@ -33,7 +49,7 @@ void DownloadController::start(const LineList& source, const std::string& daySta
     m_command->SetPictureChoice(choice);
     m_busy = true;
     try {
-        m_command->Start(source, dayStamp, [this](DownloadCommandResult result, std::exception_ptr error) {
+        go(*m_command, [this](DownloadCommandResult result, std::exception_ptr error) {
             const bool used = result.end == DownloadCommandEnd::Completed || result.end == DownloadCommandEnd::Stopped;
             finish(result.folder, used, error);
         });

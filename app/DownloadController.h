@@ -2,17 +2,22 @@
 
 #include "download/DownloadBatch.h"
 #include "download/DownloadSettings.h"
+#include "download/ItemPackage.h"
 #include "extract/CodePage.h"
 
 #include <QObject>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pixtrawl {
 
 class DownloadCommand;
+struct DownloadCommandResult;
 class DownloadCommandUi;
 class LineList;
 class ThreadedBatchExecutor;
@@ -31,6 +36,8 @@ public:
     // Starts a download of the list into the day's folder below the folder the user
     // picks. One run at a time: start while busy is refused.
     void start(const LineList& source, const std::string& dayStamp, PictureChoice choice);
+    // The same for a whole item: its groups in folders of their own in the day's folder.
+    void startPackage(std::vector<PackageItem> items, const std::string& dayStamp);
     // The user's stop: the run ends and says what it saved.
     void stop();
     // The window closes: the run ends without another word.
@@ -49,6 +56,9 @@ signals:
     void failed(const QString& message);
 
 private:
+    // Starts a run of a fresh command; go starts the command with its end.
+    void run(PictureChoice choice, const std::function<void(DownloadCommand&, std::function<void(DownloadCommandResult,
+                                                                                              std::exception_ptr)>)>& go);
     void finish(const std::string& folder, bool folderUsed, std::exception_ptr error);
 
     DownloadCommandUi& m_ui;

@@ -10,6 +10,7 @@
 #include "PictureListModel.h"
 #include "PictureListView.h"
 #include "PageAddresses.h"
+#include "ItemPackageActions.h"
 #include "ParseController.h"
 #include "ProgressBar.h"
 #include "QtText.h"
@@ -154,13 +155,16 @@ void MainWindow::buildLayout()
 void MainWindow::connectHandlers()
 {
     m_sourceActions = new SourceListActions(*m_codeSide, m_guard, m_hostFilter, m_codePage, this);
+    m_itemActions = new ItemPackageActions(
+        *m_topStrip, *m_parse, *m_downloads, m_guard, [this] { return QFile::encodeName(m_dayStamp).toStdString(); },
+        [this](const QString& text) { m_statusBar->showMessage(text); }, this);
     connect(m_topStrip->parseButton(), &QPushButton::clicked, this, &MainWindow::parseAddresses);
     connect(m_topStrip->itemAddressBox(), &QLineEdit::returnPressed, this,
             [this] { m_guard.Run([this] { runParse(); }); });
     connect(m_parse, &ParseController::codeAreaReady, this, [this] { m_guard.Run([this] { parseCodeArea(); }); });
     connect(m_parse, &ParseController::failed, this, &MainWindow::showError);
     connect(m_parse, &ParseController::stateChanged, this,
-            [this](ParseController::State state) { showWaiting(state != ParseController::State::Idle); });
+            [this](ParseController::State state) { showWaiting(state); });
     // Whatever changes the code area during a wait (typing, a paste, a clear, a mode,
     // another parse) leaves the waiting parse behind.
     connect(m_codeSide->codeArea(), &QPlainTextEdit::textChanged, this, [this] { moveOnFromWaitingParses(); });
@@ -384,6 +388,7 @@ void MainWindow::applyMode(ExtractionMode mode)
     for (std::string_view line : InstructionLinesFor(mode))
         m_codeSide->codeArea()->AppendLine(FromUtf8(line));
     m_topStrip->itemAddressBox()->setVisible(mode == ExtractionMode::ItemPage);
+    m_itemActions->showMode(mode);
     m_browserPane->Refresh();
 }
 
@@ -407,11 +412,13 @@ QUrl MainWindow::itemPageAddress() const
 
 void MainWindow::moveOnFromWaitingParses() { m_parse->moveOn(); }
 
-void MainWindow::showWaiting(bool waiting)
+void MainWindow::showWaiting(ParseController::State state)
 {
+    const bool waiting = state != ParseController::State::Idle;
     m_topStrip->parseButton()->setText(FromUtf8(waiting ? StopWaitingUtf8 : ParseCaptionUtf8));
     if (waiting)
-        m_statusBar->showMessage(FromUtf8(OpeningItemPageUtf8));
+        m_statusBar->showMessage(
+            FromUtf8(state == ParseController::State::ReadingItem ? ReadingItemUtf8 : OpeningItemPageUtf8));
     else
         m_statusBar->clearMessage();
 }
@@ -419,6 +426,7 @@ void MainWindow::showWaiting(bool waiting)
 void MainWindow::setDownloadRunning(bool running)
 {
     m_topStrip->downloadButton()->setText(FromUtf8(running ? StopDownloadUtf8 : DownloadCaptionUtf8));
+    m_itemActions->setDownloadRunning(running);
     for (QWidget* control : std::initializer_list<QWidget*>{m_topStrip->parseButton(), m_topStrip->originalsBox(),
                                                             m_topStrip->itemAddressBox(), m_splitter, menuBar()})
         control->setEnabled(!running);

@@ -2,6 +2,7 @@
 
 #include "CommandGuard.h"
 #include "MessageBoxSeam.h"
+#include "ParseController.h"
 #include "WindowEnvironment.h"
 #include "WindowMessages.h"
 #include "extract/CodePage.h"
@@ -25,6 +26,7 @@ class ParseController;
 class ProgressBar;
 class SnapSplitter;
 class SourceListActions;
+class ItemPackageActions;
 class StatusPanels;
 class TopStrip;
 class WindowDownloadUi;
@@ -93,7 +95,7 @@ private:
     void moveOnFromWaitingParses();
     // While a capture waits: the parse button offers to stop it and the status bar
     // says what the window waits for.
-    void showWaiting(bool waiting);
+    void showWaiting(ParseController::State state);
     // The download controller and its side of the window.
     void makeDownloads();
     // While pictures are fetched only the stop and the window's close answer the user.
@@ -124,6 +126,7 @@ private:
     StatusPanels* m_statusBar = nullptr;
     CodeSide* m_codeSide = nullptr;
     SourceListActions* m_sourceActions = nullptr;
+    ItemPackageActions* m_itemActions = nullptr;
     SnapSplitter* m_splitter = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "capture/BrowserPane.h"
 #include "capture/CaptureTarget.h"
+#include "capture/ItemReading.h"
 
 #include <utility>
 
@@ -18,17 +19,24 @@ ParseController::~ParseController()
     // The capture goes with the controller, and tells nobody.
     if (m_capture)
         m_capture->disconnect(this);
+    if (m_reading)
+        m_reading->drop();
 }
 
 void ParseController::parse(const std::optional<QUrl>& itemAddress)
 {
     moveOn();
+    if (m_item) {
+        m_item.reset();
+        emit itemChanged({});
+    }
     m_target->SetProgressPosition(0);
     m_pane.Refresh();
     if (!itemAddress) {
         emit codeAreaReady();
         return;
     }
+    m_itemAddress = *itemAddress;
     m_capture = new ItemPageCapture(m_pane, *m_target, m_codePage, m_settings, this);
     connect(m_capture, &ItemPageCapture::finished, this, &ParseController::captureEnded);
     connect(m_capture, &ItemPageCapture::waitingForDescription, this,
@@ -46,24 +54,56 @@ void ParseController::stop()
 {
     if (m_capture)
         m_capture->Stop();
+    else
+        moveOn();
 }
 
 void ParseController::moveOn()
 {
     if (m_capture)
         m_capture->Drop();
+    if (m_reading) {
+        m_reading->drop();
+        m_reading->deleteLater();
+        m_reading = nullptr;
+        setState(State::Idle);
+    }
 }
 
 void ParseController::captureEnded(ItemPageCapture::Outcome outcome, const QString& failure)
 {
+    // The whole item is read from the page once the parse proper has run, also when
+    // only the description did not fill.
+    const bool readsItem = m_capture->leftItemToRead(outcome);
     releaseCapture();
-    setState(State::Idle);
+    setState(readsItem ? State::ReadingItem : State::Idle);
     switch (outcome) {
     case ItemPageCapture::Outcome::Captured:
     case ItemPageCapture::Outcome::NoDocument: emit codeAreaReady(); break;
     case ItemPageCapture::Outcome::Failed: emit failed(failure); break;
     default: break;
     }
+    if (readsItem)
+        readItem();
+}
+
+void ParseController::readItem()
+{
+    // The parse proper may have moved on (an error box, another command).
+    if (m_state != State::ReadingItem || m_reading)
+        return;
+    m_reading = new ItemReading(m_pane, m_settings, this);
+    connect(m_reading, &ItemReading::finished, this, &ParseController::itemRead);
+    m_reading->start(m_itemAddress);
+}
+
+void ParseController::itemRead(const ItemContents& contents, const QString& note)
+{
+    m_reading->deleteLater();
+    m_reading = nullptr;
+    m_item = contents;
+    setState(State::Idle);
+    emit itemChanged(note);
 }
 
 void ParseController::setState(State state)

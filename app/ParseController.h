@@ -2,6 +2,7 @@
 
 #include "capture/CaptureSettings.h"
 #include "capture/ItemPageCapture.h"
+#include "extract/ItemPageReader.h"
 
 #include <QObject>
 #include <QUrl>
@@ -14,6 +15,7 @@ namespace pixtrawl {
 class BrowserPane;
 class CaptureTarget;
 class CodePage;
+class ItemReading;
 
 // The parse command's course: the start that every parse takes, the item-page capture
 // of the item-page mode with its waits, and the word that the code area is ready for
@@ -21,7 +23,9 @@ class CodePage;
 class ParseController final : public QObject {
     Q_OBJECT
 public:
-    enum class State { Idle, WaitingForPage, WaitingForDescription };
+    // ReadingItem: the parse proper is done, and the whole item (main, colour, description
+    // pictures and videos) is being read from the page.
+    enum class State { Idle, WaitingForPage, WaitingForDescription, ReadingItem };
 
     ParseController(BrowserPane& pane, std::unique_ptr<CaptureTarget> target, const CodePage& codePage,
                     QObject* parent = nullptr);
@@ -40,15 +44,25 @@ public:
     // dropped and changes nothing.
     void moveOn();
 
+    // The whole item that the last item-page parse read, and the address it was read
+    // from; nothing before one has ended, or once a new parse has begun.
+    const std::optional<ItemContents>& item() const { return m_item; }
+    const QUrl& itemAddress() const { return m_itemAddress; }
+
 signals:
     void stateChanged(pixtrawl::ParseController::State state);
     // The code area holds what the parse reads: the parse proper runs now.
     void codeAreaReady();
     // The parse ended with this error, in words for the user.
     void failed(const QString& message);
+    // item() has changed: read, or gone with a new parse. note says what of the item
+    // could not be read.
+    void itemChanged(const QString& note);
 
 private:
     void captureEnded(ItemPageCapture::Outcome outcome, const QString& failure);
+    void readItem();
+    void itemRead(const ItemContents& contents, const QString& note);
     void setState(State state);
     // The capture is let go once its signal has returned.
     void releaseCapture();
@@ -59,6 +73,9 @@ private:
     CaptureSettings m_settings;
     State m_state = State::Idle;
     ItemPageCapture* m_capture = nullptr;
+    ItemReading* m_reading = nullptr;
+    std::optional<ItemContents> m_item;
+    QUrl m_itemAddress;
 };
 
 } // namespace pixtrawl

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -37,6 +38,12 @@ TopStrip::TopStrip(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     // Unchecked at start: the pictures as the list names them, unless the user asks for more.
     m_originalsBox = new QCheckBox(FromUtf8("下载原图"), this);
     Place(m_originalsBox, "originalsBox", 700, 10, m_originalsBox->sizeHint().width(), 28);
+    const int afterOriginals = m_originalsBox->geometry().right() + 10;
+    m_itemButton = Place(new QPushButton(FromUtf8(DownloadItemCaptionUtf8), this), "itemButton", afterOriginals, 10,
+                         100, 28);
+    m_itemCounts = Place(new QLabel(this), "itemCounts", afterOriginals + 106, 4, 130, 41);
+    m_itemCounts->setFont(WindowLook::SansFont(9));
+    m_itemButton->setEnabled(false);
     m_itemAddressBox = Place(new QLineEdit(this), "itemAddressBox", 321, 13, 176, 21);
     m_itemAddressBox->setText(ToQString(ExampleItemAddress, codePage));
     m_itemAddressBox->setCursorPosition(0);

@@ -9,6 +9,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,6 +22,7 @@ inline constexpr std::string_view ParseCaptionUtf8 = "解析地址";
 inline constexpr std::string_view StopWaitingUtf8 = "停止等待";
 inline constexpr std::string_view DownloadCaptionUtf8 = "下载保存";
 inline constexpr std::string_view StopDownloadUtf8 = "停止下载";
+inline constexpr std::string_view DownloadItemCaptionUtf8 = "下载整个宝贝";
 
 // The strip above the work area: the four modes, the item address box and the two
 // main buttons, each at a fixed place. It only holds them; the window connects them.
@@ -34,6 +36,10 @@ public:
     // "下载原图": downloads and previews take each picture's original.
     QCheckBox* originalsBox() const { return m_originalsBox; }
     QLineEdit* itemAddressBox() const { return m_itemAddressBox; }
+    // The item-page mode's own: saves the whole item read by the last parse, whose
+    // groups the counts beside it show.
+    QPushButton* itemButton() const { return m_itemButton; }
+    QLabel* itemCounts() const { return m_itemCounts; }
     // Its ids are the modes.
     QButtonGroup* modeButtons() const { return m_modeButtons; }
     QAbstractButton* modeButton(ExtractionMode mode) const;
@@ -45,6 +51,8 @@ private:
     QPushButton* m_downloadButton = nullptr;
     QCheckBox* m_originalsBox = nullptr;
     QLineEdit* m_itemAddressBox = nullptr;
+    QPushButton* m_itemButton = nullptr;
+    QLabel* m_itemCounts = nullptr;
     QButtonGroup* m_modeButtons = nullptr;
 };
 

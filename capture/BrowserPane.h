@@ -41,6 +41,14 @@ public:
     // that does not answer within the limit, and a renderer that ends are failures.
     // A page that did not answer is hung: the pane replaces it before its next load.
     virtual void ReadRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) = 0;
+    // The same, with the content of each open shadow root written into its host as a
+    // <template shadowrootmode="open"> first child, as a browser serialises it: pages
+    // that draw their description inside one hold it nowhere else. A pane without
+    // shadow roots reads the root markup.
+    virtual void ReadMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer)
+    {
+        ReadRootMarkup(limit, receiver, std::move(answer));
+    }
     // Scrolls the element with this id into view, when the document has one, so
     // that what the page loads only once it is seen gets loaded. Nothing answers.
     virtual void RevealElement(const QString& id) = 0;

@@ -19,6 +19,8 @@ struct CaptureSettings {
     // How long one read of the page may take; a page that has not answered by then
     // hangs, and the pane replaces it.
     std::chrono::milliseconds answerLimit{std::chrono::seconds(30)};
+    // How long a description behind its own address may take to arrive.
+    std::chrono::milliseconds descriptionFetchLimit{std::chrono::seconds(15)};
 };
 
 } // namespace pixtrawl

@@ -21,5 +21,11 @@ inline constexpr std::string_view NoBodyUtf8 = "页面的文档没有正文（bo
 // Followed by what the page's script said, in brackets.
 inline constexpr std::string_view ScriptFailedUtf8 = "读取页面时出错";
 inline constexpr std::string_view NoAnswerUtf8 = "页面没有给出内容";
+// The description behind its own address; followed by the reason in brackets.
+inline constexpr std::string_view DescriptionFetchFailedUtf8 = "宝贝描述取不到";
+inline constexpr std::string_view DescriptionFetchTooSlowUtf8 = "宝贝描述没有在限定时间内下载完";
+inline constexpr std::string_view DescriptionTooBigUtf8 = "宝贝描述过大";
+inline constexpr std::string_view DescriptionUnreadableUtf8 = "宝贝描述无法读取";
+inline constexpr std::string_view NoItemPicturesUtf8 = "页面上没有找到宝贝的图片或视频";
 
 } // namespace pixtrawl

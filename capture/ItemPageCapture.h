@@ -48,6 +48,13 @@ public:
     void Drop();
 
     Step step() const { return m_step; }
+    // Whether the whole item can be read from the page after the capture ended so: it
+    // was captured, or it failed only after its markup was read (the page stood, but its
+    // description did not fill in time).
+    bool leftItemToRead(Outcome outcome) const
+    {
+        return outcome == Outcome::Captured || (outcome == Outcome::Failed && !m_markup.empty());
+    }
 
     // Whether the markup holds the description area and the description holds a
     // picture address yet.

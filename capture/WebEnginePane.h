@@ -34,6 +34,7 @@ public:
     bool Busy() const override { return m_busy; }
     QString LoadFailure() const override { return m_failure; }
     void ReadRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
+    void ReadMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     void RevealElement(const QString& id) override;
 
 private:
@@ -45,6 +46,8 @@ private:
 
     // Makes a fresh page the view's and follows its loads.
     void InstallPage();
+    // Runs the script that reads the document, as a read with this limit.
+    void ReadDocument(const QString& script, std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer);
     void Answered(quint64 read, const QVariant& value);
     void AnswerLater(QObject* receiver, ReadingAnswer answer, DocumentReading reading);
     // Ends a read that is still pending with this reading.

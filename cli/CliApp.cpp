@@ -37,6 +37,14 @@ constexpr std::string_view Usage =
     "      在无窗口的浏览器中依次打开每个宝贝地址（只限 http 和 https），输出截取的宝贝描述代码；\n"
     "      --list 输出解析得到的图片列表。--timeout 为每个页面的加载时限，默认 60 秒。\n"
     "      有地址没有得到描述时退出码为 1，用法错误或地址被拒绝时为 2。\n"
+    "  pixtrawl-cli package (--to BASEDIR | --folder PATH | --list) [--timeout SECONDS] [--codepage NAME]\n"
+    "                       ADDRESS...\n"
+    "      打开每个宝贝地址，读出整个宝贝：主图、颜色分类图片、详情图片和视频，先取原图，\n"
+    "      下载到 BASEDIR/KtImg<日期>（或 --folder 指定的 PATH）中以宝贝标题命名的文件夹，\n"
+    "      分为 主图、颜色分类、详情、视频 四个文件夹，并写出 宝贝信息.txt。\n"
+    "      --list 不下载，每行输出：分组、制表符、地址，颜色分类再加制表符和选项名称。\n"
+    "      每个地址都得到宝贝且全部下载成功时退出码为 0；有地址没有得到宝贝或有文件失败时为 1；\n"
+    "      用法错误时为 2。\n"
     "  pixtrawl-cli --help\n"
     "  pixtrawl-cli --version\n";
 
@@ -130,7 +138,7 @@ int RunCli(const std::vector<std::string>& args, CliStreams io)
 {
     try {
         if (args.empty())
-            throw UsageError("缺少命令（extract、clean、download 或 capture），用 --help 查看用法");
+            throw UsageError("缺少命令（extract、clean、download、capture 或 package），用 --help 查看用法");
         const std::string& command = args.front();
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         if (command == "--help" || command == "-h" || command == "help") {
@@ -155,6 +163,11 @@ int RunCli(const std::vector<std::string>& args, CliStreams io)
             return RunDownload(rest, io);
         if (command == "capture")
             return RunCapture(rest, io);
+        if (command == "package") {
+            std::vector<std::string> packageArgs = rest;
+            packageArgs.insert(packageArgs.begin(), std::string(PackageCommandMarker));
+            return RunCapture(packageArgs, io);
+        }
         throw UsageError("未知的命令：" + command);
     } catch (const std::exception& error) {
         WriteMessage(io.err, std::string("pixtrawl-cli：") + error.what());

@@ -40,6 +40,8 @@ int RunCli(const std::vector<std::string>& args, CliStreams io);
 int RunExtract(const std::vector<std::string>& args, CliStreams io);
 int RunClean(const std::vector<std::string>& args, CliStreams io);
 int RunDownload(const std::vector<std::string>& args, CliStreams io);
+// The capture program's first argument when it runs the package command.
+inline constexpr std::string_view PackageCommandMarker = "--package-command";
 // Hands the process over to the capture program; returns only by throwing.
 int RunCapture(const std::vector<std::string>& args, CliStreams io);
 

@@ -1,4 +1,5 @@
 #include "CliApp.h"
+#include "CliDownloadRun.h"
 
 #include "download/BatchResult.h"
 #include "download/DownloadCommand.h"
@@ -19,91 +20,6 @@
 
 namespace pixtrawl::cli {
 namespace {
-
-// The command's answers without a window: the base folder comes from --to, errors go
-// to standard error, the notice is kept for the caller, there is no bar and no shell.
-class CliDownloadUi final : public DownloadCommandUi {
-public:
-    CliDownloadUi(std::string baseFolder, std::ostream& err) : m_baseFolder(std::move(baseFolder)), m_err(err) {}
-
-    std::string PickBaseFolder() override { return m_baseFolder; }
-    void ShowNotice(std::string_view text) override { m_notice = text; }
-    // Nobody to ask: the failed lines are listed, and a re-run with --folder fetches them.
-    bool AskYesNo(std::string_view text) override
-    {
-        m_notice = text;
-        return false;
-    }
-    void ShowError(std::string_view text) override { WriteMessage(m_err, "pixtrawl-cli：" + std::string(text)); }
-    void SetProgressMaximum(int) override {}
-    void SetProgressPosition(int) override {}
-    void SetRunning(bool) override {}
-    void OpenFolder(const std::string&) override {}
-
-    const std::string& Notice() const { return m_notice; }
-
-private:
-    std::string m_baseFolder;
-    std::ostream& m_err;
-    std::string m_notice;
-};
-
-// The run that SIGINT, SIGTERM and SIGHUP stop, and the signal that came.
-std::atomic<DownloadCommand*> g_running{nullptr};
-volatile std::sig_atomic_t g_signal = 0;
-
-extern "C" void StopOnSignal(int signal)
-{
-    g_signal = signal;
-    // Only an atomic flag and a write to curl's wake-up socket: safe in a handler.
-    if (DownloadCommand* command = g_running.load())
-        command->RequestCancel();
-}
-
-// Stops the run on the signals that end a program, so that the transfer's part file is
-// removed before the program ends by the signal as it would have without the handler.
-class SignalStop final {
-public:
-    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-    explicit SignalStop(DownloadCommand& command)
-    {
-        g_running.store(&command);
-        struct sigaction action {};
-        action.sa_handler = &StopOnSignal;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(Signals); ++i) {
-            sigaction(Signals[i], nullptr, &m_old[i]);
-            // A signal ignored from the start (nohup, a shell's trap '' HUP) stays ignored.
-            m_installed[i] = m_old[i].sa_handler != SIG_IGN;
-            if (m_installed[i])
-                sigaction(Signals[i], &action, nullptr);
-        }
-    }
-    ~SignalStop()
-    {
-        for (std::size_t i = 0; i < std::size(Signals); ++i) {
-            if (m_installed[i])
-                sigaction(Signals[i], &m_old[i], nullptr);
-        }
-        g_running.store(nullptr);
-    }
-    SignalStop(const SignalStop&) = delete;
-    SignalStop& operator=(const SignalStop&) = delete;
-
-    // Ends the program by the signal that stopped the run, if one did.
-    static void RaiseCaught()
-    {
-        if (const int signal = g_signal) {
-            std::signal(signal, SIG_DFL);
-            std::raise(signal);
-        }
-    }
-
-private:
-    struct sigaction m_old[std::size(Signals)]{};
-    bool m_installed[std::size(Signals)]{};
-};
 
 // A positive number of bytes, with an optional K (1024) or M (1024 × 1024) behind it.
 std::int64_t ParseByteCount(const std::string& option, const std::string& value)
@@ -148,13 +64,6 @@ void CheckDateStamp(const std::string& stamp)
                                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     if (stamp == "." || stamp == ".." || control || stamp.find_first_of("/\\") != std::string::npos)
         throw UsageError("--date-stamp 不能含有 /、\\ 或控制字符，也不能是 . 或 ..");
-}
-
-void WriteFailures(std::ostream& out, const BatchResult& batch, const CodePage& codePage)
-{
-    for (const FailedLine& failure : batch.failures)
-        WriteMessage(out, std::to_string(failure.lineNumber) + "\t" + codePage.ToUtf8(failure.address) + "\t" +
-                              failure.reason);
 }
 
 // What the command line asks of the download.
@@ -233,27 +142,7 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
                              : command.Run(source, dateStamp ? *dateStamp : TodayFolderDayStamp());
     }
 
-    switch (result.end) {
-    case DownloadCommandEnd::NothingToDownload: WriteMessage(io.out, ui.Notice()); return ExitOk;
-    case DownloadCommandEnd::Completed: break;
-    case DownloadCommandEnd::Stopped:
-    case DownloadCommandEnd::Cancelled:
-        WriteFailures(io.out, result.batch, codePage);
-        WriteMessage(io.out,
-                     std::string(StoppedMessage) + "：" + CountsText(result.batch) + "（" + result.folder + "）");
-        io.out.flush();
-        SignalStop::RaiseCaught();
-        return ExitFailed;
-    case DownloadCommandEnd::PickerCancelled:
-    case DownloadCommandEnd::FolderNotMade: return ExitFailed;
-    }
-    WriteFailures(io.out, result.batch, codePage);
-    WriteMessage(io.out, CountsText(result.batch) + "，跳过 " + std::to_string(result.batch.skipped) + " 行（" +
-                             result.folder + "）");
-    io.out.flush();
-    if (!io.out)
-        throw std::runtime_error("写入标准输出失败");
-    return result.batch.failures.empty() ? ExitOk : ExitFailed;
+    return ReportDownloadEnd(result, ui, codePage, io.out);
 }
 
 } // namespace pixtrawl::cli

@@ -1,6 +1,8 @@
-// pixtrawl-cli capture, run as other tools run it, against item pages served from
-// 127.0.0.1; and the commands that must not load the browser engine.
+// pixtrawl-cli capture and package, run as other tools run them, against item pages
+// served from 127.0.0.1; and the commands that must not load the browser engine.
+#include "TempFolder.h"
 #include "TestHttpServer.h"
+#include "TestPictures.h"
 #include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
@@ -186,5 +188,99 @@ TEST(CliWithoutEngine, helpListsCapture_andTheOtherCommandsDoNotLoadTheBrowserEn
     EXPECT_EQ(linked.out.find("libQt6Gui"), std::string::npos) << linked.out;
     EXPECT_EQ(linked.out.find("libQt6Widgets"), std::string::npos) << linked.out;
 }
+
+} // namespace
+
+namespace {
+
+// An item page of the classic kind, all of it served from the test server.
+class CliPackageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_server.Serve("/item.htm",
+                       ItemPage("<h3 class=\"tb-main-title\" data-title=\"测试 宝贝\">测试 宝贝</h3>"
+                                "<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/m1.jpg_60x60q90.jpg") +
+                                "\"></li><li><img src=\"" + Url("/m2.jpg_60x60q90.jpg") +
+                                "\"></li></ul>"
+                                "<ul class=\"J_TSaleProp\"><li data-value=\"1:1\"><a style=\"background:url(" +
+                                Url("/red.jpg_40x40q90.jpg") +
+                                ") center no-repeat;\"><span>红色</span></a></li></ul>"
+                                "<div id=\"J_DivItemDesc\"><img src=\"" + Url("/d1.jpg") +
+                                "\"></div><div id=\"reviews\"></div>"));
+        m_server.Serve("/missing.htm", CannedResponse::Status(404));
+        for (const char* path : {"/m1.jpg", "/m2.jpg", "/red.jpg", "/d1.jpg"})
+            m_server.Serve(path, CannedResponse::Body(pixtrawl::testing::FakeJpeg()));
+    }
+
+    std::string Url(const std::string& path) const { return m_server.Url(path); }
+
+    TestHttpServer m_server;
+};
+
+TEST_F(CliPackageTest, list_printsEachGroupsAddressesAndTheOptionNames_withoutDownloading)
+{
+    const ProcessResult result = Cli({"package", "--list", Url("/item.htm")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "主图\t" + Url("/m1.jpg") + "\n主图\t" + Url("/m2.jpg") + "\n颜色分类\t" + Url("/red.jpg") +
+                              "\t红色\n详情\t" + Url("/d1.jpg") + "\n");
+    EXPECT_EQ(m_server.RequestCount("/m1.jpg"), 0);
+}
+
+TEST_F(CliPackageTest, anAddressThatGaveNoItemExitsOne_andTheOthersAreStillListed)
+{
+    const ProcessResult result = Cli({"package", "--list", Url("/missing.htm"), Url("/item.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.out.find("主图\t" + Url("/m1.jpg")), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find(Url("/missing.htm") + "："), std::string::npos) << result.err;
+}
+
+TEST_F(CliPackageTest, downloadsTheItemIntoItsGroupsFolders)
+{
+    pixtrawl::testing::TempFolder folder;
+
+    const ProcessResult result = Cli({"package", "--folder", folder.Path().string(), Url("/item.htm")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err << result.out;
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"测试 宝贝", "测试 宝贝/主图", "测试 宝贝/主图/1.jpg",
+                                                          "测试 宝贝/主图/2.jpg", "测试 宝贝/宝贝信息.txt",
+                                                          "测试 宝贝/详情", "测试 宝贝/详情/1.jpg", "测试 宝贝/颜色分类",
+                                                          "测试 宝贝/颜色分类/红色.jpg"}));
+}
+
+TEST_F(CliPackageTest, aFailedPictureExitsOneAndIsNamedByItsPath)
+{
+    m_server.Serve("/d1.jpg", CannedResponse::Status(404));
+    pixtrawl::testing::TempFolder folder;
+
+    const ProcessResult result = Cli({"package", "--folder", folder.Path().string(), Url("/item.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.out.find("测试 宝贝/详情/1.jpg\t" + Url("/d1.jpg") + "\tHTTP 404"), std::string::npos)
+        << result.out;
+}
+
+struct PackageUsageCase {
+    std::vector<std::string> args;
+};
+
+class CliPackageUsageTest : public ::testing::TestWithParam<PackageUsageCase> {};
+
+TEST_P(CliPackageUsageTest, isRefusedWithExitTwo)
+{
+    const ProcessResult result = Cli(GetParam().args);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Usages, CliPackageUsageTest,
+                         ::testing::Values(PackageUsageCase{{"package", "http://127.0.0.1:9/item.htm"}},
+                                           PackageUsageCase{{"package", "--list"}},
+                                           PackageUsageCase{{"package", "--to", "/tmp", "--folder", "/tmp", "--list",
+                                                             "http://127.0.0.1:9/"}},
+                                           PackageUsageCase{{"package", "--list", "file:///etc/passwd"}},
+                                           PackageUsageCase{{"package", "--list", "--jobs", "2", "http://x/"}}));
 
 } // namespace

@@ -1,0 +1,90 @@
+#include "ItemPackageActions.h"
+
+#include "CommandGuard.h"
+#include "DownloadController.h"
+#include "ParseController.h"
+#include "TopStrip.h"
+#include "download/ItemPackage.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace pixtrawl {
+namespace {
+
+QString Group(std::string_view name, std::size_t count, const char* unit)
+{
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
+           QStringLiteral(" %1").arg(count) + QString::fromUtf8(unit);
+}
+
+} // namespace
+
+ItemPackageActions::ItemPackageActions(TopStrip& strip, ParseController& parse, DownloadController& downloads,
+                                       CommandGuard& guard, DayStamp dayStamp, StatusSink showStatus, QObject* parent)
+    : QObject(parent),
+      m_strip(strip),
+      m_parse(parse),
+      m_downloads(downloads),
+      m_guard(guard),
+      m_dayStamp(std::move(dayStamp)),
+      m_showStatus(std::move(showStatus))
+{
+    connect(&m_parse, &ParseController::itemChanged, this, &ItemPackageActions::showItem);
+    connect(&m_parse, &ParseController::stateChanged, this, [this] { refreshButton(); });
+    connect(m_strip.itemButton(), &QPushButton::clicked, this, &ItemPackageActions::saveItem);
+}
+
+QString ItemPackageActions::CountsText(const ItemContents& item)
+{
+    return Group(MainGroup, item.mainPictures.size(), " 张") + QStringLiteral(" · ") +
+           Group(ColourGroup, item.colourPictures.size(), " 张") + QStringLiteral("\n") +
+           Group(DescriptionGroup, item.descriptionPictures.size(), " 张") + QStringLiteral(" · ") +
+           Group(VideoGroup, item.videos.size(), " 个");
+}
+
+void ItemPackageActions::showMode(ExtractionMode mode)
+{
+    const bool itemMode = mode == ExtractionMode::ItemPage;
+    m_strip.itemButton()->setVisible(itemMode);
+    m_strip.itemCounts()->setVisible(itemMode);
+}
+
+void ItemPackageActions::setDownloadRunning(bool running)
+{
+    m_downloadRunning = running;
+    refreshButton();
+}
+
+void ItemPackageActions::showItem(const QString& note)
+{
+    const std::optional<ItemContents>& item = m_parse.item();
+    m_strip.itemCounts()->setText(item ? CountsText(*item) : QString());
+    m_strip.itemCounts()->setToolTip(note);
+    if (!note.isEmpty())
+        m_showStatus(note);
+    refreshButton();
+}
+
+void ItemPackageActions::refreshButton()
+{
+    const std::optional<ItemContents>& item = m_parse.item();
+    const bool reading = m_parse.state() == ParseController::State::ReadingItem;
+    if (reading)
+        m_strip.itemCounts()->setText(QString::fromUtf8(ReadingItemUtf8.data(), std::ssize(ReadingItemUtf8)));
+    const bool somethingToSave = item && !PlanPackage(*item).files.empty();
+    m_strip.itemButton()->setEnabled(somethingToSave && !reading && !m_downloadRunning);
+}
+
+void ItemPackageActions::saveItem()
+{
+    m_guard.Run([this] {
+        const std::optional<ItemContents>& item = m_parse.item();
+        if (!item || m_downloads.busy())
+            return;
+        const QByteArray address = m_parse.itemAddress().toEncoded();
+        m_downloads.startPackage({PackageItem{address.toStdString(), *item}}, m_dayStamp());
+    });
+}
+
+} // namespace pixtrawl

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "extract/ExtractionMode.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pixtrawl {
+
+class CommandGuard;
+class DownloadController;
+class ParseController;
+class TopStrip;
+struct ItemContents;
+
+// The counts' text while the item is read from its page.
+inline constexpr std::string_view ReadingItemUtf8 = "正在读取宝贝…";
+
+// The item-page mode's whole-item command: shows what the last parse read of the item,
+// group by group, and saves the whole item ("下载整个宝贝") into the day's folder.
+class ItemPackageActions final : public QObject {
+    Q_OBJECT
+public:
+    using DayStamp = std::function<std::string()>;
+    using StatusSink = std::function<void(const QString& text)>;
+
+    ItemPackageActions(TopStrip& strip, ParseController& parse, DownloadController& downloads, CommandGuard& guard,
+                       DayStamp dayStamp, StatusSink showStatus, QObject* parent);
+
+    // The command belongs to the item-page mode alone.
+    void showMode(ExtractionMode mode);
+    // No second run while one downloads.
+    void setDownloadRunning(bool running);
+
+    // What the counts show for an item: "主图 5 · 颜色分类 12", then "详情 30 · 视频 1".
+    static QString CountsText(const ItemContents& item);
+
+private:
+    void showItem(const QString& note);
+    void saveItem();
+    void refreshButton();
+
+    TopStrip& m_strip;
+    ParseController& m_parse;
+    DownloadController& m_downloads;
+    CommandGuard& m_guard;
+    DayStamp m_dayStamp;
+    StatusSink m_showStatus;
+    bool m_downloadRunning = false;
+};
+
+} // namespace pixtrawl

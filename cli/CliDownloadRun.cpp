@@ -1,0 +1,96 @@
+#include "CliDownloadRun.h"
+
+#include "CliApp.h"
+#include "download/DownloadTexts.h"
+#include "extract/CodePage.h"
+
+#include <atomic>
+#include <ostream>
+#include <stdexcept>
+
+namespace pixtrawl::cli {
+namespace {
+
+// The run that SIGINT, SIGTERM and SIGHUP stop, and the signal that came.
+std::atomic<DownloadCommand*> g_running{nullptr};
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void StopOnSignal(int signal)
+{
+    g_signal = signal;
+    // Only an atomic flag and a write to curl's wake-up socket: safe in a handler.
+    if (DownloadCommand* command = g_running.load())
+        command->RequestCancel();
+}
+
+} // namespace
+
+void CliDownloadUi::ShowError(std::string_view text) { WriteMessage(m_err, "pixtrawl-cli：" + std::string(text)); }
+
+SignalStop::SignalStop(DownloadCommand& command)
+{
+    g_running.store(&command);
+    struct sigaction action {};
+    action.sa_handler = &StopOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(Signals); ++i) {
+        sigaction(Signals[i], nullptr, &m_old[i]);
+        m_installed[i] = m_old[i].sa_handler != SIG_IGN;
+        if (m_installed[i])
+            sigaction(Signals[i], &action, nullptr);
+    }
+}
+
+SignalStop::~SignalStop()
+{
+    for (std::size_t i = 0; i < std::size(Signals); ++i) {
+        if (m_installed[i])
+            sigaction(Signals[i], &m_old[i], nullptr);
+    }
+    g_running.store(nullptr);
+}
+
+void SignalStop::RaiseCaught()
+{
+    if (const int signal = g_signal) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+}
+
+void WriteFailures(std::ostream& out, const BatchResult& batch, const CodePage& codePage)
+{
+    for (const FailedLine& failure : batch.failures)
+        WriteMessage(out, (failure.label.empty() ? std::to_string(failure.lineNumber) : failure.label) + "\t" +
+                              (failure.label.empty() ? codePage.ToUtf8(failure.address) : failure.address) + "\t" +
+                              failure.reason);
+}
+
+int ReportDownloadEnd(const DownloadCommandResult& result, const CliDownloadUi& ui, const CodePage& codePage,
+                      std::ostream& out)
+{
+    switch (result.end) {
+    case DownloadCommandEnd::NothingToDownload: WriteMessage(out, ui.Notice()); return ExitOk;
+    case DownloadCommandEnd::Completed: break;
+    case DownloadCommandEnd::Stopped:
+    case DownloadCommandEnd::Cancelled:
+        WriteFailures(out, result.batch, codePage);
+        WriteMessage(out,
+                     std::string(StoppedMessage) + "：" + CountsText(result.batch) + "（" + result.folder + "）");
+        out.flush();
+        SignalStop::RaiseCaught();
+        return ExitFailed;
+    case DownloadCommandEnd::PickerCancelled:
+    case DownloadCommandEnd::FolderNotMade: return ExitFailed;
+    }
+    WriteFailures(out, result.batch, codePage);
+    WriteMessage(out, CountsText(result.batch) + "，跳过 " + std::to_string(result.batch.skipped) + " 行（" +
+                             result.folder + "）");
+    out.flush();
+    if (!out)
+        throw std::runtime_error("写入标准输出失败");
+    return result.batch.failures.empty() ? ExitOk : ExitFailed;
+}
+
+
+} // namespace pixtrawl::cli

@@ -1,0 +1,135 @@
+// The whole item read from pages on the real engine, served from 127.0.0.1: a
+// description that the page only links to, and one drawn inside a shadow root.
+#include "TestHttpServer.h"
+#include "capture/CaptureTexts.h"
+#include "capture/ItemReading.h"
+#include "capture/WebEnginePane.h"
+#include "extract/CodePage.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace pixtrawl::test {
+namespace {
+
+using namespace std::chrono_literals;
+using pixtrawl::testing::CannedResponse;
+using pixtrawl::testing::TestHttpServer;
+
+constexpr int WaitMs = 30000;
+
+CannedResponse Page(const std::string& body)
+{
+    CannedResponse response = CannedResponse::Body("<html><head><title>页面</title></head><body>" + body +
+                                                   "</body></html>");
+    response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
+    return response;
+}
+
+struct Read {
+    ItemContents contents;
+    QString note;
+};
+
+class ItemReadingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The engine's sandbox refuses to run as root; the tests run as root on CI.
+        if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+
+    void SetUp() override
+    {
+        m_pane.resize(400, 300);
+        m_pane.show();
+    }
+
+    std::string Url(const std::string& path) const { return m_server.Url(path); }
+
+    Read ReadItem(const std::string& path, CaptureSettings limits = {})
+    {
+        const QString address = QString::fromStdString(Url(path));
+        m_pane.Navigate(address);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_pane.Busy(); }, WaitMs));
+        ItemReading reading(m_pane, limits);
+        std::optional<Read> read;
+        QObject::connect(&reading, &ItemReading::finished,
+                         [&read](const ItemContents& contents, const QString& note) { read = Read{contents, note}; });
+        reading.start(QUrl(address));
+        EXPECT_TRUE(QTest::qWaitFor([&read] { return read.has_value(); }, 2 * WaitMs));
+        return read.value_or(Read{{}, QStringLiteral("no answer")});
+    }
+
+    TestHttpServer m_server;
+    WebEnginePane m_pane;
+};
+
+TEST_F(ItemReadingTest, fetchesTheDescriptionBehindItsAddressAndReadsItInTheCodePageItNames)
+{
+    const std::string description = "var desc='<p><img src=\"" + Url("/详情/一.jpg") + "\"></p>';";
+    CannedResponse gbk = CannedResponse::Body(CodePage::ForName("GBK").FromUtf8(description));
+    gbk.headers.emplace_back("Content-Type", "application/javascript");
+    // As the address stands in the page, and as a client that encodes "^" sends it.
+    m_server.Serve("/desc?x=1&lang^gbk", gbk);
+    m_server.Serve("/desc?x=1&lang%5Egbk", gbk);
+    m_server.Serve("/item.htm",
+                   Page("<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/main.jpg_60x60q90.jpg") +
+                        "\"></li></ul><script>var g_config = {api: {httpsDescUrl: \"" + Url("/desc?x=1&lang^gbk") +
+                        "\"}};</script>"));
+
+    const Read read = ReadItem("/item.htm");
+
+    EXPECT_TRUE(read.note.isEmpty()) << read.note.toStdString();
+    EXPECT_EQ(read.contents.mainPictures, std::vector<std::string>{Url("/main.jpg")});
+    EXPECT_EQ(read.contents.descriptionPictures, std::vector<std::string>{Url("/详情/一.jpg")});
+}
+
+TEST_F(ItemReadingTest, readsADescriptionDrawnInsideAShadowRoot)
+{
+    m_server.Serve("/shadow.htm",
+                   Page("<v-detail-desc id=\"host\"></v-detail-desc><script>"
+                        "document.getElementById('host').attachShadow({mode: 'open'}).innerHTML ="
+                        " '<div class=\"desc-root\"><img src=\"" +
+                        Url("/inside.jpg") + "\"></div>';</script>"));
+
+    const Read read = ReadItem("/shadow.htm");
+
+    EXPECT_TRUE(read.note.isEmpty()) << read.note.toStdString();
+    EXPECT_EQ(read.contents.descriptionPictures, std::vector<std::string>{Url("/inside.jpg")});
+}
+
+TEST_F(ItemReadingTest, aDescriptionThatDoesNotArriveInItsTimeIsNotedAndTheRestKept)
+{
+    m_server.Hold("/slow-desc");
+    m_server.Serve("/item.htm", Page("<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/main.jpg") +
+                                     "\"></li></ul><script>var g_config = {api: {descUrl: \"" +
+                                     Url("/slow-desc") + "\"}};</script>"));
+    CaptureSettings limits;
+    limits.descriptionFetchLimit = 300ms;
+
+    const Read read = ReadItem("/item.htm", limits);
+    m_server.Release("/slow-desc");
+
+    EXPECT_EQ(read.note.toStdString(), std::string(DescriptionFetchTooSlowUtf8));
+    EXPECT_EQ(read.contents.mainPictures, std::vector<std::string>{Url("/main.jpg")});
+    EXPECT_TRUE(read.contents.descriptionPictures.empty());
+}
+
+TEST_F(ItemReadingTest, aDescriptionAddressThatAnswersAnErrorIsNotedWithItsStatus)
+{
+    m_server.Serve("/item.htm", Page("<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/main.jpg") +
+                                     "\"></li></ul><script>var g_config = {api: {descUrl: \"" +
+                                     Url("/gone-desc") + "\"}};</script>"));
+
+    const Read read = ReadItem("/item.htm");
+
+    EXPECT_EQ(read.note.toStdString(), std::string(DescriptionFetchFailedUtf8) + "（HTTP 404）");
+}
+
+} // namespace
+} // namespace pixtrawl::test
