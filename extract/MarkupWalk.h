@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pixtrawl {
+
+// One tag of a page's markup. The name is in lower case; the attributes are the raw
+// text between the name and the tag's end.
+struct MarkupTag {
+    std::string_view name;
+    std::string_view attributes;
+    bool closing = false;     // </name>
+    bool selfClosing = false; // <name … />
+};
+
+// The attribute's value with its character references decoded; nullopt when the tag
+// does not carry it (a bare attribute gives "").
+std::optional<std::string> AttributeValue(const MarkupTag& tag, std::string_view name);
+// Whether the tag's class attribute lists the class.
+bool HasClass(const MarkupTag& tag, std::string_view className);
+// Whether the tag is one of HTML's void elements, which have no content and no end tag.
+bool IsVoidElement(std::string_view name);
+
+// Walks the markup once, front to back, handing over each tag and each run of text
+// between tags (raw, references not decoded). Comments and declarations are skipped;
+// the content of script, style, title and textarea is handed over as text, as a
+// browser reads it. A tag cut short by the end of the markup is dropped.
+void WalkMarkup(std::string_view markup, const std::function<void(const MarkupTag&)>& onTag,
+                const std::function<void(std::string_view)>& onText);
+
+} // namespace pixtrawl
