@@ -87,11 +87,24 @@ void AddSaleOptions(const ScriptValue* props, ItemContentsBuilder& builder)
     }
 }
 
+// Keys whose strings are videos even without a video file's extension.
+bool NamesVideo(std::string_view key) { return key == "videoUrl" || key == "videoURL"; }
+
+void AddVideoList(const ScriptValue* videos, ItemContentsBuilder& builder)
+{
+    if (videos == nullptr)
+        return;
+    for (const ScriptValue& video : videos->items) {
+        for (std::string_view key : {"url", "videoUrl", "src"})
+            builder.addVideo(video.memberText(key));
+    }
+}
+
 void Walk(const ScriptValue& value, std::string_view key, ItemContentsBuilder& builder, NamingCandidates& naming)
 {
     switch (value.kind) {
     case ScriptValue::Kind::String:
-        if (const std::string resolved = ResolvedAddress(value.text); IsVideoAddress(resolved))
+        if (const std::string resolved = ResolvedAddress(value.text); NamesVideo(key) || IsVideoAddress(resolved))
             builder.addVideo(resolved);
         return;
     case ScriptValue::Kind::Array:
@@ -111,6 +124,7 @@ void Walk(const ScriptValue& value, std::string_view key, ItemContentsBuilder& b
     AddPictureList(value.member("mainImage"), builder);
     AddSaleOptions(value.member("props"), builder);
     AddSaleOptions(value.member("skuProps"), builder);
+    AddVideoList(value.member("videos"), builder);
 
     const std::string_view title = value.memberText("title");
     if (isItem)

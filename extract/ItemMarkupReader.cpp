@@ -132,9 +132,11 @@ std::uint16_t ItemMarkupReader::regionsOpenedBy(const MarkupTag& tag)
     std::uint16_t regions = 0;
     auto open = [&regions](Region region) { regions |= static_cast<std::uint16_t>(1u << region); };
     const std::string id = AttributeValue(tag, "id").value_or(std::string());
+    const std::string classes = AttributeValue(tag, "class").value_or(std::string());
+    auto hasClass = [&classes](std::string_view name) { return ClassListHas(classes, name); };
     if (id == "J_UlThumb")
         open(MainList);
-    if (HasClass(tag, "J_TSaleProp"))
+    if (hasClass("J_TSaleProp"))
         open(SaleList);
     if (inside(SaleList) && !m_option && tag.name == "li" && AttributeValue(tag, "data-value")) {
         open(SaleOption);
@@ -143,19 +145,18 @@ std::uint16_t ItemMarkupReader::regionsOpenedBy(const MarkupTag& tag)
     if (inside(SaleOption) && tag.name == "span")
         open(OptionText);
     const bool describes = std::find(kDescriptionIds.begin(), kDescriptionIds.end(), id) != kDescriptionIds.end() ||
-                           std::any_of(kDescriptionClasses.begin(), kDescriptionClasses.end(),
-                                       [&tag](std::string_view name) { return HasClass(tag, name); }) ||
+                           std::any_of(kDescriptionClasses.begin(), kDescriptionClasses.end(), hasClass) ||
                            tag.name.starts_with("v-detail-");
     if (describes)
         open(Description);
     if (tag.name == "video")
         open(Video);
-    if (tag.name == "h3" && HasClass(tag, "tb-main-title")) {
+    if (tag.name == "h3" && hasClass("tb-main-title")) {
         open(TitleHeading);
         if (m_titles[0].empty())
             m_titles[0] = AttributeValue(tag, "data-title").value_or(std::string());
     }
-    if (HasClass(tag, "tb-detail-hd"))
+    if (hasClass("tb-detail-hd"))
         open(TitleBlock);
     if (inside(TitleBlock) && tag.name == "h1")
         open(BlockHeading);

@@ -117,12 +117,8 @@ std::optional<std::string> AttributeValue(const MarkupTag& tag, std::string_view
     return found;
 }
 
-bool HasClass(const MarkupTag& tag, std::string_view className)
+bool ClassListHas(std::string_view list, std::string_view className)
 {
-    const std::optional<std::string> classes = AttributeValue(tag, "class");
-    if (!classes)
-        return false;
-    const std::string_view list(*classes);
     std::size_t pos = 0;
     while (pos < list.size()) {
         while (pos < list.size() && IsBlank(list[pos]))

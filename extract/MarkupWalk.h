@@ -19,8 +19,8 @@ struct MarkupTag {
 // The attribute's value with its character references decoded; nullopt when the tag
 // does not carry it (a bare attribute gives "").
 std::optional<std::string> AttributeValue(const MarkupTag& tag, std::string_view name);
-// Whether the tag's class attribute lists the class.
-bool HasClass(const MarkupTag& tag, std::string_view className);
+// Whether a class attribute's value lists the class.
+bool ClassListHas(std::string_view classList, std::string_view className);
 // Whether the tag is one of HTML's void elements, which have no content and no end tag.
 bool IsVoidElement(std::string_view name);
 

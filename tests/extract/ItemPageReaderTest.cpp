@@ -340,9 +340,12 @@ TEST(ItemPageReader, readPage_findsVideosInDataObjectsAndVideoElements)
         R"(<video><source src="//cloud.video.taobao.com/play/u/1/e/6/t/1/a.mp4" type="video/mp4"></video>
            <video src="blob:https://item.taobao.com/uuid"></video>
            <script>var _DATA_Detail = {"item":{"videos":[{"url":"//cloud.video.taobao.com/play/u/1/e/6/t/1/b.mp4"},
-           {"url":"https://cloud.video.taobao.com/play/u/1/e/6/t/1/a.mp4"}]},"poster":"//img.alicdn.com/p.jpg"};</script>)";
+           {"url":"https://cloud.video.taobao.com/play/u/1/e/6/t/1/a.mp4"},{"videoId":"7","url":"//v.example/play?id=7"}]},
+           "detail":{"videoUrl":"//v.example/play?id=8","cover":"//v.example/cover?id=8"},
+           "poster":"//img.alicdn.com/p.jpg"};</script>)";
     EXPECT_EQ(ReadItemPage(markup).videos, (Strings{"https://cloud.video.taobao.com/play/u/1/e/6/t/1/b.mp4",
-                                                    "https://cloud.video.taobao.com/play/u/1/e/6/t/1/a.mp4"}));
+                                                    "https://cloud.video.taobao.com/play/u/1/e/6/t/1/a.mp4",
+                                                    "https://v.example/play?id=7", "https://v.example/play?id=8"}));
 }
 
 struct DescriptionCase {
