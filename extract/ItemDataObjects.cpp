@@ -1,5 +1,6 @@
 #include "extract/ItemDataObjects.h"
 
+#include "extract/ByteSearch.h"
 #include "extract/ItemContentsBuilder.h"
 #include "extract/PageAddress.h"
 #include "extract/ScriptValue.h"
@@ -148,7 +149,7 @@ void ReadItemDataObjects(std::string_view markup, ItemContentsBuilder& builder)
     NamingCandidates naming;
     for (std::string_view name : kDataObjectNames) {
         std::size_t pos = 0;
-        while ((pos = markup.find(name, pos)) != std::string_view::npos) {
+        while ((pos = FindBytes(markup, name, pos)) != std::string_view::npos) {
             pos = SkipBlanks(markup, pos + name.size());
             if (pos >= markup.size() || markup[pos] != '=')
                 continue;
@@ -169,7 +170,7 @@ std::string ScriptDescriptionAddress(std::string_view markup)
 {
     for (std::string_view key : {"httpsDescUrl", "descUrl", "detailUrl"}) {
         std::size_t pos = 0;
-        while ((pos = markup.find(key, pos)) != std::string_view::npos) {
+        while ((pos = FindBytes(markup, key, pos)) != std::string_view::npos) {
             const bool standsAlone = pos == 0 || !IsIdentifierChar(markup[pos - 1]);
             pos += key.size();
             if (!standsAlone)

@@ -1,5 +1,6 @@
 #include "extract/ItemMarkupReader.h"
 
+#include "extract/ByteSearch.h"
 #include "extract/ItemContentsBuilder.h"
 #include "extract/ItemPageCut.h"
 #include "extract/MarkupText.h"
@@ -17,42 +18,13 @@ constexpr std::size_t kEndTagSearch = 64;
 // Text gathered for a name or a title is cut here.
 constexpr std::size_t kLongestText = 4096;
 
-// Lazy-loading pages keep the real address here and a placeholder in src.
-constexpr std::array<std::string_view, 4> kPictureAttributes{"data-ks-lazyload", "data-src", "data-original", "src"};
+// In the order of ItemMarkupReader::Attribute.
+constexpr std::array<std::string_view, 15> kAttributeNames{
+    "id",  "class",      "data-value", "title", "style",    "data-ks-lazyload", "data-src",    "data-original",
+    "src", "data-title", "rel",        "href",  "property", "content",          "data-tfs-url"};
 
 constexpr std::array<std::string_view, 2> kDescriptionIds{DescriptionElementId, "imageTextInfo-container"};
 constexpr std::array<std::string_view, 2> kDescriptionClasses{"desc-root", "descV8-container"};
-
-std::string PictureAddressOf(const MarkupTag& tag)
-{
-    for (std::string_view attribute : kPictureAttributes) {
-        if (const auto value = AttributeValue(tag, attribute)) {
-            if (std::string resolved = ResolvedAddress(*value); !resolved.empty())
-                return resolved;
-        }
-    }
-    return {};
-}
-
-// The address inside a style's "url(…)", quotes taken off.
-std::string BackgroundAddressOf(const MarkupTag& tag)
-{
-    const auto style = AttributeValue(tag, "style");
-    if (!style)
-        return {};
-    const std::size_t open = style->find("url(");
-    if (open == std::string::npos)
-        return {};
-    const std::size_t start = open + 4;
-    const std::size_t close = style->find(')', start);
-    std::string_view inside =
-        std::string_view(*style).substr(start, close == std::string::npos ? close : close - start);
-    while (!inside.empty() && (inside.front() == ' ' || inside.front() == '"' || inside.front() == '\''))
-        inside.remove_prefix(1);
-    while (!inside.empty() && (inside.back() == ' ' || inside.back() == '"' || inside.back() == '\''))
-        inside.remove_suffix(1);
-    return std::string(inside);
-}
 
 void AppendBounded(std::string& text, std::string_view more)
 {
@@ -63,7 +35,7 @@ void AppendBounded(std::string& text, std::string_view more)
 std::string_view DigitsBehind(std::string_view text, std::initializer_list<std::string_view> markers)
 {
     for (std::string_view marker : markers) {
-        const std::size_t at = text.find(marker);
+        const std::size_t at = FindBytes(text, marker);
         if (at == std::string_view::npos)
             continue;
         const std::size_t start = at + marker.size();
@@ -112,12 +84,49 @@ void ItemMarkupReader::readDescription(std::string_view markup)
     read(markup);
 }
 
+std::string ItemMarkupReader::attribute(Attribute name) const
+{
+    const std::optional<std::string_view>& value = m_attributes[name];
+    if (!value)
+        return {};
+    return value->find('&') == std::string_view::npos ? std::string(*value) : DecodeCharacterReferences(*value);
+}
+
+// Lazy-loading pages keep the real address in their own attribute and a placeholder in src.
+std::string ItemMarkupReader::pictureAddress() const
+{
+    for (Attribute source : {KsLazyLoad, DataSrc, DataOriginal, Src}) {
+        if (std::string resolved = ResolvedAddress(attribute(source)); !resolved.empty())
+            return resolved;
+    }
+    return {};
+}
+
+// The address inside a style's "url(…)", quotes taken off.
+std::string ItemMarkupReader::backgroundAddress() const
+{
+    const std::string style = attribute(Style);
+    const std::size_t open = style.find("url(");
+    if (open == std::string::npos)
+        return {};
+    const std::size_t start = open + 4;
+    const std::size_t close = style.find(')', start);
+    std::string_view inside = std::string_view(style).substr(start, close == std::string::npos ? close : close - start);
+    while (!inside.empty() && (inside.front() == ' ' || inside.front() == '"' || inside.front() == '\''))
+        inside.remove_prefix(1);
+    while (!inside.empty() && (inside.back() == ' ' || inside.back() == '"' || inside.back() == '\''))
+        inside.remove_suffix(1);
+    return std::string(inside);
+}
+
 void ItemMarkupReader::onTag(const MarkupTag& tag)
 {
     if (tag.closing) {
         close(tag);
         return;
     }
+    static_assert(kAttributeNames.size() == AttributeCount);
+    ReadAttributes(tag, kAttributeNames, m_attributes);
     const std::uint16_t regions = regionsOpenedBy(tag);
     if (!IsVoidElement(tag.name) && !tag.selfClosing && m_stack.size() < kDeepestTracked) {
         m_stack.push_back({std::string(tag.name), regions});
@@ -131,16 +140,16 @@ std::uint16_t ItemMarkupReader::regionsOpenedBy(const MarkupTag& tag)
 {
     std::uint16_t regions = 0;
     auto open = [&regions](Region region) { regions |= static_cast<std::uint16_t>(1u << region); };
-    const std::string id = AttributeValue(tag, "id").value_or(std::string());
-    const std::string classes = AttributeValue(tag, "class").value_or(std::string());
+    const std::string id = attribute(Id);
+    const std::string classes = attribute(Class);
     auto hasClass = [&classes](std::string_view name) { return ClassListHas(classes, name); };
     if (id == "J_UlThumb")
         open(MainList);
     if (hasClass("J_TSaleProp"))
         open(SaleList);
-    if (inside(SaleList) && !m_option && tag.name == "li" && AttributeValue(tag, "data-value")) {
+    if (inside(SaleList) && !m_option && tag.name == "li" && carries(DataValue)) {
         open(SaleOption);
-        m_option = OpenOption{AttributeValue(tag, "title").value_or(std::string()), {}, {}, {}};
+        m_option = OpenOption{attribute(Title), {}, {}, {}};
     }
     if (inside(SaleOption) && tag.name == "span")
         open(OptionText);
@@ -154,7 +163,7 @@ std::uint16_t ItemMarkupReader::regionsOpenedBy(const MarkupTag& tag)
     if (tag.name == "h3" && hasClass("tb-main-title")) {
         open(TitleHeading);
         if (m_titles[0].empty())
-            m_titles[0] = AttributeValue(tag, "data-title").value_or(std::string());
+            m_titles[0] = attribute(DataTitle);
     }
     if (hasClass("tb-detail-hd"))
         open(TitleBlock);
@@ -168,7 +177,7 @@ std::uint16_t ItemMarkupReader::regionsOpenedBy(const MarkupTag& tag)
 void ItemMarkupReader::readElement(const MarkupTag& tag)
 {
     if (tag.name == "img") {
-        const std::string picture = PictureAddressOf(tag);
+        const std::string picture = pictureAddress();
         if (inside(Description) || m_allDescription)
             m_builder.addDescriptionPicture(picture);
         else if (inside(MainList))
@@ -177,25 +186,22 @@ void ItemMarkupReader::readElement(const MarkupTag& tag)
             m_option->picture = picture;
     }
     if (m_option) {
-        if (std::string background = BackgroundAddressOf(tag); !background.empty() && m_option->picture.empty())
+        if (std::string background = backgroundAddress(); !background.empty() && m_option->picture.empty())
             m_option->picture = std::move(background);
         if (tag.name == "a" && m_option->anchorTitle.empty())
-            m_option->anchorTitle = AttributeValue(tag, "title").value_or(std::string());
+            m_option->anchorTitle = attribute(Title);
     }
     if (tag.name == "video" || (tag.name == "source" && inside(Video))) {
-        if (const auto source = AttributeValue(tag, "src"))
-            m_builder.addVideo(*source);
+        m_builder.addVideo(attribute(Src));
     }
     if (m_pageAddress.empty()) {
-        const bool canonical = tag.name == "link" && AttributeValue(tag, "rel") == "canonical";
-        const bool ogAddress = tag.name == "meta" && AttributeValue(tag, "property") == "og:url";
+        const bool canonical = tag.name == "link" && attribute(Rel) == "canonical";
+        const bool ogAddress = tag.name == "meta" && attribute(Property) == "og:url";
         if (canonical || ogAddress)
-            m_pageAddress = AttributeValue(tag, canonical ? "href" : "content").value_or(std::string());
+            m_pageAddress = attribute(canonical ? Href : Content);
     }
-    if (m_tfsAddress.empty()) {
-        if (const auto tfs = AttributeValue(tag, "data-tfs-url"))
-            m_tfsAddress = ResolvedAddress(*tfs);
-    }
+    if (m_tfsAddress.empty() && carries(TfsAddress))
+        m_tfsAddress = ResolvedAddress(attribute(TfsAddress));
 }
 
 void ItemMarkupReader::onText(std::string_view text)

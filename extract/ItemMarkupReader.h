@@ -42,6 +42,25 @@ private:
         PageTitle,
         RegionCount
     };
+    // The attributes the reader looks at, gathered once per tag.
+    enum Attribute : std::uint8_t {
+        Id,
+        Class,
+        DataValue,
+        Title,
+        Style,
+        KsLazyLoad,
+        DataSrc,
+        DataOriginal,
+        Src,
+        DataTitle,
+        Rel,
+        Href,
+        Property,
+        Content,
+        TfsAddress,
+        AttributeCount
+    };
     struct OpenElement {
         std::string name;
         std::uint16_t regions = 0; // the regions this element opened, one bit each
@@ -52,6 +71,12 @@ private:
         std::string text;
         std::string picture;
     };
+
+    // The attribute's value, references decoded; "" when the tag does not carry it.
+    std::string attribute(Attribute name) const;
+    bool carries(Attribute name) const { return m_attributes[name].has_value(); }
+    std::string pictureAddress() const;
+    std::string backgroundAddress() const;
 
     void onTag(const MarkupTag& tag);
     void onText(std::string_view text);
@@ -66,6 +91,7 @@ private:
     bool m_allDescription = false;
     std::vector<OpenElement> m_stack;
     std::array<int, RegionCount> m_open{};
+    std::array<std::optional<std::string_view>, AttributeCount> m_attributes;
     std::optional<OpenOption> m_option;
     // The title's places, best first: the heading's data-title, its text, the detail
     // block's h1, the document's <title>.

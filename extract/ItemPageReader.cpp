@@ -1,5 +1,6 @@
 #include "extract/ItemPageReader.h"
 
+#include "extract/ByteSearch.h"
 #include "extract/ItemContentsBuilder.h"
 #include "extract/ItemDataObjects.h"
 #include "extract/ItemMarkupReader.h"
@@ -22,7 +23,7 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 
 std::optional<ScriptValue> AssignedValue(std::string_view text, std::string_view name)
 {
     std::size_t pos = 0;
-    while ((pos = text.find(name, pos)) != std::string_view::npos) {
+    while ((pos = FindBytes(text, name, pos)) != std::string_view::npos) {
         pos += name.size();
         std::size_t valuePos = pos;
         while (valuePos < text.size() && IsBlank(text[valuePos]))

@@ -1,7 +1,6 @@
 #include "extract/MarkupWalk.h"
 
-#include "extract/MarkupText.h"
-
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -105,16 +104,17 @@ bool HoldsRawText(std::string_view name)
 
 } // namespace
 
-std::optional<std::string> AttributeValue(const MarkupTag& tag, std::string_view name)
+void ReadAttributes(const MarkupTag& tag, std::span<const std::string_view> names,
+                    std::span<std::optional<std::string_view>> values)
 {
-    std::optional<std::string> found;
+    std::fill(values.begin(), values.end(), std::nullopt);
     ForEachAttribute(tag.attributes, [&](std::string_view candidate, std::string_view value) {
-        if (!EqualsIgnoringCase(candidate, name))
-            return false;
-        found = DecodeCharacterReferences(value);
-        return true;
+        for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
+            if (!values[i] && EqualsIgnoringCase(candidate, names[i]))
+                values[i] = value;
+        }
+        return false;
     });
-    return found;
 }
 
 bool ClassListHas(std::string_view list, std::string_view className)

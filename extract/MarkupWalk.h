@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,12 @@ struct MarkupTag {
     bool selfClosing = false; // <name … />
 };
 
-// The attribute's value with its character references decoded; nullopt when the tag
-// does not carry it (a bare attribute gives "").
-std::optional<std::string> AttributeValue(const MarkupTag& tag, std::string_view name);
+// The raw values (references not decoded) of the named attributes, gathered in one
+// pass over the tag: the value of names[i] goes to values[i], nullopt when absent.
+// The names are in lower case; the first of two equal attributes counts, as in a browser.
+void ReadAttributes(const MarkupTag& tag, std::span<const std::string_view> names,
+                    std::span<std::optional<std::string_view>> values);
+
 // Whether a class attribute's value lists the class.
 bool ClassListHas(std::string_view classList, std::string_view className);
 // Whether the tag is one of HTML's void elements, which have no content and no end tag.
