@@ -44,7 +44,11 @@ void ItemContentsBuilder::addColourOption(std::string_view name, std::string_vie
         return;
     ItemOption option{CollapsedText(name), OriginalAddress(resolved)};
     // The name's length in front keeps the pair's key unambiguous.
-    if (m_coloursSeen.insert(std::to_string(option.name.size()) + ':' + option.name + option.picture).second)
+    const std::string length = std::to_string(option.name.size());
+    std::string key;
+    key.reserve(length.size() + 1 + option.name.size() + option.picture.size());
+    key.append(length).append(1, ':').append(option.name).append(option.picture);
+    if (m_coloursSeen.insert(std::move(key)).second)
         m_contents.colourPictures.push_back(std::move(option));
 }
 

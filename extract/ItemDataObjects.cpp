@@ -105,8 +105,9 @@ void Walk(const ScriptValue& value, std::string_view key, ItemContentsBuilder& b
 {
     switch (value.kind) {
     case ScriptValue::Kind::String:
-        if (const std::string resolved = ResolvedAddress(value.text); NamesVideo(key) || IsVideoAddress(resolved))
-            builder.addVideo(resolved);
+        // Looked at before resolving: most strings are no video, and resolving copies.
+        if (NamesVideo(key) || IsVideoAddress(value.text))
+            builder.addVideo(value.text);
         return;
     case ScriptValue::Kind::Array:
         for (const ScriptValue& item : value.items)
@@ -157,7 +158,7 @@ void ReadItemDataObjects(std::string_view markup, ItemContentsBuilder& builder)
             if (pos >= markup.size() || markup[pos] != '{')
                 continue;
             // Reading moves pos behind the object, so every byte is read once per name.
-            Walk(ReadScriptValue(markup, pos), {}, builder, naming);
+            Walk(ReadScriptValue(markup, pos).root, {}, builder, naming);
         }
     }
     for (const std::string& title : naming.titles)
@@ -185,8 +186,8 @@ std::string ScriptDescriptionAddress(std::string_view markup)
             if (valuePos >= markup.size() || (markup[valuePos] != '"' && markup[valuePos] != '\''))
                 continue;
             std::size_t inWindow = 0;
-            const ScriptValue value = ReadScriptValue(markup.substr(valuePos, kLongestAddress), inWindow);
-            if (std::string address = ResolvedAddress(value.text); !address.empty())
+            const ScriptDocument value = ReadScriptValue(markup.substr(valuePos, kLongestAddress), inWindow);
+            if (std::string address = ResolvedAddress(value.root.text); !address.empty())
                 return address;
         }
     }

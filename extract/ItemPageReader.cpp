@@ -20,7 +20,7 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 
 
 // The value assigned to the script variable `name` (`var desc='…'`, `var offer_details={…}`),
 // or nullopt when the text assigns none.
-std::optional<ScriptValue> AssignedValue(std::string_view text, std::string_view name)
+std::optional<ScriptDocument> AssignedValue(std::string_view text, std::string_view name)
 {
     std::size_t pos = 0;
     while ((pos = FindBytes(text, name, pos)) != std::string_view::npos) {
@@ -39,10 +39,10 @@ std::optional<ScriptValue> AssignedValue(std::string_view text, std::string_view
 // The description's HTML inside the text a description address answered.
 std::string DescriptionHtml(std::string_view text)
 {
-    if (const auto desc = AssignedValue(text, "var desc"); desc && desc->isString())
-        return desc->text;
+    if (const auto desc = AssignedValue(text, "var desc"); desc && desc->root.isString())
+        return std::string(desc->root.text);
     if (const auto details = AssignedValue(text, "offer_details"))
-        return std::string(details->memberText("content"));
+        return std::string(details->root.memberText("content"));
     return std::string(text);
 }
 

@@ -31,11 +31,16 @@ std::string ResolvedAddress(std::string_view address)
         address.remove_prefix(1);
     while (!address.empty() && IsBlank(address.back()))
         address.remove_suffix(1);
+    auto withScheme = [](std::string_view scheme, std::string_view rest) {
+        std::string resolved;
+        resolved.reserve(scheme.size() + rest.size());
+        return resolved.append(scheme).append(rest);
+    };
     if (address.starts_with("//") && address.size() > 2)
-        return "https:" + std::string(address);
+        return withScheme("https:", address);
     for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
         if (StartsWithIgnoringCase(address, scheme) && address.size() > scheme.size())
-            return std::string(scheme) + std::string(address.substr(scheme.size()));
+            return withScheme(scheme, address.substr(scheme.size()));
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "extract/Utf8Append.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pixtrawl {
@@ -37,7 +38,10 @@ std::optional<char32_t> HexValue(std::string_view digits)
 
 class ScriptScanner final {
 public:
-    ScriptScanner(std::string_view text, std::size_t pos) : m_text(text), m_pos(pos) {}
+    ScriptScanner(std::string_view text, std::size_t pos, std::deque<std::string>& decodedTexts)
+        : m_text(text), m_pos(pos), m_decodedTexts(decodedTexts)
+    {
+    }
 
     std::size_t position() const { return m_pos; }
 
@@ -78,8 +82,7 @@ private:
         while (!atEnd()) {
             const char c = m_text[m_pos];
             if (IsQuote(c)) {
-                std::string ignored;
-                readString(ignored);
+                skipString();
                 continue;
             }
             if (c == '{' || c == '[' || c == '(') {
@@ -111,7 +114,7 @@ private:
         }
         if (IsQuote(c)) {
             value.kind = ScriptValue::Kind::String;
-            readString(value.text);
+            value.text = readString();
             return true;
         }
         if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
@@ -140,10 +143,39 @@ private:
         return m_text.substr(start, m_pos - start);
     }
 
-    // Reads the text behind an opening quote up to its closing one, escapes decoded.
-    void readString(std::string& out)
+    // Reads the text behind an opening quote up to its closing one, escapes decoded:
+    // a view into the script where it holds no escape.
+    std::string_view readString()
     {
         const char quote = m_text[m_pos++];
+        const std::size_t start = m_pos;
+        std::size_t stop = start;
+        while (stop < m_text.size() && m_text[stop] != quote && m_text[stop] != '\\')
+            ++stop;
+        if (stop == m_text.size() || m_text[stop] == quote) {
+            m_pos = std::min(stop + 1, m_text.size());
+            return m_text.substr(start, stop - start);
+        }
+        std::string& out = m_decodedTexts.emplace_back(m_text.substr(start, stop - start));
+        m_pos = stop;
+        decodeRestOfString(quote, out);
+        return out;
+    }
+
+    void skipString()
+    {
+        const char quote = m_text[m_pos++];
+        while (!atEnd()) {
+            const char c = m_text[m_pos++];
+            if (c == quote)
+                return;
+            if (c == '\\' && !atEnd())
+                ++m_pos;
+        }
+    }
+
+    void decodeRestOfString(char quote, std::string& out)
+    {
         while (!atEnd()) {
             const char c = m_text[m_pos++];
             if (c == quote)
@@ -237,7 +269,7 @@ private:
             }
             ScriptMember member;
             if (IsQuote(c))
-                readString(member.key);
+                member.key = readString();
             else
                 member.key = readIdentifier();
             skipBlanks();
@@ -266,6 +298,7 @@ private:
 
     std::string_view m_text;
     std::size_t m_pos;
+    std::deque<std::string>& m_decodedTexts;
 };
 
 } // namespace
@@ -287,12 +320,13 @@ std::string_view ScriptValue::memberText(std::string_view key) const
     return value->text;
 }
 
-ScriptValue ReadScriptValue(std::string_view text, std::size_t& pos)
+ScriptDocument ReadScriptValue(std::string_view text, std::size_t& pos)
 {
-    ScriptScanner scanner(text, pos);
-    ScriptValue value = scanner.readValue(0);
+    ScriptDocument document;
+    ScriptScanner scanner(text, pos, document.decodedTexts);
+    document.root = scanner.readValue(0);
     pos = scanner.position();
-    return value;
+    return document;
 }
 
 } // namespace pixtrawl

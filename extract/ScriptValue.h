@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@ struct ScriptMember;
 struct ScriptValue {
     enum class Kind { Null, Boolean, Number, String, Array, Object };
     Kind kind = Kind::Null;
-    std::string text;                  // a string's decoded contents, a number's or boolean's literal
+    std::string_view text;             // a string's decoded contents, a number's or boolean's literal
     std::vector<ScriptValue> items;    // an array's elements
     std::vector<ScriptMember> members; // an object's members, in the script's order
 
@@ -26,8 +27,23 @@ struct ScriptValue {
 };
 
 struct ScriptMember {
-    std::string key;
+    std::string_view key;
     ScriptValue value;
+};
+
+// A value read from a script with the texts it owns. Texts without escapes are views
+// into the script itself, so the script must outlive the document: a large data object
+// then costs little more than its structure.
+struct ScriptDocument {
+    ScriptDocument() = default;
+    // Moving keeps the decoded texts in place; a copy would leave the views on the original's.
+    ScriptDocument(ScriptDocument&&) = default;
+    ScriptDocument& operator=(ScriptDocument&&) = default;
+    ScriptDocument(const ScriptDocument&) = delete;
+    ScriptDocument& operator=(const ScriptDocument&) = delete;
+
+    ScriptValue root;
+    std::deque<std::string> decodedTexts; // where escaped texts are decoded to; a deque keeps them in place
 };
 
 // Objects and arrays nested deeper than this are skipped (read as null), so that a
@@ -37,6 +53,6 @@ inline constexpr int ScriptValueDepthLimit = 48;
 // Reads the value that starts at pos (after blanks and comments) and moves pos behind
 // it. Never fails: what cannot be read becomes null, a value cut short keeps what was
 // read, a string cut short runs to the end. Takes time linear in what it reads.
-ScriptValue ReadScriptValue(std::string_view text, std::size_t& pos);
+ScriptDocument ReadScriptValue(std::string_view text, std::size_t& pos);
 
 } // namespace pixtrawl

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace pixtrawl {
 namespace {
 
-ScriptValue Read(std::string_view text)
+ScriptDocument Read(std::string_view text)
 {
     std::size_t pos = 0;
     return ReadScriptValue(text, pos);
@@ -15,12 +16,13 @@ ScriptValue Read(std::string_view text)
 
 TEST(ScriptValue, read_takesTheLooseObjectsOfSetupScripts)
 {
-    const ScriptValue value = Read(R"({
+    const ScriptDocument document = Read(R"({
         plain: 'single', "double": "two", $dollar_1: 3.5e2, /* a comment */ flag: true, none: null,
         // a line comment
         call: function (a) { return { b: [a, ')'] }; }, expression: a ? b : c, list: [1, 'x',],
         last: "end",
     })");
+    const ScriptValue& value = document.root;
     ASSERT_EQ(value.kind, ScriptValue::Kind::Object);
     EXPECT_EQ(value.memberText("plain"), "single");
     EXPECT_EQ(value.memberText("double"), "two");
@@ -48,10 +50,26 @@ TEST(ScriptValue, read_decodesEscapes)
         {R"("cut in an escape\)", "cut in an escape"},
     };
     for (const auto& [literal, decoded] : cases) {
-        const ScriptValue value = Read(literal);
-        EXPECT_TRUE(value.isString()) << literal;
-        EXPECT_EQ(value.text, decoded) << literal;
+        const ScriptDocument document = Read(literal);
+        EXPECT_TRUE(document.root.isString()) << literal;
+        EXPECT_EQ(document.root.text, decoded) << literal;
     }
+}
+
+TEST(ScriptValue, read_keepsManyDecodedTextsWhenTheDocumentMoves)
+{
+    std::string list = "[";
+    for (int i = 0; i < 1000; ++i)
+        list += (i ? ",\"" : "\"") + std::string("long enough to leave the small-string buffer \\u4e2d") +
+                std::to_string(i) + "\"";
+    list += "]";
+    std::vector<ScriptDocument> documents;
+    documents.push_back(Read(list));
+    documents.emplace_back(Read("[]"));
+    const ScriptValue& value = documents.front().root;
+    ASSERT_EQ(value.items.size(), 1000u);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(value.items[i].text, "long enough to leave the small-string buffer 中" + std::to_string(i));
 }
 
 TEST(ScriptValue, read_movesBehindTheValueOnly)
@@ -71,7 +89,8 @@ TEST(ScriptValue, read_skipsWhatIsNestedBeyondTheLimitAndReadsOn)
     for (int i = 0; i < ScriptValueDepthLimit + 10; ++i)
         nested += "]";
     nested += ",\"after\":\"kept\"}";
-    const ScriptValue value = Read(nested);
+    const ScriptDocument document = Read(nested);
+    const ScriptValue& value = document.root;
     EXPECT_EQ(value.memberText("after"), "kept");
     int depth = 0;
     for (const ScriptValue* level = value.member("deep"); level != nullptr && level->kind == ScriptValue::Kind::Array;
