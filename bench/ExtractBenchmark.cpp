@@ -3,6 +3,7 @@
 
 #include "extract/BuildSettings.h"
 #include "extract/CodePage.h"
+#include "extract/ItemPageReader.h"
 #include "extract/LineList.h"
 #include "extract/ParsePipeline.h"
 #include "extract/ParsedLists.h"
@@ -43,6 +44,23 @@ void BM_ExtractPipeline(benchmark::State& state)
     state.counters["input_MB"] = static_cast<double>(page.size()) / (1 << 20);
 }
 BENCHMARK(BM_ExtractPipeline)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The item-page reader on a page whose data object and description markup are half each.
+void BM_ReadItemPage(benchmark::State& state)
+{
+    const std::string page = pixtrawl::bench::GenerateItemPage(static_cast<std::size_t>(state.range(0)) << 20);
+    std::size_t pictures = 0;
+    for (auto _ : state) {
+        const pixtrawl::ItemContents contents = pixtrawl::ReadItemPage(page);
+        pictures = contents.mainPictures.size() + contents.colourPictures.size() + contents.descriptionPictures.size();
+        benchmark::DoNotOptimize(pictures);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+    state.counters["pictures"] = static_cast<double>(pictures);
+    state.counters["peak_MB"] = PeakResidentMegabytes();
+    state.counters["input_MB"] = static_cast<double>(page.size()) / (1 << 20);
+}
+BENCHMARK(BM_ReadItemPage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "PageGenerator.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string_view>
@@ -41,6 +42,28 @@ std::string GeneratePage(std::size_t bytes, unsigned seed)
             page += "<p><span style=\"color:#e4393c\">纯棉面料，舒适透气</span></p>\n";
     }
     page += "</div>\n";
+    return page;
+}
+
+std::string GenerateItemPage(std::size_t bytes, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string page = "<html><head><script>var _DATA_Detail = {\"item\":{\"itemId\":\"600000000001\",\"images\":[";
+    const std::size_t dataBytes = bytes / 2;
+    for (unsigned n = 0; page.size() < dataBytes / 4; ++n) {
+        page += n ? "," : "";
+        page += "\"//img.alicdn.com/imgextra/i1/1/O1CN01" + std::to_string(random() % 100000000u) + "_!!1.jpg\"";
+    }
+    page += "]},\"props\":[{\"name\":\"颜色分类\",\"values\":[";
+    for (unsigned n = 0; page.size() < dataBytes; ++n) {
+        page += n ? "," : "";
+        page += "{\"vid\":\"" + std::to_string(n) + "\",\"name\":\"\\u989c\\u8272" + std::to_string(n) +
+                "\",\"image\":\"\\/\\/img.alicdn.com\\/imgextra\\/i2\\/1\\/O1CN01" +
+                std::to_string(random() % 100000000u) + "_!!1.jpg\"}";
+    }
+    page += "]}]};</script></head><body>\n";
+    page += GeneratePage(bytes - std::min(bytes, page.size()), seed);
+    page += "</body></html>\n";
     return page;
 }
 

@@ -56,3 +56,17 @@ for name, data in gbk_only.items():
     for suffix, tail in choices.items():
         (out / f"{name}_{suffix}").write_bytes(data + tail)
 (out / "nul_and_line_ends_a").write_bytes(b'a\r\nb\n\rc\rd\x00//img.alicdn.com/e.jpg"\r\n' + choices["a"])
+
+# The item-page reader's own page fixtures, whole, and the answers of description addresses.
+item_pages = here.parent / "tests" / "extract" / "fixtures" / "item_pages"
+for page in sorted(item_pages.glob("*.html")):
+    (out / f"item_page_{page.stem}").write_bytes(page.read_bytes())
+description_answers = {
+    "desc_script": "var desc='<p><img src=\\'//img.alicdn.com/imgextra/i1/1/O1CN01d_!!1.jpg_q90.jpg\\'>"
+                   "<img data-ks-lazyload=\"//img.alicdn.com/d2.jpg\" src=\"//img.alicdn.com/spaceball.gif\"></p>';",
+    "offer_details": 'var offer_details={"content":"<div><img src=\\"https:\\/\\/cbu01.alicdn.com\\/img\\/ibank\\/'
+                     'O1CN01x_!!1.220x220.jpg\\"><\\/div>","lang":"\\u4e2d"};',
+}
+for name, text in description_answers.items():
+    (out / f"item_description_answer_{name}").write_bytes(text.encode("utf-8"))
+

@@ -1,0 +1,86 @@
+#include "extract/ItemContentsBuilder.h"
+
+#include "extract/MarkupText.h"
+#include "extract/OriginalAddress.h"
+#include "extract/PageAddress.h"
+
+#include <algorithm>
+#include <string>
+
+namespace pixtrawl {
+
+void ItemContentsBuilder::addPicture(std::string_view address, std::vector<std::string>& group,
+                                     std::unordered_set<std::string>& seen)
+{
+    const std::string resolved = ResolvedAddress(address);
+    if (resolved.empty())
+        return;
+    std::string original = OriginalAddress(resolved);
+    if (seen.insert(original).second)
+        group.push_back(std::move(original));
+}
+
+void ItemContentsBuilder::addMainPicture(std::string_view address)
+{
+    addPicture(address, m_contents.mainPictures, m_mainSeen);
+}
+
+void ItemContentsBuilder::addDescriptionPicture(std::string_view address)
+{
+    addPicture(address, m_contents.descriptionPictures, m_descriptionSeen);
+}
+
+void ItemContentsBuilder::addVideo(std::string_view address)
+{
+    std::string resolved = ResolvedAddress(address);
+    if (!resolved.empty() && m_videosSeen.insert(resolved).second)
+        m_contents.videos.push_back(std::move(resolved));
+}
+
+void ItemContentsBuilder::addColourOption(std::string_view name, std::string_view picture)
+{
+    const std::string resolved = ResolvedAddress(picture);
+    if (resolved.empty())
+        return;
+    ItemOption option{CollapsedText(name), OriginalAddress(resolved)};
+    // The name's length in front keeps the pair's key unambiguous.
+    const std::string length = std::to_string(option.name.size());
+    std::string key;
+    key.reserve(length.size() + 1 + option.name.size() + option.picture.size());
+    key.append(length).append(1, ':').append(option.name).append(option.picture);
+    if (m_coloursSeen.insert(std::move(key)).second)
+        m_contents.colourPictures.push_back(std::move(option));
+}
+
+void ItemContentsBuilder::offerTitle(std::string_view title)
+{
+    if (m_contents.title.empty())
+        m_contents.title = CollapsedText(title);
+}
+
+void ItemContentsBuilder::offerItemId(std::string_view itemId)
+{
+    const bool numeric = !itemId.empty() && itemId.size() <= 32 &&
+                         std::all_of(itemId.begin(), itemId.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (m_contents.itemId.empty() && numeric)
+        m_contents.itemId = itemId;
+}
+
+void ItemContentsBuilder::offerDescriptionAddress(std::string_view address)
+{
+    if (m_contents.descriptionAddress.empty())
+        m_contents.descriptionAddress = ResolvedAddress(address);
+}
+
+ItemContents ItemContentsBuilder::take()
+{
+    // The description's address is for the caller to fetch only when the page itself
+    // holds no description pictures.
+    if (!m_contents.descriptionPictures.empty())
+        m_contents.descriptionAddress.clear();
+    ItemContents taken = std::move(m_contents);
+    *this = ItemContentsBuilder();
+    return taken;
+}
+
+} // namespace pixtrawl

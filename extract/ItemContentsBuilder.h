@@ -1,0 +1,40 @@
+#pragma once
+
+#include "extract/ItemPageReader.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace pixtrawl {
+
+// Gathers what the readers find on an item page into ItemContents: resolves each
+// address, turns pictures into their originals and drops what a group already holds,
+// so that every source can simply hand over what it sees, best sources first.
+class ItemContentsBuilder final {
+public:
+    void addMainPicture(std::string_view address);
+    void addDescriptionPicture(std::string_view address);
+    void addVideo(std::string_view address);
+    // Left out without a picture; kept when only the name differs from an earlier one.
+    void addColourOption(std::string_view name, std::string_view picture);
+    // The first non-empty title and numeric id offered are kept.
+    void offerTitle(std::string_view title);
+    void offerItemId(std::string_view itemId);
+    void offerDescriptionAddress(std::string_view address);
+
+    const ItemContents& contents() const { return m_contents; }
+    ItemContents take();
+
+private:
+    static void addPicture(std::string_view address, std::vector<std::string>& group,
+                           std::unordered_set<std::string>& seen);
+
+    ItemContents m_contents;
+    std::unordered_set<std::string> m_mainSeen;
+    std::unordered_set<std::string> m_descriptionSeen;
+    std::unordered_set<std::string> m_videosSeen;
+    std::unordered_set<std::string> m_coloursSeen;
+};
+
+} // namespace pixtrawl

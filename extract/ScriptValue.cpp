@@ -1,0 +1,332 @@
+#include "extract/ScriptValue.h"
+
+#include "extract/Utf8Append.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace pixtrawl {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsIdentifierChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+bool IsQuote(char c) { return c == '"' || c == '\'' || c == '`'; }
+bool IsClosing(char c) { return c == '}' || c == ']' || c == ')'; }
+
+std::optional<char32_t> HexValue(std::string_view digits)
+{
+    if (digits.empty())
+        return std::nullopt;
+    char32_t value = 0;
+    for (char c : digits) {
+        value <<= 4;
+        if (c >= '0' && c <= '9')
+            value |= static_cast<char32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            value |= static_cast<char32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            value |= static_cast<char32_t>(c - 'A' + 10);
+        else
+            return std::nullopt;
+    }
+    return value;
+}
+
+class ScriptScanner final {
+public:
+    ScriptScanner(std::string_view text, std::size_t pos, std::deque<std::string>& decodedTexts)
+        : m_text(text), m_pos(pos), m_decodedTexts(decodedTexts)
+    {
+    }
+
+    std::size_t position() const { return m_pos; }
+
+    ScriptValue readValue(int depth)
+    {
+        ScriptValue value;
+        skipBlanks();
+        if (!readKnownValue(value, depth))
+            skipUnknown();
+        return value;
+    }
+
+private:
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+    void skipBlanks()
+    {
+        while (!atEnd()) {
+            if (IsBlank(m_text[m_pos])) {
+                ++m_pos;
+            } else if (m_text.substr(m_pos, 2) == "//") {
+                const std::size_t lineEnd = m_text.find('\n', m_pos);
+                m_pos = lineEnd == std::string_view::npos ? m_text.size() : lineEnd + 1;
+            } else if (m_text.substr(m_pos, 2) == "/*") {
+                const std::size_t close = m_text.find("*/", m_pos + 2);
+                m_pos = close == std::string_view::npos ? m_text.size() : close + 2;
+            } else {
+                return;
+            }
+        }
+    }
+
+    // Moves over a value this reader does not understand (a function, an expression)
+    // up to the comma or closing bracket that ends it at this level.
+    void skipUnknown()
+    {
+        int nesting = 0;
+        while (!atEnd()) {
+            const char c = m_text[m_pos];
+            if (IsQuote(c)) {
+                skipString();
+                continue;
+            }
+            if (c == '{' || c == '[' || c == '(') {
+                ++nesting;
+            } else if (IsClosing(c)) {
+                if (nesting == 0)
+                    return;
+                --nesting;
+            } else if (c == ',' && nesting == 0) {
+                return;
+            }
+            ++m_pos;
+        }
+    }
+
+    bool readKnownValue(ScriptValue& value, int depth)
+    {
+        if (atEnd())
+            return true;
+        const char c = m_text[m_pos];
+        if (c == '{' || c == '[') {
+            if (depth >= ScriptValueDepthLimit)
+                return false;
+            if (c == '{')
+                readObject(value, depth + 1);
+            else
+                readArray(value, depth + 1);
+            return true;
+        }
+        if (IsQuote(c)) {
+            value.kind = ScriptValue::Kind::String;
+            value.text = readString();
+            return true;
+        }
+        if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
+            const std::size_t start = m_pos;
+            while (!atEnd() && (IsIdentifierChar(m_text[m_pos]) || m_text[m_pos] == '.' || m_text[m_pos] == '-' ||
+                                m_text[m_pos] == '+'))
+                ++m_pos;
+            value.kind = ScriptValue::Kind::Number;
+            value.text = m_text.substr(start, m_pos - start);
+            return true;
+        }
+        const std::string_view word = readIdentifier();
+        if (word == "true" || word == "false") {
+            value.kind = ScriptValue::Kind::Boolean;
+            value.text = word;
+            return true;
+        }
+        return word == "null" || word == "undefined";
+    }
+
+    std::string_view readIdentifier()
+    {
+        const std::size_t start = m_pos;
+        while (!atEnd() && IsIdentifierChar(m_text[m_pos]))
+            ++m_pos;
+        return m_text.substr(start, m_pos - start);
+    }
+
+    // Reads the text behind an opening quote up to its closing one, escapes decoded:
+    // a view into the script where it holds no escape.
+    std::string_view readString()
+    {
+        const char quote = m_text[m_pos++];
+        const std::size_t start = m_pos;
+        std::size_t stop = start;
+        while (stop < m_text.size() && m_text[stop] != quote && m_text[stop] != '\\')
+            ++stop;
+        if (stop == m_text.size() || m_text[stop] == quote) {
+            m_pos = std::min(stop + 1, m_text.size());
+            return m_text.substr(start, stop - start);
+        }
+        std::string& out = m_decodedTexts.emplace_back(m_text.substr(start, stop - start));
+        m_pos = stop;
+        decodeRestOfString(quote, out);
+        return out;
+    }
+
+    void skipString()
+    {
+        const char quote = m_text[m_pos++];
+        while (!atEnd()) {
+            const char c = m_text[m_pos++];
+            if (c == quote)
+                return;
+            if (c == '\\' && !atEnd())
+                ++m_pos;
+        }
+    }
+
+    void decodeRestOfString(char quote, std::string& out)
+    {
+        while (!atEnd()) {
+            const char c = m_text[m_pos++];
+            if (c == quote)
+                return;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (atEnd())
+                return;
+            readEscape(out);
+        }
+    }
+
+    void readEscape(std::string& out)
+    {
+        const char c = m_text[m_pos++];
+        switch (c) {
+        case 'n': out += '\n'; return;
+        case 't': out += '\t'; return;
+        case 'r': out += '\r'; return;
+        case 'b': out += '\b'; return;
+        case 'f': out += '\f'; return;
+        case 'v': out += '\v'; return;
+        case '0': out += '\0'; return;
+        case '\r':
+        case '\n': return; // a line continuation
+        case 'x':
+            if (const auto value = HexValue(m_text.substr(m_pos, 2)); value && m_pos + 2 <= m_text.size()) {
+                AppendUtf8(out, *value);
+                m_pos += 2;
+                return;
+            }
+            out += c;
+            return;
+        case 'u':
+            if (const auto value = readUnicodeEscape()) {
+                AppendUtf8(out, *value);
+                return;
+            }
+            out += c;
+            return;
+        default: out += c; return; // \" \' \/ \\ and any other character stand for themselves
+        }
+    }
+
+    // The four hex digits behind "\u" (pos at the first), joined with a low surrogate's
+    // escape that follows a high one.
+    std::optional<char32_t> readUnicodeEscape()
+    {
+        if (m_pos + 4 > m_text.size())
+            return std::nullopt;
+        const auto unit = HexValue(m_text.substr(m_pos, 4));
+        if (!unit)
+            return std::nullopt;
+        m_pos += 4;
+        if (*unit >= 0xD800 && *unit <= 0xDBFF && m_text.substr(m_pos, 2) == "\\u" && m_pos + 6 <= m_text.size()) {
+            const auto low = HexValue(m_text.substr(m_pos + 2, 4));
+            if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+                m_pos += 6;
+                return 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
+            }
+        }
+        return *unit;
+    }
+
+    // After a container's element: true when the container goes on. A closing bracket
+    // that is not its own ends it too, and is left to the enclosing one.
+    bool continues(char closing)
+    {
+        skipBlanks();
+        if (atEnd())
+            return false;
+        const char c = m_text[m_pos];
+        if (c == closing) {
+            ++m_pos;
+            return false;
+        }
+        return !IsClosing(c);
+    }
+
+    void readObject(ScriptValue& value, int depth)
+    {
+        value.kind = ScriptValue::Kind::Object;
+        ++m_pos;
+        while (continues('}')) {
+            const char c = m_text[m_pos];
+            if (c == ',') {
+                ++m_pos;
+                continue;
+            }
+            ScriptMember member;
+            if (IsQuote(c))
+                member.key = readString();
+            else
+                member.key = readIdentifier();
+            skipBlanks();
+            if (atEnd() || m_text[m_pos] != ':') {
+                skipUnknown();
+                continue;
+            }
+            ++m_pos;
+            member.value = readValue(depth);
+            value.members.push_back(std::move(member));
+        }
+    }
+
+    void readArray(ScriptValue& value, int depth)
+    {
+        value.kind = ScriptValue::Kind::Array;
+        ++m_pos;
+        while (continues(']')) {
+            if (m_text[m_pos] == ',') {
+                ++m_pos;
+                continue;
+            }
+            value.items.push_back(readValue(depth));
+        }
+    }
+
+    std::string_view m_text;
+    std::size_t m_pos;
+    std::deque<std::string>& m_decodedTexts;
+};
+
+} // namespace
+
+const ScriptValue* ScriptValue::member(std::string_view key) const
+{
+    for (const ScriptMember& candidate : members) {
+        if (candidate.key == key)
+            return &candidate.value;
+    }
+    return nullptr;
+}
+
+std::string_view ScriptValue::memberText(std::string_view key) const
+{
+    const ScriptValue* value = member(key);
+    if (value == nullptr || (value->kind != Kind::String && value->kind != Kind::Number))
+        return {};
+    return value->text;
+}
+
+ScriptDocument ReadScriptValue(std::string_view text, std::size_t& pos)
+{
+    ScriptDocument document;
+    ScriptScanner scanner(text, pos, document.decodedTexts);
+    document.root = scanner.readValue(0);
+    pos = scanner.position();
+    return document;
+}
+
+} // namespace pixtrawl
