@@ -114,6 +114,12 @@ const RuleCase kRules[] = {
      {},
      {},
      "https://desc.alicdn.com/b.desc"},
+    {"1688's description address where the page holds no description",
+     R"(<script>window.context = {"offerDetail":{"detailUrl":"https:\/\/itemcdn.tmall.com\/1688offer\/icoss2.html?lang^gbk"}};</script>
+        <v-detail-description></v-detail-description>)",
+     {},
+     {},
+     "https://itemcdn.tmall.com/1688offer/icoss2.html?lang^gbk"},
     {"a description behind data-tfs-url",
      R"(<div class="offer-description" data-tfs-url="https://itemcdn.tmall.com/1688offer/icoss1.html?a=1&amp;b=2"></div>)",
      {},
