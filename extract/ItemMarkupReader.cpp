@@ -160,16 +160,17 @@ std::uint16_t ItemMarkupReader::regionsOpenedBy(const MarkupTag& tag)
         open(Description);
     if (tag.name == "video")
         open(Video);
-    if (tag.name == "h3" && hasClass("tb-main-title")) {
+    // Each place counts once: the first of its elements with text.
+    if (tag.name == "h3" && hasClass("tb-main-title") && m_titles[1].empty()) {
         open(TitleHeading);
         if (m_titles[0].empty())
             m_titles[0] = attribute(DataTitle);
     }
     if (hasClass("tb-detail-hd"))
         open(TitleBlock);
-    if (inside(TitleBlock) && tag.name == "h1")
+    if (inside(TitleBlock) && tag.name == "h1" && m_titles[2].empty())
         open(BlockHeading);
-    if (tag.name == "title")
+    if (tag.name == "title" && m_titles[3].empty())
         open(PageTitle);
     return regions;
 }

@@ -114,6 +114,12 @@ const RuleCase kRules[] = {
      {},
      {},
      "https://desc.alicdn.com/b.desc"},
+    {"1688's description address where the page holds no description",
+     R"(<script>window.context = {"offerDetail":{"detailUrl":"https:\/\/itemcdn.tmall.com\/1688offer\/icoss2.html?lang^gbk"}};</script>
+        <v-detail-description></v-detail-description>)",
+     {},
+     {},
+     "https://itemcdn.tmall.com/1688offer/icoss2.html?lang^gbk"},
     {"a description behind data-tfs-url",
      R"(<div class="offer-description" data-tfs-url="https://itemcdn.tmall.com/1688offer/icoss1.html?a=1&amp;b=2"></div>)",
      {},
@@ -309,6 +315,8 @@ struct TitleCase {
 
 const TitleCase kTitles[] = {
     {"the page title without the marketplace's tail", "<title> 羊毛 围巾 -tmall.com天猫</title>", "羊毛 围巾", ""},
+    {"the document's title, not an icon's", R"(<title>台灯-淘宝网</title><svg><title>更多 - 分享</title></svg>)",
+     "台灯", ""},
     {"the page title without a dash kept whole", "<title>A-B 款 围巾</title>", "A-B 款 围巾", ""},
     {"the heading's text where it has no data-title",
      R"(<title>别的-淘宝网</title><h3 class="tb-main-title"> 真丝 &amp; 棉 </h3>)", "真丝 & 棉", ""},
