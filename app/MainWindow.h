@@ -26,6 +26,7 @@ class ProgressBar;
 class SnapSplitter;
 class SourceListActions;
 class StatusPanels;
+class StatusTicker;
 class TopStrip;
 class WindowDownloadUi;
 
@@ -63,15 +64,22 @@ public slots:
     void openDownloadFolder();
     // 使用教程 - 关于 Pixtrawl.
     void showAbout();
+    // A signal or the end of the session: closes the window without a question; a
+    // running download stops.
+    void closeWithoutAsking();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // At the designed size, centred, on a screen with room for it; else fitted to the screen.
+    void place();
     void buildLayout();
     void connectHandlers();
     void chainTabOrder();
+    // Shows one of the program's own pages in the browser pane.
+    void openBuiltInPage(const QString& address);
     // The start-up steps: the status bar and the start page when the window is made,
     // the custom mode when it is first shown.
     void startUp();
@@ -112,6 +120,8 @@ private:
     // Names the download folders of the day.
     QString m_dayStamp;
     bool m_shown = false;
+    // Set when the window is closed by a signal or the session: nobody to ask.
+    bool m_closingWithoutAsking = false;
     std::unique_ptr<MainMenus> m_menus;
     std::unique_ptr<WindowDownloadUi> m_downloadUi;
     // A child, deleted first: it uses the ui up to its own end.
@@ -125,6 +135,7 @@ private:
     CodeSide* m_codeSide = nullptr;
     SourceListActions* m_sourceActions = nullptr;
     SnapSplitter* m_splitter = nullptr;
+    StatusTicker* m_waitTicker = nullptr;
 };
 
 } // namespace pixtrawl

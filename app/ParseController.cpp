@@ -1,7 +1,9 @@
 #include "ParseController.h"
 
+#include "QtText.h"
 #include "capture/BrowserPane.h"
 #include "capture/CaptureTarget.h"
+#include "capture/CaptureTexts.h"
 
 #include <utility>
 
@@ -61,7 +63,11 @@ void ParseController::captureEnded(ItemPageCapture::Outcome outcome, const QStri
     switch (outcome) {
     case ItemPageCapture::Outcome::Captured:
     case ItemPageCapture::Outcome::NoDocument: emit codeAreaReady(); break;
-    case ItemPageCapture::Outcome::Failed: emit failed(failure); break;
+    case ItemPageCapture::Outcome::Stopped: emit captureGaveUp(); break;
+    case ItemPageCapture::Outcome::Failed:
+        emit captureGaveUp();
+        emit failed(failure);
+        break;
     default: break;
     }
 }
@@ -71,7 +77,18 @@ void ParseController::setState(State state)
     if (m_state == state)
         return;
     m_state = state;
+    m_stateSince.start();
     emit stateChanged(state);
+}
+
+QString ParseController::waitingText() const
+{
+    using std::chrono::duration_cast, std::chrono::seconds;
+    const std::chrono::milliseconds limit =
+        m_state == State::WaitingForDescription ? m_settings.descriptionLimit : m_settings.pageLimit;
+    return FromUtf8(OpeningItemPageUtf8) + FromUtf8("已等待 %1 秒（最多 %2 秒）")
+                                               .arg(m_stateSince.elapsed() / 1000)
+                                               .arg(duration_cast<seconds>(limit).count());
 }
 
 void ParseController::releaseCapture()

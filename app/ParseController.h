@@ -3,9 +3,11 @@
 #include "capture/CaptureSettings.h"
 #include "capture/ItemPageCapture.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -29,6 +31,9 @@ public:
 
     void setCaptureSettings(const CaptureSettings& settings) { m_settings = settings; }
     State state() const { return m_state; }
+    // While a capture waits: what it waits for, how many seconds the wait has lasted
+    // and its limit, for the status bar.
+    QString waitingText() const;
 
     // Starts a parse: leaves a waiting parse behind, empties the progress bar and
     // reloads the pane (which may throw BrowserError). Without an item address the
@@ -46,6 +51,9 @@ signals:
     void codeAreaReady();
     // The parse ended with this error, in words for the user.
     void failed(const QString& message);
+    // The capture failed or was stopped: the code area and the lists still hold what
+    // they held before. Comes before failed.
+    void captureGaveUp();
 
 private:
     void captureEnded(ItemPageCapture::Outcome outcome, const QString& failure);
@@ -58,6 +66,7 @@ private:
     const CodePage& m_codePage;
     CaptureSettings m_settings;
     State m_state = State::Idle;
+    QElapsedTimer m_stateSince;
     ItemPageCapture* m_capture = nullptr;
 };
 

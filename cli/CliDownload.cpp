@@ -37,6 +37,7 @@ public:
     void ShowError(std::string_view text) override { WriteMessage(m_err, "pixtrawl-cli：" + std::string(text)); }
     void SetProgressMaximum(int) override {}
     void SetProgressPosition(int) override {}
+    void SetLineFetching(std::ptrdiff_t, bool) override {}
     void SetRunning(bool) override {}
     void OpenFolder(const std::string&) override {}
 

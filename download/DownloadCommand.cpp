@@ -40,6 +40,9 @@ DownloadCommand::~DownloadCommand() = default;
 
 void DownloadCommand::Start(const LineList& source, std::string_view dateStamp, Finished finished)
 {
+    // An empty list is said before the user is asked for a folder in vain.
+    if (ReportNothingToDownload(source, finished))
+        return;
     // A cancelled picker gives no folder; going on would write below the root.
     const std::string baseFolder = m_ui.PickBaseFolder();
     if (baseFolder.empty()) {
@@ -83,15 +86,11 @@ void DownloadCommand::Download(const LineList& source, const std::string& wanted
 {
     if (m_run)
         throw std::logic_error("A download is already running");
-    DownloadCommandResult result;
     // Checked before any folder is made, so an empty list leaves nothing behind.
-    const std::ptrdiff_t lineCount = source.LineCount();
-    if (lineCount <= 0) {
-        result.end = DownloadCommandEnd::NothingToDownload;
-        m_ui.ShowNotice(NothingToDownloadMessage);
-        finished(std::move(result), {});
+    if (ReportNothingToDownload(source, finished))
         return;
-    }
+    DownloadCommandResult result;
+    const std::ptrdiff_t lineCount = source.LineCount();
 
     auto run = std::make_unique<RunState>();
     const std::optional<std::string> notMade =
@@ -112,6 +111,17 @@ void DownloadCommand::Download(const LineList& source, const std::string& wanted
     StartPass(m_run->all);
 }
 
+bool DownloadCommand::ReportNothingToDownload(const LineList& source, const Finished& finished)
+{
+    if (source.LineCount() > 0)
+        return false;
+    m_ui.ShowNotice(NothingToDownloadMessage);
+    DownloadCommandResult result;
+    result.end = DownloadCommandEnd::NothingToDownload;
+    finished(std::move(result), {});
+    return true;
+}
+
 void DownloadCommand::StartPass(std::vector<BatchLine> lines)
 {
     m_run->lines = std::move(lines);
@@ -125,7 +135,12 @@ void DownloadCommand::StartPass(std::vector<BatchLine> lines)
         [this, &passLines, folderFd](const ProgressFunction& progress) {
             return RunDownloadBatch(m_downloader, passLines, folderFd, m_codePage, m_choice, progress);
         },
-        [this](std::ptrdiff_t linesDone) { m_ui.SetProgressPosition(ProgressValue(linesDone)); },
+        [this](const BatchProgress& progress) {
+            if (progress.event == BatchProgress::Event::LineDone)
+                m_ui.SetProgressPosition(ProgressValue(progress.linesDone));
+            else
+                m_ui.SetLineFetching(progress.lineNumber, progress.event == BatchProgress::Event::FetchStarted);
+        },
         [this](BatchResult batch, std::exception_ptr error) { PassDone(batch, error); },
         // The executor gives up waiting only when the program ends: no more messages.
         [this] { RequestCancel(); });

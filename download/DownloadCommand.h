@@ -81,6 +81,8 @@ private:
     struct RunState;
 
     void Download(const LineList& source, const std::string& wanted, bool freshFolder, Finished finished);
+    // For a list without lines: says so and ends the command; false for any other list.
+    bool ReportNothingToDownload(const LineList& source, const Finished& finished);
     void StartPass(std::vector<BatchLine> lines);
     void PassDone(const BatchResult& batch, std::exception_ptr error);
     // Reports the pass; true when it started the next one (the retry of failed lines).
