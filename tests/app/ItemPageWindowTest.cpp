@@ -197,10 +197,14 @@ TEST_F(ItemPageWindowTest, duringTheWait_theWindowCountsTheSecondsAndLocksTheDow
     QString statusWhileWaiting;
     QString statusASecondLater;
     bool downloadEnabledWhileWaiting = true;
+    // A download before has left its count in the bar.
+    Progress()->SetTotal(5, ProgressBar::Label::Count);
+    QString progressWhileWaiting = QStringLiteral("not read");
     QTimer::singleShot(0, m_window.get(), [&] {
         captionWhileWaiting = parse->text();
         statusWhileWaiting = status->currentMessage();
         downloadEnabledWhileWaiting = find<QPushButton>("downloadButton")->isEnabled();
+        progressWhileWaiting = Progress()->text();
         // The count goes on while the page is awaited (bounded by the parse's own wait).
         auto* poll = new QTimer(m_window.get());
         QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
@@ -221,6 +225,7 @@ TEST_F(ItemPageWindowTest, duringTheWait_theWindowCountsTheSecondsAndLocksTheDow
                     .hasMatch())
         << statusASecondLater.toStdString();
     EXPECT_FALSE(downloadEnabledWhileWaiting);
+    EXPECT_EQ(progressWhileWaiting, QString());
     EXPECT_TRUE(find<QPushButton>("downloadButton")->isEnabled());
     EXPECT_NE(captionWhileWaiting, parseCaption);
     EXPECT_EQ(parse->text(), parseCaption);
