@@ -53,6 +53,9 @@ ByteTextEdit::ByteTextEdit(const CodePage& codePage, QWidget* parent, Limits lim
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A tab character has no place in page code the program scans or in an address:
+    // Tab and Shift+Tab move on to the next control instead.
+    setTabChangesFocus(true);
     m_notice->setObjectName(QStringLiteral("keptTextNotice"));
     m_notice->setAutoFillBackground(true);
     m_notice->setBackgroundRole(QPalette::ToolTipBase);

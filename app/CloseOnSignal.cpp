@@ -23,7 +23,7 @@ extern "C" void WriteSignal(int signal)
 
 } // namespace
 
-CloseOnSignal::CloseOnSignal(QWidget& window) : m_window(window)
+CloseOnSignal::CloseOnSignal(std::function<void()> close) : m_close(std::move(close))
 {
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("pipe2 failed");
@@ -31,7 +31,7 @@ CloseOnSignal::CloseOnSignal(QWidget& window) : m_window(window)
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         unsigned char byte;
         while (::read(g_pipe[0], &byte, 1) == 1) {}
-        m_window.close();
+        m_close();
         // Also ends a modal box's loop, and every loop that would start later.
         QCoreApplication::quit();
     });

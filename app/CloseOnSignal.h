@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
 class QWidget;
 
@@ -13,13 +15,14 @@ namespace pixtrawl {
 // window is closed from the event loop. One per program.
 class CloseOnSignal final : public QObject {
 public:
-    explicit CloseOnSignal(QWidget& window);
+    // close: closes the window without asking anything.
+    explicit CloseOnSignal(std::function<void()> close);
     ~CloseOnSignal() override;
     CloseOnSignal(const CloseOnSignal&) = delete;
     CloseOnSignal& operator=(const CloseOnSignal&) = delete;
 
 private:
-    QWidget& m_window;
+    std::function<void()> m_close;
     QSocketNotifier* m_notifier = nullptr;
 };
 

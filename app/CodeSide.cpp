@@ -55,6 +55,19 @@ CodeSide::CodeSide(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     QWidget* sourceListTab = makeSourceListTab(codePage);
     m_listTabs->addTab(sourceListTab, FromUtf8("图片源码"));
     m_listTabs->setCurrentWidget(sourceListTab);
+    chainSourceListTab();
+}
+
+std::vector<QWidget*> CodeSide::focusOrder() const { return {m_codeArea, m_listTabs}; }
+
+QWidget* CodeSide::lastOfSourceListTab() const { return m_correctErrorsButton; }
+
+void CodeSide::chainSourceListTab()
+{
+    QWidget* const chain[] = {m_sourceList, m_confirmChangesButton, m_addHttpPrefixButton, m_removeNonPicturesButton,
+                              m_correctErrorsButton};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 QWidget* CodeSide::makePictureListTab(const CodePage& codePage)

@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+#include <vector>
+
 class QPushButton;
 class QTabWidget;
 
@@ -31,10 +33,19 @@ public:
     QPushButton* addHttpPrefixButton() const { return m_addHttpPrefixButton; }
     QPushButton* removeNonPicturesButton() const { return m_removeNonPicturesButton; }
     QPushButton* confirmChangesButton() const { return m_confirmChangesButton; }
+    // Its controls in the order Tab visits them: the code area, then the tabs. Within
+    // the tabs Tab goes from the tab bar into the page in front: the picture list, or
+    // the source list and its buttons from right to left.
+    std::vector<QWidget*> focusOrder() const;
+    // The last control that Tab reaches on the source list's tab.
+    QWidget* lastOfSourceListTab() const;
 
 private:
     QWidget* makePictureListTab(const CodePage& codePage);
     QWidget* makeSourceListTab(const CodePage& codePage);
+    // The tab widget's own chain (tab bar, then the pages) stays: a tab order set
+    // across the tab widget and its pages would tear the pages out of the chain.
+    void chainSourceListTab();
 
     CodeAreaEdit* m_codeArea = nullptr;
     QTabWidget* m_listTabs = nullptr;

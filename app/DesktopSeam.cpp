@@ -9,8 +9,9 @@
 
 namespace pixtrawl {
 
-QString DesktopSeam::PickFolder(QWidget* owner)
+QString DesktopSeam::PickFolder(QWidget* owner, const QString& startFolder)
 {
+    m_pickerStarts.push_back(startFolder);
     if (m_nextFolder) {
         const QString answer = *m_nextFolder;
         m_nextFolder.reset();
@@ -18,7 +19,7 @@ QString DesktopSeam::PickFolder(QWidget* owner)
     }
     // Qt's own dialog has no new-folder button with ReadOnly and behaves the same on
     // every desktop; ShowDirsOnly keeps it to folders.
-    return QFileDialog::getExistingDirectory(owner, QString(), StartFolder(),
+    return QFileDialog::getExistingDirectory(owner, QString(), startFolder,
                                              QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly |
                                                  QFileDialog::DontUseNativeDialog);
 }

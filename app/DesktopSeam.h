@@ -15,8 +15,8 @@ namespace pixtrawl {
 class DesktopSeam final {
 public:
     // A modal picker for an existing folder, without a new-folder button, opening at
-    // StartFolder. Returns the chosen folder, or the empty text when the user cancels.
-    QString PickFolder(QWidget* owner);
+    // startFolder. Returns the chosen folder, or the empty text when the user cancels.
+    QString PickFolder(QWidget* owner, const QString& startFolder);
     // The user's desktop folder, or the home folder when there is none.
     static QString StartFolder();
     // Shows the folder in the desktop's file browser; false when that failed.
@@ -32,12 +32,15 @@ public:
         m_recordedOpens = opens;
     }
     const std::vector<QString>& OpenedFolders() const { return m_opened; }
+    // The folders that the picker was opened at, oldest first.
+    const std::vector<QString>& PickerStarts() const { return m_pickerStarts; }
 
 private:
     std::optional<QString> m_nextFolder;
     bool m_recordOnly = false;
     bool m_recordedOpens = true;
     std::vector<QString> m_opened;
+    std::vector<QString> m_pickerStarts;
 };
 
 } // namespace pixtrawl

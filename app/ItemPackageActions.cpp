@@ -4,6 +4,7 @@
 #include "DownloadController.h"
 #include "ParseController.h"
 #include "TopStrip.h"
+#include "capture/CaptureTexts.h"
 #include "download/ItemPackage.h"
 
 #include <QLabel>
@@ -14,8 +15,8 @@ namespace {
 
 QString Group(std::string_view name, std::size_t count, const char* unit)
 {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
-           QStringLiteral(" %1").arg(count) + QString::fromUtf8(unit);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + QStringLiteral(" %1").arg(count) +
+           QString::fromUtf8(unit);
 }
 
 } // namespace

@@ -17,9 +17,6 @@ class ParseController;
 class TopStrip;
 struct ItemContents;
 
-// The counts' text while the item is read from its page.
-inline constexpr std::string_view ReadingItemUtf8 = "正在读取宝贝…";
-
 // The item-page mode's whole-item command: shows what the last parse read of the item,
 // group by group, and saves the whole item ("下载整个宝贝") into the day's folder.
 class ItemPackageActions final : public QObject {

@@ -23,6 +23,8 @@ public:
     QAction* pictureTutorial() const { return m_pictureTutorial; }
     QAction* videoTutorial() const { return m_videoTutorial; }
     QAction* about() const { return m_about; }
+    // F10: opens the first menu.
+    QAction* openMenuBar() const { return m_openMenuBar; }
 
 private:
     QMenu* m_codeAreaMenu = nullptr;
@@ -35,6 +37,7 @@ private:
     QAction* m_pictureTutorial = nullptr;
     QAction* m_videoTutorial = nullptr;
     QAction* m_about = nullptr;
+    QAction* m_openMenuBar = nullptr;
 };
 
 } // namespace pixtrawl

@@ -18,11 +18,13 @@
 #include "SourceListActions.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
+#include "StatusTicker.h"
 #include "TopStrip.h"
 #include "WidgetParts.h"
 #include "WindowCaptureTarget.h"
 #include "WindowLook.h"
 #include "WindowMessages.h"
+#include "WindowPlacement.h"
 #include "capture/BrowserError.h"
 #include "capture/BrowserPane.h"
 #include "capture/CaptureTexts.h"
@@ -46,10 +48,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSessionManager>
 #include <QPushButton>
-#include <QScreen>
-#include <QSignalBlocker>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -65,6 +65,8 @@ constexpr int ClientWidth = 1084;
 constexpr int ClientHeight = 662;
 constexpr int DayStampPanel = 2;
 constexpr int HostFilterPanel = 3;
+constexpr std::string_view CloseDuringDownloadUtf8 = "正在下载图片，停止下载并退出吗？";
+constexpr std::string_view PreviousResultKeptUtf8 = "没有取到宝贝页面：代码区和列表仍是上一次的内容";
 
 } // namespace
 
@@ -90,9 +92,7 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& de
     makeDownloads();
     connectHandlers();
     chainTabOrder();
-    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    place();
     startUp();
 }
 
@@ -105,10 +105,20 @@ MainWindow::~MainWindow()
     m_parse->disconnect(this);
 }
 
+void MainWindow::place()
+{
+    const QSize designed(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    const WindowPlacement placement = WindowPlacement::For(designed, m_environment.screenArea);
+    setGeometry(placement.geometry);
+    if (placement.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void MainWindow::makeDownloads()
 {
-    m_downloadUi = std::make_unique<WindowDownloadUi>(*this, m_desktop, m_messages, *m_progressBar, *m_statusBar,
-                                                      [this](bool running) { setDownloadRunning(running); });
+    m_downloadUi = std::make_unique<WindowDownloadUi>(
+        *this, m_desktop, m_messages, *m_progressBar, *m_statusBar,
+        [this](bool running) { setDownloadRunning(running); }, m_environment.settingsFile);
     m_downloads = Named(new DownloadController(*m_downloadUi, m_codePage, this), "downloads");
     m_downloads->setSettings(m_environment.downloadLimits);
     connect(m_downloads, &DownloadController::lastFolderChanged, this,
@@ -123,13 +133,7 @@ void MainWindow::buildLayout()
     m_codeSide = new CodeSide(m_codePage);
 
     // Right side: the browser pane in a raised frame.
-    auto* browserFrame = Named(new QFrame, "browserFrame");
-    browserFrame->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    browserFrame->setLineWidth(1);
-    QVBoxLayout* paneColumn = Column(browserFrame);
-    paneColumn->setContentsMargins(1, 1, 1, 1);
-    m_browserPane->setObjectName(QStringLiteral("browserPane"));
-    paneColumn->addWidget(m_browserPane);
+    QFrame* browserFrame = RaisedFrameAround(Named(m_browserPane, "browserPane"), "browserFrame");
 
     m_splitter = Named(new SnapSplitter(m_codeSide, browserFrame, client), "splitter");
     m_splitter->setStyleSheet(
@@ -150,6 +154,7 @@ void MainWindow::buildLayout()
     m_statusBar->setFixedHeight(19);
     m_statusBar->SetPanelText(0, FromUtf8("当前路径："));
     setStatusBar(m_statusBar);
+    m_waitTicker = new StatusTicker(*m_statusBar, this);
 }
 
 void MainWindow::connectHandlers()
@@ -163,8 +168,12 @@ void MainWindow::connectHandlers()
             [this] { m_guard.Run([this] { runParse(); }); });
     connect(m_parse, &ParseController::codeAreaReady, this, [this] { m_guard.Run([this] { parseCodeArea(); }); });
     connect(m_parse, &ParseController::failed, this, &MainWindow::showError);
-    connect(m_parse, &ParseController::stateChanged, this,
-            [this](ParseController::State state) { showWaiting(state); });
+    connect(m_parse, &ParseController::captureGaveUp, this,
+            [this] { m_statusBar->showMessage(FromUtf8(PreviousResultKeptUtf8)); });
+    // The end of the session asks nothing; neither does a quit that comes from elsewhere.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::closeWithoutAsking);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_closingWithoutAsking = true; });
+    connect(m_parse, &ParseController::stateChanged, this, &MainWindow::showWaiting);
     // Whatever changes the code area during a wait (typing, a paste, a clear, a mode,
     // another parse) leaves the waiting parse behind.
     connect(m_codeSide->codeArea(), &QPlainTextEdit::textChanged, this, [this] { moveOnFromWaitingParses(); });
@@ -193,25 +202,13 @@ void MainWindow::connectHandlers()
 
 void MainWindow::chainTabOrder()
 {
-    QWidget* const chain[] = {m_topStrip->parseButton(),
-                              m_topStrip->downloadButton(),
-                              m_topStrip->originalsBox(),
-                              m_topStrip->itemAddressBox(),
-                              m_topStrip->modeButton(ExtractionMode::ItemPage),
-                              m_topStrip->modeButton(ExtractionMode::HomePage),
-                              m_topStrip->modeButton(ExtractionMode::Custom),
-                              m_topStrip->modeButton(ExtractionMode::MainPicture),
-                              m_codeSide->codeArea(),
-                              m_codeSide->listTabs(),
-                              m_codeSide->pictureList(),
-                              m_codeSide->sourceList(),
-                              m_codeSide->confirmChangesButton(),
-                              m_codeSide->addHttpPrefixButton(),
-                              m_codeSide->removeNonPicturesButton(),
-                              m_codeSide->correctErrorsButton(),
-                              m_browserPane};
-    for (std::size_t i = 1; i < std::size(chain); ++i)
+    // The top strip, the code side, then the browser pane.
+    std::vector<QWidget*> chain = m_topStrip->focusOrder();
+    for (QWidget* control : m_codeSide->focusOrder())
+        chain.push_back(control);
+    for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
+    setTabOrder(m_codeSide->lastOfSourceListTab(), m_browserPane);
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -343,19 +340,15 @@ void MainWindow::clearCodeArea()
     });
 }
 
-void MainWindow::openPictureTutorial()
-{
-    m_guard.Run([this] {
-        moveOnFromWaitingParses();
-        m_browserPane->Navigate(ToQString(PictureTutorialAddress));
-    });
-}
+void MainWindow::openPictureTutorial() { openBuiltInPage(ToQString(PictureTutorialAddress)); }
 
-void MainWindow::openVideoTutorial()
+void MainWindow::openVideoTutorial() { openBuiltInPage(ToQString(VideoTutorialAddress)); }
+
+void MainWindow::openBuiltInPage(const QString& address)
 {
-    m_guard.Run([this] {
+    m_guard.Run([this, &address] {
         moveOnFromWaitingParses();
-        m_browserPane->Navigate(ToQString(VideoTutorialAddress));
+        m_browserPane->Navigate(address);
     });
 }
 
@@ -377,10 +370,7 @@ void MainWindow::showAbout()
 
 void MainWindow::applyMode(ExtractionMode mode)
 {
-    {
-        const QSignalBlocker quiet(m_topStrip->modeButtons());
-        m_topStrip->modeButton(mode)->setChecked(true);
-    }
+    m_topStrip->checkMode(mode);
     m_mode = mode;
     moveOnFromWaitingParses();
     setHostFilter(HostFilterFor(mode, PictureHost, DecorationHost));
@@ -416,11 +406,13 @@ void MainWindow::showWaiting(ParseController::State state)
 {
     const bool waiting = state != ParseController::State::Idle;
     m_topStrip->parseButton()->setText(FromUtf8(waiting ? StopWaitingUtf8 : ParseCaptionUtf8));
-    if (waiting)
-        m_statusBar->showMessage(
-            FromUtf8(state == ParseController::State::ReadingItem ? ReadingItemUtf8 : OpeningItemPageUtf8));
-    else
-        m_statusBar->clearMessage();
+    // The lists still hold the previous item until the page is captured.
+    m_topStrip->downloadButton()->setEnabled(!waiting);
+    if (!waiting) {
+        m_waitTicker->stop();
+        return;
+    }
+    m_waitTicker->start([this] { return m_parse->waitingText(); });
 }
 
 void MainWindow::setDownloadRunning(bool running)
@@ -436,8 +428,18 @@ void MainWindow::setDownloadRunning(bool running)
         m_topStrip->downloadButton()->setFocus();
 }
 
+void MainWindow::closeWithoutAsking()
+{
+    m_closingWithoutAsking = true;
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_downloads->busy() && !m_closingWithoutAsking && !m_messages.askYesNo(CloseDuringDownloadUtf8)) {
+        event->ignore();
+        return;
+    }
     // The window's close ends the program: the running download stops at once, without
     // a message, and its unfinished file is removed before the program ends.
     m_downloads->cancel();

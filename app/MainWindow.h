@@ -28,6 +28,7 @@ class SnapSplitter;
 class SourceListActions;
 class ItemPackageActions;
 class StatusPanels;
+class StatusTicker;
 class TopStrip;
 class WindowDownloadUi;
 
@@ -65,15 +66,22 @@ public slots:
     void openDownloadFolder();
     // 使用教程 - 关于 Pixtrawl.
     void showAbout();
+    // A signal or the end of the session: closes the window without a question; a
+    // running download stops.
+    void closeWithoutAsking();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // At the designed size, centred, on a screen with room for it; else fitted to the screen.
+    void place();
     void buildLayout();
     void connectHandlers();
     void chainTabOrder();
+    // Shows one of the program's own pages in the browser pane.
+    void openBuiltInPage(const QString& address);
     // The start-up steps: the status bar and the start page when the window is made,
     // the custom mode when it is first shown.
     void startUp();
@@ -114,6 +122,8 @@ private:
     // Names the download folders of the day.
     QString m_dayStamp;
     bool m_shown = false;
+    // Set when the window is closed by a signal or the session: nobody to ask.
+    bool m_closingWithoutAsking = false;
     std::unique_ptr<MainMenus> m_menus;
     std::unique_ptr<WindowDownloadUi> m_downloadUi;
     // A child, deleted first: it uses the ui up to its own end.
@@ -128,6 +138,7 @@ private:
     SourceListActions* m_sourceActions = nullptr;
     ItemPackageActions* m_itemActions = nullptr;
     SnapSplitter* m_splitter = nullptr;
+    StatusTicker* m_waitTicker = nullptr;
 };
 
 } // namespace pixtrawl

@@ -6,7 +6,7 @@ namespace pixtrawl {
 
 // Pages built into the program, so they open without a network.
 inline constexpr std::u16string_view StartPageAddress = u"qrc:/pixtrawl/start.html";
-inline constexpr std::u16string_view PictureTutorialAddress = u"qrc:/pixtrawl/tutorial-picture.png";
+inline constexpr std::u16string_view PictureTutorialAddress = u"qrc:/pixtrawl/tutorial-picture.html";
 inline constexpr std::u16string_view VideoTutorialAddress = u"qrc:/pixtrawl/tutorial-video.html";
 
 // What the item address box starts with: an item page of the marketplace.

@@ -1,7 +1,9 @@
 #include "ParseController.h"
 
+#include "QtText.h"
 #include "capture/BrowserPane.h"
 #include "capture/CaptureTarget.h"
+#include "capture/CaptureTexts.h"
 #include "capture/ItemReading.h"
 
 #include <utility>
@@ -80,7 +82,11 @@ void ParseController::captureEnded(ItemPageCapture::Outcome outcome, const QStri
     switch (outcome) {
     case ItemPageCapture::Outcome::Captured:
     case ItemPageCapture::Outcome::NoDocument: emit codeAreaReady(); break;
-    case ItemPageCapture::Outcome::Failed: emit failed(failure); break;
+    case ItemPageCapture::Outcome::Stopped: emit captureGaveUp(); break;
+    case ItemPageCapture::Outcome::Failed:
+        emit captureGaveUp();
+        emit failed(failure);
+        break;
     default: break;
     }
     if (readsItem)
@@ -111,7 +117,22 @@ void ParseController::setState(State state)
     if (m_state == state)
         return;
     m_state = state;
+    m_stateSince.start();
     emit stateChanged(state);
+}
+
+QString ParseController::waitingText() const
+{
+    using std::chrono::duration_cast, std::chrono::seconds;
+    std::chrono::milliseconds limit = m_settings.pageLimit;
+    if (m_state == State::WaitingForDescription)
+        limit = m_settings.descriptionLimit;
+    else if (m_state == State::ReadingItem)
+        limit = m_settings.answerLimit + m_settings.descriptionFetchLimit;
+    const std::string_view doing = m_state == State::ReadingItem ? ReadingItemUtf8 : OpeningItemPageUtf8;
+    return FromUtf8(doing) + FromUtf8("已等待 %1 秒（最多 %2 秒）")
+                                 .arg(m_stateSince.elapsed() / 1000)
+                                 .arg(duration_cast<seconds>(limit).count());
 }
 
 void ParseController::releaseCapture()

@@ -4,9 +4,11 @@
 #include "capture/ItemPageCapture.h"
 #include "extract/ItemPageReader.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -33,6 +35,9 @@ public:
 
     void setCaptureSettings(const CaptureSettings& settings) { m_settings = settings; }
     State state() const { return m_state; }
+    // While a capture waits: what it waits for, how many seconds the wait has lasted
+    // and its limit, for the status bar.
+    QString waitingText() const;
 
     // Starts a parse: leaves a waiting parse behind, empties the progress bar and
     // reloads the pane (which may throw BrowserError). Without an item address the
@@ -58,6 +63,9 @@ signals:
     // item() has changed: read, or gone with a new parse. note says what of the item
     // could not be read.
     void itemChanged(const QString& note);
+    // The capture failed or was stopped: the code area and the lists still hold what
+    // they held before. Comes before failed.
+    void captureGaveUp();
 
 private:
     void captureEnded(ItemPageCapture::Outcome outcome, const QString& failure);
@@ -72,6 +80,7 @@ private:
     const CodePage& m_codePage;
     CaptureSettings m_settings;
     State m_state = State::Idle;
+    QElapsedTimer m_stateSince;
     ItemPageCapture* m_capture = nullptr;
     ItemReading* m_reading = nullptr;
     std::optional<ItemContents> m_item;

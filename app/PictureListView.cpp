@@ -25,6 +25,11 @@ int PictureListView::SelectedRow() const
 
 void PictureListView::keyPressEvent(QKeyEvent* event)
 {
+    // Enter previews the selected entry again, as a click on it does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && SelectedRow() >= 0) {
+        emit EntryChosen();
+        return;
+    }
     const int before = SelectedRow();
     QListView::keyPressEvent(event);
     const int after = SelectedRow();

@@ -5,8 +5,8 @@
 namespace pixtrawl {
 
 // The picture list box: single selection, rows of a fixed height, no sideways
-// scrolling. It reports an entry chosen by a click or by moving the selection with
-// the keyboard.
+// scrolling. It reports an entry chosen by a click, by moving the selection with
+// the keyboard, or by Enter.
 class PictureListView final : public QListView {
     Q_OBJECT
 public:

@@ -17,6 +17,13 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent)
 
 void ProgressBar::SetPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
 
+void ProgressBar::StartOver()
+{
+    m_label = Label::None;
+    setValue(minimum());
+    update();
+}
+
 void ProgressBar::SetTotal(int maximum, Label label)
 {
     if (maximum < minimum())

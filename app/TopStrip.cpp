@@ -5,12 +5,15 @@
 #include "WidgetParts.h"
 #include "WindowLook.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace pixtrawl {
 
@@ -47,6 +50,8 @@ TopStrip::TopStrip(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     m_itemAddressBox = Place(new QLineEdit(this), "itemAddressBox", 321, 13, 176, 21);
     m_itemAddressBox->setText(ToQString(ExampleItemAddress, codePage));
     m_itemAddressBox->setCursorPosition(0);
+    giveShortcut(m_parseButton, "parseShortcut", QKeySequence(Qt::CTRL | Qt::Key_R));
+    giveShortcut(m_downloadButton, "downloadShortcut", QKeySequence(Qt::CTRL | Qt::Key_S));
     m_modeButtons = new QButtonGroup(this);
     addModeButton(ExtractionMode::Custom, "自定义", "customModeButton", {17, 14, 55, 20});
     addModeButton(ExtractionMode::HomePage, "首页图片", "homePageModeButton", {77, 14, 68, 20});
@@ -57,6 +62,41 @@ TopStrip::TopStrip(const CodePage& codePage, QWidget* parent) : QFrame(parent)
 QAbstractButton* TopStrip::modeButton(ExtractionMode mode) const
 {
     return m_modeButtons->button(static_cast<int>(mode));
+}
+
+void TopStrip::giveShortcut(QPushButton* button, const char* name, const QKeySequence& keys)
+{
+    // An action of the window's, not the button's shortcut: a button's caption change
+    // would drop that. Clicks on a disabled button do nothing, so neither do the keys.
+    auto* action = Named(new QAction(this), name);
+    action->setShortcut(keys);
+    addAction(action);
+    connect(action, &QAction::triggered, button, &QPushButton::click);
+    button->setToolTip(FromUtf8("快捷键：") + keys.toString(QKeySequence::NativeText));
+}
+
+std::vector<QWidget*> TopStrip::focusOrder() const
+{
+    return {m_parseButton,
+            m_downloadButton,
+            m_originalsBox,
+            m_itemAddressBox,
+            modeButton(ExtractionMode::ItemPage),
+            modeButton(ExtractionMode::HomePage),
+            modeButton(ExtractionMode::Custom),
+            modeButton(ExtractionMode::MainPicture)};
+}
+
+void TopStrip::checkMode(ExtractionMode mode)
+{
+    {
+        const QSignalBlocker quiet(m_modeButtons);
+        modeButton(mode)->setChecked(true);
+    }
+    for (QAbstractButton* button : m_modeButtons->buttons()) {
+        const bool checked = button == modeButton(mode);
+        button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void TopStrip::addModeButton(ExtractionMode mode, const char* utf8Caption, const char* name, const QRect& place)

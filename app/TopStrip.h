@@ -5,11 +5,13 @@
 #include <QFrame>
 
 #include <string_view>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
+class QKeySequence;
 class QLineEdit;
 class QPushButton;
 
@@ -43,8 +45,15 @@ public:
     // Its ids are the modes.
     QButtonGroup* modeButtons() const { return m_modeButtons; }
     QAbstractButton* modeButton(ExtractionMode mode) const;
+    // Checks the mode's button without a signal; of the mode buttons only the checked
+    // one then takes part in the Tab order (the arrow keys move among them).
+    void checkMode(ExtractionMode mode);
+    // Its controls in the order Tab visits them.
+    std::vector<QWidget*> focusOrder() const;
 
 private:
+    // Keys that click the button wherever the focus is in the window, named in its tooltip.
+    void giveShortcut(QPushButton* button, const char* name, const QKeySequence& keys);
     void addModeButton(ExtractionMode mode, const char* utf8Caption, const char* name, const QRect& place);
 
     QPushButton* m_parseButton = nullptr;

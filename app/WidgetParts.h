@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFrame>
 #include <QPalette>
 #include <QString>
 #include <QVBoxLayout>
@@ -42,6 +43,18 @@ inline QVBoxLayout* Column(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     return column;
+}
+
+// A raised panel frame of one pixel around the content, which fills it.
+inline QFrame* RaisedFrameAround(QWidget* content, const char* name)
+{
+    auto* frame = Named(new QFrame, name);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame->setLineWidth(1);
+    QVBoxLayout* column = Column(frame);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->addWidget(content);
+    return frame;
 }
 
 } // namespace pixtrawl::WidgetParts

@@ -25,6 +25,11 @@ void WindowCaptureTarget::SetProgressMaximum(int maximum) { m_progress.SetTotal(
 
 void WindowCaptureTarget::SetProgressPosition(int position)
 {
+    // A parse begins at 0: a download's count would stand beside its wait otherwise.
+    if (position == 0) {
+        m_progress.StartOver();
+        return;
+    }
     // Each position the bar takes costs it microseconds, so a code area of megabytes
     // would hold the window for many seconds. The bar cannot show more than a thousand
     // fills anyway: only those, the first and the last position reach it.

@@ -8,19 +8,56 @@
 #include "download/DownloadTexts.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <QWidget>
 
 namespace pixtrawl {
 
 WindowDownloadUi::WindowDownloadUi(QWidget& owner, DesktopSeam& desktop, WindowMessages& messages,
-                                   ProgressBar& progress, StatusPanels& status, std::function<void(bool)> running)
+                                   ProgressBar& progress, StatusPanels& status, std::function<void(bool)> running,
+                                   const QString& settingsFile)
     : m_owner(owner),
       m_desktop(desktop),
       m_messages(messages),
       m_progress(progress),
       m_status(status),
-      m_running(std::move(running))
+      m_running(std::move(running)),
+      m_ticker(status),
+      m_lastPicked(settingsFile)
 {
+}
+
+void WindowDownloadUi::SetRunning(bool running)
+{
+    m_running(running);
+    m_fetching.clear();
+    if (running)
+        m_ticker.start([this] { return fetchingText(); });
+    else
+        m_ticker.stop();
+}
+
+void WindowDownloadUi::SetLineFetching(std::ptrdiff_t lineNumber, bool running)
+{
+    if (running)
+        m_fetching[lineNumber].start();
+    else
+        m_fetching.erase(lineNumber);
+    m_ticker.refresh();
+}
+
+QString WindowDownloadUi::fetchingText() const
+{
+    const auto oldest = std::max_element(m_fetching.begin(), m_fetching.end(), [](const auto& a, const auto& b) {
+        return a.second.elapsed() < b.second.elapsed();
+    });
+    if (oldest == m_fetching.end())
+        return {};
+    QString text = FromUtf8("正在下载 %1 号图片，已等待 %2 秒").arg(oldest->first).arg(oldest->second.elapsed() / 1000);
+    if (m_fetching.size() > 1)
+        text += FromUtf8("（另有 %1 张同时下载）").arg(m_fetching.size() - 1);
+    return text;
 }
 
 void WindowDownloadUi::ShowNotice(std::string_view text) { m_messages.notice(text); }
@@ -31,7 +68,11 @@ void WindowDownloadUi::ShowError(std::string_view text) { m_messages.error(FromU
 
 std::string WindowDownloadUi::PickBaseFolder()
 {
-    return QFile::encodeName(m_desktop.PickFolder(&m_owner)).toStdString();
+    const QString picked = m_desktop.PickFolder(&m_owner, m_lastPicked.startFolder());
+    // Not kept is no reason to stop the download, but the user learns of it.
+    if (!picked.isEmpty() && !m_lastPicked.remember(picked))
+        m_messages.error(FromUtf8("无法保存设置：") + m_lastPicked.place());
+    return QFile::encodeName(picked).toStdString();
 }
 
 void WindowDownloadUi::SetProgressMaximum(int maximum) { m_progress.SetTotal(maximum, ProgressBar::Label::Count); }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "LastPickedFolder.h"
+#include "StatusTicker.h"
 #include "download/DownloadCommandUi.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
+#include <map>
 
 class QWidget;
 
@@ -15,14 +19,15 @@ class ProgressBar;
 class StatusPanels;
 class WindowMessages;
 
-// The download command's side of the main window: picker and shell through the
-// desktop seam, the window's own message boxes, its progress bar, the lock of its
+// The download command's side of the main window: picker (opening at the folder
+// picked last) and shell through the desktop seam, the window's own message boxes, its progress bar, the lock of its
 // controls while pictures are fetched, and its status bar.
 class WindowDownloadUi final : public DownloadCommandUi {
 public:
     // running: the window locks or frees its controls.
+    // settingsFile: where the folder picked last is kept (LastPickedFolder).
     WindowDownloadUi(QWidget& owner, DesktopSeam& desktop, WindowMessages& messages, ProgressBar& progress,
-                     StatusPanels& status, std::function<void(bool running)> running);
+                     StatusPanels& status, std::function<void(bool running)> running, const QString& settingsFile);
 
     std::string PickBaseFolder() override;
     void ShowNotice(std::string_view text) override;
@@ -30,10 +35,15 @@ public:
     void ShowError(std::string_view text) override;
     void SetProgressMaximum(int maximum) override;
     void SetProgressPosition(int position) override;
-    void SetRunning(bool running) override { m_running(running); }
+    void SetRunning(bool running) override;
+    void SetLineFetching(std::ptrdiff_t lineNumber, bool running) override;
     // A folder that the desktop cannot show is said in the status bar: the pictures are
     // there all the same, so it is no error after the completion message.
     void OpenFolder(const std::string& path) override;
+
+    // The status bar's text while pictures are fetched: the oldest transfer still
+    // running and how long it has waited, and how many run beside it.
+    QString fetchingText() const;
 
 private:
     QWidget& m_owner;
@@ -42,6 +52,10 @@ private:
     ProgressBar& m_progress;
     StatusPanels& m_status;
     std::function<void(bool running)> m_running;
+    // The lines whose transfers run, with when each started.
+    std::map<std::ptrdiff_t, QElapsedTimer> m_fetching;
+    StatusTicker m_ticker;
+    LastPickedFolder m_lastPicked;
 };
 
 } // namespace pixtrawl

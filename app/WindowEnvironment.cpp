@@ -3,12 +3,21 @@
 #include "extract/LocaleDayStamp.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace pixtrawl {
 
 WindowEnvironment WindowEnvironment::FromSystem(const QLocale& locale)
 {
-    return {DayStampPattern(locale), QDate::currentDate(), QDir::currentPath(), DownloadSettings(), CaptureSettings()};
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return {DayStampPattern(locale),
+            QDate::currentDate(),
+            QDir::currentPath(),
+            DownloadSettings(),
+            CaptureSettings(),
+            screen ? screen->availableGeometry() : QRect(),
+            QString()};
 }
 
 QString WindowEnvironment::DayStamp() const { return pixtrawl::DayStamp(shortDatePattern, today); }

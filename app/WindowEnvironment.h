@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRect>
 #include <QString>
 
 namespace pixtrawl {
@@ -18,6 +19,11 @@ struct WindowEnvironment {
     // shorten them).
     DownloadSettings downloadLimits;
     CaptureSettings captureLimits;
+    // The screen's area that windows may take (without panels); empty when unknown.
+    QRect screenArea;
+    // Where the window keeps what it remembers across runs (the folder picked last):
+    // empty for the desktop's usual settings place, else an INI file (tests).
+    QString settingsFile;
 
     static WindowEnvironment FromSystem(const QLocale& locale = QLocale::system());
 

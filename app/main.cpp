@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
         pixtrawl::MessageBoxSeam boxes;
         pixtrawl::DesktopSeam desktop;
         pixtrawl::MainWindow window(new pixtrawl::WebEnginePane, boxes, desktop);
-        const pixtrawl::CloseOnSignal closeOnSignal(window);
+        const pixtrawl::CloseOnSignal closeOnSignal([&window] { window.closeWithoutAsking(); });
         window.show();
         return application.exec();
     } catch (const std::exception& error) {

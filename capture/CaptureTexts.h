@@ -7,6 +7,8 @@ namespace pixtrawl {
 // What the item-page capture tells the user, in UTF-8.
 inline constexpr std::string_view RefusedAddressUtf8 = "只能打开 http 和 https 地址";
 inline constexpr std::string_view OpeningItemPageUtf8 = "正在打开宝贝页面…";
+// While the whole item is read from the page shown.
+inline constexpr std::string_view ReadingItemUtf8 = "正在读取宝贝…";
 // Followed by the address and, in brackets, what went wrong.
 inline constexpr std::string_view PageFailedUtf8 = "宝贝页面打不开：";
 // Followed by the address.

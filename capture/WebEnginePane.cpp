@@ -163,39 +163,38 @@ void WebEnginePane::ReadRootMarkup(std::chrono::milliseconds limit, QObject* rec
                  limit, receiver, std::move(answer));
 }
 
-void WebEnginePane::ReadMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver,
-                                              ReadingAnswer answer)
+void WebEnginePane::ReadMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer)
 {
     // outerHTML leaves shadow roots out: a document that has one is written out node by
     // node, text escaped as a browser does (script and style text as it is).
-    ReadDocument(QStringLiteral(
-                     "var root = document.documentElement;"
-                     "if (!root) return {ok: null};"
-                     "if (!document.body) return {noBody: true};"
-                     "var hosts = Array.prototype.some.call(document.querySelectorAll('*'),"
-                     "  function (e) { return !!e.shadowRoot; });"
-                     "if (!hosts) return {ok: root.outerHTML};"
-                     "var out = [];"
-                     "function esc(t, attr) { t = t.replace(/&/g, '&amp;');"
-                     "  return attr ? t.replace(/\"/g, '&quot;') : t.replace(/</g, '&lt;').replace(/>/g, '&gt;'); }"
-                     "function walk(n) {"
-                     "  if (n.nodeType === 3) {"
-                     "    var p = n.parentNode ? n.parentNode.nodeName : '';"
-                     "    out.push(p === 'SCRIPT' || p === 'STYLE' ? n.data : esc(n.data, false)); return; }"
-                     "  if (n.nodeType === 8) { out.push('<!--' + n.data + '-->'); return; }"
-                     "  if (n.nodeType === 11) { n.childNodes.forEach(walk); return; }"
-                     "  if (n.nodeType !== 1) return;"
-                     "  var tag = n.localName; out.push('<' + tag);"
-                     "  for (var i = 0; i < n.attributes.length; ++i)"
-                     "    out.push(' ' + n.attributes[i].name + '=\"' + esc(n.attributes[i].value, true) + '\"');"
-                     "  out.push('>');"
-                     "  if (n.shadowRoot) { out.push('<template shadowrootmode=\"open\">');"
-                     "    n.shadowRoot.childNodes.forEach(walk); out.push('</template>'); }"
-                     "  (tag === 'template' ? n.content : n).childNodes.forEach(walk);"
-                     "  out.push('</' + tag + '>'); }"
-                     "walk(root);"
-                     "return {ok: out.join('')};"),
-                 limit, receiver, std::move(answer));
+    ReadDocument(
+        QStringLiteral("var root = document.documentElement;"
+                       "if (!root) return {ok: null};"
+                       "if (!document.body) return {noBody: true};"
+                       "var hosts = Array.prototype.some.call(document.querySelectorAll('*'),"
+                       "  function (e) { return !!e.shadowRoot; });"
+                       "if (!hosts) return {ok: root.outerHTML};"
+                       "var out = [];"
+                       "function esc(t, attr) { t = t.replace(/&/g, '&amp;');"
+                       "  return attr ? t.replace(/\"/g, '&quot;') : t.replace(/</g, '&lt;').replace(/>/g, '&gt;'); }"
+                       "function walk(n) {"
+                       "  if (n.nodeType === 3) {"
+                       "    var p = n.parentNode ? n.parentNode.nodeName : '';"
+                       "    out.push(p === 'SCRIPT' || p === 'STYLE' ? n.data : esc(n.data, false)); return; }"
+                       "  if (n.nodeType === 8) { out.push('<!--' + n.data + '-->'); return; }"
+                       "  if (n.nodeType === 11) { n.childNodes.forEach(walk); return; }"
+                       "  if (n.nodeType !== 1) return;"
+                       "  var tag = n.localName; out.push('<' + tag);"
+                       "  for (var i = 0; i < n.attributes.length; ++i)"
+                       "    out.push(' ' + n.attributes[i].name + '=\"' + esc(n.attributes[i].value, true) + '\"');"
+                       "  out.push('>');"
+                       "  if (n.shadowRoot) { out.push('<template shadowrootmode=\"open\">');"
+                       "    n.shadowRoot.childNodes.forEach(walk); out.push('</template>'); }"
+                       "  (tag === 'template' ? n.content : n).childNodes.forEach(walk);"
+                       "  out.push('</' + tag + '>'); }"
+                       "walk(root);"
+                       "return {ok: out.join('')};"),
+        limit, receiver, std::move(answer));
 }
 
 void WebEnginePane::ReadDocument(const QString& script, std::chrono::milliseconds limit, QObject* receiver,

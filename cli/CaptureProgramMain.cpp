@@ -68,8 +68,8 @@ void CheckPackageFolder(const CaptureOptions& options)
 {
     if (options.baseFolder && options.exactFolder)
         throw UsageError("--to 与 --folder 只能选一个");
-    const bool folder = (options.baseFolder && !options.baseFolder->empty()) ||
-                        (options.exactFolder && !options.exactFolder->empty());
+    const bool folder =
+        (options.baseFolder && !options.baseFolder->empty()) || (options.exactFolder && !options.exactFolder->empty());
     if (!options.run.list && !folder)
         throw UsageError("package 需要 --to BASEDIR、--folder PATH 或 --list");
 }

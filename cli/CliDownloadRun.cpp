@@ -75,8 +75,7 @@ int ReportDownloadEnd(const DownloadCommandResult& result, const CliDownloadUi& 
     case DownloadCommandEnd::Stopped:
     case DownloadCommandEnd::Cancelled:
         WriteFailures(out, result.batch, codePage);
-        WriteMessage(out,
-                     std::string(StoppedMessage) + "：" + CountsText(result.batch) + "（" + result.folder + "）");
+        WriteMessage(out, std::string(StoppedMessage) + "：" + CountsText(result.batch) + "（" + result.folder + "）");
         out.flush();
         SignalStop::RaiseCaught();
         return ExitFailed;
@@ -85,12 +84,11 @@ int ReportDownloadEnd(const DownloadCommandResult& result, const CliDownloadUi& 
     }
     WriteFailures(out, result.batch, codePage);
     WriteMessage(out, CountsText(result.batch) + "，跳过 " + std::to_string(result.batch.skipped) + " 行（" +
-                             result.folder + "）");
+                          result.folder + "）");
     out.flush();
     if (!out)
         throw std::runtime_error("写入标准输出失败");
     return result.batch.failures.empty() ? ExitOk : ExitFailed;
 }
-
 
 } // namespace pixtrawl::cli

@@ -30,6 +30,7 @@ public:
     void ShowError(std::string_view text) override;
     void SetProgressMaximum(int) override {}
     void SetProgressPosition(int) override {}
+    void SetLineFetching(std::ptrdiff_t, bool) override {}
     void SetRunning(bool) override {}
     void OpenFolder(const std::string&) override {}
 

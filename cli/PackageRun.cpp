@@ -9,9 +9,14 @@
 
 namespace pixtrawl::cli {
 
-PackageRun::PackageRun(BrowserPane& pane, std::vector<QUrl> addresses, CaptureSettings limits,
-                       const CodePage& codePage, std::ostream& err, QObject* parent)
-    : QObject(parent), m_pane(pane), m_addresses(std::move(addresses)), m_limits(limits), m_codePage(codePage), m_err(err)
+PackageRun::PackageRun(BrowserPane& pane, std::vector<QUrl> addresses, CaptureSettings limits, const CodePage& codePage,
+                       std::ostream& err, QObject* parent)
+    : QObject(parent),
+      m_pane(pane),
+      m_addresses(std::move(addresses)),
+      m_limits(limits),
+      m_codePage(codePage),
+      m_err(err)
 {
 }
 
@@ -94,7 +99,8 @@ std::string PackageListLines(const std::vector<PackageItem>& items)
         if (name) {
             // A tab or a line end in a name would break the line into fields it has not.
             std::string field = *name;
-            std::replace_if(field.begin(), field.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+            std::replace_if(
+                field.begin(), field.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
             lines.append("\t").append(field);
         }
         lines.push_back('\n');

@@ -1,28 +1,40 @@
 #include "BatchResult.h"
 
+#include "DownloadPaths.h"
 #include "DownloadTexts.h"
+
+#include <optional>
 
 namespace pixtrawl {
 namespace {
 
-// "已保存 S 张到 FOLDER", then the failed lines when there are any.
+// The failed line as its file would be named ("3.jpg"), or its number alone when its
+// text names no kind of picture.
+std::string FailedFileName(const FailedLine& failure)
+{
+    if (!failure.label.empty())
+        return failure.label;
+    const std::optional<std::string_view> extension = KindExtension(failure.address);
+    return extension ? FileName(failure.lineNumber, *extension) : std::to_string(failure.lineNumber);
+}
+
+// "已保存 S 张到 FOLDER", then the skipped lines and the failed lines with their
+// reasons when there are any.
 std::string SavedAndFailedLines(const BatchResult& result, std::string_view folder)
 {
     std::string text = "已保存 " + std::to_string(result.saved) + " 张到 ";
     text += folder;
     if (result.originalsAsked)
         text += "\n" + OriginalsText(result);
+    if (result.skipped > 0)
+        text += "\n跳过 " + std::to_string(result.skipped) + " 行（不是 jpg、gif、png 图片地址）";
     if (result.failures.empty())
         return text;
     text += "\n失败 " + std::to_string(result.FailedCount()) + " 张：";
-    for (std::size_t i = 0; i < result.failures.size() && i < ListedFailureCount; ++i) {
-        if (i > 0)
-            text += "、";
-        const FailedLine& failure = result.failures[i];
-        text += failure.label.empty() ? std::to_string(failure.lineNumber) : failure.label;
-    }
+    for (std::size_t i = 0; i < result.failures.size() && i < ListedFailureCount; ++i)
+        text += "\n" + FailedFileName(result.failures[i]) + "：" + result.failures[i].reason;
     if (result.failures.size() > ListedFailureCount)
-        text += "…";
+        text += "\n……另有 " + std::to_string(result.failures.size() - ListedFailureCount) + " 张";
     return text;
 }
 

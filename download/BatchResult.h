@@ -30,12 +30,14 @@ struct BatchResult {
     std::ptrdiff_t FailedCount() const { return static_cast<std::ptrdiff_t>(failures.size()); }
 };
 
-// How many failed line numbers the completion text lists before it stops with "…".
-inline constexpr std::size_t ListedFailureCount = 20;
+// How many failed lines the completion text lists, each on a line of its own, before
+// it says how many more there are: the box stays readable when hundreds fail.
+inline constexpr std::size_t ListedFailureCount = 10;
 
 // The completion message, in UTF-8: "图片下载完成！", then "已保存 S 张到 FOLDER", then
-// when the originals were asked for how many came, then when lines failed a line with
-// their count and first line numbers.
+// when the originals were asked for how many came, then how many lines were skipped
+// (no picture address), then when lines failed their count and the first of them, each
+// as its file would be named with its reason ("3.jpg：HTTP 404").
 std::string CompletionText(const BatchResult& result, std::string_view folder);
 
 // The completion message with the offer to fetch the failed lines again.

@@ -112,6 +112,7 @@ private:
             }
         }
         m_inFlight[index] = InFlight{std::move(address), stage};
+        tell(BatchProgress::Event::FetchStarted, line.number);
         return UrlDownloader::Fetch{index, std::move(first), file->folderFd, file->fileName, file->kind};
     }
 
@@ -132,6 +133,7 @@ private:
         if (outcome.status == DownloadOutcome::Status::Cancelled) {
             m_cancelled = true;
             m_inFlight.erase(found);
+            tell(BatchProgress::Event::FetchEnded, m_lines[index].number);
             return;
         }
         InFlight& fetch = found->second;
@@ -147,6 +149,7 @@ private:
         picture.outcome = std::move(outcome);
         picture.savedFrom = fetch.stage;
         m_inFlight.erase(found);
+        tell(BatchProgress::Event::FetchEnded, m_lines[index].number);
         settle(m_lines[index], picture);
         for (const std::size_t waiting : std::exchange(picture.waiting, {}))
             copy(waiting, picture);
@@ -191,9 +194,14 @@ private:
     std::nullopt_t lineDone()
     {
         ++m_result.linesDone;
-        if (m_progress)
-            m_progress(m_result.linesDone);
+        tell(BatchProgress::Event::LineDone, 0);
         return std::nullopt;
+    }
+
+    void tell(BatchProgress::Event event, std::ptrdiff_t lineNumber)
+    {
+        if (m_progress)
+            m_progress({event, m_result.linesDone, lineNumber});
     }
 
     UrlDownloader& m_downloader;

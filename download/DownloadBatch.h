@@ -13,8 +13,18 @@ namespace pixtrawl {
 class CodePage;
 class UrlDownloader;
 
-// Told the number of lines done after each line, skipped ones included.
-using ProgressFunction = std::function<void(std::ptrdiff_t linesDone)>;
+// What a batch tells as it goes: a line's transfer started or ended, or a line was
+// finished (saved, failed or skipped).
+struct BatchProgress {
+    enum class Event { LineDone, FetchStarted, FetchEnded };
+    Event event = Event::LineDone;
+    std::ptrdiff_t linesDone = 0;  // the lines finished so far, skipped ones included
+    std::ptrdiff_t lineNumber = 0; // with FetchStarted and FetchEnded: the line, as its file is named
+
+    bool operator==(const BatchProgress&) const = default;
+};
+
+using ProgressFunction = std::function<void(const BatchProgress& progress)>;
 
 // Where a line's file goes when it is not named by its number in the batch's folder.
 struct BatchTarget {
@@ -49,7 +59,9 @@ enum class PictureChoice {
 // failure. With OriginalFirst a line whose original differs from it is fetched at the
 // original first; when that fails for any reason but a cancel, the line itself is
 // fetched into the same file, whose name still follows the line as written. progress
-// counts the lines finished; failures come in line order. Stops at a cancel of the
+// counts the lines finished, and tells when a line's transfer starts and when it ends
+// (a line fetched at its original and then as written is one transfer from the first
+// start to the last end); failures come in line order. Stops at a cancel of the
 // downloader, with the running downloads' files removed.
 BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd,
                              const CodePage& codePage, PictureChoice choice, const ProgressFunction& progress);

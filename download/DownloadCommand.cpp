@@ -192,7 +192,12 @@ void DownloadCommand::StartPass(std::vector<BatchLine> lines)
         [this, &passLines, folderFd, choice = m_run->choice](const ProgressFunction& progress) {
             return RunDownloadBatch(m_downloader, passLines, folderFd, m_codePage, choice, progress);
         },
-        [this](std::ptrdiff_t linesDone) { m_ui.SetProgressPosition(ProgressValue(linesDone)); },
+        [this](const BatchProgress& progress) {
+            if (progress.event == BatchProgress::Event::LineDone)
+                m_ui.SetProgressPosition(ProgressValue(progress.linesDone));
+            else
+                m_ui.SetLineFetching(progress.lineNumber, progress.event == BatchProgress::Event::FetchStarted);
+        },
         [this](BatchResult batch, std::exception_ptr error) { PassDone(batch, error); },
         // The executor gives up waiting only when the program ends: no more messages.
         [this] { RequestCancel(); });

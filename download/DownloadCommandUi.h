@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ public:
     virtual void ShowError(std::string_view text) = 0;
     virtual void SetProgressMaximum(int maximum) = 0;
     virtual void SetProgressPosition(int position) = 0;
+    // A line's transfer started (running) or ended; lineNumber is the line's number as
+    // its file is named. Every start is followed by its end before the pass ends.
+    virtual void SetLineFetching(std::ptrdiff_t lineNumber, bool running) = 0;
     // True while pictures are fetched: the window then offers only the stop and its close.
     virtual void SetRunning(bool running) = 0;
     // Shows the folder in the desktop's file browser; says so itself when it cannot.

@@ -28,12 +28,12 @@ void ThreadedBatchExecutor::Start(Job job, ProgressFunction progress, Done done,
         BatchResult result;
         std::exception_ptr error;
         try {
-            result = job([this](std::ptrdiff_t linesDone) {
+            result = job([this](const BatchProgress& progress) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, linesDone] {
+                    [this, progress] {
                         if (m_progress)
-                            m_progress(linesDone);
+                            m_progress(progress);
                     },
                     Qt::QueuedConnection);
             });

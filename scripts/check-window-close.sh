@@ -2,7 +2,9 @@
 # Checks on a real X server with a window manager what the offscreen tests cannot see:
 # that the window manager's close (Alt+F4 and the title bar's close button), the stop
 # button and SIGTERM reach the window while a download runs, end the run at once and
-# leave no part file. Screenshots go to the output folder for a look.
+# leave no part file. The window's close asks first ("停止下载并退出吗？"): Return
+# answers 是, Escape 否, which keeps the window and its run. SIGTERM asks nothing.
+# Screenshots go to the output folder for a look.
 # Usage: scripts/check-window-close.sh [DISPLAY_NUMBER [OUTPUT_FOLDER]]   (defaults 12, ./close-check)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,7 +40,29 @@ wait_for() {
     return 1
 }
 
-# One run: $1 names it, $2 is how the run is ended ("close" or "stop").
+# Answers the question that the window's close asks during a download with the key $2
+# (Return: 是, Escape: 否), after a screenshot named $1.
+answer_close_question() {
+    sleep 1
+    import -window root "$out/$1-question.png"
+    xdotool key "$2"
+}
+
+# Presses the stop button, screenshots the box that says what was stopped, closes it
+# with Return, then closes the window: $1 names the run, $2 is the window.
+stop_then_close() {
+    local name=$1 window=$2 log=$work/$1.log
+    read -r _ x y _ < <(grep READY "$log")
+    xdotool mousemove "$x" "$y" click 1
+    sleep 1
+    import -window root "$out/$name-stopped.png"
+    xdotool key Return
+    sleep 0.5
+    xdotool windowactivate --sync "$window" || true
+    xdotool key --clearmodifiers alt+F4
+}
+
+# One run: $1 names it, $2 is how the run is ended (close, titlebar, refused, stop, sigterm).
 check() {
     local name=$1 how=$2 base=$work/$1 log=$work/$1.log
     mkdir -p "$base"
@@ -55,6 +79,7 @@ check() {
     import -window root "$out/$name-running.png"
     if [ "$how" = close ]; then
         xdotool key --clearmodifiers alt+F4
+        answer_close_question "$name" Return
     elif [ "$how" = titlebar ]; then
         # openbox draws the close button at the right end of the frame's title bar.
         read -r _ _ _ right top < <(grep READY "$log")
@@ -62,18 +87,20 @@ check() {
         sleep 0.3
         import -window root "$out/$name-pointer.png"
         xdotool click 1
+        answer_close_question "$name" Return
+    elif [ "$how" = refused ]; then
+        xdotool key --clearmodifiers alt+F4
+        answer_close_question "$name" Escape
+        sleep 0.5
+        if grep -q ENDED "$log"; then
+            echo "FAIL $name: the window closed although the question was answered 否"; failed=1; return
+        fi
+        xdotool windowactivate --sync "$window" || true
+        stop_then_close "$name" "$window"
     elif [ "$how" = sigterm ]; then
         kill -TERM "$pid"
     else
-        read -r _ x y _ < <(grep READY "$log")
-        xdotool mousemove "$x" "$y" click 1
-        sleep 1
-        import -window root "$out/$name-stopped.png"
-        # The box says what was stopped; Return closes it, then the window is closed.
-        xdotool key Return
-        sleep 0.5
-        xdotool windowactivate --sync "$window" || true
-        xdotool key --clearmodifiers alt+F4
+        stop_then_close "$name" "$window"
     fi
     if ! wait_for "$log" 100 ENDED; then
         echo "FAIL $name: the program did not end within 10 s"; failed=1; kill "$pid" 2>/dev/null || true; return
@@ -90,6 +117,7 @@ check() {
 
 check window-close close
 check title-bar-button titlebar
+check close-answered-no refused
 check stop-button stop
 check sigterm sigterm
 echo "screenshots in $out"

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -47,10 +48,14 @@ int main(int argc, char* argv[])
     pixtrawl::DesktopSeam desktop;
     desktop.RecordOpenedFolders();
     desktop.SetNextFolder(QFile::decodeName(argv[1]));
-    pixtrawl::MainWindow window(new pixtrawl::test::RecordingPane, boxes, desktop);
+    // The folder picked is remembered in a settings file of this run, not the user's.
+    const QTemporaryDir settings;
+    pixtrawl::WindowEnvironment environment = pixtrawl::WindowEnvironment::FromSystem();
+    environment.settingsFile = settings.filePath(QStringLiteral("pixtrawl.ini"));
+    pixtrawl::MainWindow window(new pixtrawl::test::RecordingPane, boxes, desktop, environment);
     window.findChild<pixtrawl::SourceListEdit*>(QStringLiteral("sourceList"))
         ->SetBytes(server.Url("/a.jpg") + "\r\n" + server.Url("/stall.jpg") + "\r\n");
-    const pixtrawl::CloseOnSignal closeOnSignal(window);
+    const pixtrawl::CloseOnSignal closeOnSignal([&window] { window.closeWithoutAsking(); });
     window.show();
 
     auto* button = window.findChild<QAbstractButton*>(QStringLiteral("downloadButton"));

@@ -9,20 +9,25 @@
 #include "ProgressBar.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
+#include "WindowDownloadUi.h"
+#include "WindowMessages.h"
 #include "download/DownloadSettings.h"
 
 #include <functional>
+#include <optional>
 
 #include <filesystem>
 
@@ -77,6 +82,33 @@ protected:
         PickBase();
     }
 
+    // Closes the window while the stalled picture is fetched, with the answer to the
+    // question if one comes; true when the window stayed (its run is then stopped).
+    bool CloseDuringTheStall(const std::function<void()>& close, std::optional<QMessageBox::StandardButton> answer)
+    {
+        ListWithAStall();
+        bool visible = false;
+        WhenStalled([&] {
+            if (answer)
+                m_boxes.SetNextAnswer(*answer);
+            close();
+            visible = m_window->isVisible();
+            if (visible)
+                click("downloadButton");
+        });
+        download();
+        return visible;
+    }
+
+    // The program started again: a new window with the same settings.
+    void Restart()
+    {
+        m_window.reset();
+        m_pane = nullptr;
+        Create(TestEnvironment());
+        Start();
+    }
+
     // The day's folder below the base folder: the stamp is 20260921 in the test environment.
     std::filesystem::path DayFolder() const { return m_base.Path() / "KtImg20260921"; }
 
@@ -110,7 +142,8 @@ TEST_F(DownloadButtonTest, download_savesEachPictureUnderItsLineNumberAndSaysWha
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 3 张到 ") +
                                         QFile::decodeName(DayFolder().c_str()) +
-                                        QStringLiteral("\n失败 1 张：3\n\n重新下载失败的 1 张（保存到同一文件夹）？"));
+                                        QStringLiteral("\n跳过 1 行（不是 jpg、gif、png 图片地址）\n失败 1 张：\n"
+                                                       "3.gif：HTTP 404\n\n重新下载失败的 1 张（保存到同一文件夹）？"));
     EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
     ASSERT_EQ(m_desktop.OpenedFolders().size(), 1u);
     EXPECT_EQ(m_desktop.OpenedFolders()[0], QFile::decodeName(DayFolder().c_str()));
@@ -159,11 +192,12 @@ TEST_F(DownloadButtonTest, download_cancelledPickerMakesNothing)
     EXPECT_FALSE(std::filesystem::exists(DayFolder()));
 }
 
-TEST_F(DownloadButtonTest, download_emptyListSaysSoBeforeMakingAFolder)
+TEST_F(DownloadButtonTest, download_emptyListSaysSoBeforeThePickerOrAFolder)
 {
     SetSourceList("");
     PickBase();
     download();
+    EXPECT_TRUE(m_desktop.PickerStarts().empty());
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("没有可下载的图片地址！"));
     EXPECT_FALSE(std::filesystem::exists(DayFolder()));
@@ -217,18 +251,112 @@ TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEnd
                 find<QWidget>("menuBar")->isEnabled());
 }
 
-TEST_F(DownloadButtonTest, download_closingTheWindowStopsTheRunWithoutAnotherBoxOrPartialFile)
+TEST_F(DownloadButtonTest, download_closingTheWindowAsks_andYesStopsTheRunWithoutAnotherBoxOrPartialFile)
 {
+    EXPECT_FALSE(CloseDuringTheStall([this] { m_window->close(); }, QMessageBox::Yes));
+
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("正在下载图片，停止下载并退出吗？"));
+    EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(m_desktop.OpenedFolders().empty());
+    EXPECT_EQ(TempFolder::EntriesOf(DayFolder()), std::vector<std::string>{"0.jpg"}); // no part file
+    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+}
+
+TEST_F(DownloadButtonTest, download_closingTheWindowAnsweredNo_keepsTheWindowAndTheRun)
+{
+    EXPECT_TRUE(CloseDuringTheStall([this] { m_window->close(); }, QMessageBox::No));
+
+    ASSERT_EQ(ShownBoxes().size(), 2u);
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("正在下载图片，停止下载并退出吗？"));
+    // The run went on until the stop button ended it.
+    EXPECT_TRUE(ShownBoxes()[1].text.startsWith(QStringLiteral("已停止")));
+}
+
+TEST_F(DownloadButtonTest, download_aSignalOrTheSessionsEnd_closesWithoutAsking)
+{
+    EXPECT_FALSE(CloseDuringTheStall([this] { m_window->closeWithoutAsking(); }, std::nullopt));
+
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(TempFolder::EntriesOf(DayFolder()), std::vector<std::string>{"0.jpg"});
+}
+
+TEST_F(DownloadButtonTest, download_statusBarNamesTheLineStillFetchedAndHowLongItHasWaited)
+{
+    auto* progress = find<ProgressBar>("progressBar");
+    EXPECT_TRUE(progress->text().isEmpty()); // no count before a download has set its range
     ListWithAStall();
-    WhenStalled([&] { m_window->close(); });
+    QString status;
+    QString progressText;
+    WhenStalled([&] {
+        auto* poll = new QTimer(m_window.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+            status = find<QStatusBar>("statusBar")->currentMessage();
+            if (!status.contains(QStringLiteral("1 号")))
+                return;
+            poll->deleteLater();
+            progressText = progress->text();
+            click("downloadButton");
+        });
+        poll->start(10);
+    });
 
     download();
 
-    EXPECT_FALSE(m_window->isVisible());
-    EXPECT_TRUE(ShownBoxes().empty());
-    EXPECT_TRUE(m_desktop.OpenedFolders().empty());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DayFolder()), {}), 1); // 0.jpg alone
-    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^正在下载 1 号图片，已等待 [0-9]+ 秒$")).match(status).hasMatch())
+        << status.toStdString();
+    EXPECT_EQ(progressText, QStringLiteral("1 / 2"));
+    EXPECT_FALSE(find<QStatusBar>("statusBar")->currentMessage().contains(QStringLiteral("正在下载")));
+}
+
+TEST(FetchingTextTest, namesTheOldestTransferStillRunningAndHowManyRunBesideIt)
+{
+    QWidget owner;
+    MessageBoxSeam boxes;
+    WindowMessages messages(owner, boxes);
+    DesktopSeam desktop;
+    ProgressBar progress;
+    StatusPanels status;
+    WindowDownloadUi ui(
+        owner, desktop, messages, progress, status, [](bool) {}, QString());
+    ui.SetRunning(true);
+    EXPECT_TRUE(ui.fetchingText().isEmpty());
+
+    ui.SetLineFetching(7, true);
+    // The clock has to move on for the first transfer to be the older one.
+    QElapsedTimer started;
+    started.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.elapsed() > 20; }, 1000));
+    ui.SetLineFetching(3, true);
+    ui.SetLineFetching(12, true);
+    EXPECT_EQ(ui.fetchingText(), QStringLiteral("正在下载 7 号图片，已等待 0 秒（另有 2 张同时下载）"));
+    EXPECT_EQ(status.currentMessage(), ui.fetchingText());
+
+    ui.SetLineFetching(7, false);
+    ui.SetLineFetching(12, false);
+    EXPECT_EQ(ui.fetchingText(), QStringLiteral("正在下载 3 号图片，已等待 0 秒"));
+    ui.SetRunning(false);
+    EXPECT_TRUE(status.currentMessage().isEmpty());
+}
+
+TEST_F(DownloadButtonTest, download_pickerOpensAtTheFolderPickedLast_evenAfterARestart_whileItIsThere)
+{
+    const std::filesystem::path picked = m_base.Path() / "daily";
+    std::filesystem::create_directory(picked);
+    SetSourceList("not a picture\r\n");
+    m_desktop.SetNextFolder(QFile::decodeName(picked.c_str()));
+    download();
+    Restart();
+    SetSourceList("not a picture\r\n");
+    m_desktop.SetNextFolder(QString());
+    download();
+    std::filesystem::remove_all(picked);
+    m_desktop.SetNextFolder(QString());
+    download();
+
+    EXPECT_EQ(m_desktop.PickerStarts(),
+              (std::vector<QString>{DesktopSeam::StartFolder(), QFile::decodeName(picked.c_str()),
+                                    DesktopSeam::StartFolder()}));
 }
 
 TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheSameFolder)

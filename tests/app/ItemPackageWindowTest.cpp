@@ -77,8 +77,7 @@ TEST_F(ItemPackageWindowTest, afterTheParse_theGroupsAreCounted_andTheButtonSave
 {
     ParseItemPage();
 
-    EXPECT_EQ(find<QLabel>("itemCounts")->text(),
-              QStringLiteral("主图 2 张 · 颜色分类 1 张\n详情 1 张 · 视频 0 个"));
+    EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 2 张 · 颜色分类 1 张\n详情 1 张 · 视频 0 个"));
     ASSERT_TRUE(find<QPushButton>("itemButton")->isEnabled());
 
     click("itemButton");
@@ -112,8 +111,7 @@ TEST_F(ItemPackageWindowTest, aPageWithoutPictures_leavesNothingToSave)
     click("parseButton");
     WaitForParse();
 
-    EXPECT_EQ(find<QLabel>("itemCounts")->text(),
-              QStringLiteral("主图 0 张 · 颜色分类 0 张\n详情 0 张 · 视频 0 个"));
+    EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 0 张 · 颜色分类 0 张\n详情 0 张 · 视频 0 个"));
     EXPECT_FALSE(find<QPushButton>("itemButton")->isEnabled());
 }
 

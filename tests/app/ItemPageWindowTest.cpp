@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -181,7 +182,7 @@ TEST_F(ItemPageWindowTest, addressAsTyped_opensAsABrowsersAddressBarWould_andEnt
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
-TEST_F(ItemPageWindowTest, duringTheWait_theWindowSaysSo_andTheParseButtonStopsIt)
+TEST_F(ItemPageWindowTest, duringTheWait_theWindowCountsTheSecondsAndLocksTheDownload_andTheParseButtonStopsIt)
 {
     m_pane->SetPage(PicturePage);
     Parse();
@@ -190,20 +191,46 @@ TEST_F(ItemPageWindowTest, duringTheWait_theWindowSaysSo_andTheParseButtonStopsI
     auto* status = find<QStatusBar>("statusBar");
     const QString parseCaption = parse->text();
     m_pane->SetBusyQuestions(std::numeric_limits<int>::max());
+    SetCaptureLimits(
+        {std::chrono::seconds(42), std::chrono::seconds(15), std::chrono::milliseconds(200), std::chrono::seconds(30)});
     QString captionWhileWaiting;
     QString statusWhileWaiting;
+    QString statusASecondLater;
+    bool downloadEnabledWhileWaiting = true;
+    // A download before has left its count in the bar.
+    Progress()->SetTotal(5, ProgressBar::Label::Count);
+    QString progressWhileWaiting = QStringLiteral("not read");
     QTimer::singleShot(0, m_window.get(), [&] {
         captionWhileWaiting = parse->text();
         statusWhileWaiting = status->currentMessage();
-        click("parseButton");
+        downloadEnabledWhileWaiting = find<QPushButton>("downloadButton")->isEnabled();
+        progressWhileWaiting = Progress()->text();
+        // The count goes on while the page is awaited (bounded by the parse's own wait).
+        auto* poll = new QTimer(m_window.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+            if (status->currentMessage() == statusWhileWaiting)
+                return;
+            poll->deleteLater();
+            statusASecondLater = status->currentMessage();
+            click("parseButton");
+        });
+        poll->start(20);
     });
 
     Parse();
 
-    EXPECT_EQ(statusWhileWaiting, QStringLiteral("正在打开宝贝页面…"));
+    EXPECT_EQ(statusWhileWaiting, QStringLiteral("正在打开宝贝页面…已等待 0 秒（最多 42 秒）"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^正在打开宝贝页面…已等待 [1-9][0-9]* 秒（最多 42 秒）$"))
+                    .match(statusASecondLater)
+                    .hasMatch())
+        << statusASecondLater.toStdString();
+    EXPECT_FALSE(downloadEnabledWhileWaiting);
+    EXPECT_EQ(progressWhileWaiting, QString());
+    EXPECT_TRUE(find<QPushButton>("downloadButton")->isEnabled());
     EXPECT_NE(captionWhileWaiting, parseCaption);
     EXPECT_EQ(parse->text(), parseCaption);
-    EXPECT_TRUE(status->currentMessage().isEmpty());
+    // The pane may show the new page: the status bar says whose pictures the lists hold.
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("没有取到宝贝页面：代码区和列表仍是上一次的内容"));
     EXPECT_EQ(m_pane->Calls().back(), RecordingPane::Halt());
     EXPECT_EQ(CodeArea(), "kept");
     EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
@@ -224,6 +251,8 @@ TEST_F(ItemPageWindowTest, pageThatFailsToLoad_givesAnErrorBoxNamingTheAddressAn
     EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("http://127.0.0.1:1/item.htm")));
     EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("net::ERR_CONNECTION_REFUSED")));
+    EXPECT_EQ(find<QStatusBar>("statusBar")->currentMessage(),
+              QStringLiteral("没有取到宝贝页面：代码区和列表仍是上一次的内容"));
     EXPECT_EQ(CodeArea(), "kept");
     EXPECT_TRUE(PictureEntries().empty());
 }

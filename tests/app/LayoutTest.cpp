@@ -1,6 +1,7 @@
 #include "WindowTest.h"
 
 #include "SnapSplitter.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QColor>
@@ -164,13 +165,13 @@ TEST_F(DesktopColoursTest, topStripAndSourceButtons_takeTheDesktopsColours)
     EXPECT_EQ(sourceButtons, QColor(210, 225, 240));
 }
 
-TEST_F(LayoutTest, tabOrder_followsTheTopStripThenTheCodeSideThenTheBrowser)
+TEST_F(LayoutTest, focusChain_followsTheTopStripThenTheCodeSideThenTheBrowser)
 {
     // The next widget in the chain that Tab can reach.
     auto next = [](QWidget* widget) {
         do
             widget = widget->nextInFocusChain();
-        while (!(widget->focusPolicy() & Qt::TabFocus));
+        while (!(widget->focusPolicy() & Qt::TabFocus) && !widget->inherits("QRadioButton"));
         return widget;
     };
     const char* const order[] = {
@@ -204,6 +205,60 @@ TEST_F(LayoutTest, resizingTheWindow_givesTheChangeToTheBrowserSide)
     EXPECT_EQ(find<QWidget>("leftSide")->width(), 501);
     EXPECT_EQ(find<QWidget>("browserFrame")->width(), 779);
     EXPECT_EQ(find<QWidget>("topStrip")->height(), 49);
+}
+
+} // namespace
+} // namespace pixtrawl::test
+
+namespace pixtrawl::test {
+namespace {
+
+TEST(WindowPlacementTest, aScreenWithRoom_takesTheDesignedSizeCentred_aSmallerOneTheWholeFreeArea)
+{
+    const QSize designed(1084, 683);
+    struct Case {
+        QRect available;
+        bool maximized;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1280, 800), false}, {QRect(0, 0, 1920, 1050), false}, {QRect(1920, 0, 1280, 776), false},
+        {QRect(0, 0, 1024, 600), true},  {QRect(0, 0, 1280, 700), true},   {QRect(0, 24, 1090, 776), true},
+    };
+    for (const Case& c : cases) {
+        const WindowPlacement placement = WindowPlacement::For(designed, c.available);
+        EXPECT_EQ(placement.maximized, c.maximized) << c.available.width() << "x" << c.available.height();
+        // Whatever the window manager does, the window starts inside the free area.
+        EXPECT_TRUE(c.available.contains(placement.geometry)) << c.available.width() << "x" << c.available.height();
+        if (!c.maximized) {
+            EXPECT_EQ(placement.geometry.size(), designed);
+            EXPECT_EQ(placement.geometry.center(), c.available.center());
+        }
+    }
+}
+
+class SmallScreenTest : public WindowTest {};
+
+TEST_F(SmallScreenTest, a1024x600Screen_opensTheWindowMaximizedAndTheLayoutFollowsItsSize)
+{
+    WindowEnvironment environment = TestEnvironment();
+    environment.screenArea = QRect(0, 0, 1024, 600);
+    Create(environment);
+    EXPECT_TRUE(m_window->windowState() & Qt::WindowMaximized);
+
+    // Laid out at what a window manager gives a maximized window there, below a title bar.
+    m_window->setWindowState(Qt::WindowNoState);
+    m_window->resize(1024, 570);
+    Start();
+    QApplication::processEvents();
+    EXPECT_EQ(m_window->size(), QSize(1024, 570));
+    for (const char* name : {"statusBar", "progressBar", "downloadButton", "originalsBox", "sourceList",
+                             "confirmChangesButton", "browserFrame"}) {
+        auto* control = find<QWidget>(name);
+        const QRect inWindow(control->mapTo(m_window.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(m_window->rect().contains(inWindow)) << name;
+        EXPECT_GT(control->height(), 0) << name;
+    }
+    EXPECT_GE(find<QWidget>("sourceList")->height(), 60);
 }
 
 } // namespace

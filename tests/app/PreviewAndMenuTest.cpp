@@ -239,9 +239,9 @@ TEST_F(MenuTest, mainMenu_hasFileEditAndTutorialsWithTheirEntries)
 {
     const QList<QAction*> top = find<QMenuBar>("menuBar")->actions();
     ASSERT_EQ(top.size(), 3);
-    EXPECT_EQ(top[0]->text(), QStringLiteral("  文件  "));
-    EXPECT_EQ(top[1]->text(), QStringLiteral("  编辑  "));
-    EXPECT_EQ(top[2]->text(), QStringLiteral("  使用教程  "));
+    EXPECT_EQ(top[0]->text(), QStringLiteral("  文件(&F)  "));
+    EXPECT_EQ(top[1]->text(), QStringLiteral("  编辑(&E)  "));
+    EXPECT_EQ(top[2]->text(), QStringLiteral("  使用教程(&H)  "));
     auto entries = [](const QAction* topEntry) {
         QStringList texts;
         EXPECT_NE(topEntry->menu(), nullptr);

@@ -17,8 +17,14 @@ namespace pixtrawl::test {
 
 WindowEnvironment WindowTest::TestEnvironment()
 {
-    return {QStringLiteral("yyyy/M/d"), QDate(2026, 9, 21), QStringLiteral("/srv/pictures"), DownloadSettings(),
-            CaptureSettings()};
+    // A screen with room for the designed size; the settings file is the fixture's own (Create).
+    return {QStringLiteral("yyyy/M/d"),
+            QDate(2026, 9, 21),
+            QStringLiteral("/srv/pictures"),
+            DownloadSettings(),
+            CaptureSettings(),
+            QRect(0, 0, 1920, 1080),
+            QString()};
 }
 
 void WindowTest::SetUp()
@@ -35,13 +41,18 @@ void WindowTest::Create(WindowEnvironment environment)
 {
     if (!m_pane)
         CreatePane();
-    m_window = std::make_unique<MainWindow>(m_pane, m_boxes, m_desktop, std::move(environment));
+    CreateOn(m_pane, std::move(environment));
 }
 
 void WindowTest::CreateOn(BrowserPane* pane, WindowEnvironment environment)
 {
+    // The user's own settings are never read or written by a test.
+    if (environment.settingsFile.isEmpty())
+        environment.settingsFile = SettingsFile();
     m_window = std::make_unique<MainWindow>(pane, m_boxes, m_desktop, std::move(environment));
 }
+
+QString WindowTest::SettingsFile() const { return m_settingsFolder.filePath(QStringLiteral("pixtrawl.ini")); }
 
 void WindowTest::Start() { m_window->show(); }
 

@@ -6,6 +6,7 @@
 #include "ParseController.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,10 @@ protected:
     // Waits until the parse is in the state; false when it never got there.
     bool WaitForParseState(ParseController::State state);
 
+    // The settings file that the window keeps what it remembers in (the fixture's own folder).
+    QString SettingsFile() const;
+
+    QTemporaryDir m_settingsFolder;
     MessageBoxSeam m_boxes;
     // Records the folders that the window opens instead of opening them.
     DesktopSeam m_desktop;

@@ -23,8 +23,8 @@ constexpr int WaitMs = 30000;
 
 CannedResponse Page(const std::string& body)
 {
-    CannedResponse response = CannedResponse::Body("<html><head><title>页面</title></head><body>" + body +
-                                                   "</body></html>");
+    CannedResponse response =
+        CannedResponse::Body("<html><head><title>页面</title></head><body>" + body + "</body></html>");
     response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
     return response;
 }
@@ -58,8 +58,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return !m_pane.Busy(); }, WaitMs));
         ItemReading reading(m_pane, limits);
         std::optional<Read> read;
-        QObject::connect(&reading, &ItemReading::finished,
-                         [&read](const ItemContents& contents, const QString& note) { read = Read{contents, note}; });
+        QObject::connect(&reading, &ItemReading::finished, [&read](const ItemContents& contents, const QString& note) {
+            read = Read{contents, note};
+        });
         reading.start(QUrl(address));
         EXPECT_TRUE(QTest::qWaitFor([&read] { return read.has_value(); }, 2 * WaitMs));
         return read.value_or(Read{{}, QStringLiteral("no answer")});
@@ -77,10 +78,9 @@ TEST_F(ItemReadingTest, fetchesTheDescriptionBehindItsAddressAndReadsItInTheCode
     // As the address stands in the page, and as a client that encodes "^" sends it.
     m_server.Serve("/desc?x=1&lang^gbk", gbk);
     m_server.Serve("/desc?x=1&lang%5Egbk", gbk);
-    m_server.Serve("/item.htm",
-                   Page("<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/main.jpg_60x60q90.jpg") +
-                        "\"></li></ul><script>var g_config = {api: {httpsDescUrl: \"" + Url("/desc?x=1&lang^gbk") +
-                        "\"}};</script>"));
+    m_server.Serve("/item.htm", Page("<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/main.jpg_60x60q90.jpg") +
+                                     "\"></li></ul><script>var g_config = {api: {httpsDescUrl: \"" +
+                                     Url("/desc?x=1&lang^gbk") + "\"}};</script>"));
 
     const Read read = ReadItem("/item.htm");
 
@@ -91,11 +91,10 @@ TEST_F(ItemReadingTest, fetchesTheDescriptionBehindItsAddressAndReadsItInTheCode
 
 TEST_F(ItemReadingTest, readsADescriptionDrawnInsideAShadowRoot)
 {
-    m_server.Serve("/shadow.htm",
-                   Page("<v-detail-desc id=\"host\"></v-detail-desc><script>"
-                        "document.getElementById('host').attachShadow({mode: 'open'}).innerHTML ="
-                        " '<div class=\"desc-root\"><img src=\"" +
-                        Url("/inside.jpg") + "\"></div>';</script>"));
+    m_server.Serve("/shadow.htm", Page("<v-detail-desc id=\"host\"></v-detail-desc><script>"
+                                       "document.getElementById('host').attachShadow({mode: 'open'}).innerHTML ="
+                                       " '<div class=\"desc-root\"><img src=\"" +
+                                       Url("/inside.jpg") + "\"></div>';</script>"));
 
     const Read read = ReadItem("/shadow.htm");
 
@@ -107,8 +106,8 @@ TEST_F(ItemReadingTest, aDescriptionThatDoesNotArriveInItsTimeIsNotedAndTheRestK
 {
     m_server.Hold("/slow-desc");
     m_server.Serve("/item.htm", Page("<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/main.jpg") +
-                                     "\"></li></ul><script>var g_config = {api: {descUrl: \"" +
-                                     Url("/slow-desc") + "\"}};</script>"));
+                                     "\"></li></ul><script>var g_config = {api: {descUrl: \"" + Url("/slow-desc") +
+                                     "\"}};</script>"));
     CaptureSettings limits;
     limits.descriptionFetchLimit = 300ms;
 
@@ -123,8 +122,8 @@ TEST_F(ItemReadingTest, aDescriptionThatDoesNotArriveInItsTimeIsNotedAndTheRestK
 TEST_F(ItemReadingTest, aDescriptionAddressThatAnswersAnErrorIsNotedWithItsStatus)
 {
     m_server.Serve("/item.htm", Page("<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/main.jpg") +
-                                     "\"></li></ul><script>var g_config = {api: {descUrl: \"" +
-                                     Url("/gone-desc") + "\"}};</script>"));
+                                     "\"></li></ul><script>var g_config = {api: {descUrl: \"" + Url("/gone-desc") +
+                                     "\"}};</script>"));
 
     const Read read = ReadItem("/item.htm");
 

@@ -200,14 +200,14 @@ protected:
     {
         m_server.Serve("/item.htm",
                        ItemPage("<h3 class=\"tb-main-title\" data-title=\"测试 宝贝\">测试 宝贝</h3>"
-                                "<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/m1.jpg_60x60q90.jpg") +
-                                "\"></li><li><img src=\"" + Url("/m2.jpg_60x60q90.jpg") +
+                                "<ul id=\"J_UlThumb\"><li><img src=\"" +
+                                Url("/m1.jpg_60x60q90.jpg") + "\"></li><li><img src=\"" + Url("/m2.jpg_60x60q90.jpg") +
                                 "\"></li></ul>"
                                 "<ul class=\"J_TSaleProp\"><li data-value=\"1:1\"><a style=\"background:url(" +
                                 Url("/red.jpg_40x40q90.jpg") +
                                 ") center no-repeat;\"><span>红色</span></a></li></ul>"
-                                "<div id=\"J_DivItemDesc\"><img src=\"" + Url("/d1.jpg") +
-                                "\"></div><div id=\"reviews\"></div>"));
+                                "<div id=\"J_DivItemDesc\"><img src=\"" +
+                                Url("/d1.jpg") + "\"></div><div id=\"reviews\"></div>"));
         m_server.Serve("/missing.htm", CannedResponse::Status(404));
         for (const char* path : {"/m1.jpg", "/m2.jpg", "/red.jpg", "/d1.jpg"})
             m_server.Serve(path, CannedResponse::Body(pixtrawl::testing::FakeJpeg()));
@@ -244,10 +244,10 @@ TEST_F(CliPackageTest, downloadsTheItemIntoItsGroupsFolders)
     const ProcessResult result = Cli({"package", "--folder", folder.Path().string(), Url("/item.htm")});
 
     EXPECT_EQ(result.exitCode, 0) << result.err << result.out;
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"测试 宝贝", "测试 宝贝/主图", "测试 宝贝/主图/1.jpg",
-                                                          "测试 宝贝/主图/2.jpg", "测试 宝贝/宝贝信息.txt",
-                                                          "测试 宝贝/详情", "测试 宝贝/详情/1.jpg", "测试 宝贝/颜色分类",
-                                                          "测试 宝贝/颜色分类/红色.jpg"}));
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{"测试 宝贝", "测试 宝贝/主图", "测试 宝贝/主图/1.jpg", "测试 宝贝/主图/2.jpg",
+                                        "测试 宝贝/宝贝信息.txt", "测试 宝贝/详情", "测试 宝贝/详情/1.jpg",
+                                        "测试 宝贝/颜色分类", "测试 宝贝/颜色分类/红色.jpg"}));
 }
 
 TEST_F(CliPackageTest, aFailedPictureExitsOneAndIsNamedByItsPath)

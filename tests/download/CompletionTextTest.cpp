@@ -11,7 +11,6 @@ BatchResult WithFailures(std::ptrdiff_t saved, std::initializer_list<std::ptrdif
 {
     BatchResult result;
     result.saved = saved;
-    result.skipped = 5; // skipped lines appear nowhere in the text
     for (std::ptrdiff_t line : failedLines)
         result.failures.push_back({line, "http://x/" + std::to_string(line) + ".jpg", "HTTP 404"});
     return result;
@@ -23,32 +22,47 @@ TEST(CompletionText, saysHowManyPicturesWentWhere)
     EXPECT_EQ(CompletionText(WithFailures(0, {}), Folder), "图片下载完成！\n已保存 0 张到 " + std::string(Folder));
 }
 
-TEST(CompletionText, addsTheFailedCountAndLineNumbers)
+TEST(CompletionText, listsEachFailedLineAsItsFileWouldBeNamedWithItsReason)
 {
-    EXPECT_EQ(CompletionText(WithFailures(2, {1, 4}), "/p"), "图片下载完成！\n已保存 2 张到 /p\n失败 2 张：1、4");
-    EXPECT_EQ(CompletionText(WithFailures(0, {0}), "/p"), "图片下载完成！\n已保存 0 张到 /p\n失败 1 张：0");
+    EXPECT_EQ(CompletionText(WithFailures(2, {1, 4}), "/p"),
+              "图片下载完成！\n已保存 2 张到 /p\n失败 2 张：\n1.jpg：HTTP 404\n4.jpg：HTTP 404");
+    BatchResult result;
+    result.failures = {{0, "http://x/a.png?b", "不是图片"}, {7, "http://x/no-kind-in-its-start", "地址过长"}};
+    EXPECT_EQ(CompletionText(result, "/p"),
+              "图片下载完成！\n已保存 0 张到 /p\n失败 2 张：\n0.png：不是图片\n7：地址过长");
 }
 
-TEST(CompletionText, listsTheFirstTwentyFailedLinesThenAnEllipsis)
+TEST(CompletionText, countsTheSkippedLinesSoTheGapsInTheFileNamesAreExplained)
+{
+    BatchResult result = WithFailures(6, {});
+    result.skipped = 3;
+    EXPECT_EQ(CompletionText(result, "/p"),
+              "图片下载完成！\n已保存 6 张到 /p\n跳过 3 行（不是 jpg、gif、png 图片地址）");
+    EXPECT_EQ(StoppedText(result, "/p"), "已停止\n已保存 6 张到 /p\n跳过 3 行（不是 jpg、gif、png 图片地址）");
+}
+
+TEST(CompletionText, fiveHundredFailedLines_listTheFirstTenAndSayHowManyMore)
 {
     BatchResult result;
-    for (std::ptrdiff_t line = 0; line < 21; ++line)
-        result.failures.push_back({line * 2, "", "x"});
-    std::string numbers;
-    for (std::ptrdiff_t line = 0; line < 20; ++line)
-        numbers += (line ? "、" : "") + std::to_string(line * 2);
-    EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n已保存 0 张到 /p\n失败 21 张：" + numbers + "…");
+    for (std::ptrdiff_t line = 0; line < 500; ++line)
+        result.failures.push_back({line * 2, "http://x/a.gif", "HTTP 404"});
+    const std::string text = CompletionText(result, "/p");
+    const std::string listed = "\n0.gif：HTTP 404\n2.gif：HTTP 404\n4.gif：HTTP 404\n6.gif：HTTP 404\n"
+                               "8.gif：HTTP 404\n10.gif：HTTP 404\n12.gif：HTTP 404\n14.gif：HTTP 404\n"
+                               "16.gif：HTTP 404\n18.gif：HTTP 404";
+    EXPECT_EQ(text, "图片下载完成！\n已保存 0 张到 /p\n失败 500 张：" + listed + "\n……另有 490 张");
 
-    result.failures.pop_back();
-    EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n已保存 0 张到 /p\n失败 20 张：" + numbers);
+    result.failures.resize(10);
+    EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n已保存 0 张到 /p\n失败 10 张：" + listed);
 }
 
 TEST(CompletionText, retryOfferAndStopNameTheSameFolderAndCounts)
 {
     EXPECT_EQ(RetryOfferText(WithFailures(2, {1, 4}), "/p"),
-              "图片下载完成！\n已保存 2 张到 /p\n失败 2 张：1、4\n\n重新下载失败的 2 张（保存到同一文件夹）？");
+              "图片下载完成！\n已保存 2 张到 /p\n失败 2 张：\n1.jpg：HTTP 404\n4.jpg：HTTP 404\n\n"
+              "重新下载失败的 2 张（保存到同一文件夹）？");
     EXPECT_EQ(StoppedText(WithFailures(2, {}), "/p"), "已停止\n已保存 2 张到 /p");
-    EXPECT_EQ(StoppedText(WithFailures(1, {3}), "/p"), "已停止\n已保存 1 张到 /p\n失败 1 张：3");
+    EXPECT_EQ(StoppedText(WithFailures(1, {3}), "/p"), "已停止\n已保存 1 张到 /p\n失败 1 张：\n3.jpg：HTTP 404");
 }
 
 TEST(CompletionText, saysHowManyOriginalsCameOnlyWhenTheyWereAskedFor)
@@ -72,9 +86,10 @@ TEST(CompletionText, saysHowManyOriginalsCameOnlyWhenTheyWereAskedFor)
         result.fellBack = c.fellBack;
         const std::string saved = "已保存 " + std::to_string(result.saved) + " 张到 /p";
         const std::string line = *c.originalsLine ? "\n" + std::string(c.originalsLine) : "";
-        EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n" + saved + line + "\n失败 1 张：4")
+        EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n" + saved + line + "\n失败 1 张：\n4.jpg：HTTP 404")
             << c.originalsLine;
-        EXPECT_EQ(StoppedText(result, "/p"), "已停止\n" + saved + line + "\n失败 1 张：4") << c.originalsLine;
+        EXPECT_EQ(StoppedText(result, "/p"), "已停止\n" + saved + line + "\n失败 1 张：\n4.jpg：HTTP 404")
+            << c.originalsLine;
         const std::string counted = *c.originalsLine ? "（" + std::string(c.originalsLine) + "）" : "";
         EXPECT_EQ(CountsText(result), "成功 " + std::to_string(result.saved) + " 张" + counted + "，失败 1 张")
             << c.originalsLine;

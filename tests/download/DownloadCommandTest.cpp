@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -36,8 +37,14 @@ public:
     std::vector<std::string> openedFolders;
     std::vector<int> positions;
     std::optional<int> maximum;
+    std::vector<std::pair<std::ptrdiff_t, bool>> fetching;
+    int picks = 0;
 
-    std::string PickBaseFolder() override { return pickAnswer; }
+    std::string PickBaseFolder() override
+    {
+        ++picks;
+        return pickAnswer;
+    }
     void ShowNotice(std::string_view text) override { notices.emplace_back(text); }
     bool AskYesNo(std::string_view text) override
     {
@@ -49,6 +56,10 @@ public:
     void ShowError(std::string_view text) override { errors.emplace_back(text); }
     void SetProgressMaximum(int value) override { maximum = value; }
     void SetProgressPosition(int value) override { positions.push_back(value); }
+    void SetLineFetching(std::ptrdiff_t lineNumber, bool running) override
+    {
+        fetching.emplace_back(lineNumber, running);
+    }
     void OpenFolder(const std::string& path) override { openedFolders.push_back(path); }
 };
 
@@ -84,13 +95,27 @@ TEST_F(DownloadCommandTest, savesEachPictureLineUnderItsLineNumberInTheDayFolder
     EXPECT_EQ(m_server.RequestCount("/e.JPG") + m_server.RequestCount("/f.jpeg"), 0);
     EXPECT_EQ(result.batch.saved, 4);
     EXPECT_EQ(result.batch.skipped, 3);
-    EXPECT_EQ(m_ui.notices, Entries{"图片下载完成！\n已保存 4 张到 " + DayFolder()});
+    EXPECT_EQ(m_ui.notices,
+              Entries{"图片下载完成！\n已保存 4 张到 " + DayFolder() + "\n跳过 3 行（不是 jpg、gif、png 图片地址）"});
     EXPECT_EQ(m_ui.openedFolders, Entries{DayFolder()});
     EXPECT_TRUE(m_ui.errors.empty());
     // Out of all lines: position 0, then lines done after each line, then full.
     EXPECT_EQ(m_ui.maximum, 7);
     EXPECT_EQ(m_ui.positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 7}));
     EXPECT_EQ(m_ui.running, (std::vector<bool>{true, false}));
+    // The window is told of each picture line's transfer, its start before its end.
+    std::vector<std::ptrdiff_t> started;
+    std::vector<std::ptrdiff_t> ended;
+    for (const auto& [line, running] : m_ui.fetching) {
+        if (running)
+            started.push_back(line);
+        else if (std::find(started.begin(), started.end(), line) != started.end())
+            ended.push_back(line);
+    }
+    std::sort(started.begin(), started.end());
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(started, (std::vector<std::ptrdiff_t>{0, 2, 3, 4}));
+    EXPECT_EQ(ended, started);
 }
 
 TEST_F(DownloadCommandTest, reportsWhichLinesFailedInTheCompletionMessage)
@@ -109,7 +134,8 @@ TEST_F(DownloadCommandTest, reportsWhichLinesFailedInTheCompletionMessage)
     EXPECT_EQ(result.batch.failures[1].reason, "不是图片");
     EXPECT_TRUE(m_ui.notices.empty());
     EXPECT_EQ(m_ui.questions, Entries{"图片下载完成！\n已保存 2 张到 " + DayFolder() +
-                                      "\n失败 2 张：1、3\n\n重新下载失败的 2 张（保存到同一文件夹）？"});
+                                      "\n跳过 1 行（不是 jpg、gif、png 图片地址）\n失败 2 张：\n1.png：HTTP 404\n"
+                                      "3.jpg：不是图片\n\n重新下载失败的 2 张（保存到同一文件夹）？"});
     EXPECT_EQ(m_ui.openedFolders, Entries{DayFolder()});
 }
 
@@ -125,10 +151,11 @@ TEST_F(DownloadCommandTest, cancelledPickerEndsTheCommandWithNothingMadeOrFetche
     EXPECT_TRUE(m_ui.notices.empty() && m_ui.errors.empty() && m_ui.openedFolders.empty() && m_ui.positions.empty());
 }
 
-TEST_F(DownloadCommandTest, emptyListEndsWithTheNoticeBeforeAnyFolderIsMade)
+TEST_F(DownloadCommandTest, emptyListEndsWithTheNoticeBeforeTheFolderPickerOrAnyFolder)
 {
     const DownloadCommandResult result = Run("");
 
+    EXPECT_EQ(m_ui.picks, 0);
     EXPECT_EQ(result.end, DownloadCommandEnd::NothingToDownload);
     EXPECT_EQ(m_ui.notices, Entries{"没有可下载的图片地址！"});
     EXPECT_EQ(m_base.Entries(), Entries{});
@@ -144,7 +171,8 @@ TEST_F(DownloadCommandTest, singleEmptyLineMakesTheFolderFetchesNothingAndFinish
     EXPECT_EQ(m_server.TotalRequestCount(), 0);
     EXPECT_EQ(m_ui.maximum, 1);
     EXPECT_EQ(m_ui.positions.back(), 1);
-    EXPECT_EQ(m_ui.notices, Entries{"图片下载完成！\n已保存 0 张到 " + DayFolder()});
+    EXPECT_EQ(m_ui.notices,
+              Entries{"图片下载完成！\n已保存 0 张到 " + DayFolder() + "\n跳过 1 行（不是 jpg、gif、png 图片地址）"});
     EXPECT_EQ(m_ui.openedFolders, Entries{DayFolder()});
 }
 
@@ -308,8 +336,8 @@ TEST_F(DownloadCommandTest, retryFetchesOnlyTheFailedLinesIntoTheSameFolderUnder
     EXPECT_EQ(m_server.RequestCount("/flaky.png"), 2);
     EXPECT_EQ(m_server.RequestCount("/gone.gif"), 2);
     ASSERT_EQ(m_ui.questions.size(), 2u);
-    EXPECT_NE(m_ui.questions[0].find("失败 2 张：1、2"), std::string::npos) << m_ui.questions[0];
-    EXPECT_EQ(m_ui.questions[1].rfind("图片下载完成！\n已保存 2 张到 " + DayFolder() + "\n失败 1 张：2\n", 0), 0u)
+    EXPECT_NE(m_ui.questions[0].find("失败 2 张：\n1.png："), std::string::npos) << m_ui.questions[0];
+    EXPECT_EQ(m_ui.questions[1].rfind("图片下载完成！\n已保存 2 张到 " + DayFolder() + "\n失败 1 张：\n2.gif：", 0), 0u)
         << m_ui.questions[1];
     // The retry's bar counts the retried lines.
     EXPECT_EQ(m_ui.maximum, 2);

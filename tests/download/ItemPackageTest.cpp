@@ -124,6 +124,7 @@ public:
     void ShowError(std::string_view text) override { errors.emplace_back(text); }
     void SetProgressMaximum(int) override {}
     void SetProgressPosition(int) override {}
+    void SetLineFetching(std::ptrdiff_t, bool) override {}
     void OpenFolder(const std::string&) override {}
 };
 
@@ -191,7 +192,8 @@ TEST_F(PackageDownloadTest, savesEachGroupInItsFolderOriginalsFirstAndDescribesT
     ASSERT_EQ(result.batch.failures.size(), 1u);
     EXPECT_EQ(result.batch.failures[0].label, "测试宝贝/详情/2.jpg");
     ASSERT_EQ(m_ui.questions.size(), 1u);
-    EXPECT_NE(m_ui.questions[0].find("失败 1 张：测试宝贝/详情/2.jpg"), std::string::npos) << m_ui.questions[0];
+    EXPECT_NE(m_ui.questions[0].find("失败 1 张：\n测试宝贝/详情/2.jpg：HTTP 404"), std::string::npos)
+        << m_ui.questions[0];
 
     const std::string summary = FileText(DayFolder() / "测试宝贝/宝贝信息.txt");
     for (const std::string expected :
@@ -265,11 +267,11 @@ TEST_F(PackageDownloadTest, aStopLeavesNoPartFileAndStillDescribesWhatArrived)
     std::thread stopper([this] {
         if (m_server.WaitForRequest("/desc1.jpg", 10s))
             m_command.RequestStop();
-        m_server.Release("/desc1.jpg");
     });
 
     const DownloadCommandResult result = Run({{"https://item.example/1", Item()}});
     stopper.join();
+    m_server.Release("/desc1.jpg");
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Stopped);
     for (const std::string& entry : testing::TempFolder::EntriesOf(DayFolder()))

@@ -35,6 +35,7 @@ public:
     void ShowError(std::string_view text) override { texts.emplace_back(text); }
     void SetProgressMaximum(int) override {}
     void SetProgressPosition(int) override {}
+    void SetLineFetching(std::ptrdiff_t, bool) override {}
     void SetRunning(bool) override {}
     void OpenFolder(const std::string&) override {}
 };
@@ -135,7 +136,8 @@ TEST_F(OriginalDownloadTest, fetchesTheListedAddressIntoTheSameFileWhenTheOrigin
         EXPECT_EQ(server.RequestCount("/bao/uploaded/i4/TB1x.jpg_60x60.jpg"), 1);
         EXPECT_TRUE(result.batch.failures.empty());
         EXPECT_EQ(m_ui.texts, Entries{"图片下载完成！\n已保存 1 张到 " + folder +
-                                      "\n其中原图 0 张，1 张取不到原图，改存列表中的地址"});
+                                      "\n其中原图 0 张，1 张取不到原图，改存列表中的地址\n"
+                                      "跳过 1 行（不是 jpg、gif、png 图片地址）"});
     }
 }
 
@@ -156,8 +158,9 @@ TEST_F(OriginalDownloadTest, lineFailsWithItsOwnReasonWhenBothAddressesFailAndLe
     EXPECT_EQ(result.batch.originals, 1);
     EXPECT_EQ(result.batch.fellBack, 0);
     ASSERT_EQ(m_ui.texts.size(), 1u);
-    EXPECT_EQ(m_ui.texts[0].rfind("图片下载完成！\n已保存 1 张到 " + Folder() + "\n其中原图 1 张\n失败 1 张：1\n", 0),
-              0u)
+    EXPECT_EQ(
+        m_ui.texts[0].rfind("图片下载完成！\n已保存 1 张到 " + Folder() + "\n其中原图 1 张\n失败 1 张：\n1.jpg：", 0),
+        0u)
         << m_ui.texts[0];
 }
 
@@ -202,8 +205,9 @@ TEST_F(OriginalDownloadTest, retryOfTheFailedLinesTriesTheOriginalAgainAndCounts
     EXPECT_EQ(result.batch.saved, 2);
     EXPECT_EQ(result.batch.originals, 2);
     ASSERT_EQ(m_ui.texts.size(), 2u);
-    EXPECT_EQ(m_ui.texts[0].rfind("图片下载完成！\n已保存 1 张到 " + Folder() + "\n其中原图 1 张\n失败 1 张：1\n", 0),
-              0u)
+    EXPECT_EQ(
+        m_ui.texts[0].rfind("图片下载完成！\n已保存 1 张到 " + Folder() + "\n其中原图 1 张\n失败 1 张：\n1.jpg：", 0),
+        0u)
         << m_ui.texts[0];
     EXPECT_EQ(m_ui.texts[1], "图片下载完成！\n已保存 2 张到 " + Folder() + "\n其中原图 2 张");
 }

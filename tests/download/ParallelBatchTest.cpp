@@ -41,6 +41,9 @@ DownloadSettings ShortLimits(int jobs)
 struct BatchEnd {
     BatchResult result;
     std::vector<std::ptrdiff_t> progress;
+    // The lines whose transfers ran, in the order they started, and those that ended.
+    std::vector<std::ptrdiff_t> started;
+    std::vector<std::ptrdiff_t> ended;
     std::vector<std::pair<std::string, std::string>> files;
 };
 
@@ -61,10 +64,19 @@ protected:
         UrlDownloader downloader(settings);
         BatchEnd end;
         end.result = RunDownloadBatch(downloader, lines, folderFd.get(), CodePage::Utf8(), choice,
-                                      [&end](std::ptrdiff_t done) { end.progress.push_back(done); });
+                                      [&end](const BatchProgress& progress) { Record(end, progress); });
         for (const std::string& name : testing::TempFolder::EntriesOf(folder))
             end.files.emplace_back(name, testing::ReadFile(folder + "/" + name));
         return end;
+    }
+
+    static void Record(BatchEnd& end, const BatchProgress& progress)
+    {
+        switch (progress.event) {
+        case BatchProgress::Event::LineDone: end.progress.push_back(progress.linesDone); break;
+        case BatchProgress::Event::FetchStarted: end.started.push_back(progress.lineNumber); break;
+        case BatchProgress::Event::FetchEnded: end.ended.push_back(progress.lineNumber); break;
+        }
     }
 
     static std::vector<BatchLine> Lines(const std::vector<std::string>& texts)
@@ -94,7 +106,22 @@ protected:
             ASSERT_EQ(end->progress.size(), end->result.linesDone);
             for (std::size_t i = 0; i < end->progress.size(); ++i)
                 EXPECT_EQ(end->progress[i], static_cast<std::ptrdiff_t>(i + 1));
+            // Every transfer that started ended, once.
+            std::vector<std::ptrdiff_t> started = end->started;
+            std::vector<std::ptrdiff_t> ended = end->ended;
+            std::sort(started.begin(), started.end());
+            std::sort(ended.begin(), ended.end());
+            EXPECT_EQ(ended, started);
         }
+        // Both fetched the same lines: those that were neither skipped nor copies.
+        std::vector<std::ptrdiff_t> oneStarted = one.started;
+        std::vector<std::ptrdiff_t> sixStarted = six.started;
+        std::sort(oneStarted.begin(), oneStarted.end());
+        std::sort(sixStarted.begin(), sixStarted.end());
+        EXPECT_EQ(sixStarted, oneStarted);
+        // One at a time, each transfer ends before the next starts.
+        for (std::size_t i = 0; i < one.started.size() && i < one.ended.size(); ++i)
+            EXPECT_EQ(one.started[i], one.ended[i]);
     }
 
     testing::TestHttpServer m_server;

@@ -60,12 +60,12 @@ TEST(ThreadedBatchExecutor, runsTheJobElsewhereAndDeliversProgressAndTheEndOnThe
         [&](const ProgressFunction& progress) {
             jobThread = std::this_thread::get_id();
             for (std::ptrdiff_t done = 1; done <= 3; ++done)
-                progress(done);
+                progress({BatchProgress::Event::LineDone, done, 0});
             return Saved(3);
         },
-        [&](std::ptrdiff_t done) {
+        [&](const BatchProgress& progress) {
             allOnCaller &= std::this_thread::get_id() == caller;
-            seen.push_back(done);
+            seen.push_back(progress.linesDone);
         },
         [&](BatchResult end, std::exception_ptr) {
             allOnCaller &= std::this_thread::get_id() == caller;
@@ -118,14 +118,14 @@ TEST(ThreadedBatchExecutor, destroyedMidRunItCancelsAndWaitsForTheJobAndReportsN
         executor.Start(
             [&](const ProgressFunction& progress) {
                 jobStarted.Raise();
-                progress(1);
+                progress({BatchProgress::Event::FetchStarted, 0, 4});
                 const bool stopped = cancelled.WaitFor(10s);
                 jobEnded = true;
                 BatchResult result;
                 result.cancelled = stopped;
                 return result;
             },
-            [&](std::ptrdiff_t) { reported = true; }, [&](BatchResult, std::exception_ptr) { reported = true; },
+            [&](const BatchProgress&) { reported = true; }, [&](BatchResult, std::exception_ptr) { reported = true; },
             [&] { cancelled.Raise(); });
         ASSERT_TRUE(jobStarted.WaitFor(10s));
     }

@@ -45,12 +45,22 @@ TEST(TutorialPagesTest, pictureTutorial_fitsTheBrowserPaneSoItShowsAtFullSize)
 {
     // The pane is 577 pixels wide at the design size, less its scroll bar: a wider
     // picture would be shrunk until its captions cannot be read.
-    const QImage picture(ResourcePath(PictureTutorialAddress));
+    const QImage picture(QStringLiteral(":/pixtrawl/tutorial-picture.png"));
     ASSERT_FALSE(picture.isNull());
     EXPECT_LE(picture.width(), 560);
     EXPECT_GE(picture.width(), 480);
     // One column of the steps with the parts of the window they are about.
     EXPECT_GT(picture.height(), 2 * picture.width());
+}
+
+TEST(TutorialPagesTest, pictureTutorial_isAPageThatShowsThePictureUnshrunkAndScrolls)
+{
+    // A bare picture would open as the engine's picture view, shrunk to the pane's height.
+    ASSERT_TRUE(Q(PictureTutorialAddress).endsWith(QStringLiteral(".html")));
+    const QString page = QString::fromUtf8(ReadResource(ResourcePath(PictureTutorialAddress)));
+    EXPECT_TRUE(page.contains(QStringLiteral("<img id=\"tutorial\" src=\"tutorial-picture.png\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("max-height: none")));
+    EXPECT_FALSE(page.contains(QStringLiteral("overflow: hidden")));
 }
 
 TEST(TutorialPagesTest, videoTutorial_isASmallWebM)
