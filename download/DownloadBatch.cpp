@@ -46,8 +46,9 @@ public:
         // A cancel that came after the last line changed nothing.
         m_result.cancelled = m_result.linesDone < static_cast<std::ptrdiff_t>(m_lines.size()) &&
                              (m_cancelled || m_downloader.CancelRequested());
-        std::stable_sort(m_result.failures.begin(), m_result.failures.end(),
-                         [](const FailedLine& a, const FailedLine& b) { return a.lineNumber < b.lineNumber; });
+        for (std::vector<FailedLine>* lines : {&m_result.failures, &m_result.tooSmall})
+            std::stable_sort(lines->begin(), lines->end(),
+                             [](const FailedLine& a, const FailedLine& b) { return a.lineNumber < b.lineNumber; });
         return std::move(m_result);
     }
 
@@ -126,8 +127,9 @@ private:
         }
         InFlight& fetch = found->second;
         Picture& picture = m_pictures.at(fetch.address);
-        // No original there (or not a picture, or too big): the rendition is better than nothing.
-        if (fetch.stage == Stage::Original && !outcome.Saved()) {
+        // No original there (or not a picture, or too big): the rendition is better than
+        // nothing. An original too small has no bigger rendition.
+        if (fetch.stage == Stage::Original && outcome.status == DownloadOutcome::Status::Failed) {
             fetch.stage = Stage::FallBack;
             m_again.push_back(UrlDownloader::Fetch{index, fetch.address, m_folderFd, picture.fileName});
             return;
@@ -157,6 +159,12 @@ private:
 
     void settle(const BatchLine& line, const Picture& picture)
     {
+        if (picture.outcome.status == DownloadOutcome::Status::TooSmall) {
+            ++m_result.skipped;
+            m_result.tooSmall.push_back({line.number, line.text, picture.outcome.reason});
+            lineDone();
+            return;
+        }
         if (!picture.outcome.Saved()) {
             fail(line, picture.outcome.reason);
             return;

@@ -34,7 +34,8 @@ enum class PictureChoice {
 // hold the same address share one fetch: the later ones get a copy of its file, or its
 // failure. With OriginalFirst a line whose original differs from it is fetched at the
 // original first; when that fails for any reason but a cancel, the line itself is
-// fetched into the same file, whose name still follows the line as written. progress
+// fetched into the same file, whose name still follows the line as written. A picture
+// below the settings' minimum size is skipped (BatchResult::tooSmall). progress
 // counts the lines finished; failures come in line order. Stops at a cancel of the
 // downloader, with the running downloads' files removed.
 BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd,

@@ -153,6 +153,8 @@ bool DownloadCommand::GoOn(const BatchResult& batch)
         result.batch.originals += batch.originals;
         result.batch.fellBack += batch.fellBack;
         result.batch.failures = batch.failures;
+        result.batch.skipped += batch.skipped;
+        result.batch.tooSmall.insert(result.batch.tooSmall.end(), batch.tooSmall.begin(), batch.tooSmall.end());
         result.batch.cancelled = batch.cancelled;
     } else {
         result.batch = batch;

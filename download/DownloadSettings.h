@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureSize.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -20,6 +22,9 @@ struct DownloadSettings {
     // The largest picture, counted in bytes written after any decoding of the body.
     std::int64_t maxPictureBytes = 50 * 1024 * 1024;
     long maxRedirects = 10;
+    // Pictures whose header tells a smaller size are not kept: their transfer stops
+    // there and they end TooSmall. Unbounded by default.
+    MinimumPictureSize minimumSize;
     // How many pictures are fetched at once: transfers share HTTP/2 connections where
     // the server offers them, and open at most this many connections to one host.
     int jobs = 6;
