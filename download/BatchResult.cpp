@@ -12,6 +12,8 @@ std::string SavedAndFailedLines(const BatchResult& result, std::string_view fold
     text += folder;
     if (result.originalsAsked)
         text += "\n" + OriginalsText(result);
+    if (result.unticked > 0)
+        text += "\n未勾选 " + std::to_string(result.unticked) + " 张，没有下载";
     if (result.failures.empty())
         return text;
     text += "\n失败 " + std::to_string(result.FailedCount()) + " 张：";

@@ -20,7 +20,8 @@ struct BatchResult {
     // The skipped pictures below the minimum size, the reason telling their size.
     std::vector<FailedLine> tooSmall;
     std::ptrdiff_t saved = 0;
-    std::ptrdiff_t skipped = 0; // the tooSmall ones included
+    std::ptrdiff_t skipped = 0;  // the tooSmall ones included
+    std::ptrdiff_t unticked = 0; // lines the user chose not to save
     std::ptrdiff_t linesDone = 0;
     bool cancelled = false;
     // With the original pictures asked for: of the saved pictures, how many are originals

@@ -28,13 +28,13 @@ enum class Stage {
 class BatchRun final {
 public:
     BatchRun(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd, const CodePage& codePage,
-             PictureChoice choice, const ProgressFunction& progress)
+             PictureChoice choice, const BatchHooks& hooks)
         : m_downloader(downloader),
           m_lines(lines),
           m_folderFd(folderFd),
           m_codePage(codePage),
           m_choice(choice),
-          m_progress(progress)
+          m_hooks(hooks)
     {
         m_result.originalsAsked = choice == PictureChoice::OriginalFirst;
     }
@@ -86,6 +86,10 @@ private:
     std::optional<UrlDownloader::Fetch> take(std::size_t index)
     {
         const BatchLine& line = m_lines[index];
+        if (line.unticked) {
+            ++m_result.unticked;
+            return lineDone();
+        }
         const auto extension = KindExtension(line.text);
         // What the kind test saw of a cut line is only its start: the rest may name a picture.
         if (line.tooLong)
@@ -103,6 +107,14 @@ private:
             else
                 known->second.waiting.push_back(index);
             return std::nullopt;
+        }
+        if (m_hooks.takeKnown) {
+            const KnownPicture known = m_hooks.takeKnown(address, m_choice, m_folderFd, fileName);
+            if (known != KnownPicture::Missing) {
+                Picture& picture = takenPicture(address, known);
+                settle(line, picture);
+                return std::nullopt;
+            }
         }
         Stage stage = Stage::Own;
         std::string first = address;
@@ -157,8 +169,20 @@ private:
         settle(line, picture);
     }
 
+    // A picture taken from what is at hand ends at once, as a fetch would have.
+    Picture& takenPicture(const std::string& address, KnownPicture known)
+    {
+        Picture& picture = m_pictures.at(address);
+        picture.ended = true;
+        picture.outcome = {DownloadOutcome::Status::Saved, {}};
+        picture.savedFrom = known == KnownPicture::FellBack ? Stage::FallBack : Stage::Own;
+        return picture;
+    }
+
     void settle(const BatchLine& line, const Picture& picture)
     {
+        if (m_hooks.pictureEnded)
+            m_hooks.pictureEnded(line, picture.outcome, picture.savedFrom == Stage::FallBack);
         if (picture.outcome.status == DownloadOutcome::Status::TooSmall) {
             ++m_result.skipped;
             m_result.tooSmall.push_back({line.number, line.text, picture.outcome.reason});
@@ -187,8 +211,8 @@ private:
     std::nullopt_t lineDone()
     {
         ++m_result.linesDone;
-        if (m_progress)
-            m_progress(m_result.linesDone);
+        if (m_hooks.progress)
+            m_hooks.progress(m_result.linesDone);
         return std::nullopt;
     }
 
@@ -197,7 +221,7 @@ private:
     const int m_folderFd;
     const CodePage& m_codePage;
     const PictureChoice m_choice;
-    const ProgressFunction& m_progress;
+    const BatchHooks& m_hooks;
     BatchResult m_result;
     std::size_t m_nextLine = 0;
     bool m_cancelled = false;
@@ -210,9 +234,9 @@ private:
 } // namespace
 
 BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd,
-                             const CodePage& codePage, PictureChoice choice, const ProgressFunction& progress)
+                             const CodePage& codePage, PictureChoice choice, const BatchHooks& hooks)
 {
-    return BatchRun(downloader, lines, folderFd, codePage, choice, progress).run();
+    return BatchRun(downloader, lines, folderFd, codePage, choice, hooks).run();
 }
 
 } // namespace pixtrawl

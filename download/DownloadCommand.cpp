@@ -107,7 +107,8 @@ void DownloadCommand::Download(const LineList& source, const std::string& wanted
     // The window may not be read from the worker thread: take the lines now.
     run->all.reserve(static_cast<std::size_t>(lineCount));
     for (std::ptrdiff_t i = 0; i < lineCount; ++i)
-        run->all.push_back({i, source.LineAt(i), source.FullLine(i).size() > LineList::MaxLineRead});
+        run->all.push_back(
+            {i, source.LineAt(i), source.FullLine(i).size() > LineList::MaxLineRead, m_unticked && m_unticked(i)});
     m_run = std::move(run);
     StartPass(m_run->all);
 }
@@ -123,7 +124,8 @@ void DownloadCommand::StartPass(std::vector<BatchLine> lines)
     const std::vector<BatchLine>& passLines = m_run->lines;
     m_executor.Start(
         [this, &passLines, folderFd](const ProgressFunction& progress) {
-            return RunDownloadBatch(m_downloader, passLines, folderFd, m_codePage, m_choice, progress);
+            return RunDownloadBatch(m_downloader, passLines, folderFd, m_codePage, m_choice,
+                                    BatchHooks{progress, m_takeKnown, {}});
         },
         [this](std::ptrdiff_t linesDone) { m_ui.SetProgressPosition(ProgressValue(linesDone)); },
         [this](BatchResult batch, std::exception_ptr error) { PassDone(batch, error); },
