@@ -23,7 +23,8 @@ DownloadController::~DownloadController()
     m_command.reset();
 }
 
-void DownloadController::start(const LineList& source, const std::string& dayStamp, PictureChoice choice)
+void DownloadController::start(const LineList& source, const std::string& dayStamp, PictureChoice choice,
+                               std::function<bool(std::ptrdiff_t)> unticked)
 {
     if (m_busy)
         throw std::logic_error("A download is already running");
@@ -31,6 +32,8 @@ void DownloadController::start(const LineList& source, const std::string& daySta
     m_executor = std::make_unique<ThreadedBatchExecutor>();
     m_command = std::make_unique<DownloadCommand>(m_ui, *m_executor, m_codePage, m_settings);
     m_command->SetPictureChoice(choice);
+    m_command->SetUnticked(std::move(unticked));
+    m_command->SetKnownPictures(m_takeKnown);
     m_busy = true;
     try {
         m_command->Start(source, dayStamp, [this](DownloadCommandResult result, std::exception_ptr error) {

@@ -17,6 +17,7 @@
 #include "SourceListActions.h"
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
+#include "ThumbnailPane.h"
 #include "TopStrip.h"
 #include "WidgetParts.h"
 #include "WindowCaptureTarget.h"
@@ -110,6 +111,10 @@ void MainWindow::makeDownloads()
                                                       [this](bool running) { setDownloadRunning(running); });
     m_downloads = Named(new DownloadController(*m_downloadUi, m_codePage, this), "downloads");
     m_downloads->setSettings(m_environment.downloadLimits);
+    ThumbnailPane* thumbnails = m_codeSide->thumbnails();
+    thumbnails->follow(m_codeSide->sourceList(), m_topStrip->originalsBox(), m_environment.downloadLimits,
+                       m_environment.pictureCacheFolder, m_environment.pictureCacheBytes);
+    m_downloads->setPicturesAtHand(thumbnails->picturesAtHand());
     connect(m_downloads, &DownloadController::lastFolderChanged, this,
             [this](const QString& folder) { m_menus->openDownloadFolder()->setEnabled(!folder.isEmpty()); });
     connect(m_downloads, &DownloadController::failed, this, &MainWindow::showError);
@@ -284,9 +289,11 @@ void MainWindow::downloadPictures()
     // The stamp names a folder, so it goes to the file system in its own encoding.
     // Read the list once: each line read from the edit itself would read all of it.
     m_guard.Run([this] {
-        m_downloads->start(m_codeSide->sourceList()->ReadLines(), QFile::encodeName(m_dayStamp).toStdString(),
+        const LineList lines = m_codeSide->sourceList()->ReadLines();
+        m_downloads->start(lines, QFile::encodeName(m_dayStamp).toStdString(),
                            m_topStrip->originalsBox()->isChecked() ? PictureChoice::OriginalFirst
-                                                                   : PictureChoice::AsWritten);
+                                                                   : PictureChoice::AsWritten,
+                           m_codeSide->thumbnails()->untickedOf(lines));
     });
 }
 

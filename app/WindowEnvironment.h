@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstdint>
+
 namespace pixtrawl {
 
 // What the window takes from the system at start-up; tests put in their own.
@@ -18,6 +20,10 @@ struct WindowEnvironment {
     // shorten them).
     DownloadSettings downloadLimits;
     CaptureSettings captureLimits;
+    // Where the thumbnails' cache of this run is made (the user's cache folder when
+    // empty) and how many bytes it may hold (tests make it small).
+    QString pictureCacheFolder;
+    std::int64_t pictureCacheBytes = std::int64_t{1} << 30;
 
     static WindowEnvironment FromSystem(const QLocale& locale = QLocale::system());
 

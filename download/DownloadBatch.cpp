@@ -126,6 +126,8 @@ private:
             }
         }
         m_inFlight[index] = InFlight{std::move(address), stage};
+        if (m_hooks.pictureStarted)
+            m_hooks.pictureStarted(line);
         return UrlDownloader::Fetch{index, std::move(first), m_folderFd, fileName};
     }
 

@@ -44,11 +44,13 @@ using TakeKnownPicture = std::function<KnownPicture(const std::string& address, 
 // fellBack when the line's own address was saved after its original failed.
 using PictureEnded = std::function<void(const BatchLine& line, const DownloadOutcome& outcome, bool fellBack)>;
 
-// What a batch tells and asks on its way; each may be empty.
+// What a batch tells and asks on its way; each may be empty. pictureStarted is told
+// of the line whose picture the downloader is given first.
 struct BatchHooks {
     ProgressFunction progress;
     TakeKnownPicture takeKnown;
     PictureEnded pictureEnded;
+    std::function<void(const BatchLine& line)> pictureStarted;
 };
 
 // Fetches the lines' pictures without retry, several at once as the downloader allows:
@@ -67,7 +69,7 @@ BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchL
 inline BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd,
                                     const CodePage& codePage, PictureChoice choice, const ProgressFunction& progress)
 {
-    return RunDownloadBatch(downloader, lines, folderFd, codePage, choice, BatchHooks{progress, {}, {}});
+    return RunDownloadBatch(downloader, lines, folderFd, codePage, choice, BatchHooks{progress, {}, {}, {}});
 }
 
 } // namespace pixtrawl

@@ -125,7 +125,7 @@ void DownloadCommand::StartPass(std::vector<BatchLine> lines)
     m_executor.Start(
         [this, &passLines, folderFd](const ProgressFunction& progress) {
             return RunDownloadBatch(m_downloader, passLines, folderFd, m_codePage, m_choice,
-                                    BatchHooks{progress, m_takeKnown, {}});
+                                    BatchHooks{progress, m_takeKnown, {}, {}});
         },
         [this](std::ptrdiff_t linesDone) { m_ui.SetProgressPosition(ProgressValue(linesDone)); },
         [this](BatchResult batch, std::exception_ptr error) { PassDone(batch, error); },

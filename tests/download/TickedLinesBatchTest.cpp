@@ -79,6 +79,8 @@ TEST_F(TickedLinesBatchTest, picturesAtHandAreTakenInsteadOfFetchedAndTheOthersR
     hooks.pictureEnded = [&](const BatchLine& line, const DownloadOutcome& outcome, bool fellBack) {
         ended[line.number] = outcome.Saved() ? (fellBack ? "fell back" : "saved") : outcome.reason;
     };
+    std::vector<std::ptrdiff_t> started;
+    hooks.pictureStarted = [&](const BatchLine& line) { started.push_back(line.number); };
     const std::vector<BatchLine> lines = {
         {0, m_server.Url("/a.jpg"), false, false},
         {1, m_server.Url("/b.png"), false, false},
@@ -97,6 +99,7 @@ TEST_F(TickedLinesBatchTest, picturesAtHandAreTakenInsteadOfFetchedAndTheOthersR
     EXPECT_EQ(
         (std::map<std::ptrdiff_t, std::string>{{0, "fell back"}, {1, "saved"}, {2, "fell back"}, {3, "HTTP 404"}}),
         ended);
+    EXPECT_EQ(started, (std::vector<std::ptrdiff_t>{1, 3}));
     // Asked once per address, with the choice of the run.
     EXPECT_EQ(asked.size(), 3u);
     for (const auto& [address, choice] : asked)
