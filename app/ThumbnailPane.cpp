@@ -62,19 +62,23 @@ QWidget* ThumbnailPane::makeControls()
     auto* strip = Named(new QWidget(this), "thumbnailControls");
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
     auto button = [strip, row](const char* name, const char* caption) {
         auto* made = Named(new QPushButton(FromUtf8(caption), strip), name);
+        // The left side is narrow: the buttons as wide as their captions.
+        made->setMaximumWidth(made->fontMetrics().horizontalAdvance(made->text()) + 16);
         row->addWidget(made);
         return made;
     };
     m_tickAll = button("tickAllButton", "全选");
     m_untickAll = button("untickAllButton", "全不选");
     m_invert = button("invertTicksButton", "反选");
-    row->addSpacing(12);
+    row->addSpacing(6);
     m_filterBox = Named(new QCheckBox(FromUtf8("小于"), strip), "sizeFilterBox");
     auto side = [strip](const char* name) {
         auto* box = Named(new QSpinBox(strip), name);
         box->setRange(0, LargestSide);
+        box->setMaximumWidth(64);
         box->setValue(300);
         return box;
     };

@@ -21,10 +21,11 @@ ThumbnailView::ThumbnailView(QWidget* parent) : QListView(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     const int side = ThumbnailLoader::ThumbnailSide;
     setIconSize(QSize(side, side));
-    setGridSize(QSize(side + 24, side + 44));
+    const QSize cell(side + 20, side + 40);
+    setGridSize(cell + QSize(4, 4));
     setTextElideMode(Qt::ElideRight);
     setWordWrap(false);
-    setItemDelegate(new ThumbnailDelegate(this));
+    setItemDelegate(new ThumbnailDelegate(cell, this));
 }
 
 void ThumbnailView::setThumbnails(ThumbnailModel* model)
