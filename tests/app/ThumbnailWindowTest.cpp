@@ -95,9 +95,20 @@ TEST_F(ThumbnailWindowTest, theGridShowsTheSourceListsPicturesWithTheirSizesAndW
                   m_server.Url("/gone.jpg") + "\r\n" + m_server.Url("/page.png") + "\r\n");
     EXPECT_EQ(m_server.TotalRequestCount(), 0) << "nothing is fetched for a grid nobody looks at";
 
+    m_server.Hold("/wide.jpg");
     showGrid();
+    // Every cell has room for a thumbnail and its caption, though the first was laid out
+    // while it waited for its picture.
+    ThumbnailView* view = m_pane->view();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_model->rowCount() == 4 && view->visualRect(m_model->index(0)).isValid(); }));
+    const QSize waitingCell = view->visualRect(m_model->index(0)).size();
+    m_server.Release("/wide.jpg");
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
+    EXPECT_GE(waitingCell.width(), 160);
+    EXPECT_GE(waitingCell.height(), 160 + view->fontMetrics().height());
+    EXPECT_EQ(view->visualRect(m_model->index(3)).size(), waitingCell);
     EXPECT_EQ(lineNumbers(), (std::vector<std::ptrdiff_t>{0, 2, 3, 4}));
     EXPECT_EQ(at(0, ThumbnailModel::SizeRole).toSize(), QSize(640, 480));
     EXPECT_EQ(at(1, ThumbnailModel::SizeRole).toSize(), QSize(60, 60));
