@@ -36,8 +36,6 @@ ThumbnailLoader::~ThumbnailLoader()
     m_decoders.waitForDone();
 }
 
-bool ThumbnailLoader::busy() const { return m_worker.joinable() || m_decoders.activeThreadCount() > 0; }
-
 void ThumbnailLoader::load(std::vector<Request> requests, PictureChoice choice)
 {
     std::vector<Request> missing;

@@ -45,8 +45,6 @@ public:
     // The pictures wanted now: those the cache holds are decoded, the others fetched.
     // A run of fetches for another set of pictures is stopped and the new set fetched.
     void load(std::vector<Request> requests, PictureChoice choice);
-    // Whether fetches or decodes are under way.
-    bool busy() const;
 
 signals:
     void fetching(const QByteArray& key);

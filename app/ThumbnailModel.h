@@ -65,8 +65,6 @@ public:
     int tickedCount() const;
     // The keys of the entries not yet done nor failed, each once, in row order.
     std::vector<std::string> unfinishedKeys() const;
-    // The line number of the row.
-    std::ptrdiff_t lineNumberAt(int row) const { return m_entries.at(static_cast<std::size_t>(row)).number; }
 
 signals:
     void ticksChanged();
