@@ -1,9 +1,6 @@
 #include "ThumbnailModel.h"
 
-#include <QLocale>
-
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace pixtrawl {
@@ -91,6 +88,9 @@ void ThumbnailModel::setLines(std::vector<Line> lines)
     }
     beginResetModel();
     m_entries = std::move(entries);
+    m_rowsOfKey.clear();
+    for (std::size_t row = 0; row < m_entries.size(); ++row)
+        m_rowsOfKey[m_entries[row].key].push_back(static_cast<int>(row));
     endResetModel();
     emit ticksChanged();
 }
@@ -98,14 +98,15 @@ void ThumbnailModel::setLines(std::vector<Line> lines)
 template <typename Change>
 void ThumbnailModel::changeKey(const std::string& key, Change change)
 {
+    const auto rows = m_rowsOfKey.find(key);
+    if (rows == m_rowsOfKey.end())
+        return;
     bool ticks = false;
-    for (std::size_t row = 0; row < m_entries.size(); ++row) {
-        Entry& entry = m_entries[row];
-        if (entry.key != key)
-            continue;
+    for (const int row : rows->second) {
+        Entry& entry = m_entries[static_cast<std::size_t>(row)];
         change(entry);
         ticks = applyFilter(entry) || ticks;
-        rowsChanged(static_cast<int>(row), static_cast<int>(row));
+        rowsChanged(row, row);
     }
     if (ticks)
         emit ticksChanged();

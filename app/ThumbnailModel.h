@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pixtrawl {
@@ -91,6 +92,8 @@ private:
     void rowsChanged(int first, int last);
 
     std::vector<Entry> m_entries;
+    // The rows of each picture: its news reach them without a walk over every entry.
+    std::unordered_map<std::string, std::vector<int>> m_rowsOfKey;
     MinimumPictureSize m_minimum;
 };
 
