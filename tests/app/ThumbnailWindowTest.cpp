@@ -177,6 +177,34 @@ TEST_F(ThumbnailWindowTest, downloadSavesOnlyTheTickedLinesFromTheCacheAndCounts
                                         QStringLiteral("\n未勾选 4 张，没有下载"));
 }
 
+TEST_F(ThumbnailWindowTest, withOriginalsAskedTheGridShowsTheOriginalsAndTheDownloadTakesThemFromTheCache)
+{
+    m_server.Serve("/a.jpg", CannedResponse::Body(EncodedPicture(800, 600, "JPG")));
+    m_server.Serve("/a.jpg_60x60.jpg", CannedResponse::Body(EncodedPicture(60, 60, "JPG")));
+    // No original behind this one: the line's own picture stands in, as 下载原图 does.
+    m_server.Serve("/b.jpg_60x60.jpg", CannedResponse::Body(EncodedPicture(60, 45, "JPG")));
+    SetSourceList(m_server.Url("/a.jpg_60x60.jpg") + "\r\n" + m_server.Url("/b.jpg_60x60.jpg") + "\r\n");
+    find<QCheckBox>("originalsBox")->setChecked(true);
+    showGrid();
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
+    EXPECT_EQ(at(0, ThumbnailModel::SizeRole).toSize(), QSize(800, 600));
+    EXPECT_EQ(at(1, ThumbnailModel::SizeRole).toSize(), QSize(60, 45));
+    EXPECT_EQ(m_server.RequestCount("/a.jpg_60x60.jpg"), 0);
+    m_desktop.SetNextFolder(QFile::decodeName(m_base.Path().c_str()));
+
+    download();
+
+    EXPECT_EQ(QImage(QString::fromStdString((DayFolder() / "0.jpg").string())).size(), QSize(800, 600));
+    EXPECT_EQ(QImage(QString::fromStdString((DayFolder() / "1.jpg").string())).size(), QSize(60, 45));
+    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+    EXPECT_EQ(m_server.RequestCount("/b.jpg"), 1);
+    EXPECT_EQ(m_server.RequestCount("/b.jpg_60x60.jpg"), 1);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("其中原图 1 张，1 张取不到原图")))
+        << ShownBoxes()[0].text.toStdString();
+}
+
 TEST_F(ThumbnailWindowTest, theRunsCacheFolderIsRemovedWithTheWindow)
 {
     m_server.Serve("/a.jpg", CannedResponse::Body(EncodedPicture(30, 30, "JPG")));
