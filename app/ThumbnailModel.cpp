@@ -1,6 +1,7 @@
 #include "ThumbnailModel.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace pixtrawl {
@@ -71,16 +72,23 @@ Qt::ItemFlags ThumbnailModel::flags(const QModelIndex& index) const
 
 void ThumbnailModel::setLines(std::vector<Line> lines)
 {
-    // What was known of each picture, and each line's tick, outlive the lines' moves.
+    // What was known of each picture, and each line's tick, outlive the lines' moves. A
+    // line whose picture changed (下载原图 toggled) keeps the user's tick by its address;
+    // the filter judges its new picture afresh.
     std::unordered_map<std::string, const Entry*> known;
-    for (const Entry& entry : m_entries)
+    std::unordered_map<QString, bool> tickOfAddress;
+    for (const Entry& entry : m_entries) {
         known.try_emplace(entry.key, &entry);
+        tickOfAddress.try_emplace(entry.address, entry.ticked || entry.dimmed);
+    }
     std::vector<Entry> entries;
     entries.reserve(lines.size());
     for (Line& line : lines) {
         Entry entry;
         if (const auto found = known.find(line.key); found != known.end())
             entry = *found->second;
+        else if (const auto tick = tickOfAddress.find(line.address); tick != tickOfAddress.end())
+            entry.ticked = tick->second;
         entry.number = line.number;
         entry.address = std::move(line.address);
         entry.key = std::move(line.key);

@@ -89,6 +89,22 @@ TEST_F(ThumbnailModelTest, newLinesKeepWhatWasKnownOfTheirPictureAndTheirTick)
     EXPECT_EQ(m_model.untickedLines(), std::vector<std::ptrdiff_t>{0});
 }
 
+TEST_F(ThumbnailModelTest, aLineWhosePictureChangesKeepsTheUsersTickButNotTheFilters)
+{
+    m_model.setMinimumSize({100, 100});
+    m_model.setDone("b", Picture(), QSize(50, 50), 1); // dimmed by the filter
+    m_model.toggle({3});                               // the user's untick of c
+
+    // 下载原图 toggled: every line shows another picture.
+    m_model.setLines({{0, QStringLiteral("http://x/a.jpg"), "a'"},
+                      {2, QStringLiteral("http://x/b.jpg"), "b'"},
+                      {5, QStringLiteral("http://x/c.png"), "c'"}});
+
+    EXPECT_EQ(m_model.untickedLines(), std::vector<std::ptrdiff_t>{5});
+    EXPECT_FALSE(dimmed(1));
+    EXPECT_EQ(state(1), State::Waiting);
+}
+
 TEST_F(ThumbnailModelTest, theFilterUnticksAndDimsSmallerPicturesAndGivesThemBackWhenRelaxed)
 {
     m_model.setDone("a", Picture(), QSize(299, 1000), 1);
