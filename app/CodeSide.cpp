@@ -5,6 +5,7 @@
 #include "PictureListView.h"
 #include "QtText.h"
 #include "SourceListEdit.h"
+#include "ThumbnailPane.h"
 #include "WidgetParts.h"
 #include "WindowLook.h"
 
@@ -54,6 +55,8 @@ CodeSide::CodeSide(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     m_listTabs->addTab(makePictureListTab(codePage), FromUtf8("图片列表"));
     QWidget* sourceListTab = makeSourceListTab(codePage);
     m_listTabs->addTab(sourceListTab, FromUtf8("图片源码"));
+    m_thumbnails = new ThumbnailPane(codePage);
+    m_listTabs->addTab(m_thumbnails, FromUtf8("缩略图"));
     m_listTabs->setCurrentWidget(sourceListTab);
     chainSourceListTab();
 }

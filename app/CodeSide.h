@@ -14,10 +14,11 @@ class CodePage;
 class PictureListModel;
 class PictureListView;
 class SourceListEdit;
+class ThumbnailPane;
 
 // The left side of the window: the code area under its caption, and below the preview
 // caption the two lists in tabs, "图片列表" and "图片源码" with the source list's
-// buttons. It only holds them; the window connects them.
+// buttons, and the thumbnails of the source list, "缩略图". It only holds them; the window connects them.
 class CodeSide final : public QFrame {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ public:
     PictureListView* pictureList() const { return m_pictureList; }
     PictureListModel* pictureEntries() const { return m_pictureEntries; }
     SourceListEdit* sourceList() const { return m_sourceList; }
+    ThumbnailPane* thumbnails() const { return m_thumbnails; }
     QPushButton* correctErrorsButton() const { return m_correctErrorsButton; }
     QPushButton* addHttpPrefixButton() const { return m_addHttpPrefixButton; }
     QPushButton* removeNonPicturesButton() const { return m_removeNonPicturesButton; }
@@ -53,6 +55,7 @@ private:
     PictureListView* m_pictureList = nullptr;
     PictureListModel* m_pictureEntries = nullptr;
     SourceListEdit* m_sourceList = nullptr;
+    ThumbnailPane* m_thumbnails = nullptr;
     QPushButton* m_correctErrorsButton = nullptr;
     QPushButton* m_addHttpPrefixButton = nullptr;
     QPushButton* m_removeNonPicturesButton = nullptr;

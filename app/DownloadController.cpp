@@ -23,9 +23,11 @@ DownloadController::~DownloadController()
     m_command.reset();
 }
 
-void DownloadController::start(const LineList& source, const std::string& dayStamp, PictureChoice choice)
+void DownloadController::start(const LineList& source, const std::string& dayStamp, PictureChoice choice,
+                               std::function<bool(std::ptrdiff_t)> unticked)
 {
     run(choice, [&](DownloadCommand& command, DownloadCommand::Finished finished) {
+        command.SetUnticked(std::move(unticked));
         command.Start(source, dayStamp, std::move(finished));
     });
 }
@@ -47,6 +49,7 @@ void DownloadController::run(
     m_executor = std::make_unique<ThreadedBatchExecutor>();
     m_command = std::make_unique<DownloadCommand>(m_ui, *m_executor, m_codePage, m_settings);
     m_command->SetPictureChoice(choice);
+    m_command->SetKnownPictures(m_takeKnown);
     m_busy = true;
     try {
         go(*m_command, [this](DownloadCommandResult result, std::exception_ptr error) {

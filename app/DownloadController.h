@@ -34,8 +34,10 @@ public:
     ~DownloadController() override;
 
     // Starts a download of the list into the day's folder below the folder the user
-    // picks. One run at a time: start while busy is refused.
-    void start(const LineList& source, const std::string& dayStamp, PictureChoice choice);
+    // picks, without the unticked lines (none when empty). One run at a time: start
+    // while busy is refused.
+    void start(const LineList& source, const std::string& dayStamp, PictureChoice choice,
+               std::function<bool(std::ptrdiff_t lineNumber)> unticked = {});
     // The same for a whole item: its groups in folders of their own in the day's folder.
     void startPackage(std::vector<PackageItem> items, const std::string& dayStamp);
     // The user's stop: the run ends and says what it saved.
@@ -47,6 +49,8 @@ public:
 
     // The limits of each picture of the next runs.
     void setSettings(const DownloadSettings& settings) { m_settings = settings; }
+    // Pictures the runs copy instead of fetching (called on the worker thread).
+    void setPicturesAtHand(TakeKnownPicture takeKnown) { m_takeKnown = std::move(takeKnown); }
     // The folder that the last run used; empty before the first.
     const QString& lastFolder() const { return m_lastFolder; }
 
@@ -64,6 +68,7 @@ private:
     DownloadCommandUi& m_ui;
     CodePage m_codePage;
     DownloadSettings m_settings;
+    TakeKnownPicture m_takeKnown;
     // Kept after a run until the next starts: a run ends inside their own calls.
     std::unique_ptr<ThreadedBatchExecutor> m_executor;
     std::unique_ptr<DownloadCommand> m_command;

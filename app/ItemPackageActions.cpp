@@ -7,7 +7,9 @@
 #include "capture/CaptureTexts.h"
 #include "download/ItemPackage.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QStatusBar>
 #include <QPushButton>
 
 namespace pixtrawl {
@@ -22,14 +24,15 @@ QString Group(std::string_view name, std::size_t count, const char* unit)
 } // namespace
 
 ItemPackageActions::ItemPackageActions(TopStrip& strip, ParseController& parse, DownloadController& downloads,
-                                       CommandGuard& guard, DayStamp dayStamp, StatusSink showStatus, QObject* parent)
+                                       CommandGuard& guard, const QString& dayStamp, QStatusBar& statusBar,
+                                       QObject* parent)
     : QObject(parent),
       m_strip(strip),
       m_parse(parse),
       m_downloads(downloads),
       m_guard(guard),
-      m_dayStamp(std::move(dayStamp)),
-      m_showStatus(std::move(showStatus))
+      m_dayStamp(dayStamp),
+      m_statusBar(statusBar)
 {
     connect(&m_parse, &ParseController::itemChanged, this, &ItemPackageActions::showItem);
     connect(&m_parse, &ParseController::stateChanged, this, [this] { refreshButton(); });
@@ -63,7 +66,7 @@ void ItemPackageActions::showItem(const QString& note)
     m_strip.itemCounts()->setText(item ? CountsText(*item) : QString());
     m_strip.itemCounts()->setToolTip(note);
     if (!note.isEmpty())
-        m_showStatus(note);
+        m_statusBar.showMessage(note);
     refreshButton();
 }
 
@@ -84,7 +87,9 @@ void ItemPackageActions::saveItem()
         if (!item || m_downloads.busy())
             return;
         const QByteArray address = m_parse.itemAddress().toEncoded();
-        m_downloads.startPackage({PackageItem{address.toStdString(), *item}}, m_dayStamp());
+        // The stamp names a folder, so it goes to the file system in its own encoding.
+        m_downloads.startPackage({PackageItem{address.toStdString(), *item}},
+                                 QFile::encodeName(m_dayStamp).toStdString());
     });
 }
 

@@ -5,9 +5,10 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <string>
 #include <string_view>
+
+class QStatusBar;
 
 namespace pixtrawl {
 
@@ -22,11 +23,10 @@ struct ItemContents;
 class ItemPackageActions final : public QObject {
     Q_OBJECT
 public:
-    using DayStamp = std::function<std::string()>;
-    using StatusSink = std::function<void(const QString& text)>;
-
+    // dayStamp is the window's, read at each save; the status bar shows what of an item
+    // could not be read.
     ItemPackageActions(TopStrip& strip, ParseController& parse, DownloadController& downloads, CommandGuard& guard,
-                       DayStamp dayStamp, StatusSink showStatus, QObject* parent);
+                       const QString& dayStamp, QStatusBar& statusBar, QObject* parent);
 
     // The command belongs to the item-page mode alone.
     void showMode(ExtractionMode mode);
@@ -45,8 +45,8 @@ private:
     ParseController& m_parse;
     DownloadController& m_downloads;
     CommandGuard& m_guard;
-    DayStamp m_dayStamp;
-    StatusSink m_showStatus;
+    const QString& m_dayStamp;
+    QStatusBar& m_statusBar;
     bool m_downloadRunning = false;
 };
 

@@ -19,6 +19,7 @@
 #include "SourceListEdit.h"
 #include "StatusPanels.h"
 #include "StatusTicker.h"
+#include "ThumbnailPane.h"
 #include "TopStrip.h"
 #include "WidgetParts.h"
 #include "WindowCaptureTarget.h"
@@ -45,15 +46,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QSessionManager>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-#include <stdexcept>
-#include <utility>
 
 namespace pixtrawl {
 
@@ -121,6 +116,10 @@ void MainWindow::makeDownloads()
         [this](bool running) { setDownloadRunning(running); }, m_environment.settingsFile);
     m_downloads = Named(new DownloadController(*m_downloadUi, m_codePage, this), "downloads");
     m_downloads->setSettings(m_environment.downloadLimits);
+    ThumbnailPane* thumbnails = m_codeSide->thumbnails();
+    thumbnails->follow(m_codeSide->sourceList(), m_topStrip->originalsBox(), m_environment.downloadLimits,
+                       m_environment.pictureCacheFolder, m_environment.pictureCacheBytes);
+    m_downloads->setPicturesAtHand(thumbnails->picturesAtHand());
     connect(m_downloads, &DownloadController::lastFolderChanged, this,
             [this](const QString& folder) { m_menus->openDownloadFolder()->setEnabled(!folder.isEmpty()); });
     connect(m_downloads, &DownloadController::failed, this, &MainWindow::showError);
@@ -160,9 +159,8 @@ void MainWindow::buildLayout()
 void MainWindow::connectHandlers()
 {
     m_sourceActions = new SourceListActions(*m_codeSide, m_guard, m_hostFilter, m_codePage, this);
-    m_itemActions = new ItemPackageActions(
-        *m_topStrip, *m_parse, *m_downloads, m_guard, [this] { return QFile::encodeName(m_dayStamp).toStdString(); },
-        [this](const QString& text) { m_statusBar->showMessage(text); }, this);
+    m_itemActions =
+        new ItemPackageActions(*m_topStrip, *m_parse, *m_downloads, m_guard, m_dayStamp, *m_statusBar, this);
     connect(m_topStrip->parseButton(), &QPushButton::clicked, this, &MainWindow::parseAddresses);
     connect(m_topStrip->itemAddressBox(), &QLineEdit::returnPressed, this,
             [this] { m_guard.Run([this] { runParse(); }); });
@@ -285,9 +283,11 @@ void MainWindow::downloadPictures()
     // The stamp names a folder, so it goes to the file system in its own encoding.
     // Read the list once: each line read from the edit itself would read all of it.
     m_guard.Run([this] {
-        m_downloads->start(m_codeSide->sourceList()->ReadLines(), QFile::encodeName(m_dayStamp).toStdString(),
+        const LineList lines = m_codeSide->sourceList()->ReadLines();
+        m_downloads->start(lines, QFile::encodeName(m_dayStamp).toStdString(),
                            m_topStrip->originalsBox()->isChecked() ? PictureChoice::OriginalFirst
-                                                                   : PictureChoice::AsWritten);
+                                                                   : PictureChoice::AsWritten,
+                           m_codeSide->thumbnails()->untickedOf(lines));
     });
 }
 

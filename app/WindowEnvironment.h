@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+
 namespace pixtrawl {
 
 // What the window takes from the system at start-up; tests put in their own.
@@ -24,6 +26,10 @@ struct WindowEnvironment {
     // Where the window keeps what it remembers across runs (the folder picked last):
     // empty for the desktop's usual settings place, else an INI file (tests).
     QString settingsFile;
+    // Where the thumbnails' cache of this run is made (the user's cache folder when
+    // empty) and how many bytes it may hold (tests make it small).
+    QString pictureCacheFolder;
+    std::int64_t pictureCacheBytes = std::int64_t{1} << 30;
 
     static WindowEnvironment FromSystem(const QLocale& locale = QLocale::system());
 

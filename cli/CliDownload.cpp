@@ -58,6 +58,22 @@ int ParseJobs(const std::string& option, const std::string& value)
     return jobs;
 }
 
+// WIDTHxHEIGHT in pixels, 0 for a free side.
+MinimumPictureSize ParseMinimumSize(const std::string& option, const std::string& value)
+{
+    const std::size_t cross = value.find('x');
+    auto side = [&](std::string_view digits) {
+        if (digits.empty() || digits.size() > 6 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            throw UsageError(option + " 需要“宽x高”形式的像素数（如 300x300，0 表示不限）：" + value);
+        return std::stoll(std::string(digits));
+    };
+    if (cross == std::string::npos)
+        side({});
+    const std::string_view text(value);
+    return {side(text.substr(0, cross)), side(text.substr(cross + 1))};
+}
+
 void CheckDateStamp(const std::string& stamp)
 {
     const bool control = std::any_of(stamp.begin(), stamp.end(),
@@ -97,6 +113,8 @@ DownloadOptions ParseDownloadOptions(const std::vector<std::string>& args)
             options.settings.stallLimit = ParseSeconds(option, OptionValue(args, i));
         else if (option == "--timeout")
             options.settings.wholeTimeout = ParseSeconds(option, OptionValue(args, i));
+        else if (option == "--min-size")
+            options.settings.minimumSize = ParseMinimumSize(option, OptionValue(args, i));
         else if (option == "--jobs")
             options.settings.jobs = ParseJobs(option, OptionValue(args, i));
         else

@@ -4,9 +4,11 @@
 #include "download/DownloadTexts.h"
 #include "extract/CodePage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 namespace pixtrawl::cli {
 namespace {
@@ -60,10 +62,18 @@ void SignalStop::RaiseCaught()
 
 void WriteFailures(std::ostream& out, const BatchResult& batch, const CodePage& codePage)
 {
-    for (const FailedLine& failure : batch.failures)
-        WriteMessage(out, (failure.label.empty() ? std::to_string(failure.lineNumber) : failure.label) + "\t" +
-                              (failure.label.empty() ? codePage.ToUtf8(failure.address) : failure.address) + "\t" +
-                              failure.reason);
+    // The failed lines and the pictures skipped as too small, in line order.
+    std::vector<FailedLine> lines = batch.failures;
+    for (const FailedLine& small : batch.tooSmall)
+        lines.push_back({small.lineNumber, small.address, "跳过：" + small.reason, small.label});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const FailedLine& a, const FailedLine& b) { return a.lineNumber < b.lineNumber; });
+    for (const FailedLine& line : lines) {
+        // A file of an item is named by its path, and its address is UTF-8 already.
+        const bool named = !line.label.empty();
+        WriteMessage(out, (named ? line.label : std::to_string(line.lineNumber)) + "\t" +
+                              (named ? line.address : codePage.ToUtf8(line.address)) + "\t" + line.reason);
+    }
 }
 
 int ReportDownloadEnd(const DownloadCommandResult& result, const CliDownloadUi& ui, const CodePage& codePage,

@@ -28,6 +28,8 @@ std::string SavedAndFailedLines(const BatchResult& result, std::string_view fold
         text += "\n" + OriginalsText(result);
     if (result.skipped > 0)
         text += "\n跳过 " + std::to_string(result.skipped) + " 行（不是 jpg、gif、png 图片地址）";
+    if (result.unticked > 0)
+        text += "\n未勾选 " + std::to_string(result.unticked) + " 张，没有下载";
     if (result.failures.empty())
         return text;
     text += "\n失败 " + std::to_string(result.FailedCount()) + " 张：";

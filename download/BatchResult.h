@@ -14,11 +14,15 @@ struct FailedLine {
     std::string label;             // how messages name the file, UTF-8; empty: by its line number
 };
 
-// What a batch did. Lines that the kind test skipped are neither saved nor failed.
+// What a batch did. Lines that the kind test skipped, and pictures below the minimum
+// size, are neither saved nor failed.
 struct BatchResult {
     std::vector<FailedLine> failures;
+    // The skipped pictures below the minimum size, the reason telling their size.
+    std::vector<FailedLine> tooSmall;
     std::ptrdiff_t saved = 0;
-    std::ptrdiff_t skipped = 0;
+    std::ptrdiff_t skipped = 0;  // the tooSmall ones included
+    std::ptrdiff_t unticked = 0; // lines the user chose not to save
     std::ptrdiff_t linesDone = 0;
     bool cancelled = false;
     // With the original pictures asked for: of the saved pictures, how many are originals

@@ -28,13 +28,13 @@ enum class Stage {
 class BatchRun final {
 public:
     BatchRun(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd, const CodePage& codePage,
-             PictureChoice choice, const ProgressFunction& progress)
+             PictureChoice choice, const BatchHooks& hooks)
         : m_downloader(downloader),
           m_lines(lines),
           m_folderFd(folderFd),
           m_codePage(codePage),
           m_choice(choice),
-          m_progress(progress)
+          m_hooks(hooks)
     {
         m_result.originalsAsked = choice == PictureChoice::OriginalFirst;
     }
@@ -46,8 +46,9 @@ public:
         // A cancel that came after the last line changed nothing.
         m_result.cancelled = m_result.linesDone < static_cast<std::ptrdiff_t>(m_lines.size()) &&
                              (m_cancelled || m_downloader.CancelRequested());
-        std::stable_sort(m_result.failures.begin(), m_result.failures.end(),
-                         [](const FailedLine& a, const FailedLine& b) { return a.lineNumber < b.lineNumber; });
+        for (std::vector<FailedLine>* lines : {&m_result.failures, &m_result.tooSmall})
+            std::stable_sort(lines->begin(), lines->end(),
+                             [](const FailedLine& a, const FailedLine& b) { return a.lineNumber < b.lineNumber; });
         return std::move(m_result);
     }
 
@@ -85,6 +86,10 @@ private:
     std::optional<UrlDownloader::Fetch> take(std::size_t index)
     {
         const BatchLine& line = m_lines[index];
+        if (line.unticked) {
+            ++m_result.unticked;
+            return lineDone();
+        }
         // What the kind test saw of a cut line is only its start: the rest may name a picture.
         if (line.tooLong)
             return fail(line, std::string(ReasonTooLong));
@@ -101,6 +106,14 @@ private:
             else
                 known->second.waiting.push_back(index);
             return std::nullopt;
+        }
+        if (m_hooks.takeKnown) {
+            const KnownPicture known = m_hooks.takeKnown(address, m_choice, file->folderFd, file->fileName);
+            if (known != KnownPicture::Missing) {
+                Picture& picture = takenPicture(address, known);
+                settle(line, picture);
+                return std::nullopt;
+            }
         }
         Stage stage = Stage::Own;
         std::string first = address;
@@ -138,8 +151,9 @@ private:
         }
         InFlight& fetch = found->second;
         Picture& picture = m_pictures.at(fetch.address);
-        // No original there (or not a picture, or too big): the rendition is better than nothing.
-        if (fetch.stage == Stage::Original && !outcome.Saved()) {
+        // No original there (or not a picture, or too big): the rendition is better than
+        // nothing. An original too small has no bigger rendition.
+        if (fetch.stage == Stage::Original && outcome.status == DownloadOutcome::Status::Failed) {
             fetch.stage = Stage::FallBack;
             m_again.push_back(UrlDownloader::Fetch{index, fetch.address, picture.file.folderFd, picture.file.fileName,
                                                    picture.file.kind});
@@ -170,8 +184,26 @@ private:
         settle(line, picture);
     }
 
+    // A picture taken from what is at hand ends at once, as a fetch would have.
+    Picture& takenPicture(const std::string& address, KnownPicture known)
+    {
+        Picture& picture = m_pictures.at(address);
+        picture.ended = true;
+        picture.outcome = {DownloadOutcome::Status::Saved, {}};
+        picture.savedFrom = known == KnownPicture::FellBack ? Stage::FallBack : Stage::Own;
+        return picture;
+    }
+
     void settle(const BatchLine& line, const Picture& picture)
     {
+        if (m_hooks.pictureEnded)
+            m_hooks.pictureEnded(line, picture.outcome, picture.savedFrom == Stage::FallBack);
+        if (picture.outcome.status == DownloadOutcome::Status::TooSmall) {
+            ++m_result.skipped;
+            m_result.tooSmall.push_back({line.number, line.text, picture.outcome.reason});
+            lineDone();
+            return;
+        }
         if (!picture.outcome.Saved()) {
             fail(line, picture.outcome.reason);
             return;
@@ -200,8 +232,8 @@ private:
 
     void tell(BatchProgress::Event event, std::ptrdiff_t lineNumber)
     {
-        if (m_progress)
-            m_progress({event, m_result.linesDone, lineNumber});
+        if (m_hooks.progress)
+            m_hooks.progress({event, m_result.linesDone, lineNumber});
     }
 
     UrlDownloader& m_downloader;
@@ -209,7 +241,7 @@ private:
     const int m_folderFd;
     const CodePage& m_codePage;
     const PictureChoice m_choice;
-    const ProgressFunction& m_progress;
+    const BatchHooks& m_hooks;
     BatchResult m_result;
     std::size_t m_nextLine = 0;
     bool m_cancelled = false;
@@ -222,9 +254,9 @@ private:
 } // namespace
 
 BatchResult RunDownloadBatch(UrlDownloader& downloader, const std::vector<BatchLine>& lines, int folderFd,
-                             const CodePage& codePage, PictureChoice choice, const ProgressFunction& progress)
+                             const CodePage& codePage, PictureChoice choice, const BatchHooks& hooks)
 {
-    return BatchRun(downloader, lines, folderFd, codePage, choice, progress).run();
+    return BatchRun(downloader, lines, folderFd, codePage, choice, hooks).run();
 }
 
 } // namespace pixtrawl

@@ -97,14 +97,15 @@ DownloadCommandResult DownloadCommand::Wait(const std::function<void(Finished)>&
     return *result;
 }
 
-DownloadCommand::Contents DownloadCommand::LinesOf(const LineList& source)
+DownloadCommand::Contents DownloadCommand::LinesOf(const LineList& source) const
 {
     // The window may not be read from the worker thread: the lines are taken now.
     const std::ptrdiff_t lineCount = source.LineCount();
     std::vector<BatchLine> lines;
     lines.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(lineCount, 0)));
     for (std::ptrdiff_t i = 0; i < lineCount; ++i)
-        lines.push_back({i, source.LineAt(i), source.FullLine(i).size() > LineList::MaxLineRead, {}});
+        lines.push_back(
+            {i, source.LineAt(i), source.FullLine(i).size() > LineList::MaxLineRead, m_unticked && m_unticked(i)});
     return {lines.size(), std::nullopt, [lines = std::move(lines)](RunState& run) mutable {
                 run.all = std::move(lines);
                 return std::optional<std::string>();
@@ -190,7 +191,8 @@ void DownloadCommand::StartPass(std::vector<BatchLine> lines)
     const std::vector<BatchLine>& passLines = m_run->lines;
     m_executor.Start(
         [this, &passLines, folderFd, choice = m_run->choice](const ProgressFunction& progress) {
-            return RunDownloadBatch(m_downloader, passLines, folderFd, m_codePage, choice, progress);
+            return RunDownloadBatch(m_downloader, passLines, folderFd, m_codePage, choice,
+                                    BatchHooks{progress, m_takeKnown, {}});
         },
         [this](const BatchProgress& progress) {
             if (progress.event == BatchProgress::Event::LineDone)
@@ -231,6 +233,8 @@ bool DownloadCommand::GoOn(const BatchResult& batch)
         result.batch.originals += batch.originals;
         result.batch.fellBack += batch.fellBack;
         result.batch.failures = batch.failures;
+        result.batch.skipped += batch.skipped;
+        result.batch.tooSmall.insert(result.batch.tooSmall.end(), batch.tooSmall.begin(), batch.tooSmall.end());
         result.batch.cancelled = batch.cancelled;
     } else {
         result.batch = batch;

@@ -75,6 +75,11 @@ public:
 
     // Whether the runs (and their retries) fetch each picture at its original first.
     void SetPictureChoice(PictureChoice choice) { m_choice = choice; }
+    // Which lines the user chose not to save (asked on the starting thread as a run
+    // starts); none when empty.
+    void SetUnticked(std::function<bool(std::ptrdiff_t lineNumber)> unticked) { m_unticked = std::move(unticked); }
+    // Pictures at hand, taken instead of fetched (asked on the thread that fetches).
+    void SetKnownPictures(TakeKnownPicture takeKnown) { m_takeKnown = std::move(takeKnown); }
 
     // Both are safe from any thread and from a signal handler. Each stops the running
     // transfer (its file is removed) and the batch. After a stop the command shows that
@@ -97,7 +102,7 @@ private:
         std::function<std::optional<std::string>(RunState& run)> prepare;
     };
 
-    static Contents LinesOf(const LineList& source);
+    Contents LinesOf(const LineList& source) const;
     static Contents PackageOf(std::vector<PackageItem> items);
     void StartFresh(Contents contents, std::string_view dateStamp, Finished finished);
     void NothingToDownload(Finished finished);
@@ -115,6 +120,8 @@ private:
     CodePage m_codePage;
     UrlDownloader m_downloader;
     PictureChoice m_choice = PictureChoice::AsWritten;
+    std::function<bool(std::ptrdiff_t)> m_unticked;
+    TakeKnownPicture m_takeKnown;
     std::atomic<bool> m_quiet{false};
     std::unique_ptr<RunState> m_run;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureSize.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -22,6 +24,9 @@ struct DownloadSettings {
     // The largest video of an item.
     std::int64_t maxVideoBytes = std::int64_t{1024} * 1024 * 1024;
     long maxRedirects = 10;
+    // Pictures whose header tells a smaller size are not kept: their transfer stops
+    // there and they end TooSmall. Unbounded by default.
+    MinimumPictureSize minimumSize;
     // How many pictures are fetched at once: transfers share HTTP/2 connections where
     // the server offers them, and open at most this many connections to one host.
     int jobs = 6;

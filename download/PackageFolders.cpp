@@ -71,7 +71,7 @@ std::vector<BatchLine> PackageFolders::lines() const
         for (const PackageFile& file : item.plan.files) {
             const auto number = static_cast<std::ptrdiff_t>(lines.size());
             const std::string label = item.folderName + "/" + std::string(file.group) + "/" + file.fileName;
-            lines.push_back({number, file.address, false,
+            lines.push_back({number, file.address, false, false,
                              BatchTarget{item.groups.at(file.group).get(), file.fileName, file.kind, label}});
         }
     }

@@ -57,7 +57,8 @@ PictureTransfer::PictureTransfer(EasyHandle handle, const DownloadSettings& sett
       m_maxBytes(kind == BodyKind::Video ? settings.maxVideoBytes : settings.maxPictureBytes),
       m_file(folderFd, fileName),
       m_start(Clock::now()),
-      m_windowStart(m_start)
+      m_windowStart(m_start),
+      m_probingSize(settings.minimumSize.bounds())
 {
     // Without a scheme curl takes the address for http.
     if (const std::string_view scheme = SchemeOf(m_address); !scheme.empty() && !IsWebScheme(scheme)) {
@@ -107,6 +108,9 @@ std::size_t PictureTransfer::takeBody(std::string_view chunk)
     // Returning less than given stops the transfer: no point fetching the rest of a page.
     if (m_notPicture)
         return 0;
+    // No need to fetch the rest of a picture that is too small.
+    if (m_probingSize && belowMinimumSize(chunk))
+        return 0;
     // Counted after curl's decoding: a small compressed body can unpack to gigabytes.
     if (m_written + bytes > m_maxBytes) {
         m_tooBig = true;
@@ -118,6 +122,22 @@ std::size_t PictureTransfer::takeBody(std::string_view chunk)
     }
     m_written += bytes;
     return chunk.size();
+}
+
+bool PictureTransfer::belowMinimumSize(std::string_view chunk)
+{
+    // The signature's share of the chunk is kept already: the bytes behind it are added.
+    const auto skip = static_cast<std::size_t>(static_cast<std::int64_t>(m_leadingBytes.size()) - m_written);
+    if (skip < chunk.size() && m_leadingBytes.size() < MaxPictureSizeProbeBytes)
+        m_leadingBytes.append(chunk.substr(skip, MaxPictureSizeProbeBytes - m_leadingBytes.size()));
+    const PictureSizeReading reading = ReadPictureSize(m_leadingBytes);
+    if (reading.state == PictureSizeReading::State::NeedMore && m_leadingBytes.size() < MaxPictureSizeProbeBytes)
+        return false;
+    // Known, or never to be known: either way the reading is over, and an unknown size is kept.
+    m_probingSize = false;
+    if (reading.state == PictureSizeReading::State::Known && !m_settings.minimumSize.admits(reading.size))
+        m_tooSmall = reading.size;
+    return m_tooSmall.has_value();
 }
 
 std::size_t PictureTransfer::takeHeader(std::string_view line)
@@ -175,6 +195,8 @@ DownloadOutcome PictureTransfer::judge(CURLcode curlResult)
         return Failure(video ? ReasonVideoTooBig : ReasonTooBig);
     if (m_notPicture)
         return Failure(video ? ReasonNotAVideo : ReasonNotAPicture);
+    if (m_tooSmall)
+        return {DownloadOutcome::Status::TooSmall, TooSmallText(*m_tooSmall, m_settings.minimumSize)};
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (curlResult != CURLE_OK)

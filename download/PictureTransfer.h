@@ -57,6 +57,9 @@ private:
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user);
     std::size_t takeBody(std::string_view chunk);
     std::size_t takeHeader(std::string_view line);
+    // Keeps leading bytes until the header tells the picture's size; true when that
+    // size is below the bound.
+    bool belowMinimumSize(std::string_view chunk);
 
     EasyHandle m_handle;
     const DownloadSettings& m_settings;
@@ -74,6 +77,9 @@ private:
     bool m_notPicture = false;
     bool m_writeFailed = false;
     bool m_tooBig = false;
+    // Still reading the size from the leading bytes (only when a bound is set).
+    bool m_probingSize = false;
+    std::optional<PictureSize> m_tooSmall;
     std::int64_t m_written = 0;
     // Bytes that arrived (headers and body) since the low-speed window began.
     std::int64_t m_windowBytes = 0;

@@ -80,6 +80,70 @@ TEST_F(CliDownloadTest, originalOptionFetchesOriginalsFirstAndCountsThemInTheClo
     EXPECT_NE(RunCli({"--help"}, "").out.find("--original"), std::string::npos);
 }
 
+TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNumbersUnused)
+{
+    struct Line {
+        const char* path;
+        CannedResponse answer;
+        const char* outcome; // the listed reason, or nullptr for a saved picture
+    };
+    const std::string lyingPng = testing::SizedPng(1000, 1000, 6000);
+    const Line lines[] = {
+        {"/exact.png", CannedResponse::Body(testing::SizedPng(300, 300)), nullptr},
+        {"/narrow.jpg", CannedResponse::Body(testing::SizedJpeg(299, 1000)), "跳过：图片 299×1000 小于 300×300"},
+        {"/short.gif", CannedResponse::Body(testing::SizedGif(1000, 299)), "跳过：图片 1000×299 小于 300×300"},
+        {"/webp.jpg", CannedResponse::Body(testing::SizedWebp(300, 2000)), nullptr},
+        // Stopped once its header is read: the rest, that never comes, is not waited for.
+        {"/icon.jpg", CannedResponse::Body(testing::SizedJpeg(60, 60, 200'000), CannedResponse::Ending::Stall),
+         "跳过：图片 60×60 小于 300×300"},
+        // A header that promises a big picture does not make a cut picture whole.
+        {"/lying.png", CannedResponse::Body(lyingPng, CannedResponse::Ending::CutShort), "传输中断，文件不完整"},
+        {"/lying-whole.png", CannedResponse::Body(lyingPng.substr(0, 3000)), "图片不完整"},
+        // Cut before its size: judged as a picture at the end of its body.
+        {"/stub.png", CannedResponse::Body(lyingPng.substr(0, 20)), "图片不完整"},
+        {"/unknown.png", CannedResponse::Body(testing::FakeJpeg()), nullptr},
+    };
+    std::string list;
+    std::string expected;
+    Entries files{"KtImg20260921"};
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        m_server.Serve(lines[i].path, lines[i].answer);
+        list += m_server.Url(lines[i].path) + "\n";
+        if (lines[i].outcome)
+            expected += std::to_string(i) + "\t" + m_server.Url(lines[i].path) + "\t" + lines[i].outcome + "\n";
+        else
+            files.push_back("KtImg20260921/" + std::to_string(i) +
+                            std::string(lines[i].path).substr(std::string(lines[i].path).rfind('.')));
+    }
+    std::vector<std::string> args = ToBase();
+    args.insert(args.end(), {"--min-size", "300x300", "--stall-timeout", "20"});
+
+    const test::ProcessResult run = RunCli(args, list);
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, expected + "成功 3 张，失败 3 张，跳过 3 行（" + (m_base / "KtImg20260921") + "）\n");
+    EXPECT_EQ(m_base.Entries(), files);
+}
+
+TEST_F(CliDownloadTest, minSizeWithOneFreeSideBoundsOnlyTheOther)
+{
+    m_server.Serve("/wide.jpg", CannedResponse::Body(testing::SizedJpeg(5000, 499)));
+    m_server.Serve("/tall.jpg", CannedResponse::Body(testing::SizedJpeg(1, 500)));
+    std::vector<std::string> args = ToBase();
+    args.insert(args.end(), {"--min-size", "0x500"});
+
+    const test::ProcessResult run = RunCli(args, m_server.Url("/wide.jpg") + "\n" + m_server.Url("/tall.jpg") + "\n");
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("0\t" + m_server.Url("/wide.jpg") +
+                                "\t跳过：图片 5000×499 高度小于 500\n成功 1 张，失败 0 张，跳过 1 行",
+                            0),
+              0u)
+        << run.out;
+    EXPECT_EQ(m_base.Entries(), (Entries{"KtImg20260921", "KtImg20260921/1.jpg"}));
+    EXPECT_NE(RunCli({"--help"}, "").out.find("--min-size"), std::string::npos);
+}
+
 TEST_F(CliDownloadTest, emptyInputGivesTheNoticeAndMakesNoFolder)
 {
     const test::ProcessResult run = RunCli(ToBase(), "");
@@ -122,6 +186,14 @@ TEST_F(CliDownloadTest, badUsageExitsTwoWithoutFetching)
         {"--to", "/tmp", "--stall-timeout", "0"},
         {"--to", "/tmp", "--timeout", "soon"},
         {"--to", "/tmp", "--timeout", "1e3"},
+        {"--to", "/tmp", "--min-size", "300"},
+        {"--to", "/tmp", "--min-size", "300X300"},
+        {"--to", "/tmp", "--min-size", "x300"},
+        {"--to", "/tmp", "--min-size", "300x"},
+        {"--to", "/tmp", "--min-size", "300x300x1"},
+        {"--to", "/tmp", "--min-size", "-1x300"},
+        {"--to", "/tmp", "--min-size", "300×300"},
+        {"--to", "/tmp", "--min-size"},
     };
     for (const std::vector<std::string>& arguments : usages) {
         const test::ProcessResult run = RunCli(arguments, m_server.Url("/a.jpg"));

@@ -98,3 +98,19 @@ TEST(CompletionText, saysHowManyOriginalsCameOnlyWhenTheyWereAskedFor)
 
 } // namespace
 } // namespace pixtrawl
+
+namespace pixtrawl {
+namespace {
+
+TEST(CompletionText, countsTheUntickedLinesApartFromTheSkippedOnes)
+{
+    BatchResult result = WithFailures(2, {4});
+    result.unticked = 3;
+    EXPECT_EQ(CompletionText(result, "/p"),
+              "图片下载完成！\n已保存 2 张到 /p\n未勾选 3 张，没有下载\n失败 1 张：\n4.jpg：HTTP 404");
+    result.unticked = 0;
+    EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n已保存 2 张到 /p\n失败 1 张：\n4.jpg：HTTP 404");
+}
+
+} // namespace
+} // namespace pixtrawl

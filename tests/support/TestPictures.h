@@ -70,6 +70,51 @@ inline std::string FakeWebp(std::size_t size = 2000)
     return body;
 }
 
+inline std::string LittleEndian(std::size_t value, int bytes)
+{
+    std::string text;
+    for (int i = 0; i < bytes; ++i)
+        text += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return text;
+}
+
+// Whole pictures whose headers give the size, padded to about `size` bytes. The JPEG's
+// frame header comes behind a segment of `before` bytes, as behind an Exif block.
+inline std::string SizedJpeg(std::size_t width, std::size_t height, std::size_t size = 2000, std::size_t before = 16)
+{
+    std::string head = "\xFF\xD8\xFF\xE1"s + BigEndian32(before).substr(2) + std::string(before - 2, 'e');
+    // A Huffman table shares the frame headers' range of markers.
+    head += "\xFF\xC4\x00\x05\x00\x00\x00"s;
+    head += "\xFF\xC0\x00\x11\x08"s + BigEndian32(height).substr(2) + BigEndian32(width).substr(2) + "\x03" +
+            std::string(9, '\x01');
+    head += "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00"s;
+    return PictureBody(head, size > head.size() + 2 ? size - 2 : head.size(), 'j') + "\xFF\xD9";
+}
+
+inline std::string SizedPng(std::size_t width, std::size_t height, std::size_t size = 2000)
+{
+    std::string png = FakePng(size);
+    png.replace(16, 8, BigEndian32(width) + BigEndian32(height));
+    return png;
+}
+
+inline std::string SizedGif(std::size_t width, std::size_t height, std::size_t size = 2000)
+{
+    std::string gif = FakeGif(size);
+    gif.replace(6, 4, LittleEndian(width, 2) + LittleEndian(height, 2));
+    return gif;
+}
+
+// An extended WebP (VP8X) of that canvas.
+inline std::string SizedWebp(std::size_t width, std::size_t height, std::size_t size = 2000)
+{
+    std::string webp = FakeWebp(size);
+    webp.replace(12, 18,
+                 "VP8X"s + LittleEndian(10, 4) + std::string(4, '\0') + LittleEndian(width - 1, 3) +
+                     LittleEndian(height - 1, 3));
+    return webp;
+}
+
 inline constexpr std::string_view HtmlPage =
     "<!DOCTYPE html><html><head><title>登录</title></head><body>请先登录</body></html>";
 

@@ -1,0 +1,72 @@
+#include "ThumbnailView.h"
+
+#include "ThumbnailDelegate.h"
+#include "ThumbnailLoader.h"
+#include "ThumbnailModel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace pixtrawl {
+
+ThumbnailView::ThumbnailView(QWidget* parent) : QListView(parent)
+{
+    setViewMode(QListView::IconMode);
+    setUniformItemSizes(true);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setLayoutMode(QListView::Batched);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const int side = ThumbnailLoader::ThumbnailSide;
+    setIconSize(QSize(side, side));
+    const QSize cell(side + 20, side + 40);
+    setGridSize(cell + QSize(4, 4));
+    setTextElideMode(Qt::ElideRight);
+    setWordWrap(false);
+    setItemDelegate(new ThumbnailDelegate(cell, this));
+}
+
+void ThumbnailView::setThumbnails(ThumbnailModel* model)
+{
+    m_model = model;
+    setModel(model);
+}
+
+void ThumbnailView::mousePressEvent(QMouseEvent* event)
+{
+    QListView::mousePressEvent(event);
+    const QModelIndex clicked = indexAt(event->position().toPoint());
+    if (!m_model || !clicked.isValid() || event->button() != Qt::LeftButton)
+        return;
+    if (event->modifiers().testFlag(Qt::ShiftModifier) && m_anchor.isValid()) {
+        // Taken by value: std::minmax of two temporaries would give references to them.
+        const int first = std::min(m_anchor.row(), clicked.row());
+        const int last = std::max(m_anchor.row(), clicked.row());
+        std::vector<int> rows;
+        for (int row = first; row <= last; ++row)
+            rows.push_back(row);
+        m_model->setTicked(rows, m_anchor.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked);
+        return;
+    }
+    m_model->toggle({clicked.row()});
+    m_anchor = clicked;
+}
+
+void ThumbnailView::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_model || event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+    if (rows.empty() && currentIndex().isValid())
+        rows.push_back(currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    m_model->toggle(rows);
+}
+
+} // namespace pixtrawl

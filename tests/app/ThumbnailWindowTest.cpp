@@ -1,0 +1,222 @@
+// The tab "缩略图" in the window: the source list's pictures with their sizes, the
+// ticks and the filter, and "下载保存" of the ticked lines only; served from 127.0.0.1.
+#include "TempFolder.h"
+#include "TestHttpServer.h"
+#include "WindowTest.h"
+
+#include "SourceListEdit.h"
+#include "ThumbnailModel.h"
+#include "ThumbnailPane.h"
+#include "ThumbnailView.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <filesystem>
+
+namespace pixtrawl::test {
+namespace {
+
+using pixtrawl::testing::CannedResponse;
+using pixtrawl::testing::TempFolder;
+using pixtrawl::testing::TestHttpServer;
+using State = ThumbnailModel::State;
+
+// A real picture of that size, as Qt writes the format.
+std::string EncodedPicture(int width, int height, const char* format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((width * 7 + height) % 360, 200, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+class ThumbnailWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        m_desktop.RecordOpenedFolders();
+        WindowEnvironment environment = TestEnvironment();
+        environment.pictureCacheFolder = QFile::decodeName(m_cacheBase.Path().c_str());
+        Create(environment);
+        Start();
+        m_pane = find<ThumbnailPane>("thumbnailPane");
+        m_model = m_pane->model();
+    }
+
+    void showGrid() { find<QTabWidget>("listTabs")->setCurrentWidget(m_pane); }
+    bool allArrived() const
+    {
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const auto state = static_cast<State>(m_model->index(row).data(ThumbnailModel::StateRole).toInt());
+            if (state == State::Waiting || state == State::Fetching)
+                return false;
+        }
+        return m_model->rowCount() > 0;
+    }
+    QVariant at(int row, int role) const { return m_model->index(row).data(role); }
+    std::vector<std::ptrdiff_t> lineNumbers() const
+    {
+        std::vector<std::ptrdiff_t> numbers;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            numbers.push_back(at(row, ThumbnailModel::LineNumberRole).toLongLong());
+        return numbers;
+    }
+    void clickEntry(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        ThumbnailView* view = m_pane->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(m_model->index(row)).center());
+    }
+    std::filesystem::path DayFolder() const { return m_base.Path() / "KtImg20260921"; }
+
+    TestHttpServer m_server;
+    TempFolder m_base;
+    TempFolder m_cacheBase;
+    ThumbnailPane* m_pane = nullptr;
+    ThumbnailModel* m_model = nullptr;
+};
+
+TEST_F(ThumbnailWindowTest, theGridShowsTheSourceListsPicturesWithTheirSizesAndWhyOthersFailed)
+{
+    m_server.Serve("/wide.jpg", CannedResponse::Body(EncodedPicture(640, 480, "JPG")));
+    m_server.Serve("/icon.png", CannedResponse::Body(EncodedPicture(60, 60, "PNG")));
+    m_server.Serve("/page.png", CannedResponse::Body("<html>login</html>"));
+    SetSourceList(m_server.Url("/wide.jpg") + "\r\nnot a picture\r\n" + m_server.Url("/icon.png") + "\r\n" +
+                  m_server.Url("/gone.jpg") + "\r\n" + m_server.Url("/page.png") + "\r\n");
+    EXPECT_EQ(m_server.TotalRequestCount(), 0) << "nothing is fetched for a grid nobody looks at";
+
+    m_server.Hold("/wide.jpg");
+    showGrid();
+    // Every cell has room for a thumbnail and its caption, though the first was laid out
+    // while it waited for its picture.
+    ThumbnailView* view = m_pane->view();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_model->rowCount() == 4 && view->visualRect(m_model->index(0)).isValid(); }));
+    const QSize waitingCell = view->visualRect(m_model->index(0)).size();
+    m_server.Release("/wide.jpg");
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
+    EXPECT_GE(waitingCell.width(), 160);
+    EXPECT_GE(waitingCell.height(), 160 + view->fontMetrics().height());
+    EXPECT_EQ(view->visualRect(m_model->index(3)).size(), waitingCell);
+    EXPECT_EQ(lineNumbers(), (std::vector<std::ptrdiff_t>{0, 2, 3, 4}));
+    EXPECT_EQ(at(0, ThumbnailModel::SizeRole).toSize(), QSize(640, 480));
+    EXPECT_EQ(at(1, ThumbnailModel::SizeRole).toSize(), QSize(60, 60));
+    const QPixmap thumbnail = at(0, Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(thumbnail.size(), QSize(160, 120));
+    EXPECT_TRUE(at(0, Qt::DisplayRole).toString().startsWith(QStringLiteral("0  640×480  ")));
+    EXPECT_EQ(at(2, ThumbnailModel::ReasonRole).toString(), QStringLiteral("HTTP 404"));
+    EXPECT_EQ(at(3, ThumbnailModel::ReasonRole).toString(), QStringLiteral("不是图片"));
+}
+
+TEST_F(ThumbnailWindowTest, theGridFollowsEditsOfTheSourceListBeforeTheyAreConfirmed)
+{
+    m_server.Serve("/a.jpg", CannedResponse::Body(EncodedPicture(300, 200, "JPG")));
+    m_server.Serve("/b.png", CannedResponse::Body(EncodedPicture(20, 30, "PNG")));
+    showGrid();
+    SetSourceList(m_server.Url("/a.jpg") + "\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
+
+    // As typed: 图片列表 is not touched, the grid follows.
+    find<SourceListEdit>("sourceList")->appendPlainText(QString::fromStdString(m_server.Url("/b.png")));
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_model->rowCount() == 2 && allArrived(); }, 20'000));
+    EXPECT_EQ(at(1, ThumbnailModel::SizeRole).toSize(), QSize(20, 30));
+    EXPECT_EQ(PictureEntries(), std::vector<std::string>{});
+    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+}
+
+TEST_F(ThumbnailWindowTest, downloadSavesOnlyTheTickedLinesFromTheCacheAndCountsTheUntickedOnes)
+{
+    std::string list;
+    for (int i = 0; i < 6; ++i) {
+        const std::string path = "/p" + std::to_string(i) + ".jpg";
+        // Pictures 1 and 4 are small.
+        const int side = i == 1 || i == 4 ? 100 : 400;
+        m_server.Serve(path, CannedResponse::Body(EncodedPicture(side, side, "JPG")));
+        list += m_server.Url(path) + "\r\n";
+    }
+    SetSourceList(list);
+    showGrid();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
+
+    clickEntry(0);                    // unticks 0
+    clickEntry(2);                    // unticks 2, the range's anchor
+    clickEntry(3, Qt::ShiftModifier); // 3 as 2: unticked
+    clickEntry(3);                    // ticked again
+    m_pane->minimumWidthBox()->setValue(300);
+    m_pane->minimumHeightBox()->setValue(300);
+    m_pane->filterBox()->setChecked(true); // unticks and dims 1 and 4
+    EXPECT_TRUE(at(1, ThumbnailModel::DimmedRole).toBool());
+    EXPECT_EQ(m_model->untickedLines(), (std::vector<std::ptrdiff_t>{0, 1, 2, 4}));
+    m_pane->view()->setCurrentIndex(m_model->index(5));
+    QTest::keyClick(m_pane->view(), Qt::Key_Space);
+    EXPECT_EQ(m_model->untickedLines(), (std::vector<std::ptrdiff_t>{0, 1, 2, 4, 5}));
+    QTest::keyClick(m_pane->view(), Qt::Key_Space);
+    EXPECT_EQ(m_model->untickedLines(), (std::vector<std::ptrdiff_t>{0, 1, 2, 4}));
+    m_desktop.SetNextFolder(QFile::decodeName(m_base.Path().c_str()));
+
+    download();
+
+    EXPECT_EQ(TempFolder::EntriesOf(DayFolder()), (std::vector<std::string>{"3.jpg", "5.jpg"}));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(m_server.RequestCount("/p" + std::to_string(i) + ".jpg"), 1) << "fetched once, for the grid: " << i;
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") +
+                                        QFile::decodeName(DayFolder().c_str()) +
+                                        QStringLiteral("\n未勾选 4 张，没有下载"));
+}
+
+TEST_F(ThumbnailWindowTest, withOriginalsAskedTheGridShowsTheOriginalsAndTheDownloadTakesThemFromTheCache)
+{
+    m_server.Serve("/a.jpg", CannedResponse::Body(EncodedPicture(800, 600, "JPG")));
+    m_server.Serve("/a.jpg_60x60.jpg", CannedResponse::Body(EncodedPicture(60, 60, "JPG")));
+    // No original behind this one: the line's own picture stands in, as 下载原图 does.
+    m_server.Serve("/b.jpg_60x60.jpg", CannedResponse::Body(EncodedPicture(60, 45, "JPG")));
+    SetSourceList(m_server.Url("/a.jpg_60x60.jpg") + "\r\n" + m_server.Url("/b.jpg_60x60.jpg") + "\r\n");
+    find<QCheckBox>("originalsBox")->setChecked(true);
+    showGrid();
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
+    EXPECT_EQ(at(0, ThumbnailModel::SizeRole).toSize(), QSize(800, 600));
+    EXPECT_EQ(at(1, ThumbnailModel::SizeRole).toSize(), QSize(60, 45));
+    EXPECT_EQ(m_server.RequestCount("/a.jpg_60x60.jpg"), 0);
+    m_desktop.SetNextFolder(QFile::decodeName(m_base.Path().c_str()));
+
+    download();
+
+    EXPECT_EQ(QImage(QString::fromStdString((DayFolder() / "0.jpg").string())).size(), QSize(800, 600));
+    EXPECT_EQ(QImage(QString::fromStdString((DayFolder() / "1.jpg").string())).size(), QSize(60, 45));
+    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+    EXPECT_EQ(m_server.RequestCount("/b.jpg"), 1);
+    EXPECT_EQ(m_server.RequestCount("/b.jpg_60x60.jpg"), 1);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("其中原图 1 张，1 张取不到原图")))
+        << ShownBoxes()[0].text.toStdString();
+}
+
+TEST_F(ThumbnailWindowTest, theRunsCacheFolderIsRemovedWithTheWindow)
+{
+    m_server.Serve("/a.jpg", CannedResponse::Body(EncodedPicture(30, 30, "JPG")));
+    SetSourceList(m_server.Url("/a.jpg") + "\r\n");
+    showGrid();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
+    EXPECT_EQ(TempFolder::EntriesOf(m_cacheBase.Path()).size(), 2u); // the run's folder and its picture
+
+    m_window.reset();
+
+    EXPECT_EQ(TempFolder::EntriesOf(m_cacheBase.Path()), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace pixtrawl::test
