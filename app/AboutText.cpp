@@ -19,20 +19,20 @@ QStringList& Added()
 
 } // namespace
 
-QString AboutText::Title() { return QStringLiteral("关于 ") + FromUtf8(ProgramName); }
+QString AboutText::title() { return QStringLiteral("关于 ") + FromUtf8(ProgramName); }
 
-QString AboutText::Body()
+QString AboutText::body()
 {
     QStringList lines;
     lines << FromUtf8(ProgramName) + u' ' + FromUtf8(ProgramVersion)
           << QStringLiteral("淘宝、天猫图片采集工具：提取图片地址，预览并批量下载图片。") << QString()
           << QStringLiteral("许可证：") + FromUtf8(ProgramLicense) << QString() << QStringLiteral("使用的程序库：");
-    for (const QString& library : Libraries())
+    for (const QString& library : libraries())
         lines << QStringLiteral("  ") + library;
     return lines.join(u'\n');
 }
 
-QStringList AboutText::Libraries()
+QStringList AboutText::libraries()
 {
     // The versions in use at run time, which may be newer than those built against.
     QStringList libraries{QStringLiteral("Qt ") + QString::fromLatin1(qVersion())};
@@ -42,7 +42,7 @@ QStringList AboutText::Libraries()
     return libraries;
 }
 
-void AboutText::AddLibrary(const QString& nameAndVersion)
+void AboutText::addLibrary(const QString& nameAndVersion)
 {
     if (!Added().contains(nameAndVersion))
         Added() << nameAndVersion;

@@ -9,13 +9,13 @@ namespace pixtrawl {
 // libraries it runs on, each with the version in use.
 class AboutText final {
 public:
-    static QString Title();
-    static QString Body();
+    static QString title();
+    static QString body();
     // The libraries in use, "name version", one an entry.
-    static QStringList Libraries();
+    static QStringList libraries();
     // A library that only the program itself links (the browser engine), named at
     // start-up before the box can be shown.
-    static void AddLibrary(const QString& nameAndVersion);
+    static void addLibrary(const QString& nameAndVersion);
 };
 
 } // namespace pixtrawl

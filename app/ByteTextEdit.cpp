@@ -67,39 +67,39 @@ ByteTextEdit::ByteTextEdit(const CodePage& codePage, QWidget* parent, Limits lim
 
 ByteTextEdit::~ByteTextEdit() = default;
 
-std::string ByteTextEdit::Bytes() const
+std::string ByteTextEdit::bytes() const
 {
-    return m_kept ? m_kept->Bytes() : DocumentText::Read(*document(), m_codePage);
+    return m_kept ? m_kept->bytes() : DocumentText::read(*document(), m_codePage);
 }
 
-void ByteTextEdit::ReadBytes(const std::function<void(std::string_view)>& reader) const
+void ByteTextEdit::readBytes(const std::function<void(std::string_view)>& reader) const
 {
     if (m_kept)
-        reader(m_kept->Bytes());
+        reader(m_kept->bytes());
     else
-        reader(Bytes());
+        reader(bytes());
 }
 
-std::size_t ByteTextEdit::ByteLength() const { return m_kept ? m_kept->Bytes().size() : Bytes().size(); }
+std::size_t ByteTextEdit::byteLength() const { return m_kept ? m_kept->bytes().size() : bytes().size(); }
 
-std::size_t ByteTextEdit::LengthWithCrLf() const
+std::size_t ByteTextEdit::lengthWithCrLf() const
 {
     if (m_kept)
-        return m_kept->Bytes().size();
+        return m_kept->bytes().size();
     // The document counts one separator behind every line, the last one included.
     const int lineEnds = document()->blockCount() - 1;
     return static_cast<std::size_t>(document()->characterCount() - 1 + lineEnds);
 }
 
-void ByteTextEdit::SetBytes(std::string_view bytes)
+void ByteTextEdit::setBytes(std::string_view bytes)
 {
     // Decided on the bytes, so a big text never becomes one big string of characters.
     const std::string_view text = UpToNul(bytes);
-    if (!BytesWithinLimits(text)) {
-        Keep(CrLfRoundTrip::of(text, m_codePage));
+    if (!bytesWithinLimits(text)) {
+        keep(CrLfRoundTrip::of(text, m_codePage));
         return;
     }
-    SetText(DocumentText::ForDocument(text, m_codePage));
+    setText(DocumentText::forDocument(text, m_codePage));
 }
 
 void ByteTextEdit::clear()
@@ -108,19 +108,19 @@ void ByteTextEdit::clear()
     QPlainTextEdit::clear();
 }
 
-void ByteTextEdit::InsertAtSelection(const QString& text)
+void ByteTextEdit::insertAtSelection(const QString& text)
 {
     if (m_kept) {
         // Only the beginning of a kept text is shown, so a selection cannot stand for
         // a piece of it.
-        if (AllSelected())
-            SetText(text);
+        if (allSelected())
+            setText(text);
         else
-            m_kept->Append(DocumentText::FromText(text, m_codePage));
+            m_kept->append(DocumentText::fromText(text, m_codePage));
         return;
     }
-    if (std::optional<QString> whole = Outgrown(text)) {
-        Keep(DocumentText::FromText(*whole, m_codePage));
+    if (std::optional<QString> whole = outgrown(text)) {
+        keep(DocumentText::fromText(*whole, m_codePage));
         return;
     }
     QTextCursor cursor = textCursor();
@@ -128,42 +128,42 @@ void ByteTextEdit::InsertAtSelection(const QString& text)
     setTextCursor(cursor);
 }
 
-void ByteTextEdit::InsertOffered(const QString& offered)
+void ByteTextEdit::insertOffered(const QString& offered)
 {
     const std::string bytes = ToBytes(offered, m_codePage);
     const std::string_view text = UpToNul(bytes);
     // A big text goes in as bytes, piece by piece, never as one big string of
     // characters; the edit's own text around the selection is small.
     if (m_kept) {
-        if (AllSelected())
-            SetBytes(text);
+        if (allSelected())
+            setBytes(text);
         else
-            m_kept->Append(CrLfRoundTrip::of(text, m_codePage));
+            m_kept->append(CrLfRoundTrip::of(text, m_codePage));
         return;
     }
-    if (BytesWithinLimits(text)) {
-        InsertAtSelection(DocumentText::ForDocument(text, m_codePage));
+    if (bytesWithinLimits(text)) {
+        insertAtSelection(DocumentText::forDocument(text, m_codePage));
         return;
     }
     const QTextCursor cursor = textCursor();
     const QString shown = document()->toRawText();
-    std::string whole = DocumentText::FromText(shown.left(cursor.selectionStart()), m_codePage);
-    const std::string after = DocumentText::FromText(shown.mid(cursor.selectionEnd()), m_codePage);
+    std::string whole = DocumentText::fromText(shown.left(cursor.selectionStart()), m_codePage);
+    const std::string after = DocumentText::fromText(shown.mid(cursor.selectionEnd()), m_codePage);
     whole.reserve(whole.size() + text.size() + text.size() / 16 + after.size());
     CrLfRoundTrip::appendTo(text, m_codePage, whole);
     whole += after;
-    Keep(std::move(whole));
+    keep(std::move(whole));
 }
 
-void ByteTextEdit::AppendToKeptText(const QString& text) { m_kept->Append(DocumentText::FromText(text, m_codePage)); }
+void ByteTextEdit::appendToKeptText(const QString& text) { m_kept->append(DocumentText::fromText(text, m_codePage)); }
 
 QMimeData* ByteTextEdit::createMimeDataFromSelection() const
 {
     // Copying all of a kept text copies the whole text, not just its shown beginning.
-    if (!m_kept || !AllSelected())
+    if (!m_kept || !allSelected())
         return QPlainTextEdit::createMimeDataFromSelection();
     auto* copied = new QMimeData;
-    copied->setText(DocumentText::ForDocument(m_kept->Bytes(), m_codePage));
+    copied->setText(DocumentText::forDocument(m_kept->bytes(), m_codePage));
     return copied;
 }
 
@@ -174,11 +174,11 @@ void ByteTextEdit::insertFromMimeData(const QMimeData* source)
     if (!source || !source->hasText())
         return;
     const QString text = source->text();
-    if (!m_kept && !Outgrown(text)) {
+    if (!m_kept && !outgrown(text)) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    InsertOffered(text);
+    insertOffered(text);
 }
 
 void ByteTextEdit::keyPressEvent(QKeyEvent* event)
@@ -190,7 +190,7 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* event)
             paste(); // the edit refuses typed pastes while read-only
             return;
         }
-        if (AllSelected() && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        if (allSelected() && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
             clear();
             return;
         }
@@ -202,25 +202,25 @@ void ByteTextEdit::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);
     if (m_kept)
-        m_kept->PlaceNotice();
+        m_kept->placeNotice();
 }
 
-void ByteTextEdit::SetText(const QString& text)
+void ByteTextEdit::setText(const QString& text)
 {
-    if (!WithinLimits(text)) {
-        Keep(DocumentText::FromText(text, m_codePage));
+    if (!withinLimits(text)) {
+        keep(DocumentText::fromText(text, m_codePage));
         return;
     }
     m_kept.reset();
     setPlainText(text);
 }
 
-bool ByteTextEdit::WithinLimits(const QString& text) const
+bool ByteTextEdit::withinLimits(const QString& text) const
 {
     return text.size() <= m_limits.text && LongestLine(text) <= m_limits.line;
 }
 
-std::optional<QString> ByteTextEdit::Outgrown(const QString& text) const
+std::optional<QString> ByteTextEdit::outgrown(const QString& text) const
 {
     // A text that surely stays within the limits needs no look at the whole.
     const qsizetype grown = document()->characterCount() + text.size();
@@ -229,25 +229,25 @@ std::optional<QString> ByteTextEdit::Outgrown(const QString& text) const
     const QTextCursor cursor = textCursor();
     QString whole = document()->toRawText();
     whole.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), text);
-    if (WithinLimits(whole))
+    if (withinLimits(whole))
         return std::nullopt;
     return whole;
 }
 
-bool ByteTextEdit::BytesWithinLimits(std::string_view bytes) const
+bool ByteTextEdit::bytesWithinLimits(std::string_view bytes) const
 {
     return bytes.size() <= static_cast<std::size_t>(m_limits.text) &&
            LongestLine(bytes) <= static_cast<std::size_t>(m_limits.line);
 }
 
-bool ByteTextEdit::AllSelected() const
+bool ByteTextEdit::allSelected() const
 {
     const QTextCursor cursor = textCursor();
     return cursor.hasSelection() && cursor.selectionStart() == 0 &&
            cursor.selectionEnd() == document()->characterCount() - 1;
 }
 
-void ByteTextEdit::Keep(std::string bytes)
+void ByteTextEdit::keep(std::string bytes)
 {
     m_kept.reset(); // the notice and margin go before a new kept text sets them again
     // The notice stands in the viewport's top margin, which only the edit itself can set.

@@ -33,30 +33,30 @@ public:
     explicit ByteTextEdit(const CodePage& codePage, QWidget* parent = nullptr, Limits limits = {});
     ~ByteTextEdit() override;
 
-    std::string Bytes() const;
+    std::string bytes() const;
     // Lends the whole text to the reader, without a copy when it is kept aside.
-    void ReadBytes(const std::function<void(std::string_view)>& reader) const;
-    std::size_t ByteLength() const;
+    void readBytes(const std::function<void(std::string_view)>& reader) const;
+    std::size_t byteLength() const;
     // The text's length in characters, each line end counted as the two bytes of its
     // CR LF: for ASCII text its length in bytes. Found without converting the text.
-    std::size_t LengthWithCrLf() const;
-    void SetBytes(std::string_view bytes);
+    std::size_t lengthWithCrLf() const;
+    void setBytes(std::string_view bytes);
     // Empties the edit, a kept text too. (It hides QPlainTextEdit::clear, which would
     // leave a kept text in place.)
     void clear();
     // Replaces the selection, or inserts at the caret, as plain text; the caret ends
     // behind the inserted text. A kept text takes it at its end, or is replaced by it
     // when all of what is shown is selected.
-    void InsertAtSelection(const QString& text);
+    void insertAtSelection(const QString& text);
     // Offered text (clipboard, drop) as the program's code page holds it: up to a NUL,
     // characters the page lacks as its default character; inserted as above.
-    void InsertOffered(const QString& offered);
+    void insertOffered(const QString& offered);
     // True while the text is kept beside the edit.
-    bool KeepsTextAside() const { return m_kept != nullptr; }
+    bool keepsTextAside() const { return m_kept != nullptr; }
 
 protected:
     // Puts the text on the end of a kept text.
-    void AppendToKeptText(const QString& text);
+    void appendToKeptText(const QString& text);
 
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -64,14 +64,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void SetText(const QString& text);
-    bool BytesWithinLimits(std::string_view bytes) const;
-    bool WithinLimits(const QString& text) const;
+    void setText(const QString& text);
+    bool bytesWithinLimits(std::string_view bytes) const;
+    bool withinLimits(const QString& text) const;
     // The edit's text as inserting the text at the selection would make it, when that
     // is past the limits.
-    std::optional<QString> Outgrown(const QString& text) const;
-    bool AllSelected() const;
-    void Keep(std::string bytes);
+    std::optional<QString> outgrown(const QString& text) const;
+    bool allSelected() const;
+    void keep(std::string bytes);
 
     const CodePage& m_codePage;
     const Limits m_limits;

@@ -9,10 +9,10 @@ CodeAreaEdit::CodeAreaEdit(const CodePage& codePage, QWidget* parent, Limits lim
 {
 }
 
-void CodeAreaEdit::AppendLine(const QString& line)
+void CodeAreaEdit::appendLine(const QString& line)
 {
-    if (KeepsTextAside()) {
-        AppendToKeptText(line + u'\n');
+    if (keepsTextAside()) {
+        appendToKeptText(line + u'\n');
         return;
     }
     QTextCursor cursor(document());

@@ -11,7 +11,7 @@ public:
 
     // Puts the line at the start of the last line, which must be empty, and ends it
     // with a line end; the caret then stands at the very end.
-    void AppendLine(const QString& line);
+    void appendLine(const QString& line);
 };
 
 } // namespace pixtrawl

@@ -4,12 +4,12 @@
 
 namespace pixtrawl {
 
-void CommandGuard::Run(const std::function<void()>& command) noexcept
+void CommandGuard::run(const std::function<void()>& command) noexcept
 {
     try {
         command();
     } catch (...) {
-        const QString message = MessageOf(std::current_exception());
+        const QString message = messageOf(std::current_exception());
         try {
             m_showError(message);
         } catch (...) {
@@ -18,7 +18,7 @@ void CommandGuard::Run(const std::function<void()>& command) noexcept
     }
 }
 
-QString CommandGuard::MessageOf(std::exception_ptr error)
+QString CommandGuard::messageOf(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);

@@ -15,9 +15,9 @@ public:
 
     explicit CommandGuard(ErrorSink showError) : m_showError(std::move(showError)) {}
 
-    void Run(const std::function<void()>& command) noexcept;
+    void run(const std::function<void()>& command) noexcept;
 
-    static QString MessageOf(std::exception_ptr error);
+    static QString messageOf(std::exception_ptr error);
 
 private:
     ErrorSink m_showError;

@@ -9,7 +9,7 @@
 
 namespace pixtrawl {
 
-QString DesktopSeam::PickFolder(QWidget* owner, const QString& startFolder)
+QString DesktopSeam::pickFolder(QWidget* owner, const QString& startFolder)
 {
     m_pickerStarts.push_back(startFolder);
     if (m_nextFolder) {
@@ -24,7 +24,7 @@ QString DesktopSeam::PickFolder(QWidget* owner, const QString& startFolder)
                                                  QFileDialog::DontUseNativeDialog);
 }
 
-QString DesktopSeam::StartFolder()
+QString DesktopSeam::startFolder()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
@@ -32,7 +32,7 @@ QString DesktopSeam::StartFolder()
     return QDir::homePath();
 }
 
-bool DesktopSeam::OpenFolder(const QString& folder)
+bool DesktopSeam::openFolder(const QString& folder)
 {
     m_opened.push_back(folder);
     if (m_recordOnly)

@@ -16,22 +16,22 @@ class DesktopSeam final {
 public:
     // A modal picker for an existing folder, without a new-folder button, opening at
     // startFolder. Returns the chosen folder, or the empty text when the user cancels.
-    QString PickFolder(QWidget* owner, const QString& startFolder);
+    QString pickFolder(QWidget* owner, const QString& startFolder);
     // The user's desktop folder, or the home folder when there is none.
-    static QString StartFolder();
+    static QString startFolder();
     // Shows the folder in the desktop's file browser; false when that failed.
-    bool OpenFolder(const QString& folder);
+    bool openFolder(const QString& folder);
 
     // Answers the next PickFolder only (an empty text: the user cancels).
-    void SetNextFolder(const QString& folder) { m_nextFolder = folder; }
+    void setNextFolder(const QString& folder) { m_nextFolder = folder; }
     // From now on folders are recorded, not opened (for tests); opens is what
     // OpenFolder then answers.
-    void RecordOpenedFolders(bool opens = true)
+    void recordOpenedFolders(bool opens = true)
     {
         m_recordOnly = true;
         m_recordedOpens = opens;
     }
-    const std::vector<QString>& OpenedFolders() const { return m_opened; }
+    const std::vector<QString>& openedFolders() const { return m_opened; }
     // The folders that the picker was opened at, oldest first.
     const std::vector<QString>& PickerStarts() const { return m_pickerStarts; }
 

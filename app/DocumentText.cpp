@@ -9,23 +9,23 @@
 
 namespace pixtrawl {
 
-std::string DocumentText::Read(const QTextDocument& document, const CodePage& codePage)
+std::string DocumentText::read(const QTextDocument& document, const CodePage& codePage)
 {
     // The raw text keeps no-break spaces as they are.
-    return FromText(document.toRawText(), codePage);
+    return fromText(document.toRawText(), codePage);
 }
 
-std::string DocumentText::FromText(const QString& text, const CodePage& codePage)
+std::string DocumentText::fromText(const QString& text, const CodePage& codePage)
 {
     std::u16string lines;
     lines.reserve(static_cast<std::size_t>(text.size() + text.size() / 32));
     CrLfRoundTrip::appendWithCrLf(
         std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
         lines);
-    return codePage.FromUtf16(lines);
+    return codePage.fromUtf16(lines);
 }
 
-QString DocumentText::ForDocument(std::string_view bytes, const CodePage& codePage)
+QString DocumentText::forDocument(std::string_view bytes, const CodePage& codePage)
 {
     QString text = ToQString(UpToNul(bytes), codePage);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

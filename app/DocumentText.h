@@ -18,12 +18,12 @@ class CodePage;
 // CrLfRoundTrip (extract/).
 class DocumentText final {
 public:
-    static std::string Read(const QTextDocument& document, const CodePage& codePage);
+    static std::string read(const QTextDocument& document, const CodePage& codePage);
     // The 8-bit text a document would give back after taking this text: every
     // character that breaks a paragraph or a line there ends a line with CR LF.
-    static std::string FromText(const QString& text, const CodePage& codePage);
+    static std::string fromText(const QString& text, const CodePage& codePage);
     // The text as a document takes it (setPlainText); nothing behind a NUL counts.
-    static QString ForDocument(std::string_view bytes, const CodePage& codePage);
+    static QString forDocument(std::string_view bytes, const CodePage& codePage);
 };
 
 } // namespace pixtrawl

@@ -27,15 +27,15 @@ void DownloadController::start(const LineList& source, const std::string& daySta
                                std::function<bool(std::ptrdiff_t)> unticked)
 {
     run(choice, [&](DownloadCommand& command, DownloadCommand::Finished finished) {
-        command.SetUnticked(std::move(unticked));
-        command.Start(source, dayStamp, std::move(finished));
+        command.setUnticked(std::move(unticked));
+        command.start(source, dayStamp, std::move(finished));
     });
 }
 
 void DownloadController::startPackage(std::vector<PackageItem> items, const std::string& dayStamp)
 {
     run(PictureChoice::OriginalFirst, [&](DownloadCommand& command, DownloadCommand::Finished finished) {
-        command.StartPackage(std::move(items), dayStamp, std::move(finished));
+        command.startPackage(std::move(items), dayStamp, std::move(finished));
     });
 }
 
@@ -48,8 +48,8 @@ void DownloadController::run(
     m_command.reset();
     m_executor = std::make_unique<ThreadedBatchExecutor>();
     m_command = std::make_unique<DownloadCommand>(m_ui, *m_executor, m_codePage, m_settings);
-    m_command->SetPictureChoice(choice);
-    m_command->SetKnownPictures(m_takeKnown);
+    m_command->setPictureChoice(choice);
+    m_command->setKnownPictures(m_takeKnown);
     m_busy = true;
     try {
         go(*m_command, [this](DownloadCommandResult result, std::exception_ptr error) {
@@ -65,13 +65,13 @@ void DownloadController::run(
 void DownloadController::stop()
 {
     if (m_busy)
-        m_command->RequestStop();
+        m_command->requestStop();
 }
 
 void DownloadController::cancel()
 {
     if (m_busy)
-        m_command->RequestCancel();
+        m_command->requestCancel();
 }
 
 void DownloadController::finish(const std::string& folder, bool folderUsed, std::exception_ptr error)
@@ -82,7 +82,7 @@ void DownloadController::finish(const std::string& folder, bool folderUsed, std:
         emit lastFolderChanged(m_lastFolder);
     }
     if (error)
-        emit failed(CommandGuard::MessageOf(error));
+        emit failed(CommandGuard::messageOf(error));
 }
 
 } // namespace pixtrawl

@@ -4,7 +4,7 @@
 
 namespace pixtrawl {
 
-QString ErrorBoxText::Title(const QString& programFile)
+QString ErrorBoxText::title(const QString& programFile)
 {
     QString name = QFileInfo(programFile).fileName();
     const qsizetype dot = name.indexOf(u'.');
@@ -13,7 +13,7 @@ QString ErrorBoxText::Title(const QString& programFile)
     return name.left(1) + name.mid(1).toLower();
 }
 
-bool ErrorBoxText::EndsWithPathOrAddress(const QString& message)
+bool ErrorBoxText::endsWithPathOrAddress(const QString& message)
 {
     // The last word: what follows the last blank, full-width colon or comma, quote
     // or opening bracket.
@@ -25,10 +25,10 @@ bool ErrorBoxText::EndsWithPathOrAddress(const QString& message)
     return last.contains(u'/') || last.contains(u'\\');
 }
 
-QString ErrorBoxText::Message(const QString& message)
+QString ErrorBoxText::message(const QString& message)
 {
     // A full stop behind a path or an address would read as part of it.
-    if (!message.isEmpty() && message.back() > QChar(u'.') && !EndsWithPathOrAddress(message))
+    if (!message.isEmpty() && message.back() > QChar(u'.') && !endsWithPathOrAddress(message))
         return message + u'.';
     return message;
 }

@@ -39,7 +39,7 @@ ItemPackageActions::ItemPackageActions(TopStrip& strip, ParseController& parse, 
     connect(m_strip.itemButton(), &QPushButton::clicked, this, &ItemPackageActions::saveItem);
 }
 
-QString ItemPackageActions::CountsText(const ItemContents& item)
+QString ItemPackageActions::countsText(const ItemContents& item)
 {
     return Group(MainGroup, item.mainPictures.size(), " 张") + QStringLiteral(" · ") +
            Group(ColourGroup, item.colourPictures.size(), " 张") + QStringLiteral("\n") +
@@ -63,7 +63,7 @@ void ItemPackageActions::setDownloadRunning(bool running)
 void ItemPackageActions::showItem(const QString& note)
 {
     const std::optional<ItemContents>& item = m_parse.item();
-    m_strip.itemCounts()->setText(item ? CountsText(*item) : QString());
+    m_strip.itemCounts()->setText(item ? countsText(*item) : QString());
     m_strip.itemCounts()->setToolTip(note);
     if (!note.isEmpty())
         m_statusBar.showMessage(note);
@@ -82,7 +82,7 @@ void ItemPackageActions::refreshButton()
 
 void ItemPackageActions::saveItem()
 {
-    m_guard.Run([this] {
+    m_guard.run([this] {
         const std::optional<ItemContents>& item = m_parse.item();
         if (!item || m_downloads.busy())
             return;

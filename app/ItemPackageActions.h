@@ -34,7 +34,7 @@ public:
     void setDownloadRunning(bool running);
 
     // What the counts show for an item: "主图 5 · 颜色分类 12", then "详情 30 · 视频 1".
-    static QString CountsText(const ItemContents& item);
+    static QString countsText(const ItemContents& item);
 
 private:
     void showItem(const QString& note);

@@ -29,7 +29,7 @@ KeptText::KeptText(QPlainTextEdit& edit, std::function<void(int)> setTopMargin, 
       m_limits(limits),
       m_bytes(std::move(bytes))
 {
-    Show();
+    show();
 }
 
 KeptText::~KeptText()
@@ -39,13 +39,13 @@ KeptText::~KeptText()
     m_edit.setReadOnly(false);
 }
 
-void KeptText::Append(std::string_view bytes)
+void KeptText::append(std::string_view bytes)
 {
     m_bytes.append(bytes);
-    Show();
+    show();
 }
 
-void KeptText::Show()
+void KeptText::show()
 {
     // The beginning of the kept text, a bounded number of lines cut to a bounded
     // length, so the edit's layout stays small whatever the text's size.
@@ -68,10 +68,10 @@ void KeptText::Show()
     m_notice.setText(QStringLiteral("内容过长（%1 字节），只显示开头，不能修改；各项命令仍使用全部内容。")
                          .arg(QLocale::system().toString(static_cast<qulonglong>(kept.size()))));
     m_notice.show();
-    PlaceNotice();
+    placeNotice();
 }
 
-void KeptText::PlaceNotice()
+void KeptText::placeNotice()
 {
     const QRect area = m_edit.contentsRect();
     const int width = area.width() - m_edit.verticalScrollBar()->sizeHint().width();

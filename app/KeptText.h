@@ -25,14 +25,14 @@ public:
     KeptText(const KeptText&) = delete;
     KeptText& operator=(const KeptText&) = delete;
 
-    const std::string& Bytes() const { return m_bytes; }
-    void Append(std::string_view bytes);
+    const std::string& bytes() const { return m_bytes; }
+    void append(std::string_view bytes);
     // Places the notice above the shown text, as high as its words need at the edit's
     // width; again after each resize of the edit.
-    void PlaceNotice();
+    void placeNotice();
 
 private:
-    void Show();
+    void show();
 
     QPlainTextEdit& m_edit;
     std::function<void(int)> m_setTopMargin;

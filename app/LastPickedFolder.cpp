@@ -31,7 +31,7 @@ QString LastPickedFolder::startFolder() const
     const QString folder = OpenSettings(m_settingsFile)->value(FolderKey).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return folder;
-    return DesktopSeam::StartFolder();
+    return DesktopSeam::startFolder();
 }
 
 bool LastPickedFolder::remember(const QString& folder)

@@ -68,7 +68,7 @@ constexpr std::string_view PreviousResultKeptUtf8 = "没有取到宝贝页面：
 MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& desktop, WindowEnvironment environment,
                        QWidget* parent)
     : QMainWindow(parent),
-      m_codePage(CodePage::System()),
+      m_codePage(CodePage::system()),
       m_environment(std::move(environment)),
       m_messages(*this, boxes),
       m_desktop(desktop),
@@ -103,7 +103,7 @@ MainWindow::~MainWindow()
 void MainWindow::place()
 {
     const QSize designed(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
-    const WindowPlacement placement = WindowPlacement::For(designed, m_environment.screenArea);
+    const WindowPlacement placement = WindowPlacement::forScreen(designed, m_environment.screenArea);
     setGeometry(placement.geometry);
     if (placement.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -151,7 +151,7 @@ void MainWindow::buildLayout()
     m_statusBar = Named(new StatusPanels(this), "statusBar");
     m_statusBar->setFont(QGuiApplication::font());
     m_statusBar->setFixedHeight(19);
-    m_statusBar->SetPanelText(0, FromUtf8("当前路径："));
+    m_statusBar->setPanelText(0, FromUtf8("当前路径："));
     setStatusBar(m_statusBar);
     m_waitTicker = new StatusTicker(*m_statusBar, this);
 }
@@ -163,8 +163,8 @@ void MainWindow::connectHandlers()
         new ItemPackageActions(*m_topStrip, *m_parse, *m_downloads, m_guard, m_dayStamp, *m_statusBar, this);
     connect(m_topStrip->parseButton(), &QPushButton::clicked, this, &MainWindow::parseAddresses);
     connect(m_topStrip->itemAddressBox(), &QLineEdit::returnPressed, this,
-            [this] { m_guard.Run([this] { runParse(); }); });
-    connect(m_parse, &ParseController::codeAreaReady, this, [this] { m_guard.Run([this] { parseCodeArea(); }); });
+            [this] { m_guard.run([this] { runParse(); }); });
+    connect(m_parse, &ParseController::codeAreaReady, this, [this] { m_guard.run([this] { parseCodeArea(); }); });
     connect(m_parse, &ParseController::failed, this, &MainWindow::showError);
     connect(m_parse, &ParseController::captureGaveUp, this,
             [this] { m_statusBar->showMessage(FromUtf8(PreviousResultKeptUtf8)); });
@@ -182,7 +182,7 @@ void MainWindow::connectHandlers()
         if (checked)
             setMode(static_cast<ExtractionMode>(id));
     });
-    connect(m_codeSide->pictureList(), &PictureListView::EntryChosen, this, &MainWindow::previewEntry);
+    connect(m_codeSide->pictureList(), &PictureListView::entryChosen, this, &MainWindow::previewEntry);
     connect(m_menus->popupPaste(), &QAction::triggered, this, &MainWindow::pasteIntoCodeArea);
     connect(m_menus->popupClear(), &QAction::triggered, this, &MainWindow::clearCodeArea);
     connect(m_menus->pictureTutorial(), &QAction::triggered, this, &MainWindow::openPictureTutorial);
@@ -220,22 +220,22 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::startUp()
 {
-    m_guard.Run([this] {
-        m_statusBar->SetPanelText(1, QDir::toNativeSeparators(m_environment.workingFolder));
-        m_dayStamp = m_environment.DayStamp();
-        m_statusBar->SetPanelText(DayStampPanel, m_dayStamp);
-        m_browserPane->Navigate(ToQString(StartPageAddress));
+    m_guard.run([this] {
+        m_statusBar->setPanelText(1, QDir::toNativeSeparators(m_environment.workingFolder));
+        m_dayStamp = m_environment.dayStamp();
+        m_statusBar->setPanelText(DayStampPanel, m_dayStamp);
+        m_browserPane->navigate(ToQString(StartPageAddress));
     });
 }
 
 void MainWindow::enterStartMode()
 {
-    m_guard.Run([this] { applyMode(ExtractionMode::Custom); });
+    m_guard.run([this] { applyMode(ExtractionMode::Custom); });
 }
 
 void MainWindow::parseAddresses()
 {
-    m_guard.Run([this] {
+    m_guard.run([this] {
         // While a capture waits, the button stops that wait.
         if (m_parse->state() != ParseController::State::Idle) {
             m_parse->stop();
@@ -259,12 +259,12 @@ void MainWindow::parseCodeArea()
     // The picture list is emptied only now, right before it is filled from the new
     // source list: a parse that ends early leaves both lists as they were, so they
     // always agree after a parse.
-    m_codeSide->pictureEntries()->List().ClearEntries();
+    m_codeSide->pictureEntries()->list().clearEntries();
     // The command replaces the whole source list, so it starts from an empty list
     // instead of reading the old one.
-    m_codeSide->codeArea()->ReadBytes([&](std::string_view code) {
+    m_codeSide->codeArea()->readBytes([&](std::string_view code) {
         m_sourceActions->editSourceList(LineList(), [&](LineList& source) {
-            ParsedLists lists(source, m_codeSide->pictureEntries()->List());
+            ParsedLists lists(source, m_codeSide->pictureEntries()->list());
             RunSourceSteps(code, settings, m_codePage, lists);
             endMessage = EndMessageDue(code);
         });
@@ -282,8 +282,8 @@ void MainWindow::downloadPictures()
     }
     // The stamp names a folder, so it goes to the file system in its own encoding.
     // Read the list once: each line read from the edit itself would read all of it.
-    m_guard.Run([this] {
-        const LineList lines = m_codeSide->sourceList()->ReadLines();
+    m_guard.run([this] {
+        const LineList lines = m_codeSide->sourceList()->readLines();
         m_downloads->start(lines, QFile::encodeName(m_dayStamp).toStdString(),
                            m_topStrip->originalsBox()->isChecked() ? PictureChoice::OriginalFirst
                                                                    : PictureChoice::AsWritten,
@@ -293,22 +293,22 @@ void MainWindow::downloadPictures()
 
 void MainWindow::setMode(ExtractionMode mode)
 {
-    m_guard.Run([this, mode] { applyMode(mode); });
+    m_guard.run([this, mode] { applyMode(mode); });
 }
 
 void MainWindow::previewEntry()
 {
-    m_guard.Run([this] {
-        const int row = m_codeSide->pictureList()->SelectedRow();
+    m_guard.run([this] {
+        const int row = m_codeSide->pictureList()->selectedRow();
         if (row < 0)
             return;
         // Only web pages are opened: never script, local files or the engine's own pages.
         const std::optional<QUrl> address =
-            WebPageAddress(previewAddress(m_codeSide->pictureEntries()->List().EntryAt(row)));
+            WebPageAddress(previewAddress(m_codeSide->pictureEntries()->list().entryAt(row)));
         if (!address)
             return;
         moveOnFromWaitingParses();
-        m_browserPane->Navigate(address->toString());
+        m_browserPane->navigate(address->toString());
     });
 }
 
@@ -323,18 +323,18 @@ QString MainWindow::previewAddress(const std::string& entry) const
 
 void MainWindow::pasteIntoCodeArea()
 {
-    m_guard.Run([this] {
+    m_guard.run([this] {
         const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
         if (!offered || !offered->hasText())
             return;
         moveOnFromWaitingParses();
-        m_codeSide->codeArea()->InsertOffered(offered->text());
+        m_codeSide->codeArea()->insertOffered(offered->text());
     });
 }
 
 void MainWindow::clearCodeArea()
 {
-    m_guard.Run([this] {
+    m_guard.run([this] {
         moveOnFromWaitingParses();
         m_codeSide->codeArea()->clear();
     });
@@ -346,26 +346,26 @@ void MainWindow::openVideoTutorial() { openBuiltInPage(ToQString(VideoTutorialAd
 
 void MainWindow::openBuiltInPage(const QString& address)
 {
-    m_guard.Run([this, &address] {
+    m_guard.run([this, &address] {
         moveOnFromWaitingParses();
-        m_browserPane->Navigate(address);
+        m_browserPane->navigate(address);
     });
 }
 
 void MainWindow::openDownloadFolder()
 {
-    m_guard.Run([this] {
+    m_guard.run([this] {
         const QString& folder = m_downloads->lastFolder();
         if (folder.isEmpty())
             return;
-        if (!m_desktop.OpenFolder(folder))
+        if (!m_desktop.openFolder(folder))
             throw std::runtime_error(std::string(FolderNotOpenedMessage) + folder.toStdString());
     });
 }
 
 void MainWindow::showAbout()
 {
-    m_guard.Run([this] { m_messages.about(); });
+    m_guard.run([this] { m_messages.about(); });
 }
 
 void MainWindow::applyMode(ExtractionMode mode)
@@ -376,16 +376,16 @@ void MainWindow::applyMode(ExtractionMode mode)
     setHostFilter(HostFilterFor(mode, PictureHost, DecorationHost));
     m_codeSide->codeArea()->clear();
     for (std::string_view line : InstructionLinesFor(mode))
-        m_codeSide->codeArea()->AppendLine(FromUtf8(line));
+        m_codeSide->codeArea()->appendLine(FromUtf8(line));
     m_topStrip->itemAddressBox()->setVisible(mode == ExtractionMode::ItemPage);
     m_itemActions->showMode(mode);
-    m_browserPane->Refresh();
+    m_browserPane->refresh();
 }
 
 void MainWindow::setHostFilter(std::string filter)
 {
     m_hostFilter = std::move(filter);
-    m_statusBar->SetPanelText(HostFilterPanel, ToQString(m_hostFilter, m_codePage));
+    m_statusBar->setPanelText(HostFilterPanel, ToQString(m_hostFilter, m_codePage));
 }
 
 void MainWindow::showError(const QString& message) { m_messages.error(message); }

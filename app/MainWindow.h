@@ -40,7 +40,7 @@ class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& desktop,
-               WindowEnvironment environment = WindowEnvironment::FromSystem(), QWidget* parent = nullptr);
+               WindowEnvironment environment = WindowEnvironment::fromSystem(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
     const CodePage& codePage() const { return m_codePage; }

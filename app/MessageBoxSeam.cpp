@@ -2,7 +2,7 @@
 
 namespace pixtrawl {
 
-QMessageBox::StandardButton MessageBoxSeam::Show(QWidget* owner, const Box& box)
+QMessageBox::StandardButton MessageBoxSeam::show(QWidget* owner, const Box& box)
 {
     std::optional<QMessageBox::StandardButton> answer = m_nextAnswer ? m_nextAnswer : m_standingAnswer;
     m_nextAnswer.reset();

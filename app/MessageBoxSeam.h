@@ -22,15 +22,15 @@ public:
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     };
 
-    QMessageBox::StandardButton Show(QWidget* owner, const Box& box);
+    QMessageBox::StandardButton show(QWidget* owner, const Box& box);
 
     // Answers the next box only.
-    void SetNextAnswer(QMessageBox::StandardButton answer) { m_nextAnswer = answer; }
+    void setNextAnswer(QMessageBox::StandardButton answer) { m_nextAnswer = answer; }
     // Answers every box from now on (nullopt: show them again).
-    void SetStandingAnswer(std::optional<QMessageBox::StandardButton> answer) { m_standingAnswer = answer; }
+    void setStandingAnswer(std::optional<QMessageBox::StandardButton> answer) { m_standingAnswer = answer; }
     // The boxes answered without showing them, oldest first.
-    const std::vector<Box>& Answered() const { return m_answered; }
-    void ForgetAnswered() { m_answered.clear(); }
+    const std::vector<Box>& answered() const { return m_answered; }
+    void forgetAnswered() { m_answered.clear(); }
 
 private:
     std::optional<QMessageBox::StandardButton> m_nextAnswer;

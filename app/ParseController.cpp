@@ -32,8 +32,8 @@ void ParseController::parse(const std::optional<QUrl>& itemAddress)
         m_item.reset();
         emit itemChanged({});
     }
-    m_target->SetProgressPosition(0);
-    m_pane.Refresh();
+    m_target->setProgressPosition(0);
+    m_pane.refresh();
     if (!itemAddress) {
         emit codeAreaReady();
         return;
@@ -45,7 +45,7 @@ void ParseController::parse(const std::optional<QUrl>& itemAddress)
             [this] { setState(State::WaitingForDescription); });
     setState(State::WaitingForPage);
     try {
-        m_capture->Start(*itemAddress);
+        m_capture->start(*itemAddress);
     } catch (...) {
         moveOn();
         throw;
@@ -55,7 +55,7 @@ void ParseController::parse(const std::optional<QUrl>& itemAddress)
 void ParseController::stop()
 {
     if (m_capture)
-        m_capture->Stop();
+        m_capture->stop();
     else
         moveOn();
 }
@@ -63,7 +63,7 @@ void ParseController::stop()
 void ParseController::moveOn()
 {
     if (m_capture)
-        m_capture->Drop();
+        m_capture->drop();
     if (m_reading) {
         m_reading->drop();
         m_reading->deleteLater();

@@ -24,7 +24,7 @@ void PictureEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                       index.data(Qt::DisplayRole).toString());
     painter->restore();
     if (option.state.testFlag(QStyle::State_HasFocus))
-        DrawFocus(painter, option.rect, background, option.widget);
+        drawFocus(painter, option.rect, background, option.widget);
 }
 
 QSize PictureEntryDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
@@ -34,7 +34,7 @@ QSize PictureEntryDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIn
     return {1, RowHeight};
 }
 
-void PictureEntryDelegate::DrawFocus(QPainter* painter, const QRect& row, const QColor& background,
+void PictureEntryDelegate::drawFocus(QPainter* painter, const QRect& row, const QColor& background,
                                      const QWidget* widget)
 {
     QStyleOptionFocusRect focus;

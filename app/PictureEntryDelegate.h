@@ -18,7 +18,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The dotted frame around a row that has the keyboard focus.
-    static void DrawFocus(QPainter* painter, const QRect& row, const QColor& background, const QWidget* widget);
+    static void drawFocus(QPainter* painter, const QRect& row, const QColor& background, const QWidget* widget);
 };
 
 } // namespace pixtrawl

@@ -14,24 +14,24 @@ PictureListModel::PictureListModel(const CodePage& codePage, QObject* parent)
 
 int PictureListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_entries.EntryCount());
+    return parent.isValid() ? 0 : static_cast<int>(m_entries.entryCount());
 }
 
 QVariant PictureListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
         return {};
-    return ToQString(m_entries.EntryAt(index.row()), m_codePage);
+    return ToQString(m_entries.entryAt(index.row()), m_codePage);
 }
 
-void PictureListModel::BeforeAppend(std::size_t first, std::size_t count)
+void PictureListModel::beforeAppend(std::size_t first, std::size_t count)
 {
     if (count > static_cast<std::size_t>(std::numeric_limits<int>::max()) - first)
         throw std::length_error("The picture list cannot take that many entries");
     beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + count) - 1);
 }
 
-void PictureListModel::Replaced(std::size_t index)
+void PictureListModel::replaced(std::size_t index)
 {
     const QModelIndex changed = this->index(static_cast<int>(index));
     emit dataChanged(changed, changed, {Qt::DisplayRole});

@@ -19,16 +19,16 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    PictureList& List() { return m_entries; }
-    const PictureList& List() const { return m_entries; }
+    PictureList& list() { return m_entries; }
+    const PictureList& list() const { return m_entries; }
 
 private:
-    void BeforeClear() override { beginResetModel(); }
-    void AfterClear() override { endResetModel(); }
+    void beforeClear() override { beginResetModel(); }
+    void afterClear() override { endResetModel(); }
     // A list view counts its rows in int: more entries are refused before any is added.
-    void BeforeAppend(std::size_t first, std::size_t count) override;
-    void AfterAppend() override { endInsertRows(); }
-    void Replaced(std::size_t index) override;
+    void beforeAppend(std::size_t first, std::size_t count) override;
+    void afterAppend() override { endInsertRows(); }
+    void replaced(std::size_t index) override;
 
     const CodePage& m_codePage;
     PictureList m_entries{*this};

@@ -14,10 +14,10 @@ PictureListView::PictureListView(QWidget* parent) : QListView(parent)
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(this, &QListView::clicked, this, &PictureListView::EntryChosen);
+    connect(this, &QListView::clicked, this, &PictureListView::entryChosen);
 }
 
-int PictureListView::SelectedRow() const
+int PictureListView::selectedRow() const
 {
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
     return rows.isEmpty() ? -1 : rows.first().row();
@@ -26,15 +26,15 @@ int PictureListView::SelectedRow() const
 void PictureListView::keyPressEvent(QKeyEvent* event)
 {
     // Enter previews the selected entry again, as a click on it does.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && SelectedRow() >= 0) {
-        emit EntryChosen();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && selectedRow() >= 0) {
+        emit entryChosen();
         return;
     }
-    const int before = SelectedRow();
+    const int before = selectedRow();
     QListView::keyPressEvent(event);
-    const int after = SelectedRow();
+    const int after = selectedRow();
     if (after >= 0 && after != before)
-        emit EntryChosen();
+        emit entryChosen();
 }
 
 void PictureListView::paintEvent(QPaintEvent* event)
@@ -44,7 +44,7 @@ void PictureListView::paintEvent(QPaintEvent* event)
     if (hasFocus() && (!model() || model()->rowCount() == 0)) {
         QPainter painter(viewport());
         const QRect row(0, 0, viewport()->width(), PictureEntryDelegate::RowHeight);
-        PictureEntryDelegate::DrawFocus(&painter, row, palette().color(QPalette::Base), this);
+        PictureEntryDelegate::drawFocus(&painter, row, palette().color(QPalette::Base), this);
     }
 }
 

@@ -13,10 +13,10 @@ public:
     explicit PictureListView(QWidget* parent = nullptr);
 
     // The selected row, or -1.
-    int SelectedRow() const;
+    int selectedRow() const;
 
 signals:
-    void EntryChosen();
+    void entryChosen();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

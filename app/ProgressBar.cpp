@@ -15,16 +15,16 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent)
     setTextVisible(true);
 }
 
-void ProgressBar::SetPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
+void ProgressBar::setPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
 
-void ProgressBar::StartOver()
+void ProgressBar::startOver()
 {
     m_label = Label::None;
     setValue(minimum());
     update();
 }
 
-void ProgressBar::SetTotal(int maximum, Label label)
+void ProgressBar::setTotal(int maximum, Label label)
 {
     if (maximum < minimum())
         throw std::range_error("Progress bar maximum " + std::to_string(maximum) + " is below its minimum " +

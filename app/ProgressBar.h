@@ -17,12 +17,12 @@ public:
 
     explicit ProgressBar(QWidget* parent = nullptr);
 
-    void SetPosition(int position);
+    void setPosition(int position);
     // Empty again, without a count in its text: other work than a download begins.
-    void StartOver();
+    void startOver();
     // The count that fills the bar, as its maximum; throws std::range_error for a
     // count below the minimum. (Unlike setMaximum, it never moves the minimum.)
-    void SetTotal(int maximum, Label label = Label::None);
+    void setTotal(int maximum, Label label = Label::None);
 
     QString text() const override;
 

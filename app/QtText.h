@@ -12,13 +12,13 @@ namespace pixtrawl {
 // The program's 8-bit texts as Qt shows them, and back, through its code page.
 inline QString ToQString(std::string_view bytes, const CodePage& codePage)
 {
-    const std::u16string wide = codePage.ToUtf16(bytes);
+    const std::u16string wide = codePage.toUtf16(bytes);
     return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
 }
 
 inline std::string ToBytes(const QString& text, const CodePage& codePage)
 {
-    return codePage.FromUtf16(
+    return codePage.fromUtf16(
         std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 

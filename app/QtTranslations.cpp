@@ -35,6 +35,6 @@ QtTranslations::~QtTranslations()
         QCoreApplication::removeTranslator(translator.get());
 }
 
-QString QtTranslations::DefaultFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+QString QtTranslations::defaultFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
 } // namespace pixtrawl

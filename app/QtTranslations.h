@@ -17,16 +17,16 @@ namespace pixtrawl {
 // object lives.
 class QtTranslations final {
 public:
-    explicit QtTranslations(const QLocale& locale, const QString& folder = DefaultFolder());
+    explicit QtTranslations(const QLocale& locale, const QString& folder = defaultFolder());
     ~QtTranslations();
     QtTranslations(const QtTranslations&) = delete;
     QtTranslations& operator=(const QtTranslations&) = delete;
 
     // The catalogues that were found for the locale and installed ("qtbase", "qtwebengine").
-    const QStringList& Installed() const { return m_installed; }
+    const QStringList& installed() const { return m_installed; }
 
     // Qt's translations folder.
-    static QString DefaultFolder();
+    static QString defaultFolder();
 
 private:
     std::vector<std::unique_ptr<QTranslator>> m_translators;

@@ -16,10 +16,10 @@ SnapSplitter::SnapSplitter(QWidget* left, QWidget* right, QWidget* parent) : QSp
     setCollapsible(0, true);
     setStretchFactor(0, 0);
     setStretchFactor(1, 1);
-    connect(this, &QSplitter::splitterMoved, this, [this] { SnapShut(); });
+    connect(this, &QSplitter::splitterMoved, this, [this] { snapShut(); });
 }
 
-void SnapSplitter::SnapShut()
+void SnapSplitter::snapShut()
 {
     const QList<int> widths = sizes();
     if (widths.size() == 2 && widths[0] > 0 && widths[0] <= SnapWidth)

@@ -14,7 +14,7 @@ public:
     SnapSplitter(QWidget* left, QWidget* right, QWidget* parent = nullptr);
 
 private:
-    void SnapShut();
+    void snapShut();
 };
 
 } // namespace pixtrawl

@@ -24,43 +24,43 @@ SourceListActions::SourceListActions(CodeSide& side, CommandGuard& guard, const 
 
 void SourceListActions::editSourceList(LineList source, const std::function<void(LineList&)>& work)
 {
-    const std::uint64_t read = source.Revision();
+    const std::uint64_t read = source.revision();
     try {
         work(source);
     } catch (...) {
-        m_side.sourceList()->WriteLines(source, read);
+        m_side.sourceList()->writeLines(source, read);
         throw;
     }
-    m_side.sourceList()->WriteLines(source, read);
+    m_side.sourceList()->writeLines(source, read);
 }
 
 void SourceListActions::correctErrors()
 {
-    m_guard.Run([this] {
-        editSourceList(m_side.sourceList()->ReadLines(),
+    m_guard.run([this] {
+        editSourceList(m_side.sourceList()->readLines(),
                        [this](LineList& source) { CorrectErrors(source, m_hostFilter, m_codePage); });
     });
 }
 
 void SourceListActions::addHttpPrefix()
 {
-    m_guard.Run([this] {
-        editSourceList(m_side.sourceList()->ReadLines(), [](LineList& source) { AddAddressPrefix(source); });
+    m_guard.run([this] {
+        editSourceList(m_side.sourceList()->readLines(), [](LineList& source) { AddAddressPrefix(source); });
     });
 }
 
 void SourceListActions::removeNonPictures()
 {
-    m_guard.Run([this] {
-        editSourceList(m_side.sourceList()->ReadLines(),
+    m_guard.run([this] {
+        editSourceList(m_side.sourceList()->readLines(),
                        [this](LineList& source) { RemoveNonPictures(source, m_hostFilter); });
     });
 }
 
 void SourceListActions::confirmChanges()
 {
-    m_guard.Run([this] {
-        ConfirmChanges(m_side.sourceList()->ReadLines(), m_side.pictureEntries()->List());
+    m_guard.run([this] {
+        ConfirmChanges(m_side.sourceList()->readLines(), m_side.pictureEntries()->list());
         m_side.listTabs()->setCurrentWidget(m_side.pictureListTab());
     });
 }

@@ -7,10 +7,10 @@ SourceListEdit::SourceListEdit(const CodePage& codePage, QWidget* parent, Limits
 {
 }
 
-void SourceListEdit::WriteLines(const LineList& lines, std::uint64_t readRevision)
+void SourceListEdit::writeLines(const LineList& lines, std::uint64_t readRevision)
 {
-    if (lines.Revision() != readRevision)
-        SetBytes(lines.WholeText());
+    if (lines.revision() != readRevision)
+        setBytes(lines.wholeText());
 }
 
 } // namespace pixtrawl

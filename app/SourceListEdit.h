@@ -12,9 +12,9 @@ class SourceListEdit final : public ByteTextEdit {
 public:
     explicit SourceListEdit(const CodePage& codePage, QWidget* parent = nullptr, Limits limits = {});
 
-    LineList ReadLines() const { return LineList(Bytes()); }
+    LineList readLines() const { return LineList(bytes()); }
     // Writes the list back when its revision differs from the one it was read at.
-    void WriteLines(const LineList& lines, std::uint64_t readRevision);
+    void writeLines(const LineList& lines, std::uint64_t readRevision);
 };
 
 } // namespace pixtrawl

@@ -19,9 +19,9 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent)
     }
 }
 
-QString StatusPanels::PanelText(int panel) const { return m_panels.at(static_cast<std::size_t>(panel))->text(); }
+QString StatusPanels::panelText(int panel) const { return m_panels.at(static_cast<std::size_t>(panel))->text(); }
 
-void StatusPanels::SetPanelText(int panel, const QString& text)
+void StatusPanels::setPanelText(int panel, const QString& text)
 {
     m_panels.at(static_cast<std::size_t>(panel))->setText(text);
 }

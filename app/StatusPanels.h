@@ -19,8 +19,8 @@ public:
 
     explicit StatusPanels(QWidget* parent = nullptr);
 
-    QString PanelText(int panel) const;
-    void SetPanelText(int panel, const QString& text);
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
 
 private:
     std::array<QLabel*, PanelCount> m_panels{};

@@ -29,7 +29,7 @@ ThumbnailLoader::ThumbnailLoader(PictureCache& cache, CodePage codePage, const D
 
 ThumbnailLoader::~ThumbnailLoader()
 {
-    m_downloader->Cancel();
+    m_downloader->cancel();
     if (m_worker.joinable())
         m_worker.join();
     m_decoders.clear();
@@ -55,7 +55,7 @@ void ThumbnailLoader::load(std::vector<Request> requests, PictureChoice choice)
     m_pendingChoice = choice;
     // The running fetches end as cancelled; the new set starts when they have.
     if (m_worker.joinable())
-        m_downloader->Cancel();
+        m_downloader->cancel();
     else
         startFetches();
 }
@@ -65,7 +65,7 @@ void ThumbnailLoader::startFetches()
     m_runningKeys.clear();
     if (m_pending.empty())
         return;
-    m_downloader->ResetCancel();
+    m_downloader->resetCancel();
     std::vector<BatchLine> lines;
     std::vector<std::string> keys;
     for (Request& request : std::exchange(m_pending, {})) {
@@ -84,7 +84,7 @@ void ThumbnailLoader::startFetches()
         };
         hooks.pictureEnded = [&](const BatchLine& line, const DownloadOutcome& outcome, bool fellBack) {
             const std::string& key = keyOf(line.number);
-            if (!outcome.Saved()) {
+            if (!outcome.saved()) {
                 emit failed(KeyBytes(key), QString::fromStdString(outcome.reason));
                 return;
             }

@@ -154,7 +154,7 @@ void ThumbnailPane::refresh()
     m_debounce.stop();
     m_stale = !isVisible();
     if (m_source && !m_stale)
-        showLines(m_source->ReadLines());
+        showLines(m_source->readLines());
 }
 
 void ThumbnailPane::showLines(const LineList& source)
@@ -162,12 +162,12 @@ void ThumbnailPane::showLines(const LineList& source)
     const PictureChoice picked = choice();
     std::vector<ThumbnailModel::Line> lines;
     std::unordered_map<std::string, std::string> lineOfKey;
-    for (std::ptrdiff_t i = 0; i < source.LineCount(); ++i) {
-        const std::string_view text = source.FullLine(i);
+    for (std::ptrdiff_t i = 0; i < source.lineCount(); ++i) {
+        const std::string_view text = source.fullLine(i);
         // What a line cut at the read limit names is unknown: the download fails it.
         if (text.size() > LineList::MaxLineRead || !KindExtension(text))
             continue;
-        const std::string address = WebAddress(m_codePage.ToUtf8(std::string(text)));
+        const std::string address = WebAddress(m_codePage.toUtf8(std::string(text)));
         std::string key = PictureCache::keyOf(address, picked);
         lineOfKey.try_emplace(key, text);
         lines.push_back({i, QString::fromStdString(address), std::move(key)});

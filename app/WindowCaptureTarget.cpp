@@ -17,17 +17,17 @@ WindowCaptureTarget::WindowCaptureTarget(CodeAreaEdit& codeArea, ProgressBar& pr
 }
 
 // The bar's range only: counted without converting the whole code area.
-std::size_t WindowCaptureTarget::CodeAreaLength() const { return m_codeArea.LengthWithCrLf(); }
+std::size_t WindowCaptureTarget::codeAreaLength() const { return m_codeArea.lengthWithCrLf(); }
 
-void WindowCaptureTarget::SetCodeArea(std::string_view text) { m_codeArea.SetBytes(text); }
+void WindowCaptureTarget::setCodeArea(std::string_view text) { m_codeArea.setBytes(text); }
 
-void WindowCaptureTarget::SetProgressMaximum(int maximum) { m_progress.SetTotal(maximum); }
+void WindowCaptureTarget::setProgressMaximum(int maximum) { m_progress.setTotal(maximum); }
 
-void WindowCaptureTarget::SetProgressPosition(int position)
+void WindowCaptureTarget::setProgressPosition(int position)
 {
     // A parse begins at 0: a download's count would stand beside its wait otherwise.
     if (position == 0) {
-        m_progress.StartOver();
+        m_progress.startOver();
         return;
     }
     // Each position the bar takes costs it microseconds, so a code area of megabytes
@@ -36,7 +36,7 @@ void WindowCaptureTarget::SetProgressPosition(int position)
     const int maximum = m_progress.maximum();
     const int stride = std::max(1, maximum / ShownProgressSteps);
     if (position == 0 || position == maximum || position % stride == 0)
-        m_progress.SetPosition(position);
+        m_progress.setPosition(position);
 }
 
 } // namespace pixtrawl

@@ -12,10 +12,10 @@ class WindowCaptureTarget final : public CaptureTarget {
 public:
     WindowCaptureTarget(CodeAreaEdit& codeArea, ProgressBar& progress);
 
-    std::size_t CodeAreaLength() const override;
-    void SetCodeArea(std::string_view text) override;
-    void SetProgressMaximum(int maximum) override;
-    void SetProgressPosition(int position) override;
+    std::size_t codeAreaLength() const override;
+    void setCodeArea(std::string_view text) override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressPosition(int position) override;
 
 private:
     CodeAreaEdit& m_codeArea;

@@ -28,7 +28,7 @@ WindowDownloadUi::WindowDownloadUi(QWidget& owner, DesktopSeam& desktop, WindowM
 {
 }
 
-void WindowDownloadUi::SetRunning(bool running)
+void WindowDownloadUi::setRunning(bool running)
 {
     m_running(running);
     m_fetching.clear();
@@ -38,7 +38,7 @@ void WindowDownloadUi::SetRunning(bool running)
         m_ticker.stop();
 }
 
-void WindowDownloadUi::SetLineFetching(std::ptrdiff_t lineNumber, bool running)
+void WindowDownloadUi::setLineFetching(std::ptrdiff_t lineNumber, bool running)
 {
     if (running)
         m_fetching[lineNumber].start();
@@ -60,29 +60,29 @@ QString WindowDownloadUi::fetchingText() const
     return text;
 }
 
-void WindowDownloadUi::ShowNotice(std::string_view text) { m_messages.notice(text); }
+void WindowDownloadUi::showNotice(std::string_view text) { m_messages.notice(text); }
 
-bool WindowDownloadUi::AskYesNo(std::string_view text) { return m_messages.askYesNo(text); }
+bool WindowDownloadUi::askYesNo(std::string_view text) { return m_messages.askYesNo(text); }
 
-void WindowDownloadUi::ShowError(std::string_view text) { m_messages.error(FromUtf8(text)); }
+void WindowDownloadUi::showError(std::string_view text) { m_messages.error(FromUtf8(text)); }
 
-std::string WindowDownloadUi::PickBaseFolder()
+std::string WindowDownloadUi::pickBaseFolder()
 {
-    const QString picked = m_desktop.PickFolder(&m_owner, m_lastPicked.startFolder());
+    const QString picked = m_desktop.pickFolder(&m_owner, m_lastPicked.startFolder());
     // Not kept is no reason to stop the download, but the user learns of it.
     if (!picked.isEmpty() && !m_lastPicked.remember(picked))
         m_messages.error(FromUtf8("无法保存设置：") + m_lastPicked.place());
     return QFile::encodeName(picked).toStdString();
 }
 
-void WindowDownloadUi::SetProgressMaximum(int maximum) { m_progress.SetTotal(maximum, ProgressBar::Label::Count); }
+void WindowDownloadUi::setProgressMaximum(int maximum) { m_progress.setTotal(maximum, ProgressBar::Label::Count); }
 
-void WindowDownloadUi::SetProgressPosition(int position) { m_progress.SetPosition(position); }
+void WindowDownloadUi::setProgressPosition(int position) { m_progress.setPosition(position); }
 
-void WindowDownloadUi::OpenFolder(const std::string& path)
+void WindowDownloadUi::openFolder(const std::string& path)
 {
     const QString folder = QFile::decodeName(QByteArray::fromStdString(path));
-    if (!m_desktop.OpenFolder(folder))
+    if (!m_desktop.openFolder(folder))
         m_status.showMessage(FromUtf8(FolderNotOpenedMessage) + folder, 20'000);
 }
 

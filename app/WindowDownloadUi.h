@@ -29,17 +29,17 @@ public:
     WindowDownloadUi(QWidget& owner, DesktopSeam& desktop, WindowMessages& messages, ProgressBar& progress,
                      StatusPanels& status, std::function<void(bool running)> running, const QString& settingsFile);
 
-    std::string PickBaseFolder() override;
-    void ShowNotice(std::string_view text) override;
-    bool AskYesNo(std::string_view text) override;
-    void ShowError(std::string_view text) override;
-    void SetProgressMaximum(int maximum) override;
-    void SetProgressPosition(int position) override;
-    void SetRunning(bool running) override;
-    void SetLineFetching(std::ptrdiff_t lineNumber, bool running) override;
+    std::string pickBaseFolder() override;
+    void showNotice(std::string_view text) override;
+    bool askYesNo(std::string_view text) override;
+    void showError(std::string_view text) override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressPosition(int position) override;
+    void setRunning(bool running) override;
+    void setLineFetching(std::ptrdiff_t lineNumber, bool running) override;
     // A folder that the desktop cannot show is said in the status bar: the pictures are
     // there all the same, so it is no error after the completion message.
-    void OpenFolder(const std::string& path) override;
+    void openFolder(const std::string& path) override;
 
     // The status bar's text while pictures are fetched: the oldest transfer still
     // running and how long it has waited, and how many run beside it.

@@ -8,7 +8,7 @@
 
 namespace pixtrawl {
 
-WindowEnvironment WindowEnvironment::FromSystem(const QLocale& locale)
+WindowEnvironment WindowEnvironment::fromSystem(const QLocale& locale)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return {DayStampPattern(locale),
@@ -20,6 +20,6 @@ WindowEnvironment WindowEnvironment::FromSystem(const QLocale& locale)
             QString()};
 }
 
-QString WindowEnvironment::DayStamp() const { return pixtrawl::DayStamp(shortDatePattern, today); }
+QString WindowEnvironment::dayStamp() const { return pixtrawl::DayStamp(shortDatePattern, today); }
 
 } // namespace pixtrawl

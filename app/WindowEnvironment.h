@@ -31,10 +31,10 @@ struct WindowEnvironment {
     QString pictureCacheFolder;
     std::int64_t pictureCacheBytes = std::int64_t{1} << 30;
 
-    static WindowEnvironment FromSystem(const QLocale& locale = QLocale::system());
+    static WindowEnvironment fromSystem(const QLocale& locale = QLocale::system());
 
     // The day's stamp for the download folder (status bar panel 2).
-    QString DayStamp() const;
+    QString dayStamp() const;
 };
 
 } // namespace pixtrawl

@@ -14,21 +14,21 @@ WindowMessages::WindowMessages(QWidget& owner, MessageBoxSeam& boxes) : m_owner(
 
 void WindowMessages::notice(std::string_view utf8Text)
 {
-    m_boxes.Show(&m_owner, {FromUtf8(NoticeTitleUtf8), FromUtf8(utf8Text), QMessageBox::NoIcon});
+    m_boxes.show(&m_owner, {FromUtf8(NoticeTitleUtf8), FromUtf8(utf8Text), QMessageBox::NoIcon});
 }
 
 bool WindowMessages::askYesNo(std::string_view utf8Text)
 {
-    return m_boxes.Show(&m_owner, {FromUtf8(NoticeTitleUtf8), FromUtf8(utf8Text), QMessageBox::NoIcon,
+    return m_boxes.show(&m_owner, {FromUtf8(NoticeTitleUtf8), FromUtf8(utf8Text), QMessageBox::NoIcon,
                                    QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
 }
 
 void WindowMessages::error(const QString& message)
 {
-    m_boxes.Show(&m_owner, {ErrorBoxText::Title(QCoreApplication::applicationFilePath()),
-                            ErrorBoxText::Message(message), QMessageBox::Critical});
+    m_boxes.show(&m_owner, {ErrorBoxText::title(QCoreApplication::applicationFilePath()),
+                            ErrorBoxText::message(message), QMessageBox::Critical});
 }
 
-void WindowMessages::about() { m_boxes.Show(&m_owner, {AboutText::Title(), AboutText::Body(), QMessageBox::NoIcon}); }
+void WindowMessages::about() { m_boxes.show(&m_owner, {AboutText::title(), AboutText::body(), QMessageBox::NoIcon}); }
 
 } // namespace pixtrawl

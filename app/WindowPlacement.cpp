@@ -11,7 +11,7 @@ constexpr QSize FrameAllowance(16, 48);
 
 } // namespace
 
-WindowPlacement WindowPlacement::For(QSize designed, QRect available)
+WindowPlacement WindowPlacement::forScreen(QSize designed, QRect available)
 {
     if (available.isEmpty())
         return {QRect(QPoint(0, 0), designed), false};

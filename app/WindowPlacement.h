@@ -15,7 +15,7 @@ struct WindowPlacement {
 
     // designed: the window without its frame. An empty available area (no screen
     // known) takes the designed size as it is.
-    static WindowPlacement For(QSize designed, QRect available);
+    static WindowPlacement forScreen(QSize designed, QRect available);
 };
 
 } // namespace pixtrawl

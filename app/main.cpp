@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(pixtrawl::FromUtf8(pixtrawl::ProgramVersion));
     // Qt's own texts (dialogs, buttons, context menus) in the user's language.
     const pixtrawl::QtTranslations qtTexts(QLocale::system());
-    pixtrawl::AboutText::AddLibrary(
+    pixtrawl::AboutText::addLibrary(
         QStringLiteral("Qt WebEngine %1 (Chromium %2)")
             .arg(QString::fromLatin1(qWebEngineVersion()), QString::fromLatin1(qWebEngineChromiumVersion())));
     // The icon of the desktop entry, built in, for the window and its task-bar button.

@@ -26,7 +26,7 @@ double PeakResidentMegabytes()
 void BM_ExtractPipeline(benchmark::State& state)
 {
     const std::string page = pixtrawl::bench::GeneratePage(static_cast<std::size_t>(state.range(0)) << 20);
-    const pixtrawl::CodePage codePage = pixtrawl::CodePage::ForName("GBK");
+    const pixtrawl::CodePage codePage = pixtrawl::CodePage::forName("GBK");
     const pixtrawl::ParseSettings settings{"/" + std::string(pixtrawl::PictureHost),
                                            std::string(pixtrawl::PictureHost)};
     std::size_t entries = 0;
@@ -35,7 +35,7 @@ void BM_ExtractPipeline(benchmark::State& state)
         pixtrawl::PictureList pictures;
         pixtrawl::ParsedLists lists(source, pictures);
         pixtrawl::RunSourceSteps(page, settings, codePage, lists);
-        entries = pictures.Entries().size();
+        entries = pictures.entries().size();
         benchmark::DoNotOptimize(entries);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));

@@ -10,19 +10,19 @@ class OfflinePane final : public BrowserPane {
 public:
     explicit OfflinePane(QWidget* parent = nullptr);
 
-    void Navigate(const QString& address) override { m_address = address; }
-    void Refresh() override {}
-    void Stop() override {}
-    bool Busy() const override { return false; }
-    QString LoadFailure() const override { return {}; }
-    void ReadRootMarkup(std::chrono::milliseconds, QObject* receiver, ReadingAnswer answer) override
+    void navigate(const QString& address) override { m_address = address; }
+    void refresh() override {}
+    void stop() override {}
+    bool busy() const override { return false; }
+    QString loadFailure() const override { return {}; }
+    void readRootMarkup(std::chrono::milliseconds, QObject* receiver, ReadingAnswer answer) override
     {
         QMetaObject::invokeMethod(
             receiver, [answer = std::move(answer)] { answer({}); }, Qt::QueuedConnection);
     }
-    void RevealElement(const QString&) override {}
+    void revealElement(const QString&) override {}
 
-    const QString& Address() const { return m_address; }
+    const QString& address() const { return m_address; }
 
 private:
     QString m_address;

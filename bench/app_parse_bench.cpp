@@ -23,7 +23,7 @@ void BM_PasteAndParse(benchmark::State& state)
     const std::string page = pixtrawl::bench::GeneratePage(static_cast<std::size_t>(state.range(0)) << 20);
     const QString pasted = QString::fromUtf8(page.data(), static_cast<qsizetype>(page.size()));
     pixtrawl::MessageBoxSeam boxes;
-    boxes.SetStandingAnswer(QMessageBox::Ok);
+    boxes.setStandingAnswer(QMessageBox::Ok);
     pixtrawl::DesktopSeam desktop;
     pixtrawl::MainWindow window(new pixtrawl::OfflinePane, boxes, desktop);
     window.show();

@@ -55,11 +55,11 @@ std::map<std::string, std::string> MakePictures(int count)
 
 void Serve(pixtrawl::testing::TestHttpServer& server, const std::map<std::string, std::string>& pictures, int delayMs)
 {
-    server.ServeGenerated([&pictures, delayMs](std::string_view path) -> std::optional<CannedResponse> {
+    server.serveGenerated([&pictures, delayMs](std::string_view path) -> std::optional<CannedResponse> {
         const auto found = pictures.find(std::string(path));
         if (found == pictures.end())
             return std::nullopt;
-        CannedResponse response = CannedResponse::Body(found->second);
+        CannedResponse response = CannedResponse::withBody(found->second);
         response.delay = std::chrono::milliseconds(delayMs);
         return response;
     });
@@ -70,7 +70,7 @@ std::string PictureList(const pixtrawl::testing::TestHttpServer& server,
 {
     std::string list;
     for (const auto& [path, bytes] : pictures)
-        list += server.Url(path) + "\r\n";
+        list += server.url(path) + "\r\n";
     return list;
 }
 
@@ -90,7 +90,7 @@ int Measure(int count, int delayMs, const std::string& list)
 {
     using State = pixtrawl::ThumbnailModel::State;
     pixtrawl::MessageBoxSeam boxes;
-    boxes.SetStandingAnswer(QMessageBox::Ok);
+    boxes.setStandingAnswer(QMessageBox::Ok);
     pixtrawl::DesktopSeam desktop;
     pixtrawl::MainWindow window(new pixtrawl::OfflinePane, boxes, desktop);
     window.show();
@@ -116,7 +116,7 @@ int Measure(int count, int delayMs, const std::string& list)
     });
     QTimer::singleShot(200, [&] {
         sinceParse.start();
-        source->SetBytes(list);
+        source->setBytes(list);
         sinceTick.start();
         tick.start();
     });

@@ -23,40 +23,40 @@ public:
     ~BrowserPane() override = default;
 
     // Starts loading the address and returns at once.
-    virtual void Navigate(const QString& address) = 0;
+    virtual void navigate(const QString& address) = 0;
     // Reloads what the pane shows; returns at once.
-    virtual void Refresh() = 0;
+    virtual void refresh() = 0;
     // Stops the load under way; the pane keeps what it has shown so far and is no
     // longer busy.
-    virtual void Stop() = 0;
+    virtual void stop() = 0;
     // True from the return of Navigate until that load has ended: finished, failed,
     // stopped, or its page's renderer ended.
-    virtual bool Busy() const = 0;
+    virtual bool busy() const = 0;
     // Why the load of the last Navigate failed, in words for the user; empty when it
     // did not (yet).
-    virtual QString LoadFailure() const = 0;
+    virtual QString loadFailure() const = 0;
     // Reads the markup of the current document's root element, with its own start and
     // end tags, as the pane holds it then. The answer comes later, from the event
     // loop, exactly once while the receiver lives; a document without a body, a page
     // that does not answer within the limit, and a renderer that ends are failures.
     // A page that did not answer is hung: the pane replaces it before its next load.
-    virtual void ReadRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) = 0;
+    virtual void readRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) = 0;
     // The same, with the content of each open shadow root written into its host as a
     // <template shadowrootmode="open"> first child, as a browser serialises it: pages
     // that draw their description inside one hold it nowhere else. A pane without
     // shadow roots reads the root markup.
-    virtual void ReadMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer)
+    virtual void readMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer)
     {
-        ReadRootMarkup(limit, receiver, std::move(answer));
+        readRootMarkup(limit, receiver, std::move(answer));
     }
     // Scrolls the element with this id into view, when the document has one, so
     // that what the page loads only once it is seen gets loaded. Nothing answers.
-    virtual void RevealElement(const QString& id) = 0;
+    virtual void revealElement(const QString& id) = 0;
 
 signals:
     // The load has moved on, so Busy may answer differently: a caller that waits for
     // the pane asks again.
-    void LoadStateChanged();
+    void loadStateChanged();
 };
 
 } // namespace pixtrawl

@@ -13,11 +13,11 @@ public:
 
     // The length of the code area's text, in bytes for ASCII text: the range of the
     // progress bar while the capture writes.
-    virtual std::size_t CodeAreaLength() const = 0;
-    virtual void SetCodeArea(std::string_view text) = 0;
+    virtual std::size_t codeAreaLength() const = 0;
+    virtual void setCodeArea(std::string_view text) = 0;
     // Throws when the progress bar refuses the maximum.
-    virtual void SetProgressMaximum(int maximum) = 0;
-    virtual void SetProgressPosition(int position) = 0;
+    virtual void setProgressMaximum(int maximum) = 0;
+    virtual void setProgressPosition(int position) = 0;
 };
 
 } // namespace pixtrawl

@@ -36,111 +36,111 @@ ItemPageCapture::ItemPageCapture(BrowserPane& pane, CaptureTarget& target, const
 {
     m_pageTimer.setSingleShot(true);
     m_pollTimer.setSingleShot(true);
-    connect(&m_pageTimer, &QTimer::timeout, this, &ItemPageCapture::PageTimeUp);
-    connect(&m_pollTimer, &QTimer::timeout, this, [this] { Read(Reading::Poll); });
+    connect(&m_pageTimer, &QTimer::timeout, this, &ItemPageCapture::pageTimeUp);
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] { read(Reading::Poll); });
 }
 
-bool ItemPageCapture::HoldsDescriptionArea(std::string_view markup)
+bool ItemPageCapture::holdsDescriptionArea(std::string_view markup)
 {
     return markup.find(DescriptionStartMarker) != std::string_view::npos;
 }
 
-bool ItemPageCapture::DescriptionHasAddresses(std::string_view description)
+bool ItemPageCapture::descriptionHasAddresses(std::string_view description)
 {
     return description.find("//") != std::string_view::npos;
 }
 
-void ItemPageCapture::Start(const QUrl& address)
+void ItemPageCapture::start(const QUrl& address)
 {
     m_address = address.toString();
     m_step = Step::WaitingForPage;
-    connect(m_pane, &QObject::destroyed, this, [this] { End(Outcome::Abandoned); });
-    m_pane->Navigate(m_address);
+    connect(m_pane, &QObject::destroyed, this, [this] { end(Outcome::Abandoned); });
+    m_pane->navigate(m_address);
     if (m_step != Step::WaitingForPage)
         return;
-    connect(m_pane, &BrowserPane::LoadStateChanged, this, &ItemPageCapture::CheckLoad);
+    connect(m_pane, &BrowserPane::loadStateChanged, this, &ItemPageCapture::checkLoad);
     m_pageTimer.start(m_settings.pageLimit);
-    CheckLoad();
+    checkLoad();
 }
 
-void ItemPageCapture::Stop()
+void ItemPageCapture::stop()
 {
     if (m_step == Step::Ended || m_step == Step::Idle || m_writing)
         return;
     // Ended first: the pane's stop reports a load state that must not move it on.
-    End(Outcome::Stopped);
+    end(Outcome::Stopped);
     if (m_pane)
-        m_pane->Stop();
+        m_pane->stop();
 }
 
-void ItemPageCapture::Drop()
+void ItemPageCapture::drop()
 {
     // The target's own change, as the capture writes it, moves nothing on.
     if (m_step != Step::Ended && m_step != Step::Idle && !m_writing)
-        End(Outcome::Dropped);
+        end(Outcome::Dropped);
 }
 
-void ItemPageCapture::CheckLoad()
+void ItemPageCapture::checkLoad()
 {
-    if (m_step != Step::WaitingForPage || !m_pageTimer.isActive() || m_pane->Busy())
+    if (m_step != Step::WaitingForPage || !m_pageTimer.isActive() || m_pane->busy())
         return;
-    PageLoaded();
+    pageLoaded();
 }
 
-void ItemPageCapture::PageTimeUp()
+void ItemPageCapture::pageTimeUp()
 {
     if (m_step != Step::WaitingForPage)
         return;
     // Captured as it stands: what has arrived may hold the description already.
     m_timedOut = true;
-    m_pane->Stop();
-    Read(Reading::AfterLoad);
+    m_pane->stop();
+    read(Reading::AfterLoad);
 }
 
-void ItemPageCapture::PageLoaded()
+void ItemPageCapture::pageLoaded()
 {
     m_pageTimer.stop();
-    if (const QString failure = m_pane->LoadFailure(); !failure.isEmpty()) {
-        Fail(std::string(PageFailedUtf8) + m_address.toStdString() + "（" + failure.toStdString() + "）");
+    if (const QString failure = m_pane->loadFailure(); !failure.isEmpty()) {
+        fail(std::string(PageFailedUtf8) + m_address.toStdString() + "（" + failure.toStdString() + "）");
         return;
     }
-    Read(Reading::AfterLoad);
+    read(Reading::AfterLoad);
 }
 
-void ItemPageCapture::Read(Reading reading)
+void ItemPageCapture::read(Reading reading)
 {
     const quint64 asked = ++m_reading;
     // No load step reacts to the pane's news any more: only the read's answer counts.
     m_pageTimer.stop();
-    m_pane->ReadRootMarkup(m_settings.answerLimit, this, [this, asked, reading](const DocumentReading& answer) {
+    m_pane->readRootMarkup(m_settings.answerLimit, this, [this, asked, reading](const DocumentReading& answer) {
         if (asked == m_reading && m_step != Step::Ended)
-            ReadingArrived(reading, answer);
+            readingArrived(reading, answer);
     });
 }
 
-void ItemPageCapture::ReadingArrived(Reading reading, const DocumentReading& answer)
+void ItemPageCapture::readingArrived(Reading reading, const DocumentReading& answer)
 {
     if (!answer.failure.isEmpty()) {
-        Fail(answer.failure.toStdString());
+        fail(answer.failure.toStdString());
         return;
     }
     std::optional<std::string> markup;
     if (answer.markup)
-        markup = m_codePage.FromUtf16(Utf16Of(*answer.markup));
+        markup = m_codePage.fromUtf16(Utf16Of(*answer.markup));
     if (reading == Reading::Poll) {
-        PolledMarkup(std::move(markup));
+        polledMarkup(std::move(markup));
         return;
     }
     if (markup) {
-        FirstMarkup(std::move(*markup));
+        firstMarkup(std::move(*markup));
     } else if (m_timedOut) {
-        Fail(std::string(PageTooSlowUtf8) + m_address.toStdString());
+        fail(std::string(PageTooSlowUtf8) + m_address.toStdString());
     } else {
-        End(Outcome::NoDocument);
+        end(Outcome::NoDocument);
     }
 }
 
-void ItemPageCapture::FirstMarkup(std::string markup)
+void ItemPageCapture::firstMarkup(std::string markup)
 {
     m_markup = std::move(markup);
     m_description = CutItemDescription(m_markup, m_codePage);
@@ -148,18 +148,18 @@ void ItemPageCapture::FirstMarkup(std::string markup)
     // only once it is scrolled into view: while its area is there but holds no
     // address yet, the live page is read again until it does or its time is up.
     if (m_timedOut || m_settings.descriptionLimit <= std::chrono::milliseconds::zero() ||
-        !HoldsDescriptionArea(m_markup) || DescriptionHasAddresses(m_description)) {
-        Conclude();
+        !holdsDescriptionArea(m_markup) || descriptionHasAddresses(m_description)) {
+        conclude();
         return;
     }
     m_step = Step::WaitingForDescription;
-    m_pane->RevealElement(DescriptionAreaId);
+    m_pane->revealElement(DescriptionAreaId);
     m_descriptionDeadline = QDeadlineTimer(m_settings.descriptionLimit);
     emit waitingForDescription();
-    SchedulePoll();
+    schedulePoll();
 }
 
-void ItemPageCapture::PolledMarkup(std::optional<std::string> markup)
+void ItemPageCapture::polledMarkup(std::optional<std::string> markup)
 {
     // The wait follows the document shown: while the page goes to another one there
     // is none for a moment, and the wait goes on for the next.
@@ -167,50 +167,50 @@ void ItemPageCapture::PolledMarkup(std::optional<std::string> markup)
     if (markup) {
         m_markup = std::move(*markup);
         m_description = CutItemDescription(m_markup, m_codePage);
-        if (DescriptionHasAddresses(m_description)) {
-            Conclude();
+        if (descriptionHasAddresses(m_description)) {
+            conclude();
             return;
         }
     }
     if (!m_descriptionDeadline.hasExpired())
-        SchedulePoll();
+        schedulePoll();
     else if (m_documentShown)
-        Fail(std::string(DescriptionNotFilledUtf8) + m_address.toStdString());
+        fail(std::string(DescriptionNotFilledUtf8) + m_address.toStdString());
     else
-        End(Outcome::NoDocument);
+        end(Outcome::NoDocument);
 }
 
-void ItemPageCapture::SchedulePoll()
+void ItemPageCapture::schedulePoll()
 {
     const auto remaining = std::chrono::milliseconds(std::max<qint64>(0, m_descriptionDeadline.remainingTime()));
     m_pollTimer.start(std::min(m_settings.descriptionPoll, remaining));
 }
 
-void ItemPageCapture::Conclude()
+void ItemPageCapture::conclude()
 {
-    if (m_timedOut && (!HoldsDescriptionArea(m_markup) || m_description.empty())) {
-        Fail(std::string(PageTooSlowUtf8) + m_address.toStdString());
+    if (m_timedOut && (!holdsDescriptionArea(m_markup) || m_description.empty())) {
+        fail(std::string(PageTooSlowUtf8) + m_address.toStdString());
         return;
     }
     m_writing = true;
     try {
-        const int maximum = ProgressMaximumFor(m_target.CodeAreaLength());
-        m_target.SetProgressMaximum(maximum);
+        const int maximum = ProgressMaximumFor(m_target.codeAreaLength());
+        m_target.setProgressMaximum(maximum);
         for (int position = 0; position <= maximum; ++position)
-            m_target.SetProgressPosition(position);
-        m_target.SetCodeArea(m_description);
+            m_target.setProgressPosition(position);
+        m_target.setCodeArea(m_description);
     } catch (const std::exception& error) {
         m_writing = false;
-        Fail(error.what());
+        fail(error.what());
         return;
     }
     m_writing = false;
-    End(Outcome::Captured);
+    end(Outcome::Captured);
 }
 
-void ItemPageCapture::Fail(const std::string& utf8Reason) { End(Outcome::Failed, QString::fromStdString(utf8Reason)); }
+void ItemPageCapture::fail(const std::string& utf8Reason) { end(Outcome::Failed, QString::fromStdString(utf8Reason)); }
 
-void ItemPageCapture::End(Outcome outcome, const QString& failure)
+void ItemPageCapture::end(Outcome outcome, const QString& failure)
 {
     if (m_step == Step::Ended)
         return;

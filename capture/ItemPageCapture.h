@@ -41,11 +41,11 @@ public:
 
     // Opens the address, which must be a web page's, and returns at once; the steps
     // follow from the event loop.
-    void Start(const QUrl& address);
+    void start(const QUrl& address);
     // The user gives up the wait: the load stops, and the capture ends Stopped.
-    void Stop();
+    void stop();
     // The user moved on: the capture ends Dropped and leaves the pane alone.
-    void Drop();
+    void drop();
 
     Step step() const { return m_step; }
     // Whether the whole item can be read from the page after the capture ended so: it
@@ -58,8 +58,8 @@ public:
 
     // Whether the markup holds the description area and the description holds a
     // picture address yet.
-    static bool HoldsDescriptionArea(std::string_view markup);
-    static bool DescriptionHasAddresses(std::string_view description);
+    static bool holdsDescriptionArea(std::string_view markup);
+    static bool descriptionHasAddresses(std::string_view description);
 
 signals:
     // The capture has ended; failure says why for Failed, in words for the user.
@@ -70,18 +70,18 @@ signals:
 private:
     enum class Reading { AfterLoad, Poll };
 
-    void CheckLoad();
-    void PageTimeUp();
-    void PageLoaded();
-    void Read(Reading reading);
-    void ReadingArrived(Reading reading, const DocumentReading& answer);
-    void FirstMarkup(std::string markup);
-    void PolledMarkup(std::optional<std::string> markup);
-    void SchedulePoll();
+    void checkLoad();
+    void pageTimeUp();
+    void pageLoaded();
+    void read(Reading reading);
+    void readingArrived(Reading reading, const DocumentReading& answer);
+    void firstMarkup(std::string markup);
+    void polledMarkup(std::optional<std::string> markup);
+    void schedulePoll();
     // Writes the description into the target, or fails when the page was too slow.
-    void Conclude();
-    void Fail(const std::string& utf8Reason);
-    void End(Outcome outcome, const QString& failure = {});
+    void conclude();
+    void fail(const std::string& utf8Reason);
+    void end(Outcome outcome, const QString& failure = {});
 
     QPointer<BrowserPane> m_pane;
     CaptureTarget& m_target;

@@ -13,7 +13,7 @@ ItemReading::ItemReading(BrowserPane& pane, CaptureSettings settings, QObject* p
 void ItemReading::start(const QUrl& pageAddress)
 {
     m_pageAddress = pageAddress;
-    m_pane->ReadMarkupWithShadowRoots(m_settings.answerLimit, this, [this](const DocumentReading& reading) {
+    m_pane->readMarkupWithShadowRoots(m_settings.answerLimit, this, [this](const DocumentReading& reading) {
         if (!m_ended)
             markupArrived(reading);
     });
@@ -54,7 +54,7 @@ void ItemReading::descriptionArrived(const QByteArray& body, const QString& fail
     const std::string codePage = DescriptionCodePage(m_contents.descriptionAddress);
     try {
         const std::string bytes(body.constData(), static_cast<std::size_t>(body.size()));
-        const std::string text = codePage.empty() ? bytes : CodePage::ForName(codePage).ToUtf8(bytes);
+        const std::string text = codePage.empty() ? bytes : CodePage::forName(codePage).toUtf8(bytes);
         m_contents.descriptionPictures = ReadItemDescription(text);
     } catch (const std::exception& error) {
         end(QString::fromUtf8(DescriptionUnreadableUtf8.data(), std::ssize(DescriptionUnreadableUtf8)) +

@@ -60,7 +60,7 @@ DocumentReading ReadingOf(const QVariant& value)
 
 WebEnginePane::WebEnginePane(QWidget* parent) : BrowserPane(parent), m_view(new QWebEngineView(this))
 {
-    InstallPage();
+    installPage();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -73,18 +73,18 @@ WebEnginePane::~WebEnginePane()
     delete m_view;
 }
 
-void WebEnginePane::InstallPage()
+void WebEnginePane::installPage()
 {
     auto* page = new GuardedWebPage(m_view);
     // Setting the page deletes the one before, which the view owned.
     m_view->setPage(page);
     m_page = page;
-    connect(page, &QWebEnginePage::loadingChanged, this, &WebEnginePane::LoadingChanged);
-    connect(page, &QWebEnginePage::urlChanged, this, &WebEnginePane::UrlChanged);
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebEnginePane::RendererEnded);
+    connect(page, &QWebEnginePage::loadingChanged, this, &WebEnginePane::loadingChanged);
+    connect(page, &QWebEnginePage::urlChanged, this, &WebEnginePane::urlChanged);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebEnginePane::rendererEnded);
 }
 
-void WebEnginePane::Navigate(const QString& address)
+void WebEnginePane::navigate(const QString& address)
 {
     const QUrl url(address, QUrl::TolerantMode);
     m_failure.clear();
@@ -94,7 +94,7 @@ void WebEnginePane::Navigate(const QString& address)
         // A caller still waiting for an earlier load asks again and finds the pane idle.
         m_busy = false;
         m_failure = Utf8(RefusedAddressUtf8);
-        emit LoadStateChanged();
+        emit loadStateChanged();
         return;
     }
     m_target = url;
@@ -106,16 +106,16 @@ void WebEnginePane::Navigate(const QString& address)
     m_view->load(url);
 }
 
-void WebEnginePane::Refresh() { m_view->reload(); }
+void WebEnginePane::refresh() { m_view->reload(); }
 
-void WebEnginePane::Stop()
+void WebEnginePane::stop()
 {
     m_view->stop();
     if (m_busy)
-        EndLoad();
+        endLoad();
 }
 
-void WebEnginePane::LoadingChanged(const QWebEngineLoadingInfo& info)
+void WebEnginePane::loadingChanged(const QWebEngineLoadingInfo& info)
 {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         m_loading = true;
@@ -126,48 +126,48 @@ void WebEnginePane::LoadingChanged(const QWebEngineLoadingInfo& info)
     m_loading = false;
     if (m_awaitingStart || !m_busy)
         return;
-    EndLoad(info.status() == QWebEngineLoadingInfo::LoadFailedStatus ? FailureOf(info) : QString());
+    endLoad(info.status() == QWebEngineLoadingInfo::LoadFailedStatus ? FailureOf(info) : QString());
 }
 
-void WebEnginePane::UrlChanged(const QUrl& url)
+void WebEnginePane::urlChanged(const QUrl& url)
 {
     // A jump inside the page shown starts and ends no load: the address changes, and
     // that is all.
     if (m_busy && m_awaitingStart && !m_loading && url == m_target)
-        EndLoad();
+        endLoad();
 }
 
-void WebEnginePane::RendererEnded()
+void WebEnginePane::rendererEnded()
 {
     m_rendererGone = true;
     m_loading = false;
-    FailPendingReads(Utf8(RendererEndedUtf8));
+    failPendingReads(Utf8(RendererEndedUtf8));
     if (m_busy)
-        EndLoad(Utf8(RendererEndedUtf8));
+        endLoad(Utf8(RendererEndedUtf8));
 }
 
-void WebEnginePane::EndLoad(const QString& failure)
+void WebEnginePane::endLoad(const QString& failure)
 {
     m_busy = false;
     m_awaitingStart = false;
     m_failure = failure;
-    emit LoadStateChanged();
+    emit loadStateChanged();
 }
 
-void WebEnginePane::ReadRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer)
+void WebEnginePane::readRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer)
 {
-    ReadDocument(QStringLiteral("var root = document.documentElement;"
+    readDocument(QStringLiteral("var root = document.documentElement;"
                                 "if (!root) return {ok: null};"
                                 "if (!document.body) return {noBody: true};"
                                 "return {ok: root.outerHTML};"),
                  limit, receiver, std::move(answer));
 }
 
-void WebEnginePane::ReadMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer)
+void WebEnginePane::readMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer)
 {
     // outerHTML leaves shadow roots out: a document that has one is written out node by
     // node, text escaped as a browser does (script and style text as it is).
-    ReadDocument(
+    readDocument(
         QStringLiteral("var root = document.documentElement;"
                        "if (!root) return {ok: null};"
                        "if (!document.body) return {noBody: true};"
@@ -197,17 +197,17 @@ void WebEnginePane::ReadMarkupWithShadowRoots(std::chrono::milliseconds limit, Q
         limit, receiver, std::move(answer));
 }
 
-void WebEnginePane::ReadDocument(const QString& script, std::chrono::milliseconds limit, QObject* receiver,
+void WebEnginePane::readDocument(const QString& script, std::chrono::milliseconds limit, QObject* receiver,
                                  ReadingAnswer answer)
 {
     if (m_rendererGone) {
-        AnswerLater(receiver, std::move(answer), {std::nullopt, Utf8(RendererEndedUtf8)});
+        answerLater(receiver, std::move(answer), {std::nullopt, Utf8(RendererEndedUtf8)});
         return;
     }
     const quint64 read = ++m_lastRead;
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, read] { ReplaceHungPage(read); });
+    connect(timer, &QTimer::timeout, this, [this, read] { replaceHungPage(read); });
     m_pendingReads.emplace(read, PendingRead{receiver, std::move(answer), timer});
     timer->start(limit);
     // The answer may come after the read has given up, or from a page already
@@ -215,11 +215,11 @@ void WebEnginePane::ReadDocument(const QString& script, std::chrono::millisecond
     QPointer<WebEnginePane> self(this);
     m_page->runJavaScript(Wrapped(script), QWebEngineScript::ApplicationWorld, [self, read](const QVariant& value) {
         if (self)
-            self->Answered(read, value);
+            self->answered(read, value);
     });
 }
 
-void WebEnginePane::RevealElement(const QString& id)
+void WebEnginePane::revealElement(const QString& id)
 {
     m_page->runJavaScript(Wrapped(QStringLiteral("var area = document.getElementById('%1');"
                                                  "if (area) area.scrollIntoView();"
@@ -228,9 +228,9 @@ void WebEnginePane::RevealElement(const QString& id)
                           QWebEngineScript::ApplicationWorld);
 }
 
-void WebEnginePane::Answered(quint64 read, const QVariant& value) { Finish(read, ReadingOf(value)); }
+void WebEnginePane::answered(quint64 read, const QVariant& value) { finish(read, ReadingOf(value)); }
 
-void WebEnginePane::AnswerLater(QObject* receiver, ReadingAnswer answer, DocumentReading reading)
+void WebEnginePane::answerLater(QObject* receiver, ReadingAnswer answer, DocumentReading reading)
 {
     // Always from the event loop: the receiver never gets its answer inside its own
     // call, nor inside the engine's callback.
@@ -239,7 +239,7 @@ void WebEnginePane::AnswerLater(QObject* receiver, ReadingAnswer answer, Documen
         Qt::QueuedConnection);
 }
 
-void WebEnginePane::Finish(quint64 read, DocumentReading reading)
+void WebEnginePane::finish(quint64 read, DocumentReading reading)
 {
     const auto pending = m_pendingReads.find(read);
     if (pending == m_pendingReads.end())
@@ -248,22 +248,22 @@ void WebEnginePane::Finish(quint64 read, DocumentReading reading)
     m_pendingReads.erase(pending);
     done.limit->deleteLater();
     if (done.receiver)
-        AnswerLater(done.receiver, std::move(done.answer), std::move(reading));
+        answerLater(done.receiver, std::move(done.answer), std::move(reading));
 }
 
-void WebEnginePane::FailPendingReads(const QString& failure)
+void WebEnginePane::failPendingReads(const QString& failure)
 {
     std::vector<quint64> reads;
     for (const auto& [read, pending] : m_pendingReads)
         reads.push_back(read);
     for (const quint64 read : reads)
-        Finish(read, {std::nullopt, failure});
+        finish(read, {std::nullopt, failure});
 }
 
-void WebEnginePane::ReplaceHungPage(quint64 read)
+void WebEnginePane::replaceHungPage(quint64 read)
 {
     const QString hung = Utf8(PageNotAnsweringUtf8);
-    Finish(read, {std::nullopt, hung});
+    finish(read, {std::nullopt, hung});
     GuardedWebPage* const old = m_page;
     old->disconnect(this);
 #ifdef Q_OS_UNIX
@@ -272,13 +272,13 @@ void WebEnginePane::ReplaceHungPage(quint64 read)
     if (const qint64 process = old->renderProcessPid(); process > 0)
         ::kill(static_cast<pid_t>(process), SIGKILL);
 #endif
-    InstallPage();
+    installPage();
     m_loading = false;
     m_awaitingStart = false;
     m_rendererGone = false;
-    FailPendingReads(hung);
+    failPendingReads(hung);
     if (m_busy)
-        EndLoad(hung);
+        endLoad(hung);
 }
 
 } // namespace pixtrawl

@@ -28,14 +28,14 @@ public:
     explicit WebEnginePane(QWidget* parent = nullptr);
     ~WebEnginePane() override;
 
-    void Navigate(const QString& address) override;
-    void Refresh() override;
-    void Stop() override;
-    bool Busy() const override { return m_busy; }
-    QString LoadFailure() const override { return m_failure; }
-    void ReadRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
-    void ReadMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
-    void RevealElement(const QString& id) override;
+    void navigate(const QString& address) override;
+    void refresh() override;
+    void stop() override;
+    bool busy() const override { return m_busy; }
+    QString loadFailure() const override { return m_failure; }
+    void readRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
+    void readMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
+    void revealElement(const QString& id) override;
 
 private:
     struct PendingRead {
@@ -45,23 +45,23 @@ private:
     };
 
     // Makes a fresh page the view's and follows its loads.
-    void InstallPage();
+    void installPage();
     // Runs the script that reads the document, as a read with this limit.
-    void ReadDocument(const QString& script, std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer);
-    void Answered(quint64 read, const QVariant& value);
-    void AnswerLater(QObject* receiver, ReadingAnswer answer, DocumentReading reading);
+    void readDocument(const QString& script, std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer);
+    void answered(quint64 read, const QVariant& value);
+    void answerLater(QObject* receiver, ReadingAnswer answer, DocumentReading reading);
     // Ends a read that is still pending with this reading.
-    void Finish(quint64 read, DocumentReading reading);
-    void FailPendingReads(const QString& failure);
+    void finish(quint64 read, DocumentReading reading);
+    void failPendingReads(const QString& failure);
     // The page did not answer in time: its renderer hangs, so it is ended and a new
     // page takes its place, and the next address loads in a renderer that works.
-    void ReplaceHungPage(quint64 read);
+    void replaceHungPage(quint64 read);
 
-    void LoadingChanged(const QWebEngineLoadingInfo& info);
-    void UrlChanged(const QUrl& url);
-    void RendererEnded();
+    void loadingChanged(const QWebEngineLoadingInfo& info);
+    void urlChanged(const QUrl& url);
+    void rendererEnded();
     // Ends the busy time of the last Navigate, with the reason when it failed.
-    void EndLoad(const QString& failure = {});
+    void endLoad(const QString& failure = {});
 
     QWebEngineView* m_view;
     GuardedWebPage* m_page = nullptr;

@@ -113,8 +113,8 @@ int FinishPackage(PackageRun& run, bool allGaveItem, const CaptureOptions& optio
     DownloadCommandResult result;
     {
         const SignalStop stopOnSignal(command);
-        result = options.exactFolder ? command.RunPackageInto(std::move(run.items()), *options.exactFolder)
-                                     : command.RunPackage(std::move(run.items()), TodayFolderDayStamp());
+        result = options.exactFolder ? command.runPackageInto(std::move(run.items()), *options.exactFolder)
+                                     : command.runPackage(std::move(run.items()), TodayFolderDayStamp());
     }
     const int status = ReportDownloadEnd(result, ui, codePage, std::cout);
     return status == ExitOk && !allGaveItem ? ExitFailed : status;
@@ -127,7 +127,7 @@ int Run(int argc, char** argv)
     std::optional<CodePage> codePage;
     try {
         options = ReadOptions(args);
-        codePage = CodePage::NamedOrSystem(options.codePage);
+        codePage = CodePage::namedOrSystem(options.codePage);
     } catch (const std::exception& error) {
         WriteMessage(std::cerr, std::string("pixtrawl-cli：") + error.what());
         return ExitUsage;
@@ -168,7 +168,7 @@ int Run(int argc, char** argv)
     QObject::connect(&run, &CaptureRun::finished, &application, [](bool allGaveDescription) {
         QCoreApplication::exit(std::cout && allGaveDescription ? ExitOk : ExitFailed);
     });
-    run.Start();
+    run.start();
     return application.exec();
 }
 

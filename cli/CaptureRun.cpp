@@ -23,7 +23,7 @@ std::string PictureList(std::string description, const CodePage& codePage)
     std::ostringstream lines;
     OutputBuffer output(lines);
     WritePictureList(description, settings, codePage, output);
-    output.Finish();
+    output.finish();
     return std::move(lines).str();
 }
 
@@ -43,14 +43,14 @@ CaptureRun::CaptureRun(BrowserPane& pane, std::vector<QUrl> addresses, Options o
 
 CaptureRun::~CaptureRun() = default;
 
-void CaptureRun::Start()
+void CaptureRun::start()
 {
     m_next = 0;
     m_allGaveDescription = true;
-    QMetaObject::invokeMethod(this, &CaptureRun::CaptureNext, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &CaptureRun::captureNext, Qt::QueuedConnection);
 }
 
-void CaptureRun::CaptureNext()
+void CaptureRun::captureNext()
 {
     // The capture before has returned from its signal by now.
     m_capture.reset();
@@ -60,19 +60,19 @@ void CaptureRun::CaptureNext()
     }
     m_target = CliCaptureTarget();
     m_capture = std::make_unique<ItemPageCapture>(m_pane, m_target, m_codePage, m_options.limits);
-    connect(m_capture.get(), &ItemPageCapture::finished, this, &CaptureRun::CaptureEnded);
+    connect(m_capture.get(), &ItemPageCapture::finished, this, &CaptureRun::captureEnded);
     try {
-        m_capture->Start(m_addresses[m_next]);
+        m_capture->start(m_addresses[m_next]);
     } catch (const std::exception& error) {
-        CaptureEnded(ItemPageCapture::Outcome::Failed, QString::fromUtf8(error.what()));
+        captureEnded(ItemPageCapture::Outcome::Failed, QString::fromUtf8(error.what()));
     }
 }
 
-void CaptureRun::CaptureEnded(ItemPageCapture::Outcome outcome, const QString& failure)
+void CaptureRun::captureEnded(ItemPageCapture::Outcome outcome, const QString& failure)
 {
     std::optional<std::string> why;
     switch (outcome) {
-    case ItemPageCapture::Outcome::Captured: why = PrintCaptured(); break;
+    case ItemPageCapture::Outcome::Captured: why = printCaptured(); break;
     case ItemPageCapture::Outcome::NoDocument: why = std::string(NoDocumentUtf8); break;
     case ItemPageCapture::Outcome::Failed: why = failure.toStdString(); break;
     default: why = std::string("已中止"); break;
@@ -83,14 +83,14 @@ void CaptureRun::CaptureEnded(ItemPageCapture::Outcome outcome, const QString& f
     }
     ++m_next;
     m_capture->disconnect(this);
-    QMetaObject::invokeMethod(this, &CaptureRun::CaptureNext, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &CaptureRun::captureNext, Qt::QueuedConnection);
 }
 
-std::optional<std::string> CaptureRun::PrintCaptured()
+std::optional<std::string> CaptureRun::printCaptured()
 {
-    if (m_target.CodeArea().empty())
+    if (m_target.codeArea().empty())
         return std::string(NoDescriptionUtf8);
-    std::string text = m_options.list ? PictureList(m_target.CodeArea(), m_codePage) : m_target.CodeArea();
+    std::string text = m_options.list ? PictureList(m_target.codeArea(), m_codePage) : m_target.codeArea();
     // One address's text ends with a line end, so the next one starts on its own line.
     if (!text.empty() && text.back() != '\n')
         text.push_back('\n');

@@ -35,17 +35,17 @@ public:
     ~CaptureRun() override;
 
     // Starts with the first address and returns at once.
-    void Start();
+    void start();
 
 signals:
     // Every address has had its turn; false when one of them gave no description.
     void finished(bool allGaveDescription);
 
 private:
-    void CaptureNext();
-    void CaptureEnded(ItemPageCapture::Outcome outcome, const QString& failure);
+    void captureNext();
+    void captureEnded(ItemPageCapture::Outcome outcome, const QString& failure);
     // Prints the captured description; gives why it gave none, or nothing.
-    std::optional<std::string> PrintCaptured();
+    std::optional<std::string> printCaptured();
 
     BrowserPane& m_pane;
     const std::vector<QUrl> m_addresses;

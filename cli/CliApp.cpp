@@ -106,7 +106,7 @@ void WriteMessage(std::ostream& err, std::string_view utf8)
     std::string text;
     try {
         // Messages go to the person at the terminal, in the terminal's encoding.
-        text = CodePage::Locale().FromUtf8(utf8);
+        text = CodePage::locale().fromUtf8(utf8);
     } catch (const CodePageError&) {
         text = utf8;
     }

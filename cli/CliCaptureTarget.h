@@ -10,12 +10,12 @@ namespace pixtrawl::cli {
 // progress bar to move.
 class CliCaptureTarget final : public CaptureTarget {
 public:
-    std::size_t CodeAreaLength() const override { return m_codeArea.size(); }
-    void SetCodeArea(std::string_view text) override { m_codeArea = text; }
-    void SetProgressMaximum(int) override {}
-    void SetProgressPosition(int) override {}
+    std::size_t codeAreaLength() const override { return m_codeArea.size(); }
+    void setCodeArea(std::string_view text) override { m_codeArea = text; }
+    void setProgressMaximum(int) override {}
+    void setProgressPosition(int) override {}
 
-    const std::string& CodeArea() const { return m_codeArea; }
+    const std::string& codeArea() const { return m_codeArea; }
 
 private:
     std::string m_codeArea;

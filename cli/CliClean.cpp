@@ -15,7 +15,7 @@ int RunClean(const std::vector<std::string>& args, CliStreams io)
     CommandOptions options;
     std::vector<CleanupCommand> steps;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (options.Take(args, i))
+        if (options.take(args, i))
             continue;
         if (args[i] == "fix")
             steps.push_back(CleanupCommand::CorrectErrors);
@@ -28,14 +28,14 @@ int RunClean(const std::vector<std::string>& args, CliStreams io)
     }
     if (steps.empty())
         throw UsageError("clean 至少需要一个步骤：fix、prefix 或 purge");
-    const CodePage codePage = options.Page();
-    std::string hostFilter = options.HostFilter();
+    const CodePage codePage = options.page();
+    std::string hostFilter = options.hostFilter();
 
     std::string text = ReadAll(io.in);
     OutputBuffer output(io.out);
     PrintedLines printed(output, PrintedLines::Form::WholeText);
     RunSourceSteps(std::move(text), CleanupSteps{std::move(steps), std::move(hostFilter)}, codePage, printed);
-    output.Finish();
+    output.finish();
     return ExitOk;
 }
 

@@ -139,7 +139,7 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
     const std::optional<std::string>& exactFolder = options.exactFolder;
     const std::optional<std::string>& dateStamp = options.dateStamp;
     // An unknown page fails before anything is read or fetched.
-    const CodePage codePage = CodePage::NamedOrSystem(options.codePageName);
+    const CodePage codePage = CodePage::namedOrSystem(options.codePageName);
 
     std::string input = ReadAll(io.in);
     // A NUL ends a line as a line feed does, so no line behind it is lost; the numbers
@@ -152,12 +152,12 @@ int RunDownload(const std::vector<std::string>& args, CliStreams io)
     CliDownloadUi ui(options.baseFolder.value_or(std::string()), io.err);
     InlineBatchExecutor executor;
     DownloadCommand command(ui, executor, codePage, options.settings);
-    command.SetPictureChoice(options.choice);
+    command.setPictureChoice(options.choice);
     DownloadCommandResult result;
     {
         const SignalStop stopOnSignal(command);
-        result = exactFolder ? command.RunInto(source, *exactFolder)
-                             : command.Run(source, dateStamp ? *dateStamp : TodayFolderDayStamp());
+        result = exactFolder ? command.runInto(source, *exactFolder)
+                             : command.run(source, dateStamp ? *dateStamp : TodayFolderDayStamp());
     }
 
     return ReportDownloadEnd(result, ui, codePage, io.out);

@@ -22,12 +22,12 @@ extern "C" void StopOnSignal(int signal)
     g_signal = signal;
     // Only an atomic flag and a write to curl's wake-up socket: safe in a handler.
     if (DownloadCommand* command = g_running.load())
-        command->RequestCancel();
+        command->requestCancel();
 }
 
 } // namespace
 
-void CliDownloadUi::ShowError(std::string_view text) { WriteMessage(m_err, "pixtrawl-cli：" + std::string(text)); }
+void CliDownloadUi::showError(std::string_view text) { WriteMessage(m_err, "pixtrawl-cli：" + std::string(text)); }
 
 SignalStop::SignalStop(DownloadCommand& command)
 {
@@ -52,7 +52,7 @@ SignalStop::~SignalStop()
     g_running.store(nullptr);
 }
 
-void SignalStop::RaiseCaught()
+void SignalStop::raiseCaught()
 {
     if (const int signal = g_signal) {
         std::signal(signal, SIG_DFL);
@@ -72,7 +72,7 @@ void WriteFailures(std::ostream& out, const BatchResult& batch, const CodePage& 
         // A file of an item is named by its path, and its address is UTF-8 already.
         const bool named = !line.label.empty();
         WriteMessage(out, (named ? line.label : std::to_string(line.lineNumber)) + "\t" +
-                              (named ? line.address : codePage.ToUtf8(line.address)) + "\t" + line.reason);
+                              (named ? line.address : codePage.toUtf8(line.address)) + "\t" + line.reason);
     }
 }
 
@@ -80,14 +80,14 @@ int ReportDownloadEnd(const DownloadCommandResult& result, const CliDownloadUi& 
                       std::ostream& out)
 {
     switch (result.end) {
-    case DownloadCommandEnd::NothingToDownload: WriteMessage(out, ui.Notice()); return ExitOk;
+    case DownloadCommandEnd::NothingToDownload: WriteMessage(out, ui.notice()); return ExitOk;
     case DownloadCommandEnd::Completed: break;
     case DownloadCommandEnd::Stopped:
     case DownloadCommandEnd::Cancelled:
         WriteFailures(out, result.batch, codePage);
         WriteMessage(out, std::string(StoppedMessage) + "：" + CountsText(result.batch) + "（" + result.folder + "）");
         out.flush();
-        SignalStop::RaiseCaught();
+        SignalStop::raiseCaught();
         return ExitFailed;
     case DownloadCommandEnd::PickerCancelled:
     case DownloadCommandEnd::FolderNotMade: return ExitFailed;

@@ -19,22 +19,22 @@ class CliDownloadUi final : public DownloadCommandUi {
 public:
     CliDownloadUi(std::string baseFolder, std::ostream& err) : m_baseFolder(std::move(baseFolder)), m_err(err) {}
 
-    std::string PickBaseFolder() override { return m_baseFolder; }
-    void ShowNotice(std::string_view text) override { m_notice = text; }
+    std::string pickBaseFolder() override { return m_baseFolder; }
+    void showNotice(std::string_view text) override { m_notice = text; }
     // Nobody to ask: the failed lines are listed, and a re-run with --folder fetches them.
-    bool AskYesNo(std::string_view text) override
+    bool askYesNo(std::string_view text) override
     {
         m_notice = text;
         return false;
     }
-    void ShowError(std::string_view text) override;
-    void SetProgressMaximum(int) override {}
-    void SetProgressPosition(int) override {}
-    void SetLineFetching(std::ptrdiff_t, bool) override {}
-    void SetRunning(bool) override {}
-    void OpenFolder(const std::string&) override {}
+    void showError(std::string_view text) override;
+    void setProgressMaximum(int) override {}
+    void setProgressPosition(int) override {}
+    void setLineFetching(std::ptrdiff_t, bool) override {}
+    void setRunning(bool) override {}
+    void openFolder(const std::string&) override {}
 
-    const std::string& Notice() const { return m_notice; }
+    const std::string& notice() const { return m_notice; }
 
 private:
     std::string m_baseFolder;
@@ -54,7 +54,7 @@ public:
     SignalStop& operator=(const SignalStop&) = delete;
 
     // Ends the program by the signal that stopped the run, if one did.
-    static void RaiseCaught();
+    static void raiseCaught();
 
 private:
     static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};

@@ -23,7 +23,7 @@ int RunExtract(const std::vector<std::string>& args, CliStreams io)
     bool itemPage = false;
     bool printSource = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (options.Take(args, i))
+        if (options.take(args, i))
             continue;
         if (args[i] == "--item-page")
             itemPage = true;
@@ -32,13 +32,13 @@ int RunExtract(const std::vector<std::string>& args, CliStreams io)
         else
             throw UsageError("extract 不认识的参数：" + args[i]);
     }
-    const CodePage codePage = options.Page(); // an unknown page fails before reading input
+    const CodePage codePage = options.page(); // an unknown page fails before reading input
 
     std::string codeArea = ReadAll(io.in);
     if (itemPage)
         codeArea = CutItemDescription(codeArea, codePage);
     const bool endMessage = EndMessageDue(codeArea);
-    const ParseSettings settings{options.HostFilter(), options.PictureHostName()};
+    const ParseSettings settings{options.hostFilter(), options.pictureHostName()};
 
     OutputBuffer output(io.out);
     if (printSource) {
@@ -47,7 +47,7 @@ int RunExtract(const std::vector<std::string>& args, CliStreams io)
     } else {
         WritePictureList(std::move(codeArea), settings, codePage, output);
     }
-    output.Finish();
+    output.finish();
     if (endMessage)
         WriteMessage(io.err, ParseEndMessageUtf8);
     return ExitOk;

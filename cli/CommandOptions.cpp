@@ -7,7 +7,7 @@
 
 namespace pixtrawl::cli {
 
-bool CommandOptions::Take(const std::vector<std::string>& args, std::size_t& i)
+bool CommandOptions::take(const std::vector<std::string>& args, std::size_t& i)
 {
     const std::string& arg = args[i];
     if (arg == "--mode" || arg == "--host-filter") {
@@ -33,16 +33,16 @@ bool CommandOptions::Take(const std::vector<std::string>& args, std::size_t& i)
     return false;
 }
 
-std::string CommandOptions::PictureHostName() const { return m_pictureHost.value_or(std::string(PictureHost)); }
+std::string CommandOptions::pictureHostName() const { return m_pictureHost.value_or(std::string(PictureHost)); }
 
-std::string CommandOptions::HostFilter() const
+std::string CommandOptions::hostFilter() const
 {
     if (m_hostFilter)
         return *m_hostFilter;
     const ExtractionMode mode = m_mode ? *ModeFromName(*m_mode) : ExtractionMode::Custom;
-    return HostFilterFor(mode, PictureHostName(), DecorationHost);
+    return HostFilterFor(mode, pictureHostName(), DecorationHost);
 }
 
-CodePage CommandOptions::Page() const { return CodePage::NamedOrSystem(m_codePage); }
+CodePage CommandOptions::page() const { return CodePage::namedOrSystem(m_codePage); }
 
 } // namespace pixtrawl::cli

@@ -17,11 +17,11 @@ public:
     explicit CommandOptions(bool allowPictureHost = false) : m_allowPictureHost(allowPictureHost) {}
 
     // Takes the option at args[i] when it is a shared one (advancing i past its value).
-    bool Take(const std::vector<std::string>& args, std::size_t& i);
+    bool take(const std::vector<std::string>& args, std::size_t& i);
 
-    std::string HostFilter() const;
-    std::string PictureHostName() const;
-    CodePage Page() const;
+    std::string hostFilter() const;
+    std::string pictureHostName() const;
+    CodePage page() const;
 
 private:
     bool m_allowPictureHost;

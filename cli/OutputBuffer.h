@@ -13,22 +13,22 @@ class OutputBuffer final {
 public:
     explicit OutputBuffer(std::ostream& out) : m_out(out) { m_buffer.reserve(Capacity); }
 
-    void Append(std::string_view bytes)
+    void append(std::string_view bytes)
     {
         m_buffer.append(bytes);
         if (m_buffer.size() >= Capacity)
-            Write();
+            write();
     }
-    void Append(char byte)
+    void append(char byte)
     {
         m_buffer.push_back(byte);
         if (m_buffer.size() >= Capacity)
-            Write();
+            write();
     }
     // Writes what is left and flushes; a failed write throws.
-    void Finish()
+    void finish()
     {
-        Write();
+        write();
         m_out.flush();
         if (!m_out)
             throw std::runtime_error("写入标准输出失败");
@@ -37,7 +37,7 @@ public:
 private:
     static constexpr std::size_t Capacity = 1 << 20;
 
-    void Write()
+    void write()
     {
         m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
         m_buffer.clear();

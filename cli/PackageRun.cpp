@@ -47,7 +47,7 @@ void PackageRun::captureNext()
     m_capture = std::make_unique<ItemPageCapture>(m_pane, m_target, m_codePage, m_limits);
     connect(m_capture.get(), &ItemPageCapture::finished, this, &PackageRun::captureEnded);
     try {
-        m_capture->Start(m_addresses[m_next]);
+        m_capture->start(m_addresses[m_next]);
     } catch (const std::exception& error) {
         captureEnded(ItemPageCapture::Outcome::Failed, QString::fromUtf8(error.what()));
     }

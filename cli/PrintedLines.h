@@ -18,15 +18,15 @@ public:
     PrintedLines(OutputBuffer& output, Form form) : m_output(output), m_form(form) {}
 
     bool needsLineEnds() const override { return m_form == Form::WholeText; }
-    void Line(std::string_view text, LineEnd end) override
+    void line(std::string_view text, LineEnd end) override
     {
         if (m_form == Form::WholeText) {
-            m_output.Append(text);
-            m_output.Append(LineEndBytes(end));
+            m_output.append(text);
+            m_output.append(LineEndBytes(end));
             return;
         }
-        m_output.Append(LineList::AsRead(text));
-        m_output.Append('\n');
+        m_output.append(LineList::asRead(text));
+        m_output.append('\n');
     }
 
 private:

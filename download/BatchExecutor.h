@@ -21,7 +21,7 @@ public:
     // Starts the job; one job at a time. progress and done are called on the calling
     // thread, done exactly once, unless the executor is destroyed first: then it calls
     // cancel, waits for the job and calls nothing more.
-    virtual void Start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel) = 0;
+    virtual void start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel) = 0;
 };
 
 } // namespace pixtrawl

@@ -32,7 +32,7 @@ std::string SavedAndFailedLines(const BatchResult& result, std::string_view fold
         text += "\n未勾选 " + std::to_string(result.unticked) + " 张，没有下载";
     if (result.failures.empty())
         return text;
-    text += "\n失败 " + std::to_string(result.FailedCount()) + " 张：";
+    text += "\n失败 " + std::to_string(result.failedCount()) + " 张：";
     for (std::size_t i = 0; i < result.failures.size() && i < ListedFailureCount; ++i)
         text += "\n" + FailedFileName(result.failures[i]) + "：" + result.failures[i].reason;
     if (result.failures.size() > ListedFailureCount)
@@ -57,7 +57,7 @@ std::string CountsText(const BatchResult& result)
     std::string text = "成功 " + std::to_string(result.saved) + " 张";
     if (result.originalsAsked)
         text += "（" + OriginalsText(result) + "）";
-    return text + "，失败 " + std::to_string(result.FailedCount()) + " 张";
+    return text + "，失败 " + std::to_string(result.failedCount()) + " 张";
 }
 
 std::string CompletionText(const BatchResult& result, std::string_view folder)
@@ -67,7 +67,7 @@ std::string CompletionText(const BatchResult& result, std::string_view folder)
 
 std::string RetryOfferText(const BatchResult& result, std::string_view folder)
 {
-    return CompletionText(result, folder) + "\n\n重新下载失败的 " + std::to_string(result.FailedCount()) +
+    return CompletionText(result, folder) + "\n\n重新下载失败的 " + std::to_string(result.failedCount()) +
            " 张（保存到同一文件夹）？";
 }
 

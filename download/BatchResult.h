@@ -31,7 +31,7 @@ struct BatchResult {
     std::ptrdiff_t originals = 0;
     std::ptrdiff_t fellBack = 0;
 
-    std::ptrdiff_t FailedCount() const { return static_cast<std::ptrdiff_t>(failures.size()); }
+    std::ptrdiff_t failedCount() const { return static_cast<std::ptrdiff_t>(failures.size()); }
 };
 
 // How many failed lines the completion text lists, each on a line of its own, before

@@ -41,11 +41,11 @@ public:
 
     BatchResult run()
     {
-        m_downloader.FetchAll([this] { return next(); },
+        m_downloader.fetchAll([this] { return next(); },
                               [this](std::size_t id, DownloadOutcome outcome) { ended(id, std::move(outcome)); });
         // A cancel that came after the last line changed nothing.
         m_result.cancelled = m_result.linesDone < static_cast<std::ptrdiff_t>(m_lines.size()) &&
-                             (m_cancelled || m_downloader.CancelRequested());
+                             (m_cancelled || m_downloader.cancelRequested());
         for (std::vector<FailedLine>* lines : {&m_result.failures, &m_result.tooSmall})
             std::stable_sort(lines->begin(), lines->end(),
                              [](const FailedLine& a, const FailedLine& b) { return a.lineNumber < b.lineNumber; });
@@ -98,7 +98,7 @@ private:
             ++m_result.skipped;
             return lineDone();
         }
-        std::string address = WebAddress(line.target ? line.text : m_codePage.ToUtf8(line.text));
+        std::string address = WebAddress(line.target ? line.text : m_codePage.toUtf8(line.text));
         const auto [known, fresh] = m_pictures.try_emplace(address, Picture{*file, false, {}, Stage::Own, {}});
         if (!fresh) {
             if (known->second.ended)
@@ -173,7 +173,7 @@ private:
     void copy(std::size_t index, const Picture& picture)
     {
         const BatchLine& line = m_lines[index];
-        if (picture.outcome.Saved()) {
+        if (picture.outcome.saved()) {
             const BatchTarget file = *targetOf(line);
             if (const auto error =
                     CopyBetweenFolders(picture.file.folderFd, picture.file.fileName, file.folderFd, file.fileName)) {
@@ -204,7 +204,7 @@ private:
             lineDone();
             return;
         }
-        if (!picture.outcome.Saved()) {
+        if (!picture.outcome.saved()) {
             fail(line, picture.outcome.reason);
             return;
         }

@@ -42,47 +42,47 @@ DownloadCommand::DownloadCommand(DownloadCommandUi& ui, BatchExecutor& executor,
 
 DownloadCommand::~DownloadCommand() = default;
 
-void DownloadCommand::Start(const LineList& source, std::string_view dateStamp, Finished finished)
+void DownloadCommand::start(const LineList& source, std::string_view dateStamp, Finished finished)
 {
-    StartFresh(LinesOf(source), dateStamp, std::move(finished));
+    startFresh(linesOf(source), dateStamp, std::move(finished));
 }
 
-void DownloadCommand::StartInto(const LineList& source, const std::string& folder, Finished finished)
+void DownloadCommand::startInto(const LineList& source, const std::string& folder, Finished finished)
 {
-    Download(LinesOf(source), folder, false, std::move(finished));
+    download(linesOf(source), folder, false, std::move(finished));
 }
 
-void DownloadCommand::StartPackage(std::vector<PackageItem> items, std::string_view dateStamp, Finished finished)
+void DownloadCommand::startPackage(std::vector<PackageItem> items, std::string_view dateStamp, Finished finished)
 {
-    StartFresh(PackageOf(std::move(items)), dateStamp, std::move(finished));
+    startFresh(packageOf(std::move(items)), dateStamp, std::move(finished));
 }
 
-void DownloadCommand::StartPackageInto(std::vector<PackageItem> items, const std::string& folder, Finished finished)
+void DownloadCommand::startPackageInto(std::vector<PackageItem> items, const std::string& folder, Finished finished)
 {
-    Download(PackageOf(std::move(items)), folder, false, std::move(finished));
+    download(packageOf(std::move(items)), folder, false, std::move(finished));
 }
 
-DownloadCommandResult DownloadCommand::Run(const LineList& source, std::string_view dateStamp)
+DownloadCommandResult DownloadCommand::run(const LineList& source, std::string_view dateStamp)
 {
-    return Wait([&](Finished finished) { Start(source, dateStamp, std::move(finished)); });
+    return wait([&](Finished finished) { start(source, dateStamp, std::move(finished)); });
 }
 
-DownloadCommandResult DownloadCommand::RunInto(const LineList& source, const std::string& folder)
+DownloadCommandResult DownloadCommand::runInto(const LineList& source, const std::string& folder)
 {
-    return Wait([&](Finished finished) { StartInto(source, folder, std::move(finished)); });
+    return wait([&](Finished finished) { startInto(source, folder, std::move(finished)); });
 }
 
-DownloadCommandResult DownloadCommand::RunPackage(std::vector<PackageItem> items, std::string_view dateStamp)
+DownloadCommandResult DownloadCommand::runPackage(std::vector<PackageItem> items, std::string_view dateStamp)
 {
-    return Wait([&](Finished finished) { StartPackage(std::move(items), dateStamp, std::move(finished)); });
+    return wait([&](Finished finished) { startPackage(std::move(items), dateStamp, std::move(finished)); });
 }
 
-DownloadCommandResult DownloadCommand::RunPackageInto(std::vector<PackageItem> items, const std::string& folder)
+DownloadCommandResult DownloadCommand::runPackageInto(std::vector<PackageItem> items, const std::string& folder)
 {
-    return Wait([&](Finished finished) { StartPackageInto(std::move(items), folder, std::move(finished)); });
+    return wait([&](Finished finished) { startPackageInto(std::move(items), folder, std::move(finished)); });
 }
 
-DownloadCommandResult DownloadCommand::Wait(const std::function<void(Finished)>& start)
+DownloadCommandResult DownloadCommand::wait(const std::function<void(Finished)>& start)
 {
     std::optional<DownloadCommandResult> result;
     std::exception_ptr error;
@@ -97,22 +97,22 @@ DownloadCommandResult DownloadCommand::Wait(const std::function<void(Finished)>&
     return *result;
 }
 
-DownloadCommand::Contents DownloadCommand::LinesOf(const LineList& source) const
+DownloadCommand::Contents DownloadCommand::linesOf(const LineList& source) const
 {
     // The window may not be read from the worker thread: the lines are taken now.
-    const std::ptrdiff_t lineCount = source.LineCount();
+    const std::ptrdiff_t lineCount = source.lineCount();
     std::vector<BatchLine> lines;
     lines.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(lineCount, 0)));
     for (std::ptrdiff_t i = 0; i < lineCount; ++i)
         lines.push_back(
-            {i, source.LineAt(i), source.FullLine(i).size() > LineList::MaxLineRead, m_unticked && m_unticked(i)});
+            {i, source.lineAt(i), source.fullLine(i).size() > LineList::MaxLineRead, m_unticked && m_unticked(i)});
     return {lines.size(), std::nullopt, [lines = std::move(lines)](RunState& run) mutable {
                 run.all = std::move(lines);
                 return std::optional<std::string>();
             }};
 }
 
-DownloadCommand::Contents DownloadCommand::PackageOf(std::vector<PackageItem> items)
+DownloadCommand::Contents DownloadCommand::packageOf(std::vector<PackageItem> items)
 {
     std::size_t files = 0;
     for (const PackageItem& item : items)
@@ -127,37 +127,37 @@ DownloadCommand::Contents DownloadCommand::PackageOf(std::vector<PackageItem> it
             }};
 }
 
-void DownloadCommand::StartFresh(Contents contents, std::string_view dateStamp, Finished finished)
+void DownloadCommand::startFresh(Contents contents, std::string_view dateStamp, Finished finished)
 {
     // Checked before the picker and before any folder is made: an empty list leaves
     // nothing behind.
     if (contents.count == 0) {
-        NothingToDownload(std::move(finished));
+        reportNothingToDownload(std::move(finished));
         return;
     }
     // A cancelled picker gives no folder; going on would write below the root.
-    const std::string baseFolder = m_ui.PickBaseFolder();
+    const std::string baseFolder = m_ui.pickBaseFolder();
     if (baseFolder.empty()) {
         finished({}, {});
         return;
     }
-    Download(std::move(contents), DownloadFolderFor(baseFolder, dateStamp), true, std::move(finished));
+    download(std::move(contents), DownloadFolderFor(baseFolder, dateStamp), true, std::move(finished));
 }
 
-void DownloadCommand::NothingToDownload(Finished finished)
+void DownloadCommand::reportNothingToDownload(Finished finished)
 {
     DownloadCommandResult result;
     result.end = DownloadCommandEnd::NothingToDownload;
-    m_ui.ShowNotice(NothingToDownloadMessage);
+    m_ui.showNotice(NothingToDownloadMessage);
     finished(std::move(result), {});
 }
 
-void DownloadCommand::Download(Contents contents, const std::string& wanted, bool freshFolder, Finished finished)
+void DownloadCommand::download(Contents contents, const std::string& wanted, bool freshFolder, Finished finished)
 {
     if (m_run)
         throw std::logic_error("A download is already running");
     if (contents.count == 0) {
-        NothingToDownload(std::move(finished));
+        reportNothingToDownload(std::move(finished));
         return;
     }
     DownloadCommandResult result;
@@ -168,7 +168,7 @@ void DownloadCommand::Download(Contents contents, const std::string& wanted, boo
         notMade = contents.prepare(*run);
     if (notMade) {
         result.end = DownloadCommandEnd::FolderNotMade;
-        m_ui.ShowError(std::string(FolderNotMadeMessage) + run->folder.path() + "（" + *notMade + "）");
+        m_ui.showError(std::string(FolderNotMadeMessage) + run->folder.path() + "（" + *notMade + "）");
         run->folder.release();
         finished(std::move(result), {});
         return;
@@ -177,49 +177,49 @@ void DownloadCommand::Download(Contents contents, const std::string& wanted, boo
     run->choice = contents.choice.value_or(m_choice);
     run->finished = std::move(finished);
     m_run = std::move(run);
-    StartPass(m_run->all);
+    startPass(m_run->all);
 }
 
-void DownloadCommand::StartPass(std::vector<BatchLine> lines)
+void DownloadCommand::startPass(std::vector<BatchLine> lines)
 {
     m_run->lines = std::move(lines);
     const int total = ProgressValue(static_cast<std::ptrdiff_t>(m_run->lines.size()));
-    m_ui.SetProgressPosition(0);
-    m_ui.SetProgressMaximum(total);
-    m_ui.SetRunning(true);
+    m_ui.setProgressPosition(0);
+    m_ui.setProgressMaximum(total);
+    m_ui.setRunning(true);
     const int folderFd = m_run->folder.fd();
     const std::vector<BatchLine>& passLines = m_run->lines;
-    m_executor.Start(
+    m_executor.start(
         [this, &passLines, folderFd, choice = m_run->choice](const ProgressFunction& progress) {
             return RunDownloadBatch(m_downloader, passLines, folderFd, m_codePage, choice,
                                     BatchHooks{progress, m_takeKnown, {}});
         },
         [this](const BatchProgress& progress) {
             if (progress.event == BatchProgress::Event::LineDone)
-                m_ui.SetProgressPosition(ProgressValue(progress.linesDone));
+                m_ui.setProgressPosition(ProgressValue(progress.linesDone));
             else
-                m_ui.SetLineFetching(progress.lineNumber, progress.event == BatchProgress::Event::FetchStarted);
+                m_ui.setLineFetching(progress.lineNumber, progress.event == BatchProgress::Event::FetchStarted);
         },
-        [this](BatchResult batch, std::exception_ptr error) { PassDone(batch, error); },
+        [this](BatchResult batch, std::exception_ptr error) { passDone(batch, error); },
         // The executor gives up waiting only when the program ends: no more messages.
-        [this] { RequestCancel(); });
+        [this] { requestCancel(); });
 }
 
-void DownloadCommand::PassDone(const BatchResult& batch, std::exception_ptr error)
+void DownloadCommand::passDone(const BatchResult& batch, std::exception_ptr error)
 {
-    m_ui.SetRunning(false);
+    m_ui.setRunning(false);
     if (!error) {
         try {
-            if (GoOn(batch))
+            if (goOn(batch))
                 return;
         } catch (...) {
             error = std::current_exception();
         }
     }
-    Finish(error);
+    finish(error);
 }
 
-bool DownloadCommand::GoOn(const BatchResult& batch)
+bool DownloadCommand::goOn(const BatchResult& batch)
 {
     DownloadCommandResult& result = m_run->result;
     if (m_run->package) {
@@ -242,27 +242,27 @@ bool DownloadCommand::GoOn(const BatchResult& batch)
     if (batch.cancelled) {
         result.end = m_quiet.load() ? DownloadCommandEnd::Cancelled : DownloadCommandEnd::Stopped;
         if (result.end == DownloadCommandEnd::Stopped)
-            m_ui.ShowNotice(StoppedText(result.batch, result.folder));
+            m_ui.showNotice(StoppedText(result.batch, result.folder));
         return false;
     }
-    m_ui.SetProgressPosition(ProgressValue(static_cast<std::ptrdiff_t>(m_run->lines.size())));
+    m_ui.setProgressPosition(ProgressValue(static_cast<std::ptrdiff_t>(m_run->lines.size())));
     result.end = DownloadCommandEnd::Completed;
     if (result.batch.failures.empty()) {
-        m_ui.ShowNotice(CompletionText(result.batch, result.folder));
-    } else if (m_ui.AskYesNo(RetryOfferText(result.batch, result.folder))) {
+        m_ui.showNotice(CompletionText(result.batch, result.folder));
+    } else if (m_ui.askYesNo(RetryOfferText(result.batch, result.folder))) {
         // The failed lines again, under the same names in the same folder.
         std::vector<BatchLine> again;
         for (const FailedLine& failure : result.batch.failures)
             again.push_back(m_run->all[static_cast<std::size_t>(failure.lineNumber)]);
         m_run->retry = true;
-        StartPass(std::move(again));
+        startPass(std::move(again));
         return true;
     }
-    m_ui.OpenFolder(result.folder);
+    m_ui.openFolder(result.folder);
     return false;
 }
 
-void DownloadCommand::Finish(std::exception_ptr error)
+void DownloadCommand::finish(std::exception_ptr error)
 {
     const std::unique_ptr<RunState> run = std::move(m_run);
     const Finished finished = std::move(run->finished);

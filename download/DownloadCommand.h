@@ -27,7 +27,7 @@ enum class DownloadCommandEnd {
     NothingToDownload, // the list has no line; the notice was shown
     FolderNotMade,     // the error naming the folder was shown
     Stopped,           // stopped by RequestStop; the notice said so
-    Cancelled,         // stopped by RequestCancel (the window is closing, a signal came)
+    Cancelled,         // stopped by requestCancel (the window is closing, a signal came)
     Completed,         // the completion message was shown and the folder opened
 };
 
@@ -56,39 +56,39 @@ public:
     // the next free one, "-2", "-3", ..., when an earlier or a running run of the day has
     // it). The lines are read here, on the calling thread; dateStamp is the day's stamp.
     // One run at a time.
-    void Start(const LineList& source, std::string_view dateStamp, Finished finished);
+    void start(const LineList& source, std::string_view dateStamp, Finished finished);
     // The same into exactly this folder, made when missing, without the picker; a
     // complete download replaces a file of its name, a failed one leaves it. A folder
     // given as a link, or held by a running run, is refused.
-    void StartInto(const LineList& source, const std::string& folder, Finished finished);
+    void startInto(const LineList& source, const std::string& folder, Finished finished);
     // Both to the end, for an executor that is done when it returns (command line):
     // an error that ended the command is thrown.
-    DownloadCommandResult Run(const LineList& source, std::string_view dateStamp);
-    DownloadCommandResult RunInto(const LineList& source, const std::string& folder);
+    DownloadCommandResult run(const LineList& source, std::string_view dateStamp);
+    DownloadCommandResult runInto(const LineList& source, const std::string& folder);
 
     // The same for the whole items read from their pages: each item in a folder of its
     // own in the run's folder, its groups in folders of theirs, and its summary.
-    void StartPackage(std::vector<PackageItem> items, std::string_view dateStamp, Finished finished);
-    void StartPackageInto(std::vector<PackageItem> items, const std::string& folder, Finished finished);
-    DownloadCommandResult RunPackage(std::vector<PackageItem> items, std::string_view dateStamp);
-    DownloadCommandResult RunPackageInto(std::vector<PackageItem> items, const std::string& folder);
+    void startPackage(std::vector<PackageItem> items, std::string_view dateStamp, Finished finished);
+    void startPackageInto(std::vector<PackageItem> items, const std::string& folder, Finished finished);
+    DownloadCommandResult runPackage(std::vector<PackageItem> items, std::string_view dateStamp);
+    DownloadCommandResult runPackageInto(std::vector<PackageItem> items, const std::string& folder);
 
     // Whether the runs (and their retries) fetch each picture at its original first.
-    void SetPictureChoice(PictureChoice choice) { m_choice = choice; }
+    void setPictureChoice(PictureChoice choice) { m_choice = choice; }
     // Which lines the user chose not to save (asked on the starting thread as a run
     // starts); none when empty.
-    void SetUnticked(std::function<bool(std::ptrdiff_t lineNumber)> unticked) { m_unticked = std::move(unticked); }
+    void setUnticked(std::function<bool(std::ptrdiff_t lineNumber)> unticked) { m_unticked = std::move(unticked); }
     // Pictures at hand, taken instead of fetched (asked on the thread that fetches).
-    void SetKnownPictures(TakeKnownPicture takeKnown) { m_takeKnown = std::move(takeKnown); }
+    void setKnownPictures(TakeKnownPicture takeKnown) { m_takeKnown = std::move(takeKnown); }
 
     // Both are safe from any thread and from a signal handler. Each stops the running
     // transfer (its file is removed) and the batch. After a stop the command shows that
     // it stopped and what was saved; after a cancel it shows nothing more.
-    void RequestStop() { m_downloader.Cancel(); }
-    void RequestCancel()
+    void requestStop() { m_downloader.cancel(); }
+    void requestCancel()
     {
         m_quiet.store(true);
-        m_downloader.Cancel();
+        m_downloader.cancel();
     }
 
 private:
@@ -102,18 +102,18 @@ private:
         std::function<std::optional<std::string>(RunState& run)> prepare;
     };
 
-    Contents LinesOf(const LineList& source) const;
-    static Contents PackageOf(std::vector<PackageItem> items);
-    void StartFresh(Contents contents, std::string_view dateStamp, Finished finished);
-    void NothingToDownload(Finished finished);
-    void Download(Contents contents, const std::string& wanted, bool freshFolder, Finished finished);
-    void StartPass(std::vector<BatchLine> lines);
-    void PassDone(const BatchResult& batch, std::exception_ptr error);
+    Contents linesOf(const LineList& source) const;
+    static Contents packageOf(std::vector<PackageItem> items);
+    void startFresh(Contents contents, std::string_view dateStamp, Finished finished);
+    void reportNothingToDownload(Finished finished);
+    void download(Contents contents, const std::string& wanted, bool freshFolder, Finished finished);
+    void startPass(std::vector<BatchLine> lines);
+    void passDone(const BatchResult& batch, std::exception_ptr error);
     // Reports the pass; true when it started the next one (the retry of failed lines).
-    bool GoOn(const BatchResult& batch);
+    bool goOn(const BatchResult& batch);
     // Ends the run: releases its folder, then tells who started it.
-    void Finish(std::exception_ptr error = {});
-    DownloadCommandResult Wait(const std::function<void(Finished)>& start);
+    void finish(std::exception_ptr error = {});
+    DownloadCommandResult wait(const std::function<void(Finished)>& start);
 
     DownloadCommandUi& m_ui;
     BatchExecutor& m_executor;

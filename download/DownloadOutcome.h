@@ -14,7 +14,7 @@ struct DownloadOutcome {
     // Why it failed or was too small, in UTF-8; empty when saved.
     std::string reason;
 
-    bool Saved() const { return status == Status::Saved; }
+    bool saved() const { return status == Status::Saved; }
 };
 
 } // namespace pixtrawl

@@ -8,7 +8,7 @@ namespace pixtrawl {
 // when Start returns.
 class InlineBatchExecutor final : public BatchExecutor {
 public:
-    void Start(Job job, ProgressFunction progress, Done done, std::function<void()>) override
+    void start(Job job, ProgressFunction progress, Done done, std::function<void()>) override
     {
         BatchResult result;
         std::exception_ptr error;

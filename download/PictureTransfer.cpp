@@ -23,7 +23,7 @@ DownloadOutcome Failure(std::string_view reason, std::string_view detail = {})
 
 } // namespace
 
-EasyHandle PictureTransfer::MakeHandle(const DownloadSettings& settings)
+EasyHandle PictureTransfer::makeHandle(const DownloadSettings& settings)
 {
     EasyHandle handle(curl_easy_init());
     if (!handle)

@@ -28,7 +28,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // A handle with the options that every picture shares.
-    static EasyHandle MakeHandle(const DownloadSettings& settings);
+    static EasyHandle makeHandle(const DownloadSettings& settings);
 
     // Takes the handle and points it at the address and at a new part file for the
     // name in the open folder.

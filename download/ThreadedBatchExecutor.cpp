@@ -16,7 +16,7 @@ ThreadedBatchExecutor::~ThreadedBatchExecutor()
     // Calls the worker queued to this object are dropped with it.
 }
 
-void ThreadedBatchExecutor::Start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel)
+void ThreadedBatchExecutor::start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel)
 {
     if (m_worker.joinable())
         throw std::logic_error("A batch is already running");

@@ -21,7 +21,7 @@ public:
     explicit ThreadedBatchExecutor(QObject* parent = nullptr) : QObject(parent) {}
     ~ThreadedBatchExecutor() override;
 
-    void Start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel) override;
+    void start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel) override;
     bool running() const { return m_worker.joinable(); }
 
 private:

@@ -55,7 +55,7 @@ public:
         Curl& curl = *m_owner.m_curl;
         EasyHandle handle;
         if (curl.idle.empty()) {
-            handle = PictureTransfer::MakeHandle(m_owner.m_settings);
+            handle = PictureTransfer::makeHandle(m_owner.m_settings);
         } else {
             handle = std::move(curl.idle.back());
             curl.idle.pop_back();
@@ -167,13 +167,13 @@ UrlDownloader::UrlDownloader(DownloadSettings settings) : m_settings(std::move(s
 
 UrlDownloader::~UrlDownloader() = default;
 
-void UrlDownloader::Cancel()
+void UrlDownloader::cancel()
 {
     m_cancel.store(true);
     curl_multi_wakeup(m_curl->multi.get());
 }
 
-void UrlDownloader::FetchAll(const NextFetch& next, const FetchDone& done)
+void UrlDownloader::fetchAll(const NextFetch& next, const FetchDone& done)
 {
     Running running(*this, done);
     const auto jobs = static_cast<std::size_t>(m_settings.jobs);
@@ -197,13 +197,13 @@ void UrlDownloader::FetchAll(const NextFetch& next, const FetchDone& done)
     running.endAll();
 }
 
-DownloadOutcome UrlDownloader::DownloadUrlToFile(std::string_view address, int folderFd, const std::string& fileName)
+DownloadOutcome UrlDownloader::downloadUrlToFile(std::string_view address, int folderFd, const std::string& fileName)
 {
     if (m_cancel.load())
         return Cancelled();
     std::optional<Fetch> fetch = Fetch{0, std::string(address), folderFd, fileName};
     DownloadOutcome outcome = Cancelled();
-    FetchAll([&fetch] { return std::exchange(fetch, std::nullopt); },
+    fetchAll([&fetch] { return std::exchange(fetch, std::nullopt); },
              [&outcome](std::size_t, DownloadOutcome end) { outcome = std::move(end); });
     return outcome;
 }

@@ -44,14 +44,14 @@ public:
     // A file appears only when a whole picture arrived: the final answer was 200 (or 203
     // with a body), an announced length came whole, and the bytes are a complete picture
     // of a known kind. An earlier file of that name is replaced only then.
-    void FetchAll(const NextFetch& next, const FetchDone& done);
+    void fetchAll(const NextFetch& next, const FetchDone& done);
     // One picture, as FetchAll does it.
-    DownloadOutcome DownloadUrlToFile(std::string_view address, int folderFd, const std::string& fileName);
+    DownloadOutcome downloadUrlToFile(std::string_view address, int folderFd, const std::string& fileName);
 
     // Stops the running downloads at once and every later one, until ResetCancel.
-    void Cancel();
-    bool CancelRequested() const { return m_cancel.load(); }
-    void ResetCancel() { m_cancel.store(false); }
+    void cancel();
+    bool cancelRequested() const { return m_cancel.load(); }
+    void resetCancel() { m_cancel.store(false); }
 
 private:
     struct Curl;

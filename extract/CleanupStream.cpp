@@ -23,7 +23,7 @@ class ReadAnew final : public LineSink {
 public:
     explicit ReadAnew(LineSink& next) : m_next(next) {}
 
-    void Line(std::string_view text, LineEnd end) override
+    void line(std::string_view text, LineEnd end) override
     {
         if (m_waiting) {
             if (m_waitingEnd == LineEnd::None) {
@@ -31,7 +31,7 @@ public:
                 m_waitingEnd = end;
                 if (end != LineEnd::Cr && end != LineEnd::None) {
                     m_waiting = false;
-                    m_next.Line(m_waitingText, end);
+                    m_next.line(m_waitingText, end);
                 }
                 return;
             }
@@ -40,10 +40,10 @@ public:
                 return; // no bytes
             m_waiting = false;
             if (text.empty() && end == LineEnd::Lf) {
-                m_next.Line(m_waitingText, LineEnd::CrLf);
+                m_next.line(m_waitingText, LineEnd::CrLf);
                 return;
             }
-            m_next.Line(m_waitingText, LineEnd::Cr);
+            m_next.line(m_waitingText, LineEnd::Cr);
         }
         if (end == LineEnd::Cr || end == LineEnd::None) {
             if (text.empty() && end == LineEnd::None)
@@ -53,15 +53,15 @@ public:
             m_waitingEnd = end;
             return;
         }
-        m_next.Line(text, end);
+        m_next.line(text, end);
     }
 
-    void Finish() override
+    void finish() override
     {
         if (m_waiting)
-            m_next.Line(m_waitingText, m_waitingEnd);
+            m_next.line(m_waitingText, m_waitingEnd);
         m_waiting = false;
-        m_next.Finish();
+        m_next.finish();
     }
 
 private:
@@ -75,12 +75,12 @@ private:
 class AddPrefix final : public LineSink {
 public:
     explicit AddPrefix(LineSink& next) : m_next(next) {}
-    void Line(std::string_view text, LineEnd end) override
+    void line(std::string_view text, LineEnd end) override
     {
-        const std::string_view read = LineList::AsRead(text);
-        m_next.Line(PrefixLine(read, m_prefixed) ? std::string_view(m_prefixed) : read, end);
+        const std::string_view read = LineList::asRead(text);
+        m_next.line(PrefixLine(read, m_prefixed) ? std::string_view(m_prefixed) : read, end);
     }
-    void Finish() override { m_next.Finish(); }
+    void finish() override { m_next.finish(); }
 
 private:
     LineSink& m_next;
@@ -91,20 +91,20 @@ private:
 class RemoveNonPictureLines final : public LineSink {
 public:
     RemoveNonPictureLines(std::string_view hostFilter, LineSink& next) : m_hostFilter(hostFilter), m_next(next) {}
-    void Line(std::string_view text, LineEnd end) override
+    void line(std::string_view text, LineEnd end) override
     {
-        if (!m_walk.Examines()) {
-            m_next.Line(text, end);
+        if (!m_walk.examines()) {
+            m_next.line(text, end);
             return;
         }
-        const std::string_view read = LineList::AsRead(text);
+        const std::string_view read = LineList::asRead(text);
         if (!Contains(read, m_hostFilter)) {
-            m_walk.Deleted();
+            m_walk.deleted();
             return;
         }
-        m_next.Line(read, end);
+        m_next.line(read, end);
     }
-    void Finish() override { m_next.Finish(); }
+    void finish() override { m_next.finish(); }
 
 private:
     std::string_view m_hostFilter;
@@ -120,19 +120,19 @@ public:
         : m_rule(SplitRule::hostFilterBeginsLine(hostFilter)), m_codePage(codePage), m_next(next)
     {
     }
-    void Line(std::string_view text, LineEnd) override
+    void line(std::string_view text, LineEnd) override
     {
         PatternSearch search(text, m_rule.pattern, m_codePage);
         std::size_t partStart = 0;
-        for (std::size_t hit = search.Next(0); hit != std::string_view::npos;
-             hit = search.Next(hit + m_rule.pattern.size())) {
+        for (std::size_t hit = search.next(0); hit != std::string_view::npos;
+             hit = search.next(hit + m_rule.pattern.size())) {
             const std::size_t cut = m_rule.cutAt(hit);
-            m_next.Line(text.substr(partStart, cut - partStart), LineEnd::Lf);
+            m_next.line(text.substr(partStart, cut - partStart), LineEnd::Lf);
             partStart = cut;
         }
-        m_next.Line(text.substr(partStart), LineEnd::CrLf);
+        m_next.line(text.substr(partStart), LineEnd::CrLf);
     }
-    void Finish() override { m_next.Finish(); }
+    void finish() override { m_next.finish(); }
 
 private:
     SplitRule m_rule;
@@ -144,8 +144,8 @@ private:
 class FilterProbe final : public LineSink {
 public:
     explicit FilterProbe(std::string_view hostFilter) : m_hostFilter(hostFilter) {}
-    void Line(std::string_view text, LineEnd) override { m_found = m_found || Contains(text, m_hostFilter); }
-    bool Found() const { return m_found; }
+    void line(std::string_view text, LineEnd) override { m_found = m_found || Contains(text, m_hostFilter); }
+    bool found() const { return m_found; }
 
 private:
     std::string_view m_hostFilter;
@@ -155,8 +155,8 @@ private:
 class PassOn final : public LineSink {
 public:
     explicit PassOn(LineSink& next) : m_next(next) {}
-    void Line(std::string_view text, LineEnd end) override { m_next.Line(text, end); }
-    void Finish() override { m_next.Finish(); }
+    void line(std::string_view text, LineEnd end) override { m_next.line(text, end); }
+    void finish() override { m_next.finish(); }
 
 private:
     LineSink& m_next;
@@ -175,7 +175,7 @@ public:
     }
 
     // The first count commands on the text, the last one's lines into sink.
-    void Run(std::size_t count, LineSink& sink)
+    void run(std::size_t count, LineSink& sink)
     {
         std::vector<std::unique_ptr<LineSink>> stages;
         LineSink* next = &sink;
@@ -184,15 +184,15 @@ public:
                 stages.push_back(std::make_unique<ReadAnew>(*next));
                 next = stages.back().get();
             }
-            stages.push_back(Stage(i, *next));
+            stages.push_back(stage(i, *next));
             next = stages.back().get();
         }
-        ForEachLine(m_text, [next](std::string_view line, LineEnd end) { next->Line(line, end); });
-        next->Finish();
+        ForEachLine(m_text, [next](std::string_view line, LineEnd end) { next->line(line, end); });
+        next->finish();
     }
 
 private:
-    std::unique_ptr<LineSink> Stage(std::size_t index, LineSink& next)
+    std::unique_ptr<LineSink> stage(std::size_t index, LineSink& next)
     {
         switch (m_commands[index]) {
         case CleanupCommand::AddAddressPrefix: return std::make_unique<AddPrefix>(next);
@@ -208,8 +208,8 @@ private:
         } else if (!m_filterFound[index]) {
             FilterProbe probe(m_hostFilter);
             if (!m_hostFilter.empty())
-                Run(index, probe);
-            m_filterFound[index] = probe.Found();
+                run(index, probe);
+            m_filterFound[index] = probe.found();
         }
         if (!*m_filterFound[index])
             return std::make_unique<PassOn>(next);
@@ -228,7 +228,7 @@ private:
 void StreamCleanup(std::string_view text, const std::vector<CleanupCommand>& commands, std::string_view hostFilter,
                    const CodePage& codePage, LineSink& sink)
 {
-    Cleanup(text, commands, hostFilter, codePage).Run(commands.size(), sink);
+    Cleanup(text, commands, hostFilter, codePage).run(commands.size(), sink);
 }
 
 } // namespace pixtrawl

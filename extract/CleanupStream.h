@@ -15,9 +15,9 @@ class LineSink {
 public:
     virtual ~LineSink() = default;
     // A line's text (without CR, LF or NUL) and its line end.
-    virtual void Line(std::string_view text, LineEnd end) = 0;
+    virtual void line(std::string_view text, LineEnd end) = 0;
     // No line comes behind the last one given.
-    virtual void Finish() {}
+    virtual void finish() {}
 };
 
 // The clean-up commands of the picture source tab.

@@ -34,7 +34,7 @@ CodePage::CodePage(std::string name) : m_name(std::move(name))
     // The scanner and the split steps work on ASCII bytes, so the page must keep them.
     static constexpr std::string_view Probe = "/\".:_?\r\nAZaz09";
     std::u16string expected(Probe.begin(), Probe.end());
-    if (ToUtf16(Probe) != expected)
+    if (toUtf16(Probe) != expected)
         throw CodePageError("代码页不兼容 ASCII：" + m_name);
 
     // Every ASCII byte a character of its own that converts to itself both ways, with
@@ -78,21 +78,21 @@ CodePage::CodePage(std::string name) : m_name(std::move(name))
     }
 }
 
-CodePage CodePage::ForName(std::string_view name)
+CodePage CodePage::forName(std::string_view name)
 {
     if (name.empty())
         throw CodePageError("代码页名称为空");
     return CodePage(std::string(name));
 }
 
-CodePage CodePage::System()
+CodePage CodePage::system()
 {
     if (const char* forced = std::getenv("PIXTRAWL_CODEPAGE"); forced && *forced)
-        return ForName(forced);
-    return Locale();
+        return forName(forced);
+    return locale();
 }
 
-CodePage CodePage::Locale()
+CodePage CodePage::locale()
 {
     // Read the locale's codeset without changing the caller's locale for good.
     const char* current = std::setlocale(LC_CTYPE, nullptr);
@@ -102,7 +102,7 @@ CodePage CodePage::Locale()
     std::setlocale(LC_CTYPE, saved.c_str());
     if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII")
         codeset = "UTF-8";
-    return ForName(codeset);
+    return forName(codeset);
 }
 
 namespace {
@@ -118,38 +118,38 @@ Text Trimmed(Text text)
 
 } // namespace
 
-std::u16string CodePage::ToUtf16(std::string_view text) const
+std::u16string CodePage::toUtf16(std::string_view text) const
 {
     // A byte gives at most one code unit.
     std::u16string wide;
     wide.reserve(text.size());
     PreferHugePagesFor(wide);
-    CodePageConverter(*this).AppendUtf16(text, wide);
+    CodePageConverter(*this).appendUtf16(text, wide);
     return Trimmed(std::move(wide));
 }
 
-std::string CodePage::FromUtf16(std::u16string_view text) const
+std::string CodePage::fromUtf16(std::u16string_view text) const
 {
     // Mostly ASCII, one byte a code unit, and a little room for characters of two.
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 8);
     PreferHugePagesFor(bytes);
-    CodePageConverter(*this).AppendBytes(text, bytes);
+    CodePageConverter(*this).appendBytes(text, bytes);
     return Trimmed(std::move(bytes));
 }
 
-std::string CodePage::FromUtf8(std::string_view utf8) const
+std::string CodePage::fromUtf8(std::string_view utf8) const
 {
     if (IsUtf8Name(m_name))
         return std::string(utf8);
-    return FromUtf16(Utf8().ToUtf16(utf8));
+    return fromUtf16(CodePage::utf8().toUtf16(utf8));
 }
 
-std::string CodePage::ToUtf8(std::string_view text) const
+std::string CodePage::toUtf8(std::string_view text) const
 {
     if (IsUtf8Name(m_name))
         return std::string(text);
-    return Utf8().FromUtf16(ToUtf16(text));
+    return CodePage::utf8().fromUtf16(toUtf16(text));
 }
 
 } // namespace pixtrawl

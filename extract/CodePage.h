@@ -20,36 +20,36 @@ public:
 class CodePage final {
 public:
     // Throws CodePageError when iconv does not know the name.
-    static CodePage ForName(std::string_view name);
+    static CodePage forName(std::string_view name);
     // The page of the user's locale; a plain C/ASCII locale gives UTF-8, and the
     // environment variable PIXTRAWL_CODEPAGE overrides both.
-    static CodePage System();
+    static CodePage system();
     // The named page where a name is given (an option), else the system's.
-    static CodePage NamedOrSystem(const std::optional<std::string>& name) { return name ? ForName(*name) : System(); }
+    static CodePage namedOrSystem(const std::optional<std::string>& name) { return name ? forName(*name) : system(); }
     // The page of the user's locale alone (for messages to the terminal).
-    static CodePage Locale();
-    static CodePage Utf8() { return ForName("UTF-8"); }
+    static CodePage locale();
+    static CodePage utf8() { return forName("UTF-8"); }
 
-    const std::string& Name() const { return m_name; }
-    bool IsLeadByte(unsigned char byte) const { return m_leadBytes[byte]; }
+    const std::string& name() const { return m_name; }
+    bool isLeadByte(unsigned char byte) const { return m_leadBytes[byte]; }
     // Whether the byte can stand second in a double-byte character (GBK: 0x40 to 0x7E
     // and 0x80 to 0xFE). A lead byte followed by any other byte stands alone.
-    bool IsTrailByte(unsigned char byte) const { return m_trailBytes[byte]; }
+    bool isTrailByte(unsigned char byte) const { return m_trailBytes[byte]; }
     // Whether CR and LF always end a line: neither can be a character's second byte.
-    bool LineEndsStandAlone() const { return !IsTrailByte('\r') && !IsTrailByte('\n'); }
-    bool IsDoubleByte() const { return m_doubleByte; }
+    bool lineEndsStandAlone() const { return !isTrailByte('\r') && !isTrailByte('\n'); }
+    bool isDoubleByte() const { return m_doubleByte; }
     // Whether every ASCII byte is a character of its own that converts to the same
     // code unit and back, so runs of ASCII can be copied instead of converted.
-    bool PassesAsciiThrough() const { return m_passesAscii; }
+    bool passesAsciiThrough() const { return m_passesAscii; }
 
     // Bytes the page cannot decode become U+FFFD.
-    std::u16string ToUtf16(std::string_view text) const;
+    std::u16string toUtf16(std::string_view text) const;
     // Characters the page lacks become its default character "?".
-    std::string FromUtf16(std::u16string_view text) const;
+    std::string fromUtf16(std::u16string_view text) const;
 
     // Convenience for literals and diagnostics written in UTF-8.
-    std::string FromUtf8(std::string_view utf8) const;
-    std::string ToUtf8(std::string_view text) const;
+    std::string fromUtf8(std::string_view utf8) const;
+    std::string toUtf8(std::string_view text) const;
 
 private:
     explicit CodePage(std::string name);

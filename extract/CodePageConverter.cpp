@@ -216,14 +216,14 @@ struct CodePageConverter::Handles {
 
 CodePageConverter::CodePageConverter(const CodePage& codePage, Route route)
     : m_codePage(codePage),
-      m_shortcut(route == Route::AsciiShortcut && codePage.PassesAsciiThrough()),
+      m_shortcut(route == Route::AsciiShortcut && codePage.passesAsciiThrough()),
       m_handles(std::make_unique<Handles>())
 {
 }
 
 CodePageConverter::~CodePageConverter() = default;
 
-std::size_t CodePageConverter::StretchEnd(std::string_view bytes, std::size_t from)
+std::size_t CodePageConverter::stretchEnd(std::string_view bytes, std::size_t from)
 {
     std::size_t at = from;
     while (at < bytes.size()) {
@@ -240,10 +240,10 @@ std::size_t CodePageConverter::StretchEnd(std::string_view bytes, std::size_t fr
     return at;
 }
 
-void CodePageConverter::AppendUtf16(std::string_view bytes, std::u16string& out)
+void CodePageConverter::appendUtf16(std::string_view bytes, std::u16string& out)
 {
     if (!m_handles->decoder)
-        m_handles->decoder = OpenIconv(Utf16Name, m_codePage.Name());
+        m_handles->decoder = OpenIconv(Utf16Name, m_codePage.name());
     iconv_t decoder = m_handles->decoder.get();
     // A byte gives at most one code unit.
     const auto convert = [&](std::string_view stretch) {
@@ -257,13 +257,13 @@ void CodePageConverter::AppendUtf16(std::string_view bytes, std::u16string& out)
         return AsciiRunEnd(text, from, AsciiRunStop::NonAscii);
     };
     ByRuns(
-        bytes, asciiEnd, StretchEnd, [&out](std::string_view ascii) { Widen(ascii, out); }, convert);
+        bytes, asciiEnd, stretchEnd, [&out](std::string_view ascii) { Widen(ascii, out); }, convert);
 }
 
-void CodePageConverter::AppendBytes(std::u16string_view text, std::string& out)
+void CodePageConverter::appendBytes(std::u16string_view text, std::string& out)
 {
     if (!m_handles->encoder)
-        m_handles->encoder = OpenIconv(m_codePage.Name(), Utf16Name);
+        m_handles->encoder = OpenIconv(m_codePage.name(), Utf16Name);
     iconv_t encoder = m_handles->encoder.get();
     // Mostly ASCII, one byte a code unit; more grows the buffer.
     const auto convert = [&](std::u16string_view stretch) {

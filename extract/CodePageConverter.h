@@ -12,7 +12,7 @@ class CodePage;
 // Converts between a code page and UTF-16 through iconv: bytes the page cannot decode
 // become U+FFFD, characters it lacks become "?". The iconv handles stay open, so many
 // short texts cost one opening. Where the page keeps every ASCII byte as a character
-// of its own (CodePage::PassesAsciiThrough), runs of ASCII are copied without iconv:
+// of its own (CodePage::passesAsciiThrough), runs of ASCII are copied without iconv:
 // a page of mostly ASCII converts at about memory speed.
 class CodePageConverter final {
 public:
@@ -30,11 +30,11 @@ public:
     // follow (some pages make one code of two characters) is written out at its end.
     // A text cut into pieces converts as the whole does where each piece after the
     // first begins with a character of its own.
-    void AppendUtf16(std::string_view bytes, std::u16string& out);
-    void AppendBytes(std::u16string_view text, std::string& out);
+    void appendUtf16(std::string_view bytes, std::u16string& out);
+    void appendBytes(std::u16string_view text, std::string& out);
 
     // Whether runs of ASCII are copied.
-    bool TakesAsciiShortcut() const { return m_shortcut; }
+    bool takesAsciiShortcut() const { return m_shortcut; }
 
     // Shorter runs of ASCII between other characters go through iconv with them: a call
     // of iconv costs more than converting a few bytes.
@@ -47,7 +47,7 @@ public:
     // begins a character of its own (no page the program takes puts two ASCII bytes
     // into one character), so the stretch converts alone as it would within the whole
     // text.
-    static std::size_t StretchEnd(std::string_view bytes, std::size_t from);
+    static std::size_t stretchEnd(std::string_view bytes, std::size_t from);
 
 private:
     struct Handles;

@@ -28,9 +28,9 @@ bool StaysAsItIs(std::string_view stretch, const DoubleBytePairs& pairs, const C
             ++at;
             continue;
         }
-        if (!codePage.IsLeadByte(byte) || at + 1 == stretch.size())
+        if (!codePage.isLeadByte(byte) || at + 1 == stretch.size())
             return false;
-        const char16_t unit = pairs.UnitOf(byte, static_cast<unsigned char>(stretch[at + 1]));
+        const char16_t unit = pairs.unitOf(byte, static_cast<unsigned char>(stretch[at + 1]));
         if (unit == 0 || CrLfRoundTrip::endsLine(unit))
             return false;
         at += 2;
@@ -58,7 +58,7 @@ void AppendPieceByRuns(std::string_view piece, CodePageConverter& converter, con
             at = stop + (byte == '\r' && stop + 1 < piece.size() && piece[stop + 1] == '\n' ? 2 : 1);
             continue;
         }
-        std::size_t end = CodePageConverter::StretchEnd(piece, stop);
+        std::size_t end = CodePageConverter::stretchEnd(piece, stop);
         if (piece[end - 1] == '\r' && end < piece.size() && piece[end] == '\n')
             ++end; // a CR LF stays one line end
         const std::string_view stretch = piece.substr(stop, end - stop);
@@ -68,10 +68,10 @@ void AppendPieceByRuns(std::string_view piece, CodePageConverter& converter, con
             continue;
         }
         characters.clear();
-        converter.AppendUtf16(stretch, characters);
+        converter.appendUtf16(stretch, characters);
         lines.clear();
         CrLfRoundTrip::appendWithCrLf(characters, lines);
-        converter.AppendBytes(lines, out);
+        converter.appendBytes(lines, out);
         at = end;
     }
 }
@@ -124,7 +124,7 @@ void CrLfRoundTrip::appendTo(std::string_view bytes, const CodePage& codePage, s
     PreferHugePagesFor(out);
     CodePageConverter converter(codePage);
     const std::shared_ptr<const DoubleBytePairs> pairs =
-        converter.TakesAsciiShortcut() ? DoubleBytePairs::For(codePage) : nullptr;
+        converter.takesAsciiShortcut() ? DoubleBytePairs::forCodePage(codePage) : nullptr;
     std::u16string characters;
     std::u16string lines;
     std::size_t start = 0;
@@ -133,7 +133,7 @@ void CrLfRoundTrip::appendTo(std::string_view bytes, const CodePage& codePage, s
         while (end < bytes.size() && !(static_cast<unsigned char>(bytes[end - 1]) < 0x30 && bytes[end - 1] != '\r'))
             ++end;
         const std::string_view piece = bytes.substr(start, end - start);
-        if (converter.TakesAsciiShortcut())
+        if (converter.takesAsciiShortcut())
             AppendPieceByRuns(piece, converter, pairs.get(), codePage, characters, lines, out);
         else
             out += ofWholeText(piece, codePage);
@@ -143,11 +143,11 @@ void CrLfRoundTrip::appendTo(std::string_view bytes, const CodePage& codePage, s
 
 std::string CrLfRoundTrip::ofWholeText(std::string_view bytes, const CodePage& codePage)
 {
-    const std::u16string characters = codePage.ToUtf16(UpToNul(bytes));
+    const std::u16string characters = codePage.toUtf16(UpToNul(bytes));
     std::u16string lines;
     lines.reserve(characters.size() + characters.size() / 32);
     appendWithCrLf(characters, lines);
-    return codePage.FromUtf16(lines);
+    return codePage.fromUtf16(lines);
 }
 
 } // namespace pixtrawl

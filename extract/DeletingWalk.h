@@ -9,8 +9,8 @@ namespace pixtrawl {
 class DeletingWalk final {
 public:
     // Whether the pass examines the line it comes to next.
-    bool Examines() { return !std::exchange(m_letThrough, false); }
-    void Deleted() { m_letThrough = true; }
+    bool examines() { return !std::exchange(m_letThrough, false); }
+    void deleted() { m_letThrough = true; }
 
 private:
     bool m_letThrough = false;

@@ -12,13 +12,13 @@ namespace pixtrawl {
 
 DoubleBytePairs::DoubleBytePairs(const CodePage& codePage)
 {
-    const IconvHandle decoder = OpenIconv(Utf16Name, codePage.Name());
-    const IconvHandle encoder = OpenIconv(codePage.Name(), Utf16Name);
+    const IconvHandle decoder = OpenIconv(Utf16Name, codePage.name());
+    const IconvHandle encoder = OpenIconv(codePage.name(), Utf16Name);
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
-        if (!codePage.IsLeadByte(static_cast<unsigned char>(lead)))
+        if (!codePage.isLeadByte(static_cast<unsigned char>(lead)))
             continue;
         for (int trail = 0x01; trail <= 0xFF; ++trail) {
-            if (!codePage.IsTrailByte(static_cast<unsigned char>(trail)))
+            if (!codePage.isTrailByte(static_cast<unsigned char>(trail)))
                 continue;
             const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             // Alone and without a flush: a character held back for what may follow
@@ -36,14 +36,14 @@ DoubleBytePairs::DoubleBytePairs(const CodePage& codePage)
     }
 }
 
-std::shared_ptr<const DoubleBytePairs> DoubleBytePairs::For(const CodePage& codePage)
+std::shared_ptr<const DoubleBytePairs> DoubleBytePairs::forCodePage(const CodePage& codePage)
 {
-    if (!codePage.IsDoubleByte())
+    if (!codePage.isDoubleByte())
         return nullptr;
     static std::mutex guard;
     static std::map<std::string, std::shared_ptr<const DoubleBytePairs>> built;
     const std::lock_guard lock(guard);
-    std::shared_ptr<const DoubleBytePairs>& pairs = built[codePage.Name()];
+    std::shared_ptr<const DoubleBytePairs>& pairs = built[codePage.name()];
     if (!pairs)
         pairs = std::make_shared<const DoubleBytePairs>(codePage);
     return pairs;

@@ -14,11 +14,11 @@ class CodePage;
 class DoubleBytePairs final {
 public:
     // Null for a page without double-byte characters.
-    static std::shared_ptr<const DoubleBytePairs> For(const CodePage& codePage);
+    static std::shared_ptr<const DoubleBytePairs> forCodePage(const CodePage& codePage);
 
     // The one code unit the pair stands for when it converts alone to that unit and
     // the unit alone back to the pair; else 0.
-    char16_t UnitOf(unsigned char lead, unsigned char trail) const { return m_units[lead << 8 | trail]; }
+    char16_t unitOf(unsigned char lead, unsigned char trail) const { return m_units[lead << 8 | trail]; }
 
     explicit DoubleBytePairs(const CodePage& codePage);
 

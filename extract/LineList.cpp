@@ -13,14 +13,14 @@ bool HasLineEndByte(std::string_view text) { return text.find_first_of("\r\n") !
 
 } // namespace
 
-void LineList::Append(std::string& store, std::vector<Line>& lines, std::string_view text, LineEnd end)
+void LineList::append(std::string& store, std::vector<Line>& lines, std::string_view text, LineEnd end)
 {
     lines.push_back(Line(store.size(), text.size(), end));
     store.append(text);
     store.append(LineEndBytes(end));
 }
 
-void LineList::Adopt(std::string store, std::vector<Line> lines)
+void LineList::adopt(std::string store, std::vector<Line> lines)
 {
     m_store = std::move(store);
     m_lines = std::move(lines);
@@ -28,20 +28,20 @@ void LineList::Adopt(std::string store, std::vector<Line> lines)
     ++m_revision;
 }
 
-std::string_view LineList::FullLine(std::ptrdiff_t index) const
+std::string_view LineList::fullLine(std::ptrdiff_t index) const
 {
-    return InRange(index) ? TextOf(m_lines[static_cast<std::size_t>(index)]) : std::string_view();
+    return inRange(index) ? textOf(m_lines[static_cast<std::size_t>(index)]) : std::string_view();
 }
 
-std::string_view LineList::LineView(std::ptrdiff_t index) const
+std::string_view LineList::lineView(std::ptrdiff_t index) const
 {
-    const std::string_view full = FullLine(index);
-    return AsRead(full);
+    const std::string_view full = fullLine(index);
+    return asRead(full);
 }
 
-LineEnd LineList::EndOf(std::ptrdiff_t index) const
+LineEnd LineList::endOf(std::ptrdiff_t index) const
 {
-    return InRange(index) ? m_lines[static_cast<std::size_t>(index)].End() : LineEnd::None;
+    return inRange(index) ? m_lines[static_cast<std::size_t>(index)].end() : LineEnd::None;
 }
 
 void LineList::takeLinesOf(LineList& other)
@@ -56,7 +56,7 @@ void LineList::takeLinesOf(LineList& other)
     ++m_revision;
 }
 
-void LineList::AppendLine(std::string_view text, LineEnd end)
+void LineList::appendLine(std::string_view text, LineEnd end)
 {
     // The store holds the texts only; the line ends live in the index.
     m_lines.push_back(Line(m_store.size(), text.size(), end));
@@ -65,7 +65,7 @@ void LineList::AppendLine(std::string_view text, LineEnd end)
     ++m_revision;
 }
 
-void LineList::Reserve(std::size_t textBytes, std::size_t lineCount)
+void LineList::reserve(std::size_t textBytes, std::size_t lineCount)
 {
     m_store.reserve(textBytes);
     PreferHugePagesFor(m_store);
@@ -73,20 +73,20 @@ void LineList::Reserve(std::size_t textBytes, std::size_t lineCount)
     PreferHugePagesFor(m_lines);
 }
 
-void LineList::ChangeLineEnd(std::ptrdiff_t index, LineEnd end)
+void LineList::changeLineEnd(std::ptrdiff_t index, LineEnd end)
 {
-    if (!InRange(index) || EndOf(index) == end)
+    if (!inRange(index) || endOf(index) == end)
         return;
     m_lines[static_cast<std::size_t>(index)].endCode = static_cast<std::uint64_t>(end);
     m_contiguous = false;
     ++m_revision;
 }
 
-void LineList::DeleteLine(std::ptrdiff_t index)
+void LineList::deleteLine(std::ptrdiff_t index)
 {
-    if (!InRange(index))
+    if (!inRange(index))
         return;
-    if (m_contiguous && index == LineCount() - 1)
+    if (m_contiguous && index == lineCount() - 1)
         m_store.resize(m_lines.back().offset); // the store stays the whole text
     else
         m_contiguous = false;
@@ -94,7 +94,7 @@ void LineList::DeleteLine(std::ptrdiff_t index)
     ++m_revision;
 }
 
-std::string LineList::WholeText() const
+std::string LineList::wholeText() const
 {
     if (m_contiguous)
         return m_store;
@@ -102,46 +102,46 @@ std::string LineList::WholeText() const
     text.reserve(m_store.size() + m_lines.size() * 2);
     PreferHugePagesFor(text);
     for (const Line& line : m_lines) {
-        text.append(TextOf(line));
-        text.append(LineEndBytes(line.End()));
+        text.append(textOf(line));
+        text.append(LineEndBytes(line.end()));
     }
     return text;
 }
 
-std::string LineList::NormalisedText() const
+std::string LineList::normalisedText() const
 {
     std::string text;
     text.reserve(m_store.size() + m_lines.size() * 2);
     PreferHugePagesFor(text);
     for (const Line& line : m_lines) {
-        text.append(TextOf(line));
+        text.append(textOf(line));
         text.append("\r\n");
     }
     return text;
 }
 
-bool LineList::NormalisedTextContains(std::string_view pattern) const
+bool LineList::normalisedTextContains(std::string_view pattern) const
 {
     // A pattern without line-end bytes cannot reach across a line end, so it occurs
     // in the normalised text exactly where it occurs in some line.
     if (HasLineEndByte(pattern))
-        return Contains(NormalisedText(), pattern);
+        return Contains(normalisedText(), pattern);
     if (m_contiguous)
         return Contains(m_store, pattern);
     return std::any_of(m_lines.begin(), m_lines.end(),
-                       [&](const Line& line) { return Contains(TextOf(line), pattern); });
+                       [&](const Line& line) { return Contains(textOf(line), pattern); });
 }
 
-void LineList::ReplaceInNormalisedText(std::string_view pattern, std::string_view replacement, const CodePage& codePage)
+void LineList::replaceInNormalisedText(std::string_view pattern, std::string_view replacement, const CodePage& codePage)
 {
     // Line by line is the same as over the whole normalised text when no occurrence
     // and no double-byte character can reach across a line end.
     const bool lineByLine = !pattern.empty() && !HasLineEndByte(pattern) &&
-                            replacement.find('\r') == std::string_view::npos && codePage.LineEndsStandAlone();
+                            replacement.find('\r') == std::string_view::npos && codePage.lineEndsStandAlone();
     if (!lineByLine) {
-        std::string normalised = NormalisedText();
-        SetWholeText({});
-        SetWholeText(ReplaceAll(normalised, pattern, replacement, codePage));
+        std::string normalised = normalisedText();
+        setWholeText({});
+        setWholeText(ReplaceAll(normalised, pattern, replacement, codePage));
         return;
     }
 
@@ -179,19 +179,19 @@ void LineList::ReplaceInNormalisedText(std::string_view pattern, std::string_vie
     bool pendingKnown = false;
     auto wholeNext = [&](std::size_t from) {
         if (!pendingKnown || (pendingHit != std::string_view::npos && pendingHit < from)) {
-            pendingHit = wholeSearch->Next(from);
+            pendingHit = wholeSearch->next(from);
             pendingKnown = true;
         }
         return pendingHit;
     };
     for (const Line& line : m_lines) {
-        const std::string_view text = TextOf(line);
+        const std::string_view text = textOf(line);
         std::optional<PatternSearch> lineSearch;
         if (!wholeSearch)
             lineSearch.emplace(text, pattern, codePage);
         const std::size_t base = wholeSearch ? line.offset : 0;
         auto next = [&](std::size_t from) {
-            const std::size_t hit = wholeSearch ? wholeNext(base + from) : lineSearch->Next(from);
+            const std::size_t hit = wholeSearch ? wholeNext(base + from) : lineSearch->next(from);
             return hit == std::string_view::npos || hit - base >= text.size() ? std::string_view::npos : hit - base;
         };
         std::size_t done = 0;
@@ -203,10 +203,10 @@ void LineList::ReplaceInNormalisedText(std::string_view pattern, std::string_vie
         store.append(text.substr(done));
         endLine(LineEnd::CrLf);
     }
-    Adopt(std::move(store), std::move(lines));
+    adopt(std::move(store), std::move(lines));
 }
 
-void LineList::SetWholeText(std::string text)
+void LineList::setWholeText(std::string text)
 {
     // The text itself becomes the store: the lines point into it, line ends and all.
     text.resize(UpToNul(text).size());
@@ -217,7 +217,7 @@ void LineList::SetWholeText(std::string text)
     ForEachLine(text, [&lines, base](std::string_view line, LineEnd end) {
         lines.push_back(Line(static_cast<std::size_t>(line.data() - base), line.size(), end));
     });
-    Adopt(std::move(text), std::move(lines));
+    adopt(std::move(text), std::move(lines));
 }
 
 } // namespace pixtrawl

@@ -23,57 +23,57 @@ enum class PassAction {
 
 // The picture source list held in memory: one byte store and an index of lines, so
 // that whole-list passes stay linear however many lines they delete. Indexes outside
-// 0..LineCount()-1 read as the empty text and delete nothing.
+// 0..lineCount()-1 read as the empty text and delete nothing.
 class LineList final {
 public:
     // How much of a line the list's readers take; a longer line is cut there.
     static constexpr std::size_t MaxLineRead = 4096;
     // A whole line as the list's readers take it.
-    static std::string_view AsRead(std::string_view fullLine)
+    static std::string_view asRead(std::string_view fullLine)
     {
         return fullLine.substr(0, std::min(fullLine.size(), MaxLineRead));
     }
 
     LineList() = default;
-    explicit LineList(std::string text) { SetWholeText(std::move(text)); }
+    explicit LineList(std::string text) { setWholeText(std::move(text)); }
 
-    std::ptrdiff_t LineCount() const { return static_cast<std::ptrdiff_t>(m_lines.size()); }
+    std::ptrdiff_t lineCount() const { return static_cast<std::ptrdiff_t>(m_lines.size()); }
     // Line i without its line end, cut to its first MaxLineRead bytes.
-    std::string LineAt(std::ptrdiff_t index) const { return std::string(LineView(index)); }
-    void DeleteLine(std::ptrdiff_t index);
-    std::string WholeText() const;
-    void SetWholeText(std::string text);
-    // SetWholeText(other.WholeText()) without a copy; other is left empty.
+    std::string lineAt(std::ptrdiff_t index) const { return std::string(lineView(index)); }
+    void deleteLine(std::ptrdiff_t index);
+    std::string wholeText() const;
+    void setWholeText(std::string text);
+    // setWholeText(other.wholeText()) without a copy; other is left empty.
     void takeLinesOf(LineList& other);
 
     // LineAt without the copy; valid until the list changes.
-    std::string_view LineView(std::ptrdiff_t index) const;
+    std::string_view lineView(std::ptrdiff_t index) const;
     // The line without the 4,096-byte cut.
-    std::string_view FullLine(std::ptrdiff_t index) const;
-    LineEnd EndOf(std::ptrdiff_t index) const;
-    // NormaliseText(WholeText()) without building the whole text first.
-    std::string NormalisedText() const;
-    // Contains(NormalisedText(), pattern), mostly without building that text.
-    bool NormalisedTextContains(std::string_view pattern) const;
-    // SetWholeText(ReplaceAll(NormalisedText(), pattern, replacement, codePage)) in
+    std::string_view fullLine(std::ptrdiff_t index) const;
+    LineEnd endOf(std::ptrdiff_t index) const;
+    // NormaliseText(wholeText()) without building the whole text first.
+    std::string normalisedText() const;
+    // Contains(normalisedText(), pattern), mostly without building that text.
+    bool normalisedTextContains(std::string_view pattern) const;
+    // setWholeText(ReplaceAll(normalisedText(), pattern, replacement, codePage)) in
     // one pass over the lines where the texts allow it.
-    void ReplaceInNormalisedText(std::string_view pattern, std::string_view replacement, const CodePage& codePage);
+    void replaceInNormalisedText(std::string_view pattern, std::string_view replacement, const CodePage& codePage);
     // Puts a line behind the last one, which must already have a line end (or the
     // list be empty): the list is then built line by line instead of from one text.
-    void AppendLine(std::string_view text, LineEnd end);
+    void appendLine(std::string_view text, LineEnd end);
     // Room for AppendLine to build a list of about these many bytes and lines.
-    void Reserve(std::size_t textBytes, std::size_t lineCount);
+    void reserve(std::size_t textBytes, std::size_t lineCount);
     // Gives an existing line another line end.
-    void ChangeLineEnd(std::ptrdiff_t index, LineEnd end);
+    void changeLineEnd(std::ptrdiff_t index, LineEnd end);
     // Goes up whenever the text changes, so callers can tell whether to write it back.
-    std::uint64_t Revision() const { return m_revision; }
+    std::uint64_t revision() const { return m_revision; }
 
     // A pass by the rule of the source list: the line count is taken once, indexes are
     // visited in order, and after a deleted line the one that moves up is skipped.
     // step(std::string_view line, std::string& replacement) -> PassAction, where line
     // is LineAt of the index. Returns whether the text changed.
     template <class Step>
-    bool RunPass(Step&& step);
+    bool runPass(Step&& step);
 
 private:
     // 16 bytes a line: the index of a large page stays small.
@@ -82,21 +82,21 @@ private:
             : offset(offset), length(length), endCode(static_cast<std::uint64_t>(end))
         {
         }
-        LineEnd End() const { return static_cast<LineEnd>(endCode); }
+        LineEnd end() const { return static_cast<LineEnd>(endCode); }
 
         std::size_t offset;
         std::uint64_t length : 62;
         std::uint64_t endCode : 2;
     };
 
-    static void Append(std::string& store, std::vector<Line>& lines, std::string_view text, LineEnd end);
+    static void append(std::string& store, std::vector<Line>& lines, std::string_view text, LineEnd end);
     // Takes a rebuilt store and index as the new text.
-    void Adopt(std::string store, std::vector<Line> lines);
-    std::string_view TextOf(const Line& line) const
+    void adopt(std::string store, std::vector<Line> lines);
+    std::string_view textOf(const Line& line) const
     {
         return std::string_view(m_store).substr(line.offset, static_cast<std::size_t>(line.length));
     }
-    bool InRange(std::ptrdiff_t index) const { return index >= 0 && index < LineCount(); }
+    bool inRange(std::ptrdiff_t index) const { return index >= 0 && index < lineCount(); }
 
     // Every line's bytes; while m_contiguous holds, the store is exactly the whole
     // text: the lines in order, each followed by its line end.
@@ -107,7 +107,7 @@ private:
 };
 
 template <class Step>
-bool LineList::RunPass(Step&& step)
+bool LineList::runPass(Step&& step)
 {
     const std::size_t count = m_lines.size();
     std::string store;
@@ -124,7 +124,7 @@ bool LineList::RunPass(Step&& step)
     auto carry = [&](std::size_t upTo) {
         for (; next < upTo; ++next) {
             const Line& line = m_lines[next];
-            Append(store, lines, TextOf(line), line.End());
+            append(store, lines, textOf(line), line.end());
         }
     };
     for (std::size_t i = 0; i < count; ++i) {
@@ -134,18 +134,18 @@ bool LineList::RunPass(Step&& step)
             break;       // beyond the end LineAt is empty and DeleteLine does nothing
         carry(original); // lines that moved up behind a deleted one pass unexamined
         const Line& line = m_lines[original];
-        const std::string_view full = TextOf(line);
-        const std::string_view read = AsRead(full);
+        const std::string_view full = textOf(line);
+        const std::string_view read = asRead(full);
         replacement.clear();
         switch (step(read, replacement)) {
-        case PassAction::Keep: Append(store, lines, full, line.End()); break;
+        case PassAction::Keep: append(store, lines, full, line.end()); break;
         case PassAction::WriteBack:
             changed |= read.size() != full.size();
-            Append(store, lines, read, line.End());
+            append(store, lines, read, line.end());
             break;
         case PassAction::Replace:
             changed |= replacement != full;
-            Append(store, lines, replacement, line.End());
+            append(store, lines, replacement, line.end());
             break;
         case PassAction::Delete:
             changed = true;
@@ -156,7 +156,7 @@ bool LineList::RunPass(Step&& step)
     }
     carry(count);
     if (changed)
-        Adopt(std::move(store), std::move(lines));
+        adopt(std::move(store), std::move(lines));
     return changed;
 }
 

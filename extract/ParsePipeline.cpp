@@ -68,9 +68,9 @@ void ScanAddressesInPlace(std::string& codeArea)
 
 bool SplitStep(LineList& source, const SplitRule& rule, const CodePage& codePage)
 {
-    if (!source.NormalisedTextContains(rule.pattern))
+    if (!source.normalisedTextContains(rule.pattern))
         return false; // the list stays as it is, not even normalised
-    source.ReplaceInNormalisedText(rule.pattern, rule.replacement(), codePage);
+    source.replaceInNormalisedText(rule.pattern, rule.replacement(), codePage);
     return true;
 }
 
@@ -98,7 +98,7 @@ std::string MarkedPathFor(std::string_view hostFilter) { return std::string(host
 
 bool PrefixPass(LineList& source)
 {
-    return source.RunPass([](std::string_view line, std::string& replacement) {
+    return source.runPass([](std::string_view line, std::string& replacement) {
         return PrefixLine(line, replacement) ? PassAction::Replace : PassAction::WriteBack;
     });
 }
@@ -108,7 +108,7 @@ bool PrefixPass(LineList& source)
 template <class Drop>
 bool DeletingPass(LineList& source, PassAction keep, Drop&& drop)
 {
-    return source.RunPass([&](std::string_view line, std::string&) { return drop(line) ? PassAction::Delete : keep; });
+    return source.runPass([&](std::string_view line, std::string&) { return drop(line) ? PassAction::Delete : keep; });
 }
 
 bool PlaceholderPass(LineList& source, std::string_view pictureHost)
@@ -131,28 +131,28 @@ bool PathPass(LineList& source, std::string_view hostFilter)
 
 void CopyToPictureList(const LineList& source, PictureList& pictures)
 {
-    const std::ptrdiff_t count = source.LineCount();
-    const std::ptrdiff_t existing = pictures.EntryCount();
+    const std::ptrdiff_t count = source.lineCount();
+    const std::ptrdiff_t existing = pictures.entryCount();
     std::vector<std::string> appended;
     appended.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, count - existing)));
     for (std::ptrdiff_t i = 0; i < count; ++i) {
         if (i < existing)
-            pictures.ReplaceEntry(i, source.LineAt(i));
+            pictures.replaceEntry(i, source.lineAt(i));
         else
-            appended.push_back(source.LineAt(i));
+            appended.push_back(source.lineAt(i));
     }
     if (!appended.empty())
-        pictures.AppendEntries(std::move(appended));
+        pictures.appendEntries(std::move(appended));
 }
 
 void RunParsePasses(std::string collected, const ParseSettings& settings, const CodePage& codePage, LineList& source)
 {
-    source.SetWholeText(std::move(collected));
+    source.setWholeText(std::move(collected));
     SplitAll(source, settings.hostFilter, codePage);
     PrefixPass(source);
     // Removes the empty remainder that the split leaves behind a final pattern, or
     // the last real line when the collected text ends otherwise.
-    source.DeleteLine(source.LineCount() - 1);
+    source.deleteLine(source.lineCount() - 1);
     PlaceholderPass(source, settings.pictureHost);
     HostPass(source, settings.hostFilter);
     PathPass(source, settings.hostFilter);

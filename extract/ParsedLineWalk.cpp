@@ -27,13 +27,13 @@ public:
     {
     }
 
-    const SplitRule& Rule() const { return m_rule; }
-    bool Contained() const { return m_contained; }
-    void SetContained() { m_contained = true; }
+    const SplitRule& rule() const { return m_rule; }
+    bool contained() const { return m_contained; }
+    void setContained() { m_contained = true; }
 
     // The first place at or after from where the pattern's bytes stand; positions asked
     // for never decrease.
-    std::size_t NextBytes(std::size_t from)
+    std::size_t nextBytes(std::size_t from)
     {
         if (m_rule.pattern.empty())
             return NotFound;
@@ -46,11 +46,11 @@ public:
 
     // Whether position begins a character of the line that starts at lineStart: the
     // replace-all of this step walks the characters of each line from its start.
-    bool StartsCharacter(std::size_t position, std::size_t lineStart)
+    bool startsCharacter(std::size_t position, std::size_t lineStart)
     {
-        if (!m_codePage.IsDoubleByte() || position == lineStart || position == m_characterStart)
+        if (!m_codePage.isDoubleByte() || position == lineStart || position == m_characterStart)
             return true;
-        auto lead = [&](std::size_t at) { return m_codePage.IsLeadByte(static_cast<unsigned char>(m_text[at])); };
+        auto lead = [&](std::size_t at) { return m_codePage.isLeadByte(static_cast<unsigned char>(m_text[at])); };
         if (!lead(position - 1)) {
             // No pair can begin on the byte before, so position begins a character.
             m_characterStart = position;
@@ -64,7 +64,7 @@ public:
             --at;
         while (at < position) {
             const bool pair = lead(at) && at + 1 < m_text.size() &&
-                              m_codePage.IsTrailByte(static_cast<unsigned char>(m_text[at + 1]));
+                              m_codePage.isTrailByte(static_cast<unsigned char>(m_text[at + 1]));
             at += pair ? 2 : 1;
         }
         m_characterStart = at;
@@ -94,87 +94,87 @@ public:
             m_levels.emplace_back(text, rule, codePage);
     }
 
-    int Run()
+    int run()
     {
         const char* const base = m_text.data();
         ForEachLine(m_text, [&](std::string_view line, LineEnd end) {
             const auto start = static_cast<std::size_t>(line.data() - base);
-            Split(0, start, start + line.size(), ParsedLineEnd{0, end});
+            split(0, start, start + line.size(), ParsedLineEnd{0, end});
         });
         // The last line never goes on: the parse deletes it.
         int lastSet = 0;
         for (std::size_t level = 0; level < m_levels.size(); ++level)
-            if (m_levels[level].Contained())
+            if (m_levels[level].contained())
                 lastSet = static_cast<int>(level) + 1;
         return lastSet;
     }
 
 private:
     // Splits the piece [begin, end) by the step of this level and hands each part on.
-    void Split(std::size_t level, std::size_t begin, std::size_t end, ParsedLineEnd pieceEnd)
+    void split(std::size_t level, std::size_t begin, std::size_t end, ParsedLineEnd pieceEnd)
     {
         if (level == m_levels.size()) {
-            Prefix(m_text.substr(begin, end - begin), pieceEnd);
+            prefix(m_text.substr(begin, end - begin), pieceEnd);
             return;
         }
         SplitLevel& step = m_levels[level];
-        const std::size_t length = step.Rule().pattern.size();
+        const std::size_t length = step.rule().pattern.size();
         const int stepNumber = static_cast<int>(level) + 1;
         std::size_t partStart = begin;
         std::size_t from = begin;
         for (;;) {
-            const std::size_t hit = step.NextBytes(from);
+            const std::size_t hit = step.nextBytes(from);
             if (hit == NotFound || hit + length > end)
                 break;
-            step.SetContained();
-            if (!step.StartsCharacter(hit, begin)) {
+            step.setContained();
+            if (!step.startsCharacter(hit, begin)) {
                 from = hit + 1;
                 continue;
             }
-            const std::size_t cut = step.Rule().cutAt(hit);
-            Split(level + 1, partStart, cut, ParsedLineEnd{stepNumber, LineEnd::None});
+            const std::size_t cut = step.rule().cutAt(hit);
+            split(level + 1, partStart, cut, ParsedLineEnd{stepNumber, LineEnd::None});
             partStart = cut;
             from = hit + length;
         }
-        Split(level + 1, partStart, end, pieceEnd);
+        split(level + 1, partStart, end, pieceEnd);
     }
 
     // "http:/" in front of each line that lacks it; the line then waits until the next
     // one comes, so that the last line is never handed on.
-    void Prefix(std::string_view piece, ParsedLineEnd end)
+    void prefix(std::string_view piece, ParsedLineEnd end)
     {
-        const std::string_view read = LineList::AsRead(piece);
+        const std::string_view read = LineList::asRead(piece);
         std::string_view line = read;
         if (std::string& slot = m_prefixed[m_slot ^ 1]; PrefixLine(read, slot)) {
             m_slot ^= 1;
             line = slot;
         }
         if (m_waiting)
-            Clean(m_waitingLine, m_waitingEnd);
+            clean(m_waitingLine, m_waitingEnd);
         m_waiting = true;
         m_waitingLine = line;
         m_waitingEnd = end;
     }
 
     // The placeholder, host and path passes, each with its own let-through.
-    void Clean(std::string_view line, ParsedLineEnd end)
+    void clean(std::string_view line, ParsedLineEnd end)
     {
-        if (m_placeholderPass.Examines() && Contains(LineList::AsRead(line), m_placeholder)) {
-            m_placeholderPass.Deleted();
+        if (m_placeholderPass.examines() && Contains(LineList::asRead(line), m_placeholder)) {
+            m_placeholderPass.deleted();
             return;
         }
-        if (m_hostPass.Examines()) {
-            if (!Contains(LineList::AsRead(line), m_hostFilter)) {
-                m_hostPass.Deleted();
+        if (m_hostPass.examines()) {
+            if (!Contains(LineList::asRead(line), m_hostFilter)) {
+                m_hostPass.deleted();
                 return;
             }
-            line = LineList::AsRead(line); // written back as read
+            line = LineList::asRead(line); // written back as read
         }
-        if (m_pathPass.Examines() && Contains(LineList::AsRead(line), m_markedPath)) {
-            m_pathPass.Deleted();
+        if (m_pathPass.examines() && Contains(LineList::asRead(line), m_markedPath)) {
+            m_pathPass.deleted();
             return;
         }
-        m_sink.Line(line, end);
+        m_sink.line(line, end);
     }
 
     std::string_view m_text;
@@ -198,7 +198,7 @@ private:
 int WalkParsedLines(std::string_view collected, const ParseSettings& settings, const CodePage& codePage,
                     ParsedLineSink& sink)
 {
-    return Walk(UpToNul(collected), settings, codePage, sink).Run();
+    return Walk(UpToNul(collected), settings, codePage, sink).run();
 }
 
 LineEnd SourceLineEnd(ParsedLineEnd end, int lastSettingStep)

@@ -21,7 +21,7 @@ class ParsedLineSink {
 public:
     virtual ~ParsedLineSink() = default;
     // The whole line; the list reads it as its first MaxLineRead bytes.
-    virtual void Line(std::string_view line, ParsedLineEnd end) = 0;
+    virtual void line(std::string_view line, ParsedLineEnd end) = 0;
 };
 
 // For settings whose host filter and code page LinesStandApart (TextFunctions.h) allows.

@@ -12,13 +12,13 @@ bool ParsedLists::takeList(LineList& list)
     return true;
 }
 
-void ParsedLists::Line(std::string_view text, LineEnd end)
+void ParsedLists::line(std::string_view text, LineEnd end)
 {
     replaceOnce();
-    m_source.AppendLine(text, end);
+    m_source.appendLine(text, end);
 }
 
-void ParsedLists::Finish()
+void ParsedLists::finish()
 {
     replaceOnce(); // no line came at all
     CopyToPictureList(m_source, m_pictures);
@@ -27,7 +27,7 @@ void ParsedLists::Finish()
 void ParsedLists::replaceOnce()
 {
     if (!m_replaced)
-        m_source.SetWholeText({});
+        m_source.setWholeText({});
     m_replaced = true;
 }
 

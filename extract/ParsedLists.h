@@ -13,8 +13,8 @@ public:
     ParsedLists(LineList& source, PictureList& pictures) : m_source(source), m_pictures(pictures) {}
 
     bool takeList(LineList& list) override;
-    void Line(std::string_view text, LineEnd end) override;
-    void Finish() override;
+    void line(std::string_view text, LineEnd end) override;
+    void finish() override;
 
 private:
     // Empties the source list before the first line that comes one by one.

@@ -16,10 +16,10 @@ public:
     PatternSearch(std::string_view text, std::string_view pattern, const CodePage& codePage);
 
     // The first occurrence at or after from, or npos. An empty pattern never occurs.
-    std::size_t Next(std::size_t from);
+    std::size_t next(std::size_t from);
 
 private:
-    bool StartsCharacter(std::size_t position);
+    bool startsCharacter(std::size_t position);
 
     std::string_view m_text;
     std::string_view m_pattern;

@@ -13,43 +13,43 @@ std::out_of_range OutOfBounds(std::ptrdiff_t index)
 
 } // namespace
 
-const std::string& PictureList::EntryAt(std::ptrdiff_t index) const
+const std::string& PictureList::entryAt(std::ptrdiff_t index) const
 {
-    if (index < 0 || index >= EntryCount())
+    if (index < 0 || index >= entryCount())
         throw OutOfBounds(index);
     return m_entries[static_cast<std::size_t>(index)];
 }
 
-void PictureList::ClearEntries()
+void PictureList::clearEntries()
 {
     if (m_listener)
-        m_listener->BeforeClear();
+        m_listener->beforeClear();
     m_entries.clear();
     if (m_listener)
-        m_listener->AfterClear();
+        m_listener->afterClear();
 }
 
-void PictureList::ReplaceEntry(std::ptrdiff_t index, std::string text)
+void PictureList::replaceEntry(std::ptrdiff_t index, std::string text)
 {
-    if (index == EntryCount()) {
+    if (index == entryCount()) {
         std::vector<std::string> one;
         one.push_back(std::move(text));
-        AppendEntries(std::move(one));
+        appendEntries(std::move(one));
         return;
     }
-    if (index < 0 || index > EntryCount())
+    if (index < 0 || index > entryCount())
         throw OutOfBounds(index);
     m_entries[static_cast<std::size_t>(index)] = std::move(text);
     if (m_listener)
-        m_listener->Replaced(static_cast<std::size_t>(index));
+        m_listener->replaced(static_cast<std::size_t>(index));
 }
 
-void PictureList::AppendEntries(std::vector<std::string> texts)
+void PictureList::appendEntries(std::vector<std::string> texts)
 {
     if (texts.empty())
         return;
     if (m_listener)
-        m_listener->BeforeAppend(m_entries.size(), texts.size());
+        m_listener->beforeAppend(m_entries.size(), texts.size());
     if (m_entries.empty()) {
         m_entries = std::move(texts);
     } else {
@@ -57,7 +57,7 @@ void PictureList::AppendEntries(std::vector<std::string> texts)
         m_entries.insert(m_entries.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
     }
     if (m_listener)
-        m_listener->AfterAppend();
+        m_listener->afterAppend();
 }
 
 } // namespace pixtrawl

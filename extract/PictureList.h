@@ -15,11 +15,11 @@ public:
     class Listener {
     public:
         virtual ~Listener() = default;
-        virtual void BeforeClear() = 0;
-        virtual void AfterClear() = 0;
-        virtual void BeforeAppend(std::size_t first, std::size_t count) = 0;
-        virtual void AfterAppend() = 0;
-        virtual void Replaced(std::size_t index) = 0;
+        virtual void beforeClear() = 0;
+        virtual void afterClear() = 0;
+        virtual void beforeAppend(std::size_t first, std::size_t count) = 0;
+        virtual void afterAppend() = 0;
+        virtual void replaced(std::size_t index) = 0;
     };
 
     PictureList() = default;
@@ -27,17 +27,17 @@ public:
     PictureList(const PictureList&) = delete;
     PictureList& operator=(const PictureList&) = delete;
 
-    std::ptrdiff_t EntryCount() const { return static_cast<std::ptrdiff_t>(m_entries.size()); }
-    const std::vector<std::string>& Entries() const { return m_entries; }
-    // Throws std::out_of_range outside 0..EntryCount()-1.
-    const std::string& EntryAt(std::ptrdiff_t index) const;
+    std::ptrdiff_t entryCount() const { return static_cast<std::ptrdiff_t>(m_entries.size()); }
+    const std::vector<std::string>& entries() const { return m_entries; }
+    // Throws std::out_of_range outside 0..entryCount()-1.
+    const std::string& entryAt(std::ptrdiff_t index) const;
 
-    void ClearEntries();
+    void clearEntries();
     // Replaces the entry at index; an index equal to the count appends. Any other
     // index throws std::out_of_range.
-    void ReplaceEntry(std::ptrdiff_t index, std::string text);
+    void replaceEntry(std::ptrdiff_t index, std::string text);
     // Appends in one go, so a list of many thousand entries is filled in linear time.
-    void AppendEntries(std::vector<std::string> texts);
+    void appendEntries(std::vector<std::string> texts);
 
 private:
     Listener* m_listener = nullptr;

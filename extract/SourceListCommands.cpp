@@ -18,7 +18,7 @@ bool RemoveNonPictures(LineList& source, std::string_view hostFilter) { return H
 
 void ConfirmChanges(const LineList& source, PictureList& pictures)
 {
-    pictures.ClearEntries();
+    pictures.clearEntries();
     CopyToPictureList(source, pictures);
 }
 

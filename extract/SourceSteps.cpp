@@ -18,18 +18,18 @@ public:
     // Room for the lines of the collected text, which the prefix can lengthen.
     WalkedList(LineList& list, std::size_t collectedBytes) : m_list(list)
     {
-        m_list.Reserve(collectedBytes + collectedBytes / 8, collectedBytes / 32);
+        m_list.reserve(collectedBytes + collectedBytes / 8, collectedBytes / 32);
         m_ends.reserve(collectedBytes / 32);
     }
-    void Line(std::string_view line, ParsedLineEnd end) override
+    void line(std::string_view line, ParsedLineEnd end) override
     {
-        m_list.AppendLine(line, LineEnd::None);
+        m_list.appendLine(line, LineEnd::None);
         m_ends.push_back(end);
     }
-    void SetLineEnds(int lastSettingStep)
+    void setLineEnds(int lastSettingStep)
     {
         for (std::size_t i = 0; i < m_ends.size(); ++i)
-            m_list.ChangeLineEnd(static_cast<std::ptrdiff_t>(i), SourceLineEnd(m_ends[i], lastSettingStep));
+            m_list.changeLineEnd(static_cast<std::ptrdiff_t>(i), SourceLineEnd(m_ends[i], lastSettingStep));
     }
 
 private:
@@ -41,7 +41,7 @@ private:
 class WalkedLines final : public ParsedLineSink {
 public:
     explicit WalkedLines(SourceListSink& sink) : m_sink(sink) {}
-    void Line(std::string_view line, ParsedLineEnd) override { m_sink.Line(line, LineEnd::None); }
+    void line(std::string_view line, ParsedLineEnd) override { m_sink.line(line, LineEnd::None); }
 
 private:
     SourceListSink& m_sink;
@@ -54,7 +54,7 @@ void RunCommands(LineList& source, const CleanupSteps& steps, const CodePage& co
         // edit: a deleting pass can leave a lone CR right before a lone LF, which then
         // are one line end.
         if (i > 0)
-            source = LineList(source.WholeText());
+            source = LineList(source.wholeText());
         switch (steps.commands[i]) {
         case CleanupCommand::CorrectErrors: CorrectErrors(source, steps.hostFilter, codePage); break;
         case CleanupCommand::AddAddressPrefix: AddAddressPrefix(source); break;
@@ -75,10 +75,10 @@ std::string Collected(std::string_view text, std::string* givenOver)
 void HandOver(LineList& list, SourceListSink& sink)
 {
     if (!sink.takeList(list)) {
-        for (std::ptrdiff_t i = 0; i < list.LineCount(); ++i)
-            sink.Line(list.FullLine(i), list.EndOf(i));
+        for (std::ptrdiff_t i = 0; i < list.lineCount(); ++i)
+            sink.line(list.fullLine(i), list.endOf(i));
     }
-    sink.Finish();
+    sink.finish();
 }
 
 // givenOver, where not null, holds the text and may be used up.
@@ -94,7 +94,7 @@ void Run(std::string_view text, std::string* givenOver, const SourceSteps& steps
     }
     LineList list;
     if (cleanup) {
-        list.SetWholeText(givenOver ? std::move(*givenOver) : std::string(text));
+        list.setWholeText(givenOver ? std::move(*givenOver) : std::string(text));
         RunCommands(list, *cleanup, codePage);
     } else if (!byLines) {
         // A host filter with line-end bytes, or a code page whose characters can end
@@ -103,12 +103,12 @@ void Run(std::string_view text, std::string* givenOver, const SourceSteps& steps
     } else if (!sink.needsLineEnds()) {
         WalkedLines lines(sink);
         WalkParsedLines(Collected(text, givenOver), *parse, codePage, lines);
-        sink.Finish();
+        sink.finish();
         return;
     } else {
         const std::string collected = Collected(text, givenOver);
         WalkedList walked(list, collected.size());
-        walked.SetLineEnds(WalkParsedLines(collected, *parse, codePage, walked));
+        walked.setLineEnds(WalkParsedLines(collected, *parse, codePage, walked));
     }
     HandOver(list, sink);
 }

@@ -22,7 +22,7 @@ std::string NormaliseText(std::string_view text)
 bool LinesStandApart(std::string_view hostFilter, const CodePage& codePage)
 {
     return hostFilter.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
-           codePage.LineEndsStandAlone();
+           codePage.lineEndsStandAlone();
 }
 
 bool Contains(std::string_view text, std::string_view pattern)
@@ -32,7 +32,7 @@ bool Contains(std::string_view text, std::string_view pattern)
 
 std::size_t FindInCodePage(std::string_view text, std::string_view pattern, const CodePage& codePage, std::size_t from)
 {
-    return PatternSearch(text, pattern, codePage).Next(from);
+    return PatternSearch(text, pattern, codePage).next(from);
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view pattern, std::string_view replacement,
@@ -41,7 +41,7 @@ std::string ReplaceAll(std::string_view text, std::string_view pattern, std::str
     PatternSearch search(text, pattern, codePage);
     std::string result;
     std::size_t done = 0;
-    for (std::size_t hit = search.Next(0); hit != std::string_view::npos; hit = search.Next(done)) {
+    for (std::size_t hit = search.next(0); hit != std::string_view::npos; hit = search.next(done)) {
         if (result.empty())
             result.reserve(text.size() + text.size() / 8);
         result.append(text.substr(done, hit - done));

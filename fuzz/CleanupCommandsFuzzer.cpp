@@ -18,12 +18,12 @@ using namespace pixtrawl::fuzz;
 
 void RequireSameList(const LineList& list, const ReferenceList& expected, std::string_view after)
 {
-    RequireEqual(list.WholeText(), expected.WholeText(), after);
-    Require(list.LineCount() == expected.LineCount(), after);
+    RequireEqual(list.wholeText(), expected.wholeText(), after);
+    Require(list.lineCount() == expected.lineCount(), after);
 }
 
 struct StreamedText final : LineSink {
-    void Line(std::string_view line, LineEnd end) override
+    void line(std::string_view line, LineEnd end) override
     {
         Require(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos,
                 "streamed line without CR, LF or NUL");
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (int& command : commands)
         command = data.ConsumeIntegralInRange(0, 3);
     const Stretch stretch(data);
-    const std::string text = stretch.Apply(data.ConsumeRemainingBytesAsString());
+    const std::string text = stretch.apply(data.ConsumeRemainingBytesAsString());
 
     LineList list(text);
     ReferenceList expected(text);
@@ -53,27 +53,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         switch (command) {
         case 0:
             Require(CorrectErrors(list, hostFilter, codePage) ==
-                        expected.SplitStep(hostFilter, "\n" + hostFilter, codePage),
+                        expected.splitStep(hostFilter, "\n" + hostFilter, codePage),
                     "correct errors: set exactly when the filter is contained");
             RequireSameList(list, expected, "correct errors agrees with the reference");
             break;
         case 1:
-            Require(AddAddressPrefix(list) == expected.PrefixPass(), "add prefix: changed flag");
+            Require(AddAddressPrefix(list) == expected.prefixPass(), "add prefix: changed flag");
             RequireSameList(list, expected, "add prefix agrees with the reference");
             break;
         case 2:
-            Require(RemoveNonPictures(list, hostFilter) == expected.HostPass(hostFilter),
+            Require(RemoveNonPictures(list, hostFilter) == expected.hostPass(hostFilter),
                     "remove non-pictures: changed flag");
             RequireSameList(list, expected, "remove non-pictures agrees with the reference");
             break;
         default: {
             PictureList pictures;
-            pictures.AppendEntries({"stale"});
+            pictures.appendEntries({"stale"});
             ConfirmChanges(list, pictures);
-            Require(static_cast<std::ptrdiff_t>(pictures.Entries().size()) == expected.LineCount(),
+            Require(static_cast<std::ptrdiff_t>(pictures.entries().size()) == expected.lineCount(),
                     "confirm: one entry per line");
-            for (std::size_t i = 0; i < pictures.Entries().size(); ++i)
-                Require(pictures.Entries()[i] == expected.LineAt(static_cast<std::ptrdiff_t>(i)),
+            for (std::size_t i = 0; i < pictures.entries().size(); ++i)
+                Require(pictures.entries()[i] == expected.lineAt(static_cast<std::ptrdiff_t>(i)),
                         "confirm: entry is the line as read");
             break;
         }
@@ -88,36 +88,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         for (int command : commands) {
             if (command > 2)
                 continue;
-            reread.SetWholeText(reread.WholeText());
+            reread.setWholeText(reread.wholeText());
             switch (command) {
             case 0:
                 cleanups.push_back(CleanupCommand::CorrectErrors);
-                reread.SplitStep(hostFilter, "\n" + hostFilter, codePage);
+                reread.splitStep(hostFilter, "\n" + hostFilter, codePage);
                 break;
             case 1:
                 cleanups.push_back(CleanupCommand::AddAddressPrefix);
-                reread.PrefixPass();
+                reread.prefixPass();
                 break;
             default:
                 cleanups.push_back(CleanupCommand::RemoveNonPictures);
-                reread.HostPass(hostFilter);
+                reread.hostPass(hostFilter);
                 break;
             }
         }
         StreamedText streamed;
         StreamCleanup(text, cleanups, hostFilter, codePage, streamed);
-        RequireEqual(streamed.text, reread.WholeText(), "streamed clean-up agrees with the reference read anew");
+        RequireEqual(streamed.text, reread.wholeText(), "streamed clean-up agrees with the reference read anew");
     }
 
     // Every press that changes something deletes a line or cuts one to 4,096 bytes,
     // so the presses must come to rest within this many.
-    const std::ptrdiff_t bound = 2 * list.LineCount() + 2;
+    const std::ptrdiff_t bound = 2 * list.lineCount() + 2;
     std::ptrdiff_t presses = 0;
     while (RemoveNonPictures(list, hostFilter))
         Require(++presses <= bound, "remove non-pictures comes to rest");
-    for (std::ptrdiff_t i = 0; i < list.LineCount(); ++i) {
-        Require(list.FullLine(i).size() <= LineList::MaxLineRead, "after rest: no line over 4,096 bytes");
-        Require(Contains(list.LineAt(i), hostFilter), "after rest: every line holds the host filter");
+    for (std::ptrdiff_t i = 0; i < list.lineCount(); ++i) {
+        Require(list.fullLine(i).size() <= LineList::MaxLineRead, "after rest: no line over 4,096 bytes");
+        Require(Contains(list.lineAt(i), hostFilter), "after rest: every line holds the host filter");
     }
     return 0;
 }

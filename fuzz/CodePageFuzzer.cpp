@@ -33,12 +33,12 @@ bool WellFormed(std::u16string_view text)
 // FromUtf16 after ToUtf16: its result must come back unchanged through a second round.
 void RequireStableRound(const CodePage& page, std::string_view bytes)
 {
-    const std::u16string units = page.ToUtf16(bytes);
+    const std::u16string units = page.toUtf16(bytes);
     Require(units.size() <= bytes.size(), "no more code units than bytes");
     Require(units.empty() == bytes.empty(), "only the empty text converts to nothing");
     Require(WellFormed(units), "decoding gives well-formed UTF-16");
-    const std::string once = page.FromUtf16(units);
-    RequireEqual(page.FromUtf16(page.ToUtf16(once)), once, "one round through UTF-16 is stable");
+    const std::string once = page.fromUtf16(units);
+    RequireEqual(page.fromUtf16(page.toUtf16(once)), once, "one round through UTF-16 is stable");
 }
 
 // Runs of ASCII copied give what iconv alone gives, both ways.
@@ -46,13 +46,13 @@ void RequireShortcutLikeIconv(const CodePage& page, std::string_view bytes, std:
 {
     std::u16string fast;
     std::u16string plain;
-    CodePageConverter(page).AppendUtf16(bytes, fast);
-    CodePageConverter(page, CodePageConverter::Route::IconvOnly).AppendUtf16(bytes, plain);
+    CodePageConverter(page).appendUtf16(bytes, fast);
+    CodePageConverter(page, CodePageConverter::Route::IconvOnly).appendUtf16(bytes, plain);
     Require(fast == plain, "decoding with ASCII copied gives what iconv gives");
     std::string fastBytes;
     std::string plainBytes;
-    CodePageConverter(page).AppendBytes(units, fastBytes);
-    CodePageConverter(page, CodePageConverter::Route::IconvOnly).AppendBytes(units, plainBytes);
+    CodePageConverter(page).appendBytes(units, fastBytes);
+    CodePageConverter(page, CodePageConverter::Route::IconvOnly).appendBytes(units, plainBytes);
     Require(fastBytes == plainBytes, "encoding with ASCII copied gives what iconv gives");
 }
 
@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // The same bytes read as UTF-16 code units, lone surrogates and all.
     std::u16string units(text.size() / 2, u'\0');
     std::memcpy(units.data(), text.data(), units.size() * 2);
-    const std::string encoded = page.FromUtf16(units);
-    const std::size_t widest = page.IsDoubleByte() ? 2 : 3; // bytes per code unit at most
+    const std::string encoded = page.fromUtf16(units);
+    const std::size_t widest = page.isDoubleByte() ? 2 : 3; // bytes per code unit at most
     Require(encoded.size() <= units.size() * widest, "encoding stays within its size bound");
     Require(encoded.empty() == units.empty(), "only the empty text encodes to nothing");
     RequireStableRound(page, encoded);
@@ -86,6 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     RequireRoundTripLikeWholeText(page, text, pieceSize);
 
     // The helpers for messages written in UTF-8.
-    RequireEqual(page.FromUtf8(page.ToUtf8(encoded)), encoded, "a page's own text survives UTF-8 and back");
+    RequireEqual(page.fromUtf8(page.toUtf8(encoded)), encoded, "a page's own text survives UTF-8 and back");
     return 0;
 }

@@ -30,8 +30,8 @@ void RequireEqual(std::string_view actual, std::string_view expected, std::strin
 
 const CodePage& PickCodePage(FuzzedDataProvider& data)
 {
-    static const CodePage gbk = CodePage::ForName("GBK");
-    static const CodePage utf8 = CodePage::Utf8();
+    static const CodePage gbk = CodePage::forName("GBK");
+    static const CodePage utf8 = CodePage::utf8();
     return data.ConsumeBool() ? gbk : utf8;
 }
 

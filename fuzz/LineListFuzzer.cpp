@@ -18,7 +18,7 @@ using namespace pixtrawl::fuzz;
 std::string LineText(FuzzedDataProvider& data)
 {
     const Stretch stretch(data);
-    std::string text = stretch.Apply(data.ConsumeRandomLengthString(16));
+    std::string text = stretch.apply(data.ConsumeRandomLengthString(16));
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
     return text;
 }
@@ -30,14 +30,14 @@ std::ptrdiff_t SomeIndex(FuzzedDataProvider& data, std::ptrdiff_t count)
 
 void RequireSame(const LineList& list, const ReferenceList& expected)
 {
-    Require(list.LineCount() == expected.LineCount(), "line count");
-    for (std::ptrdiff_t i = -1; i <= expected.LineCount(); ++i) {
-        RequireEqual(list.LineAt(i), expected.LineAt(i), "line as read");
-        RequireEqual(list.FullLine(i), expected.FullLine(i), "line in full");
-        Require(list.EndOf(i) == expected.EndOf(i), "line end");
+    Require(list.lineCount() == expected.lineCount(), "line count");
+    for (std::ptrdiff_t i = -1; i <= expected.lineCount(); ++i) {
+        RequireEqual(list.lineAt(i), expected.lineAt(i), "line as read");
+        RequireEqual(list.fullLine(i), expected.fullLine(i), "line in full");
+        Require(list.endOf(i) == expected.endOf(i), "line end");
     }
-    RequireEqual(list.WholeText(), expected.WholeText(), "whole text");
-    RequireEqual(list.NormalisedText(), expected.NormalisedText(), "normalised text");
+    RequireEqual(list.wholeText(), expected.wholeText(), "whole text");
+    RequireEqual(list.normalisedText(), expected.normalisedText(), "normalised text");
 }
 
 // A pass whose step for each visited line is drawn from the input, replayed the slow
@@ -50,7 +50,7 @@ void RandomPass(FuzzedDataProvider& data, LineList& list, ReferenceList& expecte
     };
     std::vector<Step> steps;
     std::vector<std::string> seen;
-    list.RunPass([&](std::string_view line, std::string& replacement) {
+    list.runPass([&](std::string_view line, std::string& replacement) {
         seen.emplace_back(line);
         Step step{
             data.PickValueInArray({PassAction::Keep, PassAction::WriteBack, PassAction::Replace, PassAction::Delete}),
@@ -60,20 +60,20 @@ void RandomPass(FuzzedDataProvider& data, LineList& list, ReferenceList& expecte
         steps.push_back(step);
         return step.action;
     });
-    const std::ptrdiff_t count = expected.LineCount();
+    const std::ptrdiff_t count = expected.lineCount();
     std::size_t next = 0;
     for (std::ptrdiff_t i = 0; i < count; ++i) {
-        const std::string line = expected.LineAt(i);
-        if (i >= expected.LineCount())
+        const std::string line = expected.lineAt(i);
+        if (i >= expected.lineCount())
             continue; // beyond the end: LineAt empty, DeleteLine nothing; no step is asked
         Require(next < steps.size(), "a step for every line inside the list");
         RequireEqual(seen[next], line, "the step sees the line as read");
         const Step& step = steps[next++];
         switch (step.action) {
         case PassAction::Keep: break;
-        case PassAction::WriteBack: expected.ReplaceLine(i, line); break;
-        case PassAction::Replace: expected.ReplaceLine(i, step.replacement); break;
-        case PassAction::Delete: expected.DeleteLine(i); break;
+        case PassAction::WriteBack: expected.replaceLine(i, line); break;
+        case PassAction::Replace: expected.replaceLine(i, step.replacement); break;
+        case PassAction::Delete: expected.deleteLine(i); break;
         }
     }
     Require(next == steps.size(), "no step beyond the list");
@@ -86,41 +86,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FuzzedDataProvider data(bytes, size);
     const CodePage& codePage = PickCodePage(data);
     const Stretch stretch(data);
-    const std::string text = stretch.Apply(data.ConsumeRandomLengthString(size));
+    const std::string text = stretch.apply(data.ConsumeRandomLengthString(size));
     LineList list(text);
     ReferenceList expected(text);
     RequireSame(list, expected);
 
     for (int round = 0; round < 12 && data.remaining_bytes() > 0; ++round) {
-        const std::string before = list.WholeText();
-        const auto revision = list.Revision();
+        const std::string before = list.wholeText();
+        const auto revision = list.revision();
         switch (data.ConsumeIntegralInRange(0, 6)) {
         case 0: {
             const std::string whole = data.ConsumeRandomLengthString(64);
-            list.SetWholeText(whole);
-            expected.SetWholeText(whole);
+            list.setWholeText(whole);
+            expected.setWholeText(whole);
             break;
         }
         case 1: {
             // Callers only replace existing lines.
-            if (expected.LineCount() == 0)
+            if (expected.lineCount() == 0)
                 break;
-            const auto index = data.ConsumeIntegralInRange<std::ptrdiff_t>(0, expected.LineCount() - 1);
-            const std::string line = data.ConsumeBool() ? expected.LineAt(index) : LineText(data);
+            const auto index = data.ConsumeIntegralInRange<std::ptrdiff_t>(0, expected.lineCount() - 1);
+            const std::string line = data.ConsumeBool() ? expected.lineAt(index) : LineText(data);
             test::ReplaceLine(list, index, line);
-            expected.ReplaceLine(index, line);
+            expected.replaceLine(index, line);
             break;
         }
         case 2: {
-            const std::ptrdiff_t index = SomeIndex(data, expected.LineCount());
-            list.DeleteLine(index);
-            expected.DeleteLine(index);
+            const std::ptrdiff_t index = SomeIndex(data, expected.lineCount());
+            list.deleteLine(index);
+            expected.deleteLine(index);
             break;
         }
         case 3: RandomPass(data, list, expected); break;
         case 4: {
             const std::string pattern = data.ConsumeRandomLengthString(4);
-            Require(list.NormalisedTextContains(pattern) == ReferenceContains(expected.NormalisedText(), pattern),
+            Require(list.normalisedTextContains(pattern) == ReferenceContains(expected.normalisedText(), pattern),
                     "containment in the normalised text");
             break;
         }
@@ -129,14 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             std::string replacement = data.ConsumeRandomLengthString(6);
             std::erase(pattern, '\0');
             std::erase(replacement, '\0');
-            list.ReplaceInNormalisedText(pattern, replacement, codePage);
-            expected.SetWholeText(ReferenceReplaceAll(expected.NormalisedText(), pattern, replacement, codePage));
+            list.replaceInNormalisedText(pattern, replacement, codePage);
+            expected.setWholeText(ReferenceReplaceAll(expected.normalisedText(), pattern, replacement, codePage));
             break;
         }
         }
         RequireSame(list, expected);
-        if (list.WholeText() != before)
-            Require(list.Revision() > revision, "the revision goes up when the text changes");
+        if (list.wholeText() != before)
+            Require(list.revision() > revision, "the revision goes up when the text changes");
     }
     return 0;
 }

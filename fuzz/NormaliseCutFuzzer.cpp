@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::string endMarker = data.ConsumeRandomLengthString(6);
     const std::string replacement = data.ConsumeRandomLengthString(6);
     const Stretch stretch(data);
-    const std::string text = stretch.Apply(data.ConsumeRemainingBytesAsString());
+    const std::string text = stretch.apply(data.ConsumeRemainingBytesAsString());
 
     const std::string normalised = NormaliseText(text);
     RequireEqual(normalised, ReferenceNormalise(text), "normalising follows the line rules");
     RequireEqual(NormaliseText(normalised), normalised, "normalising twice equals normalising once");
-    RequireEqual(LineList(text).NormalisedText(), normalised, "the list normalises as the text function does");
+    RequireEqual(LineList(text).normalisedText(), normalised, "the list normalises as the text function does");
 
     const std::string description = CutItemDescription(text, codePage);
     Require(normalised.find(description) != std::string::npos, "the description is a piece of the normalised page");

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // A short picture host makes the placeholder address reachable for the fuzzer.
     const std::string pictureHost = data.ConsumeBool() ? std::string(PictureHost) : "h";
     const Stretch stretch(data);
-    const std::string code = stretch.Apply(data.ConsumeRemainingBytesAsString());
+    const std::string code = stretch.apply(data.ConsumeRemainingBytesAsString());
 
     const std::string scanned = ReferenceScan(code);
     RequireEqual(ScanAddresses(code), scanned, "scan agrees with the reference");
@@ -37,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Require(EndMessageDue(code) == code.empty(), "end message exactly for an empty code area");
 
     ReferenceList expected;
-    expected.RunParseSteps(code, hostFilter, pictureHost, codePage);
-    RequireEqual(source.WholeText(), expected.WholeText(), "source list agrees with the reference");
+    expected.runParseSteps(code, hostFilter, pictureHost, codePage);
+    RequireEqual(source.wholeText(), expected.wholeText(), "source list agrees with the reference");
 
-    const std::vector<std::string>& entries = pictures.Entries();
-    Require(static_cast<std::ptrdiff_t>(entries.size()) == source.LineCount(), "one entry per source line");
+    const std::vector<std::string>& entries = pictures.entries();
+    Require(static_cast<std::ptrdiff_t>(entries.size()) == source.lineCount(), "one entry per source line");
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string& entry = entries[i];
-        Require(entry == source.LineAt(static_cast<std::ptrdiff_t>(i)), "entry is its source line as read");
+        Require(entry == source.lineAt(static_cast<std::ptrdiff_t>(i)), "entry is its source line as read");
         Require(entry.size() <= LineList::MaxLineRead, "entry at most 4,096 bytes");
         Require(entry.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos, "entry without CR, LF or NUL");
     }

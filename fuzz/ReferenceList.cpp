@@ -2,31 +2,31 @@
 
 namespace pixtrawl::fuzz {
 
-std::string ReferenceList::FullLine(std::ptrdiff_t index) const
+std::string ReferenceList::fullLine(std::ptrdiff_t index) const
 {
-    return InRange(index) ? m_lines[static_cast<std::size_t>(index)].text : std::string();
+    return inRange(index) ? m_lines[static_cast<std::size_t>(index)].text : std::string();
 }
 
-std::string ReferenceList::LineAt(std::ptrdiff_t index) const { return FullLine(index).substr(0, MaxLineRead); }
+std::string ReferenceList::lineAt(std::ptrdiff_t index) const { return fullLine(index).substr(0, MaxLineRead); }
 
-LineEnd ReferenceList::EndOf(std::ptrdiff_t index) const
+LineEnd ReferenceList::endOf(std::ptrdiff_t index) const
 {
-    return InRange(index) ? m_lines[static_cast<std::size_t>(index)].end : LineEnd::None;
+    return inRange(index) ? m_lines[static_cast<std::size_t>(index)].end : LineEnd::None;
 }
 
-void ReferenceList::ReplaceLine(std::ptrdiff_t index, std::string_view text)
+void ReferenceList::replaceLine(std::ptrdiff_t index, std::string_view text)
 {
-    if (InRange(index))
+    if (inRange(index))
         m_lines[static_cast<std::size_t>(index)].text = std::string(text);
 }
 
-void ReferenceList::DeleteLine(std::ptrdiff_t index)
+void ReferenceList::deleteLine(std::ptrdiff_t index)
 {
-    if (InRange(index))
+    if (inRange(index))
         m_lines.erase(m_lines.begin() + index);
 }
 
-std::string ReferenceList::NormalisedText() const
+std::string ReferenceList::normalisedText() const
 {
     std::string text;
     for (const ReferenceLine& line : m_lines)
@@ -34,62 +34,62 @@ std::string ReferenceList::NormalisedText() const
     return text;
 }
 
-bool ReferenceList::SplitStep(std::string_view pattern, std::string_view replacement, const CodePage& codePage)
+bool ReferenceList::splitStep(std::string_view pattern, std::string_view replacement, const CodePage& codePage)
 {
-    const std::string normalised = NormalisedText();
+    const std::string normalised = normalisedText();
     if (!ReferenceContains(normalised, pattern))
         return false;
-    SetWholeText(ReferenceReplaceAll(normalised, pattern, replacement, codePage));
+    setWholeText(ReferenceReplaceAll(normalised, pattern, replacement, codePage));
     return true;
 }
 
-bool ReferenceList::PrefixPass()
+bool ReferenceList::prefixPass()
 {
     const std::vector<ReferenceLine> before = m_lines;
-    const std::ptrdiff_t count = LineCount();
+    const std::ptrdiff_t count = lineCount();
     for (std::ptrdiff_t i = 0; i < count; ++i) {
-        const std::string line = LineAt(i);
-        ReplaceLine(i, ReferenceContains(line, "http:/") ? line : "http:/" + line);
+        const std::string line = lineAt(i);
+        replaceLine(i, ReferenceContains(line, "http:/") ? line : "http:/" + line);
     }
     return m_lines != before;
 }
 
-bool ReferenceList::HostPass(std::string_view hostFilter)
+bool ReferenceList::hostPass(std::string_view hostFilter)
 {
     const std::vector<ReferenceLine> before = m_lines;
-    const std::ptrdiff_t count = LineCount();
+    const std::ptrdiff_t count = lineCount();
     for (std::ptrdiff_t i = 0; i < count; ++i) {
-        const std::string line = LineAt(i);
+        const std::string line = lineAt(i);
         if (ReferenceContains(line, hostFilter))
-            ReplaceLine(i, line);
+            replaceLine(i, line);
         else
-            DeleteLine(i);
+            deleteLine(i);
     }
     return m_lines != before;
 }
 
-bool ReferenceList::DeleteLinesContaining(std::string_view pattern)
+bool ReferenceList::deleteLinesContaining(std::string_view pattern)
 {
     const std::vector<ReferenceLine> before = m_lines;
-    const std::ptrdiff_t count = LineCount();
+    const std::ptrdiff_t count = lineCount();
     for (std::ptrdiff_t i = 0; i < count; ++i)
-        if (ReferenceContains(LineAt(i), pattern))
-            DeleteLine(i);
+        if (ReferenceContains(lineAt(i), pattern))
+            deleteLine(i);
     return m_lines != before;
 }
 
-void ReferenceList::RunParseSteps(std::string_view codeArea, std::string_view hostFilter, std::string_view pictureHost,
+void ReferenceList::runParseSteps(std::string_view codeArea, std::string_view hostFilter, std::string_view pictureHost,
                                   const CodePage& codePage)
 {
-    SetWholeText(ReferenceScan(codeArea));
+    setWholeText(ReferenceScan(codeArea));
     for (std::string_view pattern : {".jpg", ".gif", ".png", "_START", "_END"})
-        SplitStep(pattern, std::string(pattern) + "\n", codePage);
-    SplitStep(hostFilter, "\n" + std::string(hostFilter), codePage);
-    PrefixPass();
-    DeleteLine(LineCount() - 1);
-    DeleteLinesContaining(std::string(pictureHost) + "/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif");
-    HostPass(hostFilter);
-    DeleteLinesContaining(std::string(hostFilter) + "/tps");
+        splitStep(pattern, std::string(pattern) + "\n", codePage);
+    splitStep(hostFilter, "\n" + std::string(hostFilter), codePage);
+    prefixPass();
+    deleteLine(lineCount() - 1);
+    deleteLinesContaining(std::string(pictureHost) + "/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif");
+    hostPass(hostFilter);
+    deleteLinesContaining(std::string(hostFilter) + "/tps");
 }
 
 } // namespace pixtrawl::fuzz

@@ -56,9 +56,9 @@ std::vector<bool> CharacterStarts(std::string_view text, const CodePage& codePag
     std::size_t i = 0;
     while (i < text.size()) {
         starts[i] = true;
-        const bool pair = codePage.IsDoubleByte() && i + 1 < text.size() &&
-                          codePage.IsLeadByte(static_cast<unsigned char>(text[i])) &&
-                          codePage.IsTrailByte(static_cast<unsigned char>(text[i + 1]));
+        const bool pair = codePage.isDoubleByte() && i + 1 < text.size() &&
+                          codePage.isLeadByte(static_cast<unsigned char>(text[i])) &&
+                          codePage.isTrailByte(static_cast<unsigned char>(text[i + 1]));
         i += pair ? 2 : 1;
     }
     starts[text.size()] = true;

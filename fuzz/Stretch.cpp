@@ -11,7 +11,7 @@ Stretch::Stretch(FuzzedDataProvider& data)
     m_place = data.ConsumeIntegral<std::uint16_t>();
 }
 
-std::string Stretch::Apply(std::string text) const
+std::string Stretch::apply(std::string text) const
 {
     if (m_length != 0)
         text.insert(text.size() * m_place / 65536, m_length, m_byte);

@@ -15,7 +15,7 @@ class Stretch final {
 public:
     explicit Stretch(FuzzedDataProvider& data);
 
-    std::string Apply(std::string text) const;
+    std::string apply(std::string text) const;
 
 private:
     std::size_t m_length = 0;

@@ -38,17 +38,17 @@ class CodeAreaSameTextTest : public ::testing::TestWithParam<TextCase> {};
 // Whether the edit holds a text or keeps it aside must not change a byte of it.
 TEST_P(CodeAreaSameTextTest, keptTextReadsBackAsTheEditWouldGiveIt)
 {
-    const CodePage codePage = CodePage::ForName(GetParam().codePage);
+    const CodePage codePage = CodePage::forName(GetParam().codePage);
     CodeAreaEdit held(codePage);
     CodeAreaEdit kept(codePage, nullptr, Tiny);
 
-    held.SetBytes(GetParam().bytes);
-    kept.SetBytes(GetParam().bytes);
+    held.setBytes(GetParam().bytes);
+    kept.setBytes(GetParam().bytes);
 
-    EXPECT_FALSE(held.KeepsTextAside());
-    EXPECT_TRUE(kept.KeepsTextAside());
-    EXPECT_EQ(kept.Bytes(), held.Bytes());
-    EXPECT_EQ(kept.ByteLength(), held.Bytes().size());
+    EXPECT_FALSE(held.keepsTextAside());
+    EXPECT_TRUE(kept.keepsTextAside());
+    EXPECT_EQ(kept.bytes(), held.bytes());
+    EXPECT_EQ(kept.byteLength(), held.bytes().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CodeAreaLength, countsAsciiTextAsItsBytesWithEveryLineEndAsCrLfAndOtherCharactersOnceEach)
 {
-    const CodePage gbk = CodePage::ForName("GBK");
+    const CodePage gbk = CodePage::forName("GBK");
     struct Case {
         std::string bytes;
         std::size_t length;
@@ -85,29 +85,29 @@ TEST(CodeAreaLength, countsAsciiTextAsItsBytesWithEveryLineEndAsCrLfAndOtherChar
         SCOPED_TRACE(c.bytes);
         CodeAreaEdit held(gbk);
         CodeAreaEdit kept(gbk, nullptr, Tiny);
-        held.SetBytes(c.bytes);
-        kept.SetBytes(std::string(200, 'k'));
+        held.setBytes(c.bytes);
+        kept.setBytes(std::string(200, 'k'));
 
-        EXPECT_EQ(held.LengthWithCrLf(), c.length);
-        EXPECT_EQ(kept.LengthWithCrLf(), 200u); // a text kept aside is counted in bytes
+        EXPECT_EQ(held.lengthWithCrLf(), c.length);
+        EXPECT_EQ(kept.lengthWithCrLf(), 200u); // a text kept aside is counted in bytes
     }
 }
 
 class CodeAreaKeptTest : public ::testing::Test {
 protected:
-    CodePage m_codePage = CodePage::Utf8();
+    CodePage m_codePage = CodePage::utf8();
     CodeAreaEdit m_edit{m_codePage, nullptr, Tiny};
 
-    QString Shown() const { return m_edit.document()->toPlainText(); }
-    void SelectAll() { m_edit.selectAll(); }
+    QString shown() const { return m_edit.document()->toPlainText(); }
+    void selectAll() { m_edit.selectAll(); }
 };
 
 TEST_F(CodeAreaKeptTest, showsOnlyTheBeginningUnderANoticeAndCannotBeEdited)
 {
     m_edit.show();
-    m_edit.SetBytes("abcdefgh\r\n12\r\nxyz\r\nnot shown");
+    m_edit.setBytes("abcdefgh\r\n12\r\nxyz\r\nnot shown");
 
-    EXPECT_EQ(Shown(), QStringLiteral("abcd\n12\nxyz"));
+    EXPECT_EQ(shown(), QStringLiteral("abcd\n12\nxyz"));
     EXPECT_TRUE(m_edit.isReadOnly());
     auto* notice = m_edit.findChild<QLabel*>(QStringLiteral("keptTextNotice"));
     ASSERT_NE(notice, nullptr);
@@ -115,42 +115,42 @@ TEST_F(CodeAreaKeptTest, showsOnlyTheBeginningUnderANoticeAndCannotBeEdited)
     EXPECT_TRUE(notice->text().contains(QStringLiteral("28"))) << notice->text().toStdString();
 
     QTest::keyClicks(&m_edit, QStringLiteral("typed"));
-    EXPECT_EQ(m_edit.Bytes(), "abcdefgh\r\n12\r\nxyz\r\nnot shown");
+    EXPECT_EQ(m_edit.bytes(), "abcdefgh\r\n12\r\nxyz\r\nnot shown");
 }
 
 TEST_F(CodeAreaKeptTest, insertedTextGoesOnTheEnd_unlessAllIsSelected)
 {
-    m_edit.SetBytes("0123456789abcdef");
+    m_edit.setBytes("0123456789abcdef");
 
-    m_edit.InsertAtSelection(QStringLiteral("+tail\n"));
-    EXPECT_EQ(m_edit.Bytes(), "0123456789abcdef+tail\r\n");
+    m_edit.insertAtSelection(QStringLiteral("+tail\n"));
+    EXPECT_EQ(m_edit.bytes(), "0123456789abcdef+tail\r\n");
 
-    SelectAll();
-    m_edit.InsertAtSelection(QStringLiteral("small"));
-    EXPECT_FALSE(m_edit.KeepsTextAside());
+    selectAll();
+    m_edit.insertAtSelection(QStringLiteral("small"));
+    EXPECT_FALSE(m_edit.keepsTextAside());
     EXPECT_FALSE(m_edit.isReadOnly());
-    EXPECT_EQ(m_edit.Bytes(), "small");
+    EXPECT_EQ(m_edit.bytes(), "small");
 }
 
 TEST_F(CodeAreaKeptTest, aPasteThatOutgrowsTheEdit_keepsTheWholeTextWithTheSelectionReplaced)
 {
     CodeAreaEdit edit(m_codePage, nullptr, {.text = 100, .line = 20});
-    edit.SetBytes("<p>OLD</p>");
-    ASSERT_FALSE(edit.KeepsTextAside());
+    edit.setBytes("<p>OLD</p>");
+    ASSERT_FALSE(edit.keepsTextAside());
     QTextCursor cursor = edit.textCursor();
     cursor.setPosition(3);
     cursor.setPosition(6, QTextCursor::KeepAnchor);
     edit.setTextCursor(cursor);
 
-    edit.InsertAtSelection(QStringLiteral("a much longer insert"));
+    edit.insertAtSelection(QStringLiteral("a much longer insert"));
 
-    EXPECT_TRUE(edit.KeepsTextAside());
-    EXPECT_EQ(edit.Bytes(), "<p>a much longer insert</p>");
+    EXPECT_TRUE(edit.keepsTextAside());
+    EXPECT_EQ(edit.bytes(), "<p>a much longer insert</p>");
 }
 
 TEST_F(CodeAreaKeptTest, copyingAllOfAKeptText_copiesTheWholeText)
 {
-    m_edit.SetBytes("abcdefgh\r\n12\r\nxyz\r\nnot shown");
+    m_edit.setBytes("abcdefgh\r\n12\r\nxyz\r\nnot shown");
     QTest::keyClick(&m_edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&m_edit, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("abcdefgh\n12\nxyz\nnot shown"));
@@ -166,18 +166,18 @@ TEST_F(CodeAreaKeptTest, copyingAllOfAKeptText_copiesTheWholeText)
 
 TEST_F(CodeAreaKeptTest, deletingEverythingOrClearing_givesBackAnEmptyEditableArea)
 {
-    m_edit.SetBytes("0123456789abcdef");
+    m_edit.setBytes("0123456789abcdef");
     QTest::keyClick(&m_edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&m_edit, Qt::Key_Delete);
-    EXPECT_EQ(m_edit.Bytes(), "");
+    EXPECT_EQ(m_edit.bytes(), "");
     EXPECT_FALSE(m_edit.isReadOnly());
 
-    m_edit.SetBytes("0123456789abcdef");
+    m_edit.setBytes("0123456789abcdef");
     m_edit.clear();
-    EXPECT_EQ(m_edit.Bytes(), "");
-    EXPECT_FALSE(m_edit.KeepsTextAside());
+    EXPECT_EQ(m_edit.bytes(), "");
+    EXPECT_FALSE(m_edit.keepsTextAside());
     QTest::keyClicks(&m_edit, QStringLiteral("typed"));
-    EXPECT_EQ(m_edit.Bytes(), "typed");
+    EXPECT_EQ(m_edit.bytes(), "typed");
 }
 
 TEST_F(CodeAreaKeptTest, keyboardPasteOfABigText_isKeptAside_andAKeptTextTakesPastesOnItsEnd)
@@ -187,20 +187,20 @@ TEST_F(CodeAreaKeptTest, keyboardPasteOfABigText_isKeptAside_andAKeptTextTakesPa
     QApplication::clipboard()->setMimeData(offered);
 
     QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(m_edit.KeepsTextAside());
-    EXPECT_EQ(m_edit.Bytes(), "a big text pasted");
+    EXPECT_TRUE(m_edit.keepsTextAside());
+    EXPECT_EQ(m_edit.bytes(), "a big text pasted");
 
     QApplication::clipboard()->setText(QStringLiteral("+ab"));
     QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(m_edit.Bytes(), "a big text pasted+ab");
+    EXPECT_EQ(m_edit.bytes(), "a big text pasted+ab");
 }
 
 TEST_F(CodeAreaKeptTest, keyboardPasteOfASmallText_isTheEditsOwn)
 {
     QApplication::clipboard()->setText(QStringLiteral("ab\ncd"));
     QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_FALSE(m_edit.KeepsTextAside());
-    EXPECT_EQ(m_edit.Bytes(), "ab\r\ncd");
+    EXPECT_FALSE(m_edit.keepsTextAside());
+    EXPECT_EQ(m_edit.bytes(), "ab\r\ncd");
 }
 
 // Each way into and out of the kept mode, from either mode: {editable, kept} ×
@@ -211,18 +211,18 @@ TEST(ByteTextEditModeTest, everyChange_leavesTheEditInTheRightModeWithTheRightBy
     const std::string editable = "abc";          // within Tiny
     const std::string kept = "0123456789abcdef"; // past Tiny's 12 characters
     using Action = std::function<void(CodeAreaEdit&)>;
-    const Action setSmall = [](CodeAreaEdit& edit) { edit.SetBytes("xy"); };
-    const Action setBig = [](CodeAreaEdit& edit) { edit.SetBytes("ABCDEFGHIJKLM"); };
-    const Action insertSmall = [](CodeAreaEdit& edit) { edit.InsertAtSelection(QStringLiteral("+t")); };
-    const Action insertBig = [](CodeAreaEdit& edit) { edit.InsertAtSelection(QStringLiteral("0123456789")); };
-    const Action offerBig = [](CodeAreaEdit& edit) { edit.InsertOffered(QStringLiteral("0123456789")); };
+    const Action setSmall = [](CodeAreaEdit& edit) { edit.setBytes("xy"); };
+    const Action setBig = [](CodeAreaEdit& edit) { edit.setBytes("ABCDEFGHIJKLM"); };
+    const Action insertSmall = [](CodeAreaEdit& edit) { edit.insertAtSelection(QStringLiteral("+t")); };
+    const Action insertBig = [](CodeAreaEdit& edit) { edit.insertAtSelection(QStringLiteral("0123456789")); };
+    const Action offerBig = [](CodeAreaEdit& edit) { edit.insertOffered(QStringLiteral("0123456789")); };
     const Action overAll = [](CodeAreaEdit& edit) {
         edit.selectAll();
-        edit.InsertAtSelection(QStringLiteral("small"));
+        edit.insertAtSelection(QStringLiteral("small"));
     };
     const Action bigOverAll = [](CodeAreaEdit& edit) {
         edit.selectAll();
-        edit.InsertOffered(QStringLiteral("ABCDEFGHIJKLM"));
+        edit.insertOffered(QStringLiteral("ABCDEFGHIJKLM"));
     };
     const Action deleteAll = [](CodeAreaEdit& edit) {
         edit.selectAll();
@@ -256,18 +256,18 @@ TEST(ByteTextEditModeTest, everyChange_leavesTheEditInTheRightModeWithTheRightBy
         {"editable, clear", editable, bareClear, false, ""},
         {"kept, clear", kept, bareClear, false, ""},
     };
-    const CodePage codePage = CodePage::Utf8();
+    const CodePage codePage = CodePage::utf8();
     for (const Transition& transition : transitions) {
         CodeAreaEdit edit(codePage, nullptr, Tiny);
-        edit.SetBytes(transition.start);
+        edit.setBytes(transition.start);
         edit.moveCursor(QTextCursor::End);
-        ASSERT_EQ(edit.KeepsTextAside(), &transition.start == &kept) << transition.name;
+        ASSERT_EQ(edit.keepsTextAside(), &transition.start == &kept) << transition.name;
 
         transition.action(edit);
 
-        EXPECT_EQ(edit.KeepsTextAside(), transition.keptAfter) << transition.name;
+        EXPECT_EQ(edit.keepsTextAside(), transition.keptAfter) << transition.name;
         EXPECT_EQ(edit.isReadOnly(), transition.keptAfter) << transition.name;
-        EXPECT_EQ(edit.Bytes(), transition.bytesAfter) << transition.name;
+        EXPECT_EQ(edit.bytes(), transition.bytesAfter) << transition.name;
         auto* notice = edit.findChild<QLabel*>(QStringLiteral("keptTextNotice"));
         EXPECT_EQ(notice->isHidden(), !transition.keptAfter) << transition.name;
     }
@@ -275,53 +275,53 @@ TEST(ByteTextEditModeTest, everyChange_leavesTheEditInTheRightModeWithTheRightBy
 
 TEST(CodeAreaLimitsTest, aPageOfUsualSizeStaysInTheEdit_aLongLineOrAHugePageIsKeptAside)
 {
-    const CodePage codePage = CodePage::Utf8();
+    const CodePage codePage = CodePage::utf8();
     CodeAreaEdit edit(codePage);
     const std::string line(200, 'x');
     std::string page;
     while (page.size() < (1u << 20))
         page += line + "\r\n";
 
-    edit.SetBytes(page);
-    EXPECT_FALSE(edit.KeepsTextAside());
+    edit.setBytes(page);
+    EXPECT_FALSE(edit.keepsTextAside());
 
-    edit.SetBytes(std::string(300 << 10, 'x'));
-    EXPECT_TRUE(edit.KeepsTextAside());
+    edit.setBytes(std::string(300 << 10, 'x'));
+    EXPECT_TRUE(edit.keepsTextAside());
 
     std::string huge;
     while (huge.size() < (5u << 20))
         huge += line + "\r\n";
-    edit.SetBytes(huge);
-    EXPECT_TRUE(edit.KeepsTextAside());
-    EXPECT_EQ(edit.Bytes(), huge);
+    edit.setBytes(huge);
+    EXPECT_TRUE(edit.keepsTextAside());
+    EXPECT_EQ(edit.bytes(), huge);
     EXPECT_LE(edit.document()->blockCount(), 500);
 }
 
 TEST(SourceListKeptTest, linesReadFromAndWrittenBackToTheKeptList)
 {
-    const CodePage codePage = CodePage::Utf8();
+    const CodePage codePage = CodePage::utf8();
     SourceListEdit list(codePage, nullptr, Tiny);
-    list.SetBytes("http://a/0.jpg\r\nhttp://a/1.gif\r\nhttp://a/2.png");
-    ASSERT_TRUE(list.KeepsTextAside());
+    list.setBytes("http://a/0.jpg\r\nhttp://a/1.gif\r\nhttp://a/2.png");
+    ASSERT_TRUE(list.keepsTextAside());
 
-    LineList lines = list.ReadLines();
-    EXPECT_EQ(lines.LineCount(), 3);
-    EXPECT_EQ(lines.LineAt(1), "http://a/1.gif");
-    std::uint64_t read = lines.Revision();
-    lines.DeleteLine(0);
+    LineList lines = list.readLines();
+    EXPECT_EQ(lines.lineCount(), 3);
+    EXPECT_EQ(lines.lineAt(1), "http://a/1.gif");
+    std::uint64_t read = lines.revision();
+    lines.deleteLine(0);
     test::ReplaceLine(lines, 1, "http://b/3.jpg");
-    list.WriteLines(lines, read);
-    EXPECT_EQ(list.Bytes(), "http://a/1.gif\r\nhttp://b/3.jpg");
+    list.writeLines(lines, read);
+    EXPECT_EQ(list.bytes(), "http://a/1.gif\r\nhttp://b/3.jpg");
 
     // A list that shrinks back within the limits is an editable list again.
-    lines = list.ReadLines();
-    read = lines.Revision();
-    lines.DeleteLine(1);
+    lines = list.readLines();
+    read = lines.revision();
+    lines.deleteLine(1);
     test::ReplaceLine(lines, 0, "x");
-    list.WriteLines(lines, read);
-    EXPECT_FALSE(list.KeepsTextAside());
+    list.writeLines(lines, read);
+    EXPECT_FALSE(list.keepsTextAside());
     EXPECT_FALSE(list.isReadOnly());
-    EXPECT_EQ(list.Bytes(), "x\r\n"); // the line end of a deleted last line stays, as ever
+    EXPECT_EQ(list.bytes(), "x\r\n"); // the line end of a deleted last line stays, as ever
 }
 
 // Bytes that meet every rule of the conversion: line ends of each kind, NUL, double-
@@ -360,12 +360,12 @@ TEST(DocumentTextTest, documentGivesBackWhatTheByteRoundTripGives)
 {
     std::mt19937 random(20261215);
     for (const char* name : {"UTF-8", "GBK", "GB18030", "SHIFT_JIS", "CP1258"}) {
-        const CodePage codePage = CodePage::ForName(name);
+        const CodePage codePage = CodePage::forName(name);
         for (int round = 0; round < 200; ++round) {
             std::string bytes = MixedBytes(random, 1 + random() % 120);
             if (round % 2 == 0)
                 std::erase(bytes, '\0'); // half of them whole, half cut at a NUL
-            const std::string whole = DocumentText::FromText(DocumentText::ForDocument(bytes, codePage), codePage);
+            const std::string whole = DocumentText::fromText(DocumentText::forDocument(bytes, codePage), codePage);
             ASSERT_EQ(CrLfRoundTrip::of(bytes, codePage), whole) << name << " round " << round;
         }
     }

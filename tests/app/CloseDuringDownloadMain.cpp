@@ -40,21 +40,21 @@ int main(int argc, char* argv[])
     }
     using pixtrawl::testing::CannedResponse;
     pixtrawl::testing::TestHttpServer server;
-    server.Serve("/a.jpg", CannedResponse::Body(pixtrawl::testing::FakeJpeg()));
-    server.Serve("/stall.jpg",
-                 CannedResponse::Body(pixtrawl::testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+    server.serve("/a.jpg", CannedResponse::withBody(pixtrawl::testing::FakeJpeg()));
+    server.serve("/stall.jpg",
+                 CannedResponse::withBody(pixtrawl::testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
 
     pixtrawl::MessageBoxSeam boxes; // real boxes: the script sees and closes them
     pixtrawl::DesktopSeam desktop;
-    desktop.RecordOpenedFolders();
-    desktop.SetNextFolder(QFile::decodeName(argv[1]));
+    desktop.recordOpenedFolders();
+    desktop.setNextFolder(QFile::decodeName(argv[1]));
     // The folder picked is remembered in a settings file of this run, not the user's.
     const QTemporaryDir settings;
-    pixtrawl::WindowEnvironment environment = pixtrawl::WindowEnvironment::FromSystem();
+    pixtrawl::WindowEnvironment environment = pixtrawl::WindowEnvironment::fromSystem();
     environment.settingsFile = settings.filePath(QStringLiteral("pixtrawl.ini"));
     pixtrawl::MainWindow window(new pixtrawl::test::RecordingPane, boxes, desktop, environment);
     window.findChild<pixtrawl::SourceListEdit*>(QStringLiteral("sourceList"))
-        ->SetBytes(server.Url("/a.jpg") + "\r\n" + server.Url("/stall.jpg") + "\r\n");
+        ->setBytes(server.url("/a.jpg") + "\r\n" + server.url("/stall.jpg") + "\r\n");
     const pixtrawl::CloseOnSignal closeOnSignal([&window] { window.closeWithoutAsking(); });
     window.show();
 
@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
     QObject::connect(&ready, &QTimer::timeout, [&] {
         // The first picture saved and the stalled one asked for: both fetched at once,
         // the first may still be on its way when the stall begins.
-        if (server.RequestCount("/stall.jpg") == 0 || !FirstPictureSaved(QFile::decodeName(argv[1])))
+        if (server.requestCount("/stall.jpg") == 0 || !FirstPictureSaved(QFile::decodeName(argv[1])))
             return;
         ready.stop();
         const QPoint centre = button->mapToGlobal(button->rect().center());

@@ -46,25 +46,25 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        m_desktop.RecordOpenedFolders();
+        m_desktop.recordOpenedFolders();
         // Short enough that a stop or close that does not work ends the run soon all the
         // same, and shows as the stall's reason.
-        WindowEnvironment environment = TestEnvironment();
+        WindowEnvironment environment = testEnvironment();
         environment.downloadLimits.stallLimit = std::chrono::seconds(3);
         environment.downloadLimits.wholeTimeout = std::chrono::seconds(6);
-        Create(environment);
-        Start();
+        create(environment);
+        start();
     }
 
     // Runs the action once, in the window's event loop while the download runs, as soon
     // as the first picture is saved and the server has been asked for the stalled one:
     // the moment a user would press the stop or close.
-    void WhenStalled(std::function<void()> action)
+    void whenStalled(std::function<void()> action)
     {
         auto* poll = new QTimer(m_window.get());
         poll->setInterval(5);
         QObject::connect(poll, &QTimer::timeout, poll, [this, poll, action] {
-            if (m_server.RequestCount("/stall.jpg") == 0 || !std::filesystem::exists(DayFolder() / "0.jpg"))
+            if (m_server.requestCount("/stall.jpg") == 0 || !std::filesystem::exists(dayFolder() / "0.jpg"))
                 return;
             poll->stop();
             poll->deleteLater();
@@ -74,23 +74,23 @@ protected:
     }
 
     // A list whose second picture never arrives.
-    void ListWithAStall()
+    void listWithAStall()
     {
-        m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
-        m_server.Serve("/stall.jpg", CannedResponse::Body(FakeJpeg(50'000), CannedResponse::Ending::Stall));
-        SetSourceList(m_server.Url("/a.jpg") + "\r\n" + m_server.Url("/stall.jpg") + "\r\n");
-        PickBase();
+        m_server.serve("/a.jpg", CannedResponse::withBody(FakeJpeg()));
+        m_server.serve("/stall.jpg", CannedResponse::withBody(FakeJpeg(50'000), CannedResponse::Ending::Stall));
+        setSourceList(m_server.url("/a.jpg") + "\r\n" + m_server.url("/stall.jpg") + "\r\n");
+        pickBase();
     }
 
     // Closes the window while the stalled picture is fetched, with the answer to the
     // question if one comes; true when the window stayed (its run is then stopped).
-    bool CloseDuringTheStall(const std::function<void()>& close, std::optional<QMessageBox::StandardButton> answer)
+    bool closeDuringTheStall(const std::function<void()>& close, std::optional<QMessageBox::StandardButton> answer)
     {
-        ListWithAStall();
+        listWithAStall();
         bool visible = false;
-        WhenStalled([&] {
+        whenStalled([&] {
             if (answer)
-                m_boxes.SetNextAnswer(*answer);
+                m_boxes.setNextAnswer(*answer);
             close();
             visible = m_window->isVisible();
             if (visible)
@@ -101,18 +101,18 @@ protected:
     }
 
     // The program started again: a new window with the same settings.
-    void Restart()
+    void restart()
     {
         m_window.reset();
         m_pane = nullptr;
-        Create(TestEnvironment());
-        Start();
+        create(testEnvironment());
+        start();
     }
 
     // The day's folder below the base folder: the stamp is 20260921 in the test environment.
-    std::filesystem::path DayFolder() const { return m_base.Path() / "KtImg20260921"; }
+    std::filesystem::path dayFolder() const { return m_base.path() / "KtImg20260921"; }
 
-    void PickBase() { m_desktop.SetNextFolder(QFile::decodeName(m_base.Path().c_str())); }
+    void pickBase() { m_desktop.setNextFolder(QFile::decodeName(m_base.path().c_str())); }
 
     TestHttpServer m_server;
     TempFolder m_base;
@@ -120,34 +120,34 @@ protected:
 
 TEST_F(DownloadButtonTest, download_savesEachPictureUnderItsLineNumberAndSaysWhatFailed)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
-    m_server.Serve("/c.png", CannedResponse::Body(FakePng()));
-    m_server.Serve("/d.gif", CannedResponse::Status(404));
-    m_server.Serve("/e.gif", CannedResponse::Body(FakeGif()));
-    SetSourceList(m_server.Url("/a.jpg") + "\r\nabc\r\n" + m_server.Url("/c.png") + "\r\n" + m_server.Url("/d.gif") +
-                  "\r\n" + m_server.Url("/e.gif") + "\r\n");
-    PickBase();
+    m_server.serve("/a.jpg", CannedResponse::withBody(FakeJpeg()));
+    m_server.serve("/c.png", CannedResponse::withBody(FakePng()));
+    m_server.serve("/d.gif", CannedResponse::withStatus(404));
+    m_server.serve("/e.gif", CannedResponse::withBody(FakeGif()));
+    setSourceList(m_server.url("/a.jpg") + "\r\nabc\r\n" + m_server.url("/c.png") + "\r\n" + m_server.url("/d.gif") +
+                  "\r\n" + m_server.url("/e.gif") + "\r\n");
+    pickBase();
 
     download();
 
-    EXPECT_TRUE(std::filesystem::exists(DayFolder() / "0.jpg"));
-    EXPECT_FALSE(std::filesystem::exists(DayFolder() / "1.jpg"));
-    EXPECT_TRUE(std::filesystem::exists(DayFolder() / "2.png"));
-    EXPECT_FALSE(std::filesystem::exists(DayFolder() / "3.gif"));
-    EXPECT_TRUE(std::filesystem::exists(DayFolder() / "4.gif"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DayFolder()), {}), 3);
+    EXPECT_TRUE(std::filesystem::exists(dayFolder() / "0.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(dayFolder() / "1.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(dayFolder() / "2.png"));
+    EXPECT_FALSE(std::filesystem::exists(dayFolder() / "3.gif"));
+    EXPECT_TRUE(std::filesystem::exists(dayFolder() / "4.gif"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dayFolder()), {}), 3);
 
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].title, QStringLiteral("提示信息"));
-    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::NoIcon);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 3 张到 ") +
-                                        QFile::decodeName(DayFolder().c_str()) +
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].title, QStringLiteral("提示信息"));
+    EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 3 张到 ") +
+                                        QFile::decodeName(dayFolder().c_str()) +
                                         QStringLiteral("\n跳过 1 行（不是 jpg、gif、png 图片地址）\n失败 1 张：\n"
                                                        "3.gif：HTTP 404\n\n重新下载失败的 1 张（保存到同一文件夹）？"));
-    EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    ASSERT_EQ(m_desktop.OpenedFolders().size(), 1u);
-    EXPECT_EQ(m_desktop.OpenedFolders()[0], QFile::decodeName(DayFolder().c_str()));
-    EXPECT_EQ(LastDownloadFolder(), QFile::decodeName(DayFolder().c_str()));
+    EXPECT_EQ(shownBoxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    ASSERT_EQ(m_desktop.openedFolders().size(), 1u);
+    EXPECT_EQ(m_desktop.openedFolders()[0], QFile::decodeName(dayFolder().c_str()));
+    EXPECT_EQ(lastDownloadFolder(), QFile::decodeName(dayFolder().c_str()));
 
     auto* bar = find<ProgressBar>("progressBar");
     EXPECT_EQ(bar->maximum(), 5);
@@ -157,75 +157,75 @@ TEST_F(DownloadButtonTest, download_savesEachPictureUnderItsLineNumberAndSaysWha
 
 TEST_F(DownloadButtonTest, download_namesTheDayFolderByTheWindowsStampWhateverTheStatusBarShows)
 {
-    find<StatusPanels>("statusBar")->SetPanelText(2, QStringLiteral("19990101"));
-    m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
-    SetSourceList(m_server.Url("/a.jpg") + "\r\n");
-    PickBase();
+    find<StatusPanels>("statusBar")->setPanelText(2, QStringLiteral("19990101"));
+    m_server.serve("/a.jpg", CannedResponse::withBody(FakeJpeg()));
+    setSourceList(m_server.url("/a.jpg") + "\r\n");
+    pickBase();
 
     download();
 
-    EXPECT_TRUE(std::filesystem::exists(DayFolder() / "0.jpg"));
-    EXPECT_FALSE(std::filesystem::exists(m_base.Path() / "KtImg19990101"));
+    EXPECT_TRUE(std::filesystem::exists(dayFolder() / "0.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(m_base.path() / "KtImg19990101"));
 }
 
 TEST_F(DownloadButtonTest, download_allSavedSaysOnlyThatItIsDone)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
-    SetSourceList(m_server.Url("/a.jpg") + "\r\n");
-    PickBase();
+    m_server.serve("/a.jpg", CannedResponse::withBody(FakeJpeg()));
+    setSourceList(m_server.url("/a.jpg") + "\r\n");
+    pickBase();
     download();
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text,
-              QStringLiteral("图片下载完成！\n已保存 1 张到 ") + QFile::decodeName(DayFolder().c_str()));
-    EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Ok);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text,
+              QStringLiteral("图片下载完成！\n已保存 1 张到 ") + QFile::decodeName(dayFolder().c_str()));
+    EXPECT_EQ(shownBoxes()[0].buttons, QMessageBox::Ok);
 }
 
 TEST_F(DownloadButtonTest, download_cancelledPickerMakesNothing)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
-    SetSourceList(m_server.Url("/a.jpg") + "\r\n");
-    m_desktop.SetNextFolder(QString());
+    m_server.serve("/a.jpg", CannedResponse::withBody(FakeJpeg()));
+    setSourceList(m_server.url("/a.jpg") + "\r\n");
+    m_desktop.setNextFolder(QString());
     download();
-    EXPECT_TRUE(ShownBoxes().empty());
-    EXPECT_TRUE(m_desktop.OpenedFolders().empty());
-    EXPECT_EQ(m_server.TotalRequestCount(), 0);
-    EXPECT_FALSE(std::filesystem::exists(DayFolder()));
+    EXPECT_TRUE(shownBoxes().empty());
+    EXPECT_TRUE(m_desktop.openedFolders().empty());
+    EXPECT_EQ(m_server.totalRequestCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dayFolder()));
 }
 
 TEST_F(DownloadButtonTest, download_emptyListSaysSoBeforeThePickerOrAFolder)
 {
-    SetSourceList("");
-    PickBase();
+    setSourceList("");
+    pickBase();
     download();
     EXPECT_TRUE(m_desktop.PickerStarts().empty());
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("没有可下载的图片地址！"));
-    EXPECT_FALSE(std::filesystem::exists(DayFolder()));
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("没有可下载的图片地址！"));
+    EXPECT_FALSE(std::filesystem::exists(dayFolder()));
 }
 
 TEST_F(DownloadButtonTest, download_folderThatCannotBeMadeIsAnErrorNamingIt)
 {
     // The picked base is a file: no folder can be made inside it.
-    const std::filesystem::path file = m_base.Path() / "file";
+    const std::filesystem::path file = m_base.path() / "file";
     std::FILE* blocker = std::fopen(file.c_str(), "w");
     ASSERT_NE(blocker, nullptr);
     std::fclose(blocker);
-    SetSourceList(m_server.Url("/a.jpg") + "\r\n");
-    m_desktop.SetNextFolder(QFile::decodeName(file.c_str()));
+    setSourceList(m_server.url("/a.jpg") + "\r\n");
+    m_desktop.setNextFolder(QFile::decodeName(file.c_str()));
     download();
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(ShownBoxes()[0].text.contains(QFile::decodeName((file / "KtImg20260921").c_str())));
-    EXPECT_EQ(m_server.TotalRequestCount(), 0);
-    EXPECT_TRUE(m_desktop.OpenedFolders().empty());
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(shownBoxes()[0].text.contains(QFile::decodeName((file / "KtImg20260921").c_str())));
+    EXPECT_EQ(m_server.totalRequestCount(), 0);
+    EXPECT_TRUE(m_desktop.openedFolders().empty());
 }
 
 TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEndsTheRun)
 {
-    ListWithAStall();
+    listWithAStall();
     QString captionWhileRunning;
     std::vector<std::string> enabledWhileRunning;
-    WhenStalled([&] {
+    whenStalled([&] {
         captionWhileRunning = find<QPushButton>("downloadButton")->text();
         for (const char* name :
              {"parseButton", "correctErrorsButton", "confirmChangesButton", "addHttpPrefixButton",
@@ -241,10 +241,10 @@ TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEnd
 
     EXPECT_EQ(captionWhileRunning, QStringLiteral("停止下载"));
     EXPECT_EQ(enabledWhileRunning, std::vector<std::string>{});
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("已停止\n已保存 1 张到 ") + QFile::decodeName(DayFolder().c_str()));
-    EXPECT_EQ(TempFolder::EntriesOf(DayFolder()), std::vector<std::string>{"0.jpg"});
-    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("已停止\n已保存 1 张到 ") + QFile::decodeName(dayFolder().c_str()));
+    EXPECT_EQ(TempFolder::entriesOf(dayFolder()), std::vector<std::string>{"0.jpg"});
+    EXPECT_EQ(m_server.requestCount("/a.jpg"), 1);
     // Everything answers again, and the button starts the next run.
     EXPECT_EQ(find<QPushButton>("downloadButton")->text(), QStringLiteral("下载保存"));
     EXPECT_TRUE(find<QWidget>("sourceList")->isEnabled() && find<QWidget>("parseButton")->isEnabled() &&
@@ -253,42 +253,42 @@ TEST_F(DownloadButtonTest, download_whileFetchingOnlyTheStopAnswersAndTheStopEnd
 
 TEST_F(DownloadButtonTest, download_closingTheWindowAsks_andYesStopsTheRunWithoutAnotherBoxOrPartialFile)
 {
-    EXPECT_FALSE(CloseDuringTheStall([this] { m_window->close(); }, QMessageBox::Yes));
+    EXPECT_FALSE(closeDuringTheStall([this] { m_window->close(); }, QMessageBox::Yes));
 
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("正在下载图片，停止下载并退出吗？"));
-    EXPECT_EQ(ShownBoxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_TRUE(m_desktop.OpenedFolders().empty());
-    EXPECT_EQ(TempFolder::EntriesOf(DayFolder()), std::vector<std::string>{"0.jpg"}); // no part file
-    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("正在下载图片，停止下载并退出吗？"));
+    EXPECT_EQ(shownBoxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(m_desktop.openedFolders().empty());
+    EXPECT_EQ(TempFolder::entriesOf(dayFolder()), std::vector<std::string>{"0.jpg"}); // no part file
+    EXPECT_EQ(m_server.requestCount("/a.jpg"), 1);
 }
 
 TEST_F(DownloadButtonTest, download_closingTheWindowAnsweredNo_keepsTheWindowAndTheRun)
 {
-    EXPECT_TRUE(CloseDuringTheStall([this] { m_window->close(); }, QMessageBox::No));
+    EXPECT_TRUE(closeDuringTheStall([this] { m_window->close(); }, QMessageBox::No));
 
-    ASSERT_EQ(ShownBoxes().size(), 2u);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("正在下载图片，停止下载并退出吗？"));
+    ASSERT_EQ(shownBoxes().size(), 2u);
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("正在下载图片，停止下载并退出吗？"));
     // The run went on until the stop button ended it.
-    EXPECT_TRUE(ShownBoxes()[1].text.startsWith(QStringLiteral("已停止")));
+    EXPECT_TRUE(shownBoxes()[1].text.startsWith(QStringLiteral("已停止")));
 }
 
 TEST_F(DownloadButtonTest, download_aSignalOrTheSessionsEnd_closesWithoutAsking)
 {
-    EXPECT_FALSE(CloseDuringTheStall([this] { m_window->closeWithoutAsking(); }, std::nullopt));
+    EXPECT_FALSE(closeDuringTheStall([this] { m_window->closeWithoutAsking(); }, std::nullopt));
 
-    EXPECT_TRUE(ShownBoxes().empty());
-    EXPECT_EQ(TempFolder::EntriesOf(DayFolder()), std::vector<std::string>{"0.jpg"});
+    EXPECT_TRUE(shownBoxes().empty());
+    EXPECT_EQ(TempFolder::entriesOf(dayFolder()), std::vector<std::string>{"0.jpg"});
 }
 
 TEST_F(DownloadButtonTest, download_statusBarNamesTheLineStillFetchedAndHowLongItHasWaited)
 {
     auto* progress = find<ProgressBar>("progressBar");
     EXPECT_TRUE(progress->text().isEmpty()); // no count before a download has set its range
-    ListWithAStall();
+    listWithAStall();
     QString status;
     QString progressText;
-    WhenStalled([&] {
+    whenStalled([&] {
         auto* poll = new QTimer(m_window.get());
         QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
             status = find<QStatusBar>("statusBar")->currentMessage();
@@ -319,85 +319,85 @@ TEST(FetchingTextTest, namesTheOldestTransferStillRunningAndHowManyRunBesideIt)
     StatusPanels status;
     WindowDownloadUi ui(
         owner, desktop, messages, progress, status, [](bool) {}, QString());
-    ui.SetRunning(true);
+    ui.setRunning(true);
     EXPECT_TRUE(ui.fetchingText().isEmpty());
 
-    ui.SetLineFetching(7, true);
+    ui.setLineFetching(7, true);
     // The clock has to move on for the first transfer to be the older one.
     QElapsedTimer started;
     started.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.elapsed() > 20; }, 1000));
-    ui.SetLineFetching(3, true);
-    ui.SetLineFetching(12, true);
+    ui.setLineFetching(3, true);
+    ui.setLineFetching(12, true);
     EXPECT_EQ(ui.fetchingText(), QStringLiteral("正在下载 7 号图片，已等待 0 秒（另有 2 张同时下载）"));
     EXPECT_EQ(status.currentMessage(), ui.fetchingText());
 
-    ui.SetLineFetching(7, false);
-    ui.SetLineFetching(12, false);
+    ui.setLineFetching(7, false);
+    ui.setLineFetching(12, false);
     EXPECT_EQ(ui.fetchingText(), QStringLiteral("正在下载 3 号图片，已等待 0 秒"));
-    ui.SetRunning(false);
+    ui.setRunning(false);
     EXPECT_TRUE(status.currentMessage().isEmpty());
 }
 
 TEST_F(DownloadButtonTest, download_pickerOpensAtTheFolderPickedLast_evenAfterARestart_whileItIsThere)
 {
-    const std::filesystem::path picked = m_base.Path() / "daily";
+    const std::filesystem::path picked = m_base.path() / "daily";
     std::filesystem::create_directory(picked);
-    SetSourceList("not a picture\r\n");
-    m_desktop.SetNextFolder(QFile::decodeName(picked.c_str()));
+    setSourceList("not a picture\r\n");
+    m_desktop.setNextFolder(QFile::decodeName(picked.c_str()));
     download();
-    Restart();
-    SetSourceList("not a picture\r\n");
-    m_desktop.SetNextFolder(QString());
+    restart();
+    setSourceList("not a picture\r\n");
+    m_desktop.setNextFolder(QString());
     download();
     std::filesystem::remove_all(picked);
-    m_desktop.SetNextFolder(QString());
+    m_desktop.setNextFolder(QString());
     download();
 
     EXPECT_EQ(m_desktop.PickerStarts(),
-              (std::vector<QString>{DesktopSeam::StartFolder(), QFile::decodeName(picked.c_str()),
-                                    DesktopSeam::StartFolder()}));
+              (std::vector<QString>{DesktopSeam::startFolder(), QFile::decodeName(picked.c_str()),
+                                    DesktopSeam::startFolder()}));
 }
 
 TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheSameFolder)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
+    m_server.serve("/a.jpg", CannedResponse::withBody(FakeJpeg()));
     // The first answer is an error, the next one the picture: the server has mended it
     // by the time the retry asks.
     int pictureAnswers = 0;
-    m_server.ServeGenerated([&pictureAnswers](std::string_view path) -> std::optional<CannedResponse> {
+    m_server.serveGenerated([&pictureAnswers](std::string_view path) -> std::optional<CannedResponse> {
         if (path != "/b.png")
             return std::nullopt;
-        return ++pictureAnswers == 1 ? CannedResponse::Status(500) : CannedResponse::Body(FakePng());
+        return ++pictureAnswers == 1 ? CannedResponse::withStatus(500) : CannedResponse::withBody(FakePng());
     });
-    SetSourceList(m_server.Url("/a.jpg") + "\r\n" + m_server.Url("/b.png") + "\r\n");
-    PickBase();
+    setSourceList(m_server.url("/a.jpg") + "\r\n" + m_server.url("/b.png") + "\r\n");
+    pickBase();
     // The first box offers the retry and gets Yes.
-    m_boxes.SetNextAnswer(QMessageBox::Yes);
+    m_boxes.setNextAnswer(QMessageBox::Yes);
 
     download();
 
-    ASSERT_EQ(ShownBoxes().size(), 2u);
-    EXPECT_EQ(ShownBoxes()[1].text,
-              QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(DayFolder().c_str()));
-    EXPECT_TRUE(std::filesystem::exists(DayFolder() / "1.png"));
-    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
-    EXPECT_EQ(m_server.RequestCount("/b.png"), 2);
+    ASSERT_EQ(shownBoxes().size(), 2u);
+    EXPECT_EQ(shownBoxes()[1].text,
+              QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(dayFolder().c_str()));
+    EXPECT_TRUE(std::filesystem::exists(dayFolder() / "1.png"));
+    EXPECT_EQ(m_server.requestCount("/a.jpg"), 1);
+    EXPECT_EQ(m_server.requestCount("/b.png"), 2);
 }
 
 TEST_F(DownloadButtonTest, download_aFolderTheDesktopCannotShowIsSaidInTheStatusBar)
 {
-    m_desktop.RecordOpenedFolders(false);
-    m_server.Serve("/a.jpg", CannedResponse::Body(FakeJpeg()));
-    SetSourceList(m_server.Url("/a.jpg") + "\r\n");
-    PickBase();
+    m_desktop.recordOpenedFolders(false);
+    m_server.serve("/a.jpg", CannedResponse::withBody(FakeJpeg()));
+    setSourceList(m_server.url("/a.jpg") + "\r\n");
+    pickBase();
 
     download();
 
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::NoIcon);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(find<QStatusBar>("statusBar")->currentMessage(),
-              QStringLiteral("无法在文件管理器中打开文件夹：") + QFile::decodeName(DayFolder().c_str()));
+              QStringLiteral("无法在文件管理器中打开文件夹：") + QFile::decodeName(dayFolder().c_str()));
 }
 
 TEST_F(DownloadButtonTest, originalsBox_standsUncheckedBesideTheDownloadButtonAndIsLockedDuringARun)
@@ -413,10 +413,10 @@ TEST_F(DownloadButtonTest, originalsBox_standsUncheckedBesideTheDownloadButtonAn
     EXPECT_GE(box->width(), box->sizeHint().width()); // the caption is not cut
     EXPECT_LE(box->geometry().right(), box->parentWidget()->width());
 
-    ListWithAStall();
+    listWithAStall();
     box->setChecked(true);
     bool enabledWhileRunning = true;
-    WhenStalled([&] {
+    whenStalled([&] {
         enabledWhileRunning = box->isEnabled();
         click("downloadButton");
     });
@@ -429,39 +429,39 @@ TEST_F(DownloadButtonTest, originalsBox_standsUncheckedBesideTheDownloadButtonAn
 
 TEST_F(DownloadButtonTest, originalsBox_checkedDownloadsTheOriginalsAndSaysHowManyCame)
 {
-    m_server.Serve("/i1/O1CN01a_!!2.jpg", CannedResponse::Body(FakeJpeg(3000, 'O')));
-    m_server.Serve("/i1/O1CN01a_!!2.jpg_430x430q90.jpg", CannedResponse::Body(FakeJpeg(500, 'r')));
-    m_server.Serve("/i1/b.png_.webp", CannedResponse::Body(FakePng(500)));
+    m_server.serve("/i1/O1CN01a_!!2.jpg", CannedResponse::withBody(FakeJpeg(3000, 'O')));
+    m_server.serve("/i1/O1CN01a_!!2.jpg_430x430q90.jpg", CannedResponse::withBody(FakeJpeg(500, 'r')));
+    m_server.serve("/i1/b.png_.webp", CannedResponse::withBody(FakePng(500)));
     const std::string list =
-        m_server.Url("/i1/O1CN01a_!!2.jpg_430x430q90.jpg") + "\r\n" + m_server.Url("/i1/b.png_.webp") + "\r\n";
-    SetSourceList(list);
-    PickBase();
+        m_server.url("/i1/O1CN01a_!!2.jpg_430x430q90.jpg") + "\r\n" + m_server.url("/i1/b.png_.webp") + "\r\n";
+    setSourceList(list);
+    pickBase();
     download();
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text,
-              QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(DayFolder().c_str()));
-    EXPECT_EQ(m_server.RequestCount("/i1/O1CN01a_!!2.jpg"), 0);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text,
+              QStringLiteral("图片下载完成！\n已保存 2 张到 ") + QFile::decodeName(dayFolder().c_str()));
+    EXPECT_EQ(m_server.requestCount("/i1/O1CN01a_!!2.jpg"), 0);
 
     find<QCheckBox>("originalsBox")->setChecked(true);
-    PickBase();
+    pickBase();
     download();
 
-    const std::filesystem::path second = DayFolder().string() + "-2";
-    ASSERT_EQ(ShownBoxes().size(), 2u);
-    EXPECT_EQ(ShownBoxes()[1].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") +
+    const std::filesystem::path second = dayFolder().string() + "-2";
+    ASSERT_EQ(shownBoxes().size(), 2u);
+    EXPECT_EQ(shownBoxes()[1].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") +
                                         QFile::decodeName(second.c_str()) +
                                         QStringLiteral("\n其中原图 1 张，1 张取不到原图，改存列表中的地址"));
     EXPECT_EQ(testing::ReadFile(second / "0.jpg"), FakeJpeg(3000, 'O'));
     EXPECT_EQ(testing::ReadFile(second / "1.png"), FakePng(500));
-    EXPECT_EQ(m_server.RequestCount("/i1/b.png"), 1);
+    EXPECT_EQ(m_server.requestCount("/i1/b.png"), 1);
 }
 
 TEST_F(DownloadButtonTest, originalsBox_checkedPreviewsTheOriginalOfAnEntry)
 {
     const std::string rendition = "http://img.alicdn.com/imgextra/i1/O1CN01a_!!2.jpg_430x430q90.jpg_.webp";
-    SetSourceList(rendition + "\r\nhttp://img.alicdn.com/plain.gif\r\n");
+    setSourceList(rendition + "\r\nhttp://img.alicdn.com/plain.gif\r\n");
     click("confirmChangesButton");
-    m_pane->ForgetCalls();
+    m_pane->forgetCalls();
     auto* list = find<PictureListView>("pictureList");
     auto clickRow = [list](int row) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -474,10 +474,10 @@ TEST_F(DownloadButtonTest, originalsBox_checkedPreviewsTheOriginalOfAnEntry)
     clickRow(0);
 
     const std::vector<RecordingPane::Call> expected{
-        RecordingPane::NavigateTo(QString::fromStdString(rendition)),
-        RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/plain.gif")),
-        RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/imgextra/i1/O1CN01a_!!2.jpg"))};
-    EXPECT_EQ(m_pane->Calls(), expected);
+        RecordingPane::navigateTo(QString::fromStdString(rendition)),
+        RecordingPane::navigateTo(QStringLiteral("http://img.alicdn.com/plain.gif")),
+        RecordingPane::navigateTo(QStringLiteral("http://img.alicdn.com/imgextra/i1/O1CN01a_!!2.jpg"))};
+    EXPECT_EQ(m_pane->calls(), expected);
 }
 
 TEST(DownloadProgressBar, anEmptyRangeShowsAFullBarNeverTheBusyOne)
@@ -488,14 +488,14 @@ TEST(DownloadProgressBar, anEmptyRangeShowsAFullBarNeverTheBusyOne)
         bar->resize(300, 19);
         bar->setTextVisible(false); // the texts differ; the fills must not
     }
-    empty.SetTotal(0, ProgressBar::Label::Count);
-    empty.SetPosition(0);
-    full.SetTotal(7, ProgressBar::Label::Count);
-    full.SetPosition(7);
+    empty.setTotal(0, ProgressBar::Label::Count);
+    empty.setPosition(0);
+    full.setTotal(7, ProgressBar::Label::Count);
+    full.setPosition(7);
 
     EXPECT_EQ(empty.grab().toImage(), full.grab().toImage());
     EXPECT_EQ(empty.text(), QStringLiteral("0 / 0"));
-    full.SetPosition(3);
+    full.setPosition(3);
     EXPECT_EQ(full.text(), QStringLiteral("3 / 7"));
 }
 
@@ -503,13 +503,13 @@ TEST(DownloadFolderPicker, startsAtTheDesktopFolderOrAtHomeWithoutOne)
 {
     TempFolder home;
     const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", QByteArray(home.Path().c_str()));
+    qputenv("HOME", QByteArray(home.path().c_str()));
     qunsetenv("XDG_CONFIG_HOME");
-    const QString homeFolder = QFile::decodeName(home.Path().c_str());
+    const QString homeFolder = QFile::decodeName(home.path().c_str());
 
-    const QString withoutDesktop = DesktopSeam::StartFolder();
-    std::filesystem::create_directory(home.Path() / "Desktop");
-    const QString withDesktop = DesktopSeam::StartFolder();
+    const QString withoutDesktop = DesktopSeam::startFolder();
+    std::filesystem::create_directory(home.path() / "Desktop");
+    const QString withDesktop = DesktopSeam::startFolder();
     qputenv("HOME", oldHome);
 
     EXPECT_EQ(withoutDesktop, homeFolder);

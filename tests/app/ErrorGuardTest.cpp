@@ -17,7 +17,7 @@ TEST(ErrorBoxTextTest, title_isTheProgramNameUpToItsFirstDotWithTheRestInLowerCa
         {"relative/Abc-Def", "Abc-def"},        {"/x/.hidden", ""},
     };
     for (const auto& [path, title] : cases)
-        EXPECT_EQ(ErrorBoxText::Title(QString::fromUtf8(path)), QString::fromUtf8(title)) << path;
+        EXPECT_EQ(ErrorBoxText::title(QString::fromUtf8(path)), QString::fromUtf8(title)) << path;
 }
 
 TEST(ErrorBoxTextTest, message_getsAFullStopWhenItsLastCharacterComesAfterTheDot)
@@ -34,7 +34,7 @@ TEST(ErrorBoxTextTest, message_getsAFullStopWhenItsLastCharacterComesAfterTheDot
         {"", ""},
     };
     for (const auto& [message, shown] : cases)
-        EXPECT_EQ(ErrorBoxText::Message(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
+        EXPECT_EQ(ErrorBoxText::message(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
 }
 
 TEST(ErrorBoxTextTest, message_thatEndsWithAPathOrAnAddress_keepsItAsItIs)
@@ -51,7 +51,7 @@ TEST(ErrorBoxTextTest, message_thatEndsWithAPathOrAnAddress_keepsItAsItIs)
         {"打开“/srv/a”失败", "打开“/srv/a”失败."},
     };
     for (const auto& [message, shown] : cases)
-        EXPECT_EQ(ErrorBoxText::Message(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
+        EXPECT_EQ(ErrorBoxText::message(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
 }
 
 class CommandGuardTest : public ::testing::Test {
@@ -64,11 +64,11 @@ TEST_F(CommandGuardTest, escapingError_endsTheCommandAndIsShownOnce)
 {
     std::vector<int> steps;
 
-    m_guard.Run([&] {
+    m_guard.run([&] {
         steps.push_back(1);
         throw std::runtime_error("broken");
     });
-    m_guard.Run([&] { steps.push_back(2); });
+    m_guard.run([&] { steps.push_back(2); });
 
     EXPECT_EQ(steps, (std::vector<int>{1, 2}));
     EXPECT_EQ(m_shown, std::vector<QString>{QStringLiteral("broken")});
@@ -76,31 +76,31 @@ TEST_F(CommandGuardTest, escapingError_endsTheCommandAndIsShownOnce)
 
 TEST_F(CommandGuardTest, errorThatIsNoException_isShownAsUnknown)
 {
-    m_guard.Run([] { throw 42; });
+    m_guard.run([] { throw 42; });
     EXPECT_EQ(m_shown, std::vector<QString>{QStringLiteral("Unknown error")});
 }
 
 TEST(ProgressBarTest, positionOutsideTheRange_isHeldAtTheNearerEnd)
 {
     ProgressBar bar;
-    bar.SetTotal(10);
+    bar.setTotal(10);
 
-    bar.SetPosition(11);
+    bar.setPosition(11);
     EXPECT_EQ(bar.value(), 10);
-    bar.SetPosition(-3);
+    bar.setPosition(-3);
     EXPECT_EQ(bar.value(), 0);
-    bar.SetPosition(4);
+    bar.setPosition(4);
     EXPECT_EQ(bar.value(), 4);
 }
 
 TEST(ProgressBarTest, maximumBelowTheMinimum_isRefusedAndTheRangeStays)
 {
     ProgressBar bar;
-    bar.SetTotal(0);
-    bar.SetPosition(0);
+    bar.setTotal(0);
+    bar.setPosition(0);
     EXPECT_EQ(bar.value(), 0);
 
-    EXPECT_THROW(bar.SetTotal(-1), std::range_error);
+    EXPECT_THROW(bar.setTotal(-1), std::range_error);
     EXPECT_EQ(bar.minimum(), 0);
     EXPECT_EQ(bar.maximum(), 0);
 }

@@ -28,22 +28,22 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        m_desktop.RecordOpenedFolders();
-        WindowEnvironment environment = TestEnvironment();
+        m_desktop.recordOpenedFolders();
+        WindowEnvironment environment = testEnvironment();
         environment.downloadLimits.stallLimit = std::chrono::seconds(3);
         environment.downloadLimits.wholeTimeout = std::chrono::seconds(6);
-        Create(environment);
-        Start();
+        create(environment);
+        start();
         click("itemPageModeButton");
         for (const char* path : {"/m1.jpg", "/m2.jpg", "/red.jpg", "/d1.jpg"})
-            m_server.Serve(path, CannedResponse::Body(FakeJpeg()));
-        m_desktop.SetNextFolder(QFile::decodeName(m_base.Path().c_str()));
+            m_server.serve(path, CannedResponse::withBody(FakeJpeg()));
+        m_desktop.setNextFolder(QFile::decodeName(m_base.path().c_str()));
     }
 
-    QString Url(const char* path) const { return QString::fromStdString(m_server.Url(path)); }
+    QString url(const char* path) const { return QString::fromStdString(m_server.url(path)); }
 
     // A classic item page: two main pictures, one colour option, one description picture.
-    QString ItemPage() const
+    QString itemPage() const
     {
         return QStringLiteral("<html><head><title>测试宝贝</title></head><body>"
                               "<h3 class=\"tb-main-title\" data-title=\"测试宝贝\">测试宝贝</h3>"
@@ -52,22 +52,22 @@ protected:
                               "center no-repeat;\"><span>红色</span></a></li></ul>"
                               "<div id=\"J_DivItemDesc\"><img src=\"%4\"></div><div id=\"reviews\"></div>"
                               "</body></html>")
-            .arg(Url("/m1.jpg_60x60q90.jpg"), Url("/m2.jpg"), Url("/red.jpg_40x40q90.jpg"), Url("/d1.jpg"));
+            .arg(url("/m1.jpg_60x60q90.jpg"), url("/m2.jpg"), url("/red.jpg_40x40q90.jpg"), url("/d1.jpg"));
     }
 
-    void ParseItemPage()
+    void parseItemPage()
     {
-        m_pane->SetPage(ItemPage());
+        m_pane->setPage(itemPage());
         click("parseButton");
-        WaitForParse();
+        waitForParse();
     }
 
-    const DownloadController& Downloads() const
+    const DownloadController& downloads() const
     {
         return *m_window->findChild<DownloadController*>(QStringLiteral("downloads"));
     }
 
-    std::filesystem::path ItemFolder() const { return m_base.Path() / "KtImg20260921" / "测试宝贝"; }
+    std::filesystem::path itemFolder() const { return m_base.path() / "KtImg20260921" / "测试宝贝"; }
 
     TestHttpServer m_server;
     TempFolder m_base;
@@ -75,29 +75,29 @@ protected:
 
 TEST_F(ItemPackageWindowTest, afterTheParse_theGroupsAreCounted_andTheButtonSavesTheWholeItem)
 {
-    ParseItemPage();
+    parseItemPage();
 
     EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 2 张 · 颜色分类 1 张\n详情 1 张 · 视频 0 个"));
     ASSERT_TRUE(find<QPushButton>("itemButton")->isEnabled());
 
     click("itemButton");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Downloads().busy(); }, 30'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !downloads().busy(); }, 30'000));
 
-    EXPECT_EQ(TempFolder::EntriesOf(ItemFolder()),
+    EXPECT_EQ(TempFolder::entriesOf(itemFolder()),
               (std::vector<std::string>{"主图", "主图/1.jpg", "主图/2.jpg", "宝贝信息.txt", "详情", "详情/1.jpg",
                                         "颜色分类", "颜色分类/红色.jpg"}));
-    EXPECT_EQ(m_server.RequestCount("/m1.jpg_60x60q90.jpg"), 0);
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ShownBoxes()[0].text.startsWith(QStringLiteral("图片下载完成！\n已保存 4 张到 ")))
-        << ShownBoxes()[0].text.toStdString();
-    EXPECT_EQ(m_desktop.OpenedFolders().size(), 1u);
+    EXPECT_EQ(m_server.requestCount("/m1.jpg_60x60q90.jpg"), 0);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_TRUE(shownBoxes()[0].text.startsWith(QStringLiteral("图片下载完成！\n已保存 4 张到 ")))
+        << shownBoxes()[0].text.toStdString();
+    EXPECT_EQ(m_desktop.openedFolders().size(), 1u);
 }
 
 TEST_F(ItemPackageWindowTest, theButtonBelongsToTheItemMode_andWaitsForAnItemRead)
 {
     EXPECT_TRUE(find<QPushButton>("itemButton")->isVisible());
     EXPECT_FALSE(find<QPushButton>("itemButton")->isEnabled());
-    ParseItemPage();
+    parseItemPage();
     EXPECT_TRUE(find<QPushButton>("itemButton")->isEnabled());
 
     click("customModeButton");
@@ -107,9 +107,9 @@ TEST_F(ItemPackageWindowTest, theButtonBelongsToTheItemMode_andWaitsForAnItemRea
 
 TEST_F(ItemPackageWindowTest, aPageWithoutPictures_leavesNothingToSave)
 {
-    m_pane->SetPage(QStringLiteral("<html><body><p>空</p><div id=\"reviews\"></div></body></html>"));
+    m_pane->setPage(QStringLiteral("<html><body><p>空</p><div id=\"reviews\"></div></body></html>"));
     click("parseButton");
-    WaitForParse();
+    waitForParse();
 
     EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 0 张 · 颜色分类 0 张\n详情 0 张 · 视频 0 个"));
     EXPECT_FALSE(find<QPushButton>("itemButton")->isEnabled());
@@ -117,12 +117,12 @@ TEST_F(ItemPackageWindowTest, aPageWithoutPictures_leavesNothingToSave)
 
 TEST_F(ItemPackageWindowTest, theStopWhileTheItemIsSaved_endsTheRunAndLeavesNoPartFile)
 {
-    m_server.Serve("/d1.jpg", CannedResponse::Body(FakeJpeg(50'000), CannedResponse::Ending::Stall));
-    ParseItemPage();
+    m_server.serve("/d1.jpg", CannedResponse::withBody(FakeJpeg(50'000), CannedResponse::Ending::Stall));
+    parseItemPage();
     auto* poll = new QTimer(m_window.get());
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [this, poll] {
-        if (m_server.RequestCount("/d1.jpg") == 0)
+        if (m_server.requestCount("/d1.jpg") == 0)
             return;
         poll->stop();
         click("downloadButton"); // reads "停止下载" while the item is saved
@@ -130,11 +130,11 @@ TEST_F(ItemPackageWindowTest, theStopWhileTheItemIsSaved_endsTheRunAndLeavesNoPa
     poll->start();
 
     click("itemButton");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Downloads().busy(); }, 30'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !downloads().busy(); }, 30'000));
 
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ShownBoxes()[0].text.startsWith(QStringLiteral("已停止"))) << ShownBoxes()[0].text.toStdString();
-    for (const std::string& entry : TempFolder::EntriesOf(ItemFolder()))
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_TRUE(shownBoxes()[0].text.startsWith(QStringLiteral("已停止"))) << shownBoxes()[0].text.toStdString();
+    for (const std::string& entry : TempFolder::entriesOf(itemFolder()))
         EXPECT_EQ(entry.find("/."), std::string::npos) << entry;
 }
 

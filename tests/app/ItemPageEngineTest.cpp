@@ -33,7 +33,7 @@ const CaptureSettings TestLimits{std::chrono::seconds(8), std::chrono::milliseco
 
 CannedResponse Served(std::string markup, const char* type = "text/html; charset=utf-8")
 {
-    CannedResponse response = CannedResponse::Body(std::move(markup));
+    CannedResponse response = CannedResponse::withBody(std::move(markup));
     response.headers.emplace_back("Content-Type", type);
     return response;
 }
@@ -44,7 +44,7 @@ CannedResponse ItemPage(const std::string& body)
     return Served("<html><head></head><body>" + body + "</body></html>");
 }
 
-const std::string Gbk(std::string_view utf8) { return CodePage::ForName("GBK").FromUtf8(utf8); }
+const std::string Gbk(std::string_view utf8) { return CodePage::forName("GBK").fromUtf8(utf8); }
 
 class ItemPageEngineTest : public WindowTest {
 protected:
@@ -61,56 +61,56 @@ protected:
     {
         WindowTest::SetUp();
         m_enginePane = new WebEnginePane;
-        WindowEnvironment environment = TestEnvironment();
+        WindowEnvironment environment = testEnvironment();
         environment.captureLimits = TestLimits;
-        CreateOn(m_enginePane, environment);
-        Start();
+        createOn(m_enginePane, environment);
+        start();
         click("itemPageModeButton");
     }
 
-    void SetLimits(std::chrono::milliseconds page, std::chrono::milliseconds description)
+    void setLimits(std::chrono::milliseconds page, std::chrono::milliseconds description)
     {
         CaptureSettings limits = TestLimits;
         limits.pageLimit = page;
         limits.descriptionLimit = description;
-        SetCaptureLimits(limits);
+        setCaptureLimits(limits);
     }
 
     // The code area gets a known text first, so the progress bar's maximum is known.
-    void Parse(const std::string& path, std::string_view codeArea = "12345")
+    void parse(const std::string& path, std::string_view codeArea = "12345")
     {
-        ParseAddress(QString::fromStdString(m_server.Url(path)), codeArea);
+        parseAddress(QString::fromStdString(m_server.url(path)), codeArea);
     }
 
     // With Enter in the address box, which parses also while another parse waits; the
     // parse has ended when this returns.
-    void ParseAddress(const QString& address, std::string_view codeArea = "12345")
+    void parseAddress(const QString& address, std::string_view codeArea = "12345")
     {
-        SetCodeArea(codeArea);
+        setCodeArea(codeArea);
         auto* box = find<QLineEdit>("itemAddressBox");
         box->setText(address);
         QTest::keyClick(box, Qt::Key_Return);
-        WaitForParse();
+        waitForParse();
     }
 
-    QUrl PaneAddress() const { return m_enginePane->findChild<QWebEngineView*>()->url(); }
+    QUrl paneAddress() const { return m_enginePane->findChild<QWebEngineView*>()->url(); }
 
-    void ExpectOneErrorBoxWith(const QString& text)
+    void expectOneErrorBoxWith(const QString& text)
     {
-        ASSERT_EQ(ShownBoxes().size(), 1u);
-        EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
-        EXPECT_TRUE(ShownBoxes()[0].text.contains(text)) << ShownBoxes()[0].text.toStdString();
+        ASSERT_EQ(shownBoxes().size(), 1u);
+        EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(shownBoxes()[0].text.contains(text)) << shownBoxes()[0].text.toStdString();
     }
 
-    ProgressBar* Progress() const { return find<ProgressBar>("progressBar"); }
+    ProgressBar* progress() const { return find<ProgressBar>("progressBar"); }
 
     // Runs the work once the page has been asked for, that is, inside the wait of the
     // parse that opens it.
-    void OnceRequested(const std::string& path, std::function<void()> work)
+    void onceRequested(const std::string& path, std::function<void()> work)
     {
         m_watch.setInterval(5);
         QObject::connect(&m_watch, &QTimer::timeout, &m_watch, [this, path, work = std::move(work)] {
-            if (m_server.RequestCount(path) == 0)
+            if (m_server.requestCount(path) == 0)
                 return;
             m_watch.stop();
             work();
@@ -182,94 +182,94 @@ TEST_F(ItemPageEngineTest, servedItemPages_giveTheirDescriptionAndItsPictures)
          true},
     };
     // The cut as it stands at the load: no page here waits for its description.
-    SetLimits(TestLimits.pageLimit, std::chrono::milliseconds::zero());
+    setLimits(TestLimits.pageLimit, std::chrono::milliseconds::zero());
     int page = 0;
     for (const PageCase& item : cases) {
         SCOPED_TRACE(item.name);
         const std::string path = "/item" + std::to_string(page++) + ".htm";
-        m_server.Serve(path, item.page);
-        m_boxes.ForgetAnswered();
+        m_server.serve(path, item.page);
+        m_boxes.forgetAnswered();
 
-        Parse(path);
+        parse(path);
 
-        EXPECT_EQ(CodeArea(), item.codeArea);
-        EXPECT_EQ(PictureEntries(), item.pictures);
+        EXPECT_EQ(codeArea(), item.codeArea);
+        EXPECT_EQ(pictureEntries(), item.pictures);
         if (item.errorBox) {
-            ASSERT_EQ(ShownBoxes().size(), 1u);
-            EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+            ASSERT_EQ(shownBoxes().size(), 1u);
+            EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::Critical);
             continue;
         }
-        EXPECT_EQ(SourceList(), SourceListOf(item.pictures));
-        EXPECT_EQ(Progress()->maximum(), 5);
-        EXPECT_EQ(Progress()->value(), 5);
+        EXPECT_EQ(sourceList(), SourceListOf(item.pictures));
+        EXPECT_EQ(progress()->maximum(), 5);
+        EXPECT_EQ(progress()->value(), 5);
         if (item.codeArea.empty()) {
-            ASSERT_EQ(ShownBoxes().size(), 1u);
-            EXPECT_EQ(ShownBoxes()[0].text, QString::fromUtf8(EndMessage));
+            ASSERT_EQ(shownBoxes().size(), 1u);
+            EXPECT_EQ(shownBoxes()[0].text, QString::fromUtf8(EndMessage));
         } else {
-            EXPECT_TRUE(ShownBoxes().empty());
+            EXPECT_TRUE(shownBoxes().empty());
         }
     }
 }
 
 TEST_F(ItemPageEngineTest, parseAgainWhileASlowPageLoads_bothEndWithThePageOfTheSecond)
 {
-    m_server.Serve("/slow.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/s/1.jpg\">"
+    m_server.serve("/slow.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/s/1.jpg\">"
                                          "<div id=\"reviews\"></div>"));
-    m_server.Hold("/slow.htm");
-    m_server.Serve("/quick.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/q/2.jpg\">"
+    m_server.hold("/slow.htm");
+    m_server.serve("/quick.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/q/2.jpg\">"
                                           "<div id=\"reviews\"></div>"));
     const std::string quickDescription = "<img src=\"//img.alicdn.com/q/2.jpg\">";
 
     // The second parse runs inside the first one's wait, to its end, before the slow
     // page is let go; the first parse is left behind and changes nothing.
     std::optional<std::string> codeAreaOfTheSecond;
-    OnceRequested("/slow.htm", [&] {
-        Parse("/quick.htm", "");
-        codeAreaOfTheSecond = CodeArea();
-        m_server.Release("/slow.htm");
+    onceRequested("/slow.htm", [&] {
+        parse("/quick.htm", "");
+        codeAreaOfTheSecond = codeArea();
+        m_server.release("/slow.htm");
     });
 
-    Parse("/slow.htm", "123");
+    parse("/slow.htm", "123");
 
     ASSERT_TRUE(codeAreaOfTheSecond.has_value());
     EXPECT_EQ(*codeAreaOfTheSecond, quickDescription);
-    EXPECT_EQ(CodeArea(), quickDescription);
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/q/2.jpg"});
-    EXPECT_EQ(SourceList(), "http://img.alicdn.com/q/2.jpg\r\n");
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(codeArea(), quickDescription);
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/q/2.jpg"});
+    EXPECT_EQ(sourceList(), "http://img.alicdn.com/q/2.jpg\r\n");
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageEngineTest, modeChangeAndACustomParseWhileASlowPageLoads_theLatePageChangesNothing)
 {
-    m_server.Serve("/slow.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/s/1.jpg\">"
+    m_server.serve("/slow.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/s/1.jpg\">"
                                          "<img src=\"//img.alicdn.com/s/2.jpg\"><div id=\"reviews\"></div>"));
-    m_server.Hold("/slow.htm");
+    m_server.hold("/slow.htm");
     const std::string customCode = "<img src=\"//img.alicdn.com/c/9.png\">";
-    OnceRequested("/slow.htm", [&] {
+    onceRequested("/slow.htm", [&] {
         click("customModeButton");
-        SetCodeArea(customCode);
+        setCodeArea(customCode);
         click("parseButton");
-        m_server.Release("/slow.htm");
+        m_server.release("/slow.htm");
     });
 
-    Parse("/slow.htm");
+    parse("/slow.htm");
     // The page arrives after the custom parse.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_enginePane->Busy(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_enginePane->busy(); }, 10000));
 
-    EXPECT_EQ(CodeArea(), customCode);
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/c/9.png"});
-    EXPECT_EQ(SourceList(), "http://img.alicdn.com/c/9.png\r\n");
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(codeArea(), customCode);
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/c/9.png"});
+    EXPECT_EQ(sourceList(), "http://img.alicdn.com/c/9.png\r\n");
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageEngineTest, refusedAddressParsedWhileAPageLoads_isRefused_andTheFirstParseWaitsOnToItsLimit)
 {
-    SetLimits(std::chrono::milliseconds(1500), TestLimits.descriptionLimit);
-    m_server.Serve("/never.htm", ItemPage("never"));
-    m_server.Hold("/never.htm");
+    setLimits(std::chrono::milliseconds(1500), TestLimits.descriptionLimit);
+    m_server.serve("/never.htm", ItemPage("never"));
+    m_server.hold("/never.htm");
 
     bool secondEnded = false;
-    OnceRequested("/never.htm", [&] {
+    onceRequested("/never.htm", [&] {
         auto* box = find<QLineEdit>("itemAddressBox");
         box->setText(QStringLiteral("javascript:void(0)"));
         QTest::keyClick(box, Qt::Key_Return);
@@ -277,19 +277,19 @@ TEST_F(ItemPageEngineTest, refusedAddressParsedWhileAPageLoads_isRefused_andTheF
     });
 
     // The page is never let go: the first parse ends at its limit.
-    Parse("/never.htm");
+    parse("/never.htm");
 
     EXPECT_TRUE(secondEnded);
-    ASSERT_EQ(ShownBoxes().size(), 2u);
-    EXPECT_TRUE(ShownBoxes()[0].text.startsWith(QString::fromUtf8(RefusedAddressUtf8.data())));
-    EXPECT_TRUE(ShownBoxes()[1].text.startsWith(QString::fromUtf8(PageTooSlowUtf8.data())));
-    EXPECT_EQ(CodeArea(), "12345");
-    m_server.Release("/never.htm");
+    ASSERT_EQ(shownBoxes().size(), 2u);
+    EXPECT_TRUE(shownBoxes()[0].text.startsWith(QString::fromUtf8(RefusedAddressUtf8.data())));
+    EXPECT_TRUE(shownBoxes()[1].text.startsWith(QString::fromUtf8(PageTooSlowUtf8.data())));
+    EXPECT_EQ(codeArea(), "12345");
+    m_server.release("/never.htm");
 }
 
 TEST_F(ItemPageEngineTest, descriptionFilledLate_byScriptOrOnlyOnceSeen_comesWithOnePress)
 {
-    SetLimits(TestLimits.pageLimit, std::chrono::seconds(8));
+    setLimits(TestLimits.pageLimit, std::chrono::seconds(8));
     const std::string area = "<div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>";
     // The script's own text must not hold a picture address, so it puts one together.
     const std::string fill = "document.getElementById('J_DivItemDesc').innerHTML = '<img src=\"/' + "
@@ -307,142 +307,142 @@ TEST_F(ItemPageEngineTest, descriptionFilledLate_byScriptOrOnlyOnceSeen_comesWit
     for (const auto& [name, body] : pages) {
         SCOPED_TRACE(name);
         const std::string path = "/late" + std::to_string(page++) + ".htm";
-        m_server.Serve(path, ItemPage(body));
+        m_server.serve(path, ItemPage(body));
 
-        Parse(path);
+        parse(path);
 
-        EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/l/1.jpg\"></div>");
-        EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/l/1.jpg"});
+        EXPECT_EQ(codeArea(), "<img src=\"//img.alicdn.com/l/1.jpg\"></div>");
+        EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/l/1.jpg"});
     }
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageEngineTest, closeWhileThePageScriptHangs_closesAtOnceWithoutABox)
 {
-    SetLimits(TestLimits.pageLimit, std::chrono::seconds(30));
+    setLimits(TestLimits.pageLimit, std::chrono::seconds(30));
     // The page's script runs without end once its description area is scrolled into
     // view, that is, once the description wait has begun.
-    m_server.Serve("/hangs.htm",
+    m_server.serve("/hangs.htm",
                    ItemPage("<div style=\"height: 5000px\">top</div><div id=\"J_DivItemDesc\">描述加载中</div>"
                             "<div id=\"reviews\"></div><script>new IntersectionObserver(function (seen) {"
                             " if (seen[0].isIntersecting) { for (;;) {} } })"
                             ".observe(document.getElementById('J_DivItemDesc'));</script>"));
-    SetCodeArea("12345");
+    setCodeArea("12345");
     auto* box = find<QLineEdit>("itemAddressBox");
-    box->setText(QString::fromStdString(m_server.Url("/hangs.htm")));
+    box->setText(QString::fromStdString(m_server.url("/hangs.htm")));
     QTest::keyClick(box, Qt::Key_Return);
-    ASSERT_TRUE(WaitForParseState(ParseController::State::WaitingForDescription));
-    const ParseController& parse = Parser();
+    ASSERT_TRUE(waitForParseState(ParseController::State::WaitingForDescription));
+    const ParseController& parse = parser();
 
     EXPECT_TRUE(m_window->close());
 
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_EQ(parse.state(), ParseController::State::Idle);
-    EXPECT_EQ(CodeArea(), "12345");
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(codeArea(), "12345");
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageEngineTest, pageThatNeverFinishesLoading_isCapturedAsItStandsAtTheLimit)
 {
-    SetLimits(std::chrono::milliseconds(1500), TestLimits.descriptionLimit);
-    m_server.Hold("/never.jpg");
-    m_server.Serve("/described.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/n/1.jpg\">"
+    setLimits(std::chrono::milliseconds(1500), TestLimits.descriptionLimit);
+    m_server.hold("/never.jpg");
+    m_server.serve("/described.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/n/1.jpg\">"
                                               "<img src=\"/never.jpg\"></div><div id=\"reviews\"></div>"));
-    m_server.Serve("/bare.htm", ItemPage("<img src=\"/never.jpg\">"));
+    m_server.serve("/bare.htm", ItemPage("<img src=\"/never.jpg\">"));
 
-    Parse("/described.htm");
+    parse("/described.htm");
 
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
+    EXPECT_TRUE(shownBoxes().empty());
 
-    Parse("/bare.htm");
+    parse("/bare.htm");
 
-    ExpectOneErrorBoxWith(QString::fromUtf8(PageTooSlowUtf8.data()) +
-                          QString::fromStdString(m_server.Url("/bare.htm")));
-    EXPECT_EQ(CodeArea(), "12345");
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
-    m_server.Release("/never.jpg");
+    expectOneErrorBoxWith(QString::fromUtf8(PageTooSlowUtf8.data()) +
+                          QString::fromStdString(m_server.url("/bare.htm")));
+    EXPECT_EQ(codeArea(), "12345");
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/n/1.jpg"});
+    m_server.release("/never.jpg");
 }
 
 TEST_F(ItemPageEngineTest, pageThatAlertsWithoutEnd_showsNoBoxAndIsCaptured)
 {
-    m_server.Serve("/alerts.htm", ItemPage("<script>for (var i = 0; i < 50; ++i) alert(i); confirm('?'); prompt('?');"
+    m_server.serve("/alerts.htm", ItemPage("<script>for (var i = 0; i < 50; ++i) alert(i); confirm('?'); prompt('?');"
                                            "setInterval(function () { alert('again'); }, 5);</script>"
                                            "<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/a/1.jpg\"></div>"
                                            "<div id=\"reviews\"></div>"));
 
-    Parse("/alerts.htm");
+    parse("/alerts.htm");
 
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageEngineTest, pageThatOpensWindowsWithoutEnd_isCaptured)
 {
-    m_server.Serve("/windows.htm", ItemPage("<script>setInterval(function () { window.open('x'); }, 1);</script>"
+    m_server.serve("/windows.htm", ItemPage("<script>setInterval(function () { window.open('x'); }, 1);</script>"
                                             "<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/w/1.jpg\"></div>"
                                             "<div id=\"reviews\"></div>"));
 
-    Parse("/windows.htm");
+    parse("/windows.htm");
 
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/w/1.jpg"});
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/w/1.jpg"});
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageEngineTest, jumpInsideThePageShown_endsTheWaitWithoutItsLimit)
 {
     // A wait that missed the jump would run into this limit and, on a page without a
     // description, end with an error box instead of the parse's end message.
-    SetLimits(std::chrono::seconds(3), TestLimits.descriptionLimit);
-    m_server.Serve("/plain.htm", ItemPage("<p style=\"height: 3000px\">top</p><p id=\"end\">end</p>"));
-    Parse("/plain.htm");
+    setLimits(std::chrono::seconds(3), TestLimits.descriptionLimit);
+    m_server.serve("/plain.htm", ItemPage("<p style=\"height: 3000px\">top</p><p id=\"end\">end</p>"));
+    parse("/plain.htm");
 
     // Once as a jump, once more to the very address the pane shows.
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
-        m_boxes.ForgetAnswered();
+        m_boxes.forgetAnswered();
 
-        Parse("/plain.htm#end");
+        parse("/plain.htm#end");
 
-        EXPECT_EQ(PaneAddress(), QUrl(QString::fromStdString(m_server.Url("/plain.htm#end"))));
-        ASSERT_EQ(ShownBoxes().size(), 1u);
-        EXPECT_EQ(ShownBoxes()[0].text, QString::fromUtf8(EndMessage));
+        EXPECT_EQ(paneAddress(), QUrl(QString::fromStdString(m_server.url("/plain.htm#end"))));
+        ASSERT_EQ(shownBoxes().size(), 1u);
+        EXPECT_EQ(shownBoxes()[0].text, QString::fromUtf8(EndMessage));
     }
 }
 
 TEST_F(ItemPageEngineTest, addressWithoutScheme_opensAsHttp)
 {
-    m_server.Serve("/item.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/h/1.jpg\"></div>"
+    m_server.serve("/item.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/h/1.jpg\"></div>"
                                          "<div id=\"reviews\"></div>"));
 
-    ParseAddress(QStringLiteral("  127.0.0.1:%1/item.htm ").arg(m_server.Port()));
+    parseAddress(QStringLiteral("  127.0.0.1:%1/item.htm ").arg(m_server.port()));
 
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/h/1.jpg"});
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/h/1.jpg"});
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageEngineTest, refusedConnectionAndMissingPage_giveAnErrorBoxNamingTheAddress)
 {
-    m_server.Serve("/missing.htm", CannedResponse::Status(404));
+    m_server.serve("/missing.htm", CannedResponse::withStatus(404));
     for (const QString& address :
-         {QStringLiteral("http://127.0.0.1:1/item.htm"), QString::fromStdString(m_server.Url("/missing.htm"))}) {
+         {QStringLiteral("http://127.0.0.1:1/item.htm"), QString::fromStdString(m_server.url("/missing.htm"))}) {
         SCOPED_TRACE(address.toStdString());
-        m_boxes.ForgetAnswered();
+        m_boxes.forgetAnswered();
 
-        ParseAddress(address);
+        parseAddress(address);
 
-        ExpectOneErrorBoxWith(address);
-        EXPECT_EQ(CodeArea(), "12345");
+        expectOneErrorBoxWith(address);
+        EXPECT_EQ(codeArea(), "12345");
     }
 }
 
 TEST_F(ItemPageEngineTest, engineCrashAddresses_asItemAddressOrListEntry_openNothing_andTheProgramLivesOn)
 {
-    m_server.Serve("/item.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/g/1.jpg\"></div>"
+    m_server.serve("/item.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/g/1.jpg\"></div>"
                                          "<div id=\"reviews\"></div>"));
-    Parse("/item.htm");
-    const QUrl shown = PaneAddress();
-    SetSourceList("chrome://gpucrash\r\nchrome://inducebrowsercrashforrealz\r\n");
+    parse("/item.htm");
+    const QUrl shown = paneAddress();
+    setSourceList("chrome://gpucrash\r\nchrome://inducebrowsercrashforrealz\r\n");
     click("confirmChangesButton");
     auto* list = find<PictureListView>("pictureList");
     for (int row = 0; row < 2; ++row) {
@@ -451,37 +451,37 @@ TEST_F(ItemPageEngineTest, engineCrashAddresses_asItemAddressOrListEntry_openNot
     }
 
     for (const char* address : {"chrome://gpucrash", "chrome://inducebrowsercrashforrealz"}) {
-        m_boxes.ForgetAnswered();
-        ParseAddress(QString::fromLatin1(address));
-        ExpectOneErrorBoxWith(QString::fromUtf8(RefusedAddressUtf8.data()));
+        m_boxes.forgetAnswered();
+        parseAddress(QString::fromLatin1(address));
+        expectOneErrorBoxWith(QString::fromUtf8(RefusedAddressUtf8.data()));
     }
 
-    EXPECT_EQ(PaneAddress(), shown);
-    m_boxes.ForgetAnswered();
-    Parse("/item.htm");
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/g/1.jpg"});
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(paneAddress(), shown);
+    m_boxes.forgetAnswered();
+    parse("/item.htm");
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/g/1.jpg"});
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageEngineTest, rendererKilledDuringTheWait_endsTheParseWithAnErrorBox_andTheNextParseWorks)
 {
-    m_server.Serve("/stuck.htm", ItemPage("<img src=\"/never.jpg\">"));
-    m_server.Hold("/never.jpg");
-    m_server.Serve("/item.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/r/1.jpg\"></div>"
+    m_server.serve("/stuck.htm", ItemPage("<img src=\"/never.jpg\">"));
+    m_server.hold("/never.jpg");
+    m_server.serve("/item.htm", ItemPage("<div id=\"J_DivItemDesc\"><img src=\"//img.alicdn.com/r/1.jpg\"></div>"
                                          "<div id=\"reviews\"></div>"));
-    OnceRequested("/never.jpg", [&] {
+    onceRequested("/never.jpg", [&] {
         ::kill(static_cast<pid_t>(m_enginePane->findChild<QWebEngineView*>()->page()->renderProcessPid()), SIGKILL);
     });
 
-    Parse("/stuck.htm");
+    parse("/stuck.htm");
 
-    ExpectOneErrorBoxWith(QString::fromUtf8(RendererEndedUtf8.data()));
-    EXPECT_EQ(CodeArea(), "12345");
-    m_server.Release("/never.jpg");
-    m_boxes.ForgetAnswered();
-    Parse("/item.htm");
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/r/1.jpg"});
-    EXPECT_TRUE(ShownBoxes().empty());
+    expectOneErrorBoxWith(QString::fromUtf8(RendererEndedUtf8.data()));
+    EXPECT_EQ(codeArea(), "12345");
+    m_server.release("/never.jpg");
+    m_boxes.forgetAnswered();
+    parse("/item.htm");
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/r/1.jpg"});
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 } // namespace

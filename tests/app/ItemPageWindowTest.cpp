@@ -32,24 +32,24 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        CreateAndStart();
+        createAndStart();
         click("itemPageModeButton");
-        m_pane->ForgetCalls();
+        m_pane->forgetCalls();
     }
 
-    ProgressBar* Progress() const { return find<ProgressBar>("progressBar"); }
+    ProgressBar* progress() const { return find<ProgressBar>("progressBar"); }
 
     // "解析地址", and the wait for the parse's end.
-    void Parse()
+    void clickParse()
     {
         click("parseButton");
-        WaitForParse();
+        waitForParse();
     }
 
     // Runs the work inside the capture's wait of the next parse.
-    void DuringTheWait(std::function<void()> work)
+    void duringTheWait(std::function<void()> work)
     {
-        m_pane->SetBusyQuestions(2);
+        m_pane->setBusyQuestions(2);
         QTimer::singleShot(0, m_window.get(), std::move(work));
     }
 };
@@ -63,53 +63,53 @@ const QString OtherPicturePage =
 
 TEST_F(ItemPageWindowTest, noDocument_leavesCodeAreaAndProgressBarAndParsesTheKeptText)
 {
-    SetCodeArea("<img src=\"//img.alicdn.com/k/3.jpg\">\r\n<i>\"x\"</i>");
-    Progress()->SetTotal(7);
-    Progress()->SetPosition(5);
-    m_pane->SetPage(std::nullopt);
+    setCodeArea("<img src=\"//img.alicdn.com/k/3.jpg\">\r\n<i>\"x\"</i>");
+    progress()->setTotal(7);
+    progress()->setPosition(5);
+    m_pane->setPage(std::nullopt);
 
-    Parse();
+    clickParse();
 
-    EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/k/3.jpg\">\r\n<i>\"x\"</i>");
-    EXPECT_EQ(Progress()->maximum(), 7);
-    EXPECT_EQ(Progress()->value(), 0);
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/k/3.jpg"});
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(codeArea(), "<img src=\"//img.alicdn.com/k/3.jpg\">\r\n<i>\"x\"</i>");
+    EXPECT_EQ(progress()->maximum(), 7);
+    EXPECT_EQ(progress()->value(), 0);
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/k/3.jpg"});
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageWindowTest, documentWithoutBody_endsTheParseWithTheErrorBoxAndKeepsTheCodeArea)
 {
-    SetCodeArea("<img src=\"//img.alicdn.com/k/3.jpg\">");
-    SetSourceList("old\r\n");
-    Progress()->SetTotal(7);
-    m_pane->SetPage(PicturePage);
-    m_pane->SetBodyMissing(true);
+    setCodeArea("<img src=\"//img.alicdn.com/k/3.jpg\">");
+    setSourceList("old\r\n");
+    progress()->setTotal(7);
+    m_pane->setPage(PicturePage);
+    m_pane->setBodyMissing(true);
 
-    Parse();
+    clickParse();
 
-    EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/k/3.jpg\">");
-    EXPECT_EQ(Progress()->maximum(), 7);
-    EXPECT_TRUE(PictureEntries().empty());
-    EXPECT_EQ(SourceList(), "old\r\n");
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("The document has no body")));
+    EXPECT_EQ(codeArea(), "<img src=\"//img.alicdn.com/k/3.jpg\">");
+    EXPECT_EQ(progress()->maximum(), 7);
+    EXPECT_TRUE(pictureEntries().empty());
+    EXPECT_EQ(sourceList(), "old\r\n");
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(shownBoxes()[0].text.contains(QStringLiteral("The document has no body")));
 }
 
 TEST_F(ItemPageWindowTest, capturedDescription_replacesTheCodeAreaAndFillsTheProgressBar)
 {
-    SetCodeArea("12345");
-    m_pane->SetPage(PicturePage);
+    setCodeArea("12345");
+    m_pane->setPage(PicturePage);
 
-    Parse();
+    clickParse();
 
-    EXPECT_EQ(m_pane->Calls(),
-              (std::vector<RecordingPane::Call>{RecordingPane::Reload(),
-                                                RecordingPane::NavigateTo(find<QLineEdit>("itemAddressBox")->text())}));
-    EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/a/1.jpg\">");
-    EXPECT_EQ(Progress()->maximum(), 5);
-    EXPECT_EQ(Progress()->value(), 5);
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_EQ(m_pane->calls(),
+              (std::vector<RecordingPane::Call>{RecordingPane::reload(),
+                                                RecordingPane::navigateTo(find<QLineEdit>("itemAddressBox")->text())}));
+    EXPECT_EQ(codeArea(), "<img src=\"//img.alicdn.com/a/1.jpg\">");
+    EXPECT_EQ(progress()->maximum(), 5);
+    EXPECT_EQ(progress()->value(), 5);
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
 }
 
 TEST_F(ItemPageWindowTest, longCodeArea_theBarTakesNoMoreFillsThanItCanShowAndEndsFull)
@@ -117,42 +117,42 @@ TEST_F(ItemPageWindowTest, longCodeArea_theBarTakesNoMoreFillsThanItCanShowAndEn
     std::string code;
     for (int line = 0; line < 20000; ++line)
         code += "12345678\r\n";
-    SetCodeArea(code);
-    m_pane->SetPage(PicturePage);
+    setCodeArea(code);
+    m_pane->setPage(PicturePage);
     int fills = 0;
-    QObject::connect(Progress(), &QProgressBar::valueChanged, [&fills] { ++fills; });
+    QObject::connect(progress(), &QProgressBar::valueChanged, [&fills] { ++fills; });
 
-    Parse();
+    clickParse();
 
-    EXPECT_EQ(Progress()->maximum(), 200000);
-    EXPECT_EQ(Progress()->value(), 200000);
+    EXPECT_EQ(progress()->maximum(), 200000);
+    EXPECT_EQ(progress()->value(), 200000);
     EXPECT_LE(fills, 1001);
 }
 
 TEST_F(ItemPageWindowTest, addressesOtherThanWebPages_areRefusedWithAnErrorBox_andThePressChangesNothing)
 {
-    m_pane->SetPage(PicturePage);
-    Parse();
-    SetCodeArea("kept");
-    Progress()->SetPosition(3);
-    m_pane->ForgetCalls();
+    m_pane->setPage(PicturePage);
+    clickParse();
+    setCodeArea("kept");
+    progress()->setPosition(3);
+    m_pane->forgetCalls();
     for (const char* address :
          {"chrome://gpucrash", "chrome://inducebrowsercrashforrealz", "file:///etc/passwd", "javascript:alert(1)",
           "view-source:file:///etc/passwd", "", "   ", "http://", "http://[::1", "https:///item.htm"}) {
         SCOPED_TRACE(address);
-        m_boxes.ForgetAnswered();
+        m_boxes.forgetAnswered();
         find<QLineEdit>("itemAddressBox")->setText(QString::fromLatin1(address));
 
         click("parseButton");
 
-        ASSERT_EQ(ShownBoxes().size(), 1u);
-        EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
-        EXPECT_TRUE(ShownBoxes()[0].text.startsWith(QString::fromUtf8(RefusedAddressUtf8.data())));
-        EXPECT_TRUE(m_pane->Calls().empty());
-        EXPECT_EQ(CodeArea(), "kept");
-        EXPECT_EQ(Progress()->value(), 3);
-        EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
-        EXPECT_EQ(SourceList(), "http://img.alicdn.com/a/1.jpg\r\n");
+        ASSERT_EQ(shownBoxes().size(), 1u);
+        EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(shownBoxes()[0].text.startsWith(QString::fromUtf8(RefusedAddressUtf8.data())));
+        EXPECT_TRUE(m_pane->calls().empty());
+        EXPECT_EQ(codeArea(), "kept");
+        EXPECT_EQ(progress()->value(), 3);
+        EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+        EXPECT_EQ(sourceList(), "http://img.alicdn.com/a/1.jpg\r\n");
     }
 }
 
@@ -163,48 +163,48 @@ TEST_F(ItemPageWindowTest, addressAsTyped_opensAsABrowsersAddressBarWould_andEnt
         {"127.0.0.1:8080/item.html", "http://127.0.0.1:8080/item.html"},
         {"https://s.click.taobao.com/AbCdEf?Key=XyZ", "https://s.click.taobao.com/AbCdEf?Key=XyZ"},
     };
-    m_pane->SetPage(PicturePage);
+    m_pane->setPage(PicturePage);
     auto* box = find<QLineEdit>("itemAddressBox");
     for (const auto& [typed, opened] : cases) {
         SCOPED_TRACE(typed);
-        m_pane->ForgetCalls();
+        m_pane->forgetCalls();
         box->clear();
         QTest::keyClicks(box, QString::fromLatin1(typed));
 
         QTest::keyClick(box, Qt::Key_Return);
-        WaitForParse();
+        waitForParse();
 
-        EXPECT_EQ(m_pane->Calls(),
-                  (std::vector<RecordingPane::Call>{RecordingPane::Reload(),
-                                                    RecordingPane::NavigateTo(QString::fromLatin1(opened))}));
-        EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+        EXPECT_EQ(m_pane->calls(),
+                  (std::vector<RecordingPane::Call>{RecordingPane::reload(),
+                                                    RecordingPane::navigateTo(QString::fromLatin1(opened))}));
+        EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
     }
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageWindowTest, duringTheWait_theWindowCountsTheSecondsAndLocksTheDownload_andTheParseButtonStopsIt)
 {
-    m_pane->SetPage(PicturePage);
-    Parse();
-    SetCodeArea("kept");
+    m_pane->setPage(PicturePage);
+    clickParse();
+    setCodeArea("kept");
     auto* parse = find<QPushButton>("parseButton");
     auto* status = find<QStatusBar>("statusBar");
     const QString parseCaption = parse->text();
-    m_pane->SetBusyQuestions(std::numeric_limits<int>::max());
-    SetCaptureLimits(
+    m_pane->setBusyQuestions(std::numeric_limits<int>::max());
+    setCaptureLimits(
         {std::chrono::seconds(42), std::chrono::seconds(15), std::chrono::milliseconds(200), std::chrono::seconds(30)});
     QString captionWhileWaiting;
     QString statusWhileWaiting;
     QString statusASecondLater;
     bool downloadEnabledWhileWaiting = true;
     // A download before has left its count in the bar.
-    Progress()->SetTotal(5, ProgressBar::Label::Count);
+    progress()->setTotal(5, ProgressBar::Label::Count);
     QString progressWhileWaiting = QStringLiteral("not read");
     QTimer::singleShot(0, m_window.get(), [&] {
         captionWhileWaiting = parse->text();
         statusWhileWaiting = status->currentMessage();
         downloadEnabledWhileWaiting = find<QPushButton>("downloadButton")->isEnabled();
-        progressWhileWaiting = Progress()->text();
+        progressWhileWaiting = progress()->text();
         // The count goes on while the page is awaited (bounded by the parse's own wait).
         auto* poll = new QTimer(m_window.get());
         QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
@@ -217,7 +217,7 @@ TEST_F(ItemPageWindowTest, duringTheWait_theWindowCountsTheSecondsAndLocksTheDow
         poll->start(20);
     });
 
-    Parse();
+    clickParse();
 
     EXPECT_EQ(statusWhileWaiting, QStringLiteral("正在打开宝贝页面…已等待 0 秒（最多 42 秒）"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^正在打开宝贝页面…已等待 [1-9][0-9]* 秒（最多 42 秒）$"))
@@ -231,121 +231,121 @@ TEST_F(ItemPageWindowTest, duringTheWait_theWindowCountsTheSecondsAndLocksTheDow
     EXPECT_EQ(parse->text(), parseCaption);
     // The pane may show the new page: the status bar says whose pictures the lists hold.
     EXPECT_EQ(status->currentMessage(), QStringLiteral("没有取到宝贝页面：代码区和列表仍是上一次的内容"));
-    EXPECT_EQ(m_pane->Calls().back(), RecordingPane::Halt());
-    EXPECT_EQ(CodeArea(), "kept");
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
-    EXPECT_EQ(SourceList(), "http://img.alicdn.com/a/1.jpg\r\n");
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(m_pane->calls().back(), RecordingPane::halt());
+    EXPECT_EQ(codeArea(), "kept");
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_EQ(sourceList(), "http://img.alicdn.com/a/1.jpg\r\n");
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageWindowTest, pageThatFailsToLoad_givesAnErrorBoxNamingTheAddressAndWhy_andKeepsTheCodeArea)
 {
-    SetCodeArea("kept");
+    setCodeArea("kept");
     find<QLineEdit>("itemAddressBox")->setText(QStringLiteral("http://127.0.0.1:1/item.htm"));
-    m_pane->SetPage(PicturePage);
-    m_pane->SetLoadFailure(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
+    m_pane->setPage(PicturePage);
+    m_pane->setLoadFailure(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
 
-    Parse();
+    clickParse();
 
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("http://127.0.0.1:1/item.htm")));
-    EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("net::ERR_CONNECTION_REFUSED")));
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(shownBoxes()[0].text.contains(QStringLiteral("http://127.0.0.1:1/item.htm")));
+    EXPECT_TRUE(shownBoxes()[0].text.contains(QStringLiteral("net::ERR_CONNECTION_REFUSED")));
     EXPECT_EQ(find<QStatusBar>("statusBar")->currentMessage(),
               QStringLiteral("没有取到宝贝页面：代码区和列表仍是上一次的内容"));
-    EXPECT_EQ(CodeArea(), "kept");
-    EXPECT_TRUE(PictureEntries().empty());
+    EXPECT_EQ(codeArea(), "kept");
+    EXPECT_TRUE(pictureEntries().empty());
 }
 
 TEST_F(ItemPageWindowTest, descriptionThatNeverFills_givesAnErrorBoxNamingTheAddress_andKeepsTheCodeArea)
 {
-    SetCodeArea("kept");
-    SetCaptureLimits(ShortLimits);
-    m_pane->SetPage(PlaceholderPage);
+    setCodeArea("kept");
+    setCaptureLimits(ShortLimits);
+    m_pane->setPage(PlaceholderPage);
 
-    Parse();
+    clickParse();
 
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(ShownBoxes()[0].text.startsWith(QString::fromUtf8(DescriptionNotFilledUtf8.data()) +
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(shownBoxes()[0].text.startsWith(QString::fromUtf8(DescriptionNotFilledUtf8.data()) +
                                                 find<QLineEdit>("itemAddressBox")->text()))
-        << ShownBoxes()[0].text.toStdString();
-    EXPECT_EQ(CodeArea(), "kept");
-    EXPECT_TRUE(PictureEntries().empty());
+        << shownBoxes()[0].text.toStdString();
+    EXPECT_EQ(codeArea(), "kept");
+    EXPECT_TRUE(pictureEntries().empty());
 }
 
 TEST_F(ItemPageWindowTest, duringTheDescriptionWait_theParseButtonStopsIt_andNothingChanges)
 {
-    SetCodeArea("kept");
+    setCodeArea("kept");
     CaptureSettings limits = ShortLimits;
     limits.descriptionLimit = std::chrono::seconds(30);
-    SetCaptureLimits(limits);
-    m_pane->SetPage(PlaceholderPage);
-    const ParseController& parse = Parser();
+    setCaptureLimits(limits);
+    m_pane->setPage(PlaceholderPage);
+    const ParseController& parse = parser();
     click("parseButton");
     ASSERT_TRUE(
         QTest::qWaitFor([&parse] { return parse.state() == ParseController::State::WaitingForDescription; }, 10000));
     EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("停止等待"));
-    m_pane->ForgetCalls();
+    m_pane->forgetCalls();
 
     click("parseButton");
 
     EXPECT_EQ(parse.state(), ParseController::State::Idle);
     EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));
-    EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Halt()});
-    EXPECT_EQ(CodeArea(), "kept");
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(m_pane->calls(), std::vector<RecordingPane::Call>{RecordingPane::halt()});
+    EXPECT_EQ(codeArea(), "kept");
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageWindowTest, previewDuringTheWait_leavesTheParseBehind)
 {
-    m_pane->SetPage(PicturePage);
-    Parse();
-    m_pane->SetPage(OtherPicturePage);
-    SetCodeArea("kept");
-    DuringTheWait([&] {
+    m_pane->setPage(PicturePage);
+    clickParse();
+    m_pane->setPage(OtherPicturePage);
+    setCodeArea("kept");
+    duringTheWait([&] {
         auto* list = find<PictureListView>("pictureList");
         list->setCurrentIndex(list->model()->index(0, 0));
         m_window->previewEntry();
     });
 
-    Parse();
+    clickParse();
 
-    EXPECT_EQ(m_pane->Calls().back(), RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/a/1.jpg")));
-    EXPECT_EQ(CodeArea(), "kept");
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    EXPECT_EQ(m_pane->calls().back(), RecordingPane::navigateTo(QStringLiteral("http://img.alicdn.com/a/1.jpg")));
+    EXPECT_EQ(codeArea(), "kept");
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
 }
 
 TEST_F(ItemPageWindowTest, closeWhileThePageHasNotAnsweredARead_closesAtOnce_andTheParseChangesNothing)
 {
-    SetCodeArea("kept");
-    m_pane->SetPage(PicturePage);
-    m_pane->HoldReads();
+    setCodeArea("kept");
+    m_pane->setPage(PicturePage);
+    m_pane->holdReads();
     click("parseButton");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane->MarkupReads() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane->markupReads() == 1; }, 10000));
 
     EXPECT_TRUE(m_window->close());
 
     EXPECT_FALSE(m_window->isVisible());
-    EXPECT_EQ(Parser().state(), ParseController::State::Idle);
+    EXPECT_EQ(parser().state(), ParseController::State::Idle);
     EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));
-    EXPECT_EQ(CodeArea(), "kept");
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(codeArea(), "kept");
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ItemPageWindowTest, windowDeletedDuringTheWait_goesWithItsParse)
 {
-    m_pane->SetPage(PicturePage);
-    m_pane->SetBusyQuestions(std::numeric_limits<int>::max());
+    m_pane->setPage(PicturePage);
+    m_pane->setBusyQuestions(std::numeric_limits<int>::max());
     click("parseButton");
-    ASSERT_NE(Parser().state(), ParseController::State::Idle);
+    ASSERT_NE(parser().state(), ParseController::State::Idle);
     QPointer<QObject> capture = m_window->findChild<ItemPageCapture*>();
     ASSERT_TRUE(capture);
 
     m_window.reset();
 
     EXPECT_FALSE(capture);
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 // A command given during the wait runs to its end there. When it leaves the waiting
@@ -368,45 +368,45 @@ class CommandInTheWaitTest
     : public ItemPageWindowTest
     , public ::testing::WithParamInterface<CommandInTheWait> {
 public:
-    RecordingPane& Pane() { return *m_pane; }
-    void Press(const char* buttonName) { click(buttonName); }
-    void Trigger(const char* actionName) { find<QAction>(actionName)->trigger(); }
+    RecordingPane& pane() { return *m_pane; }
+    void press(const char* buttonName) { click(buttonName); }
+    void trigger(const char* actionName) { find<QAction>(actionName)->trigger(); }
     // The parse it starts has ended when this returns.
-    void PressEnterInTheAddressBox()
+    void pressEnterInTheAddressBox()
     {
         QTest::keyClick(find<QLineEdit>("itemAddressBox"), Qt::Key_Return);
-        WaitForParse();
+        waitForParse();
     }
-    void PutCode(std::string_view code) { SetCodeArea(code); }
+    void putCode(std::string_view code) { setCodeArea(code); }
 };
 
 TEST_P(CommandInTheWaitTest, runsInsideTheWait_andALeftParseChangesNothing)
 {
     // A first parse fills both lists.
-    m_pane->SetPage(PicturePage);
-    Parse();
-    ASSERT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
-    m_pane->SetPage(OtherPicturePage);
+    m_pane->setPage(PicturePage);
+    clickParse();
+    ASSERT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a/1.jpg"});
+    m_pane->setPage(OtherPicturePage);
     std::string codeAfterCommand;
     std::vector<std::string> picturesAfterCommand;
     bool ran = false;
-    DuringTheWait([&] {
+    duringTheWait([&] {
         GetParam().command(*this);
-        codeAfterCommand = CodeArea();
-        picturesAfterCommand = PictureEntries();
+        codeAfterCommand = codeArea();
+        picturesAfterCommand = pictureEntries();
         ran = true;
     });
 
-    Parse();
+    clickParse();
 
     ASSERT_TRUE(ran);
-    EXPECT_EQ(CodeArea(), codeAfterCommand);
-    EXPECT_EQ(PictureEntries(), GetParam().pictures.empty() ? picturesAfterCommand : GetParam().pictures);
+    EXPECT_EQ(codeArea(), codeAfterCommand);
+    EXPECT_EQ(pictureEntries(), GetParam().pictures.empty() ? picturesAfterCommand : GetParam().pictures);
     std::string sourceText;
-    for (const std::string& picture : PictureEntries())
+    for (const std::string& picture : pictureEntries())
         sourceText += picture + "\r\n";
-    EXPECT_EQ(SourceList(), sourceText);
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(sourceList(), sourceText);
+    EXPECT_TRUE(shownBoxes().empty());
     EXPECT_EQ(find<QPushButton>("parseButton")->text(), QStringLiteral("解析地址"));
 }
 
@@ -414,22 +414,22 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, CommandInTheWaitTest,
     ::testing::Values(CommandInTheWait{"anotherParseOnAnotherPage",
                                        [](CommandInTheWaitTest& test) {
-                                           test.Pane().SetPage(ThirdPicturePage);
-                                           test.PressEnterInTheAddressBox();
+                                           test.pane().setPage(ThirdPicturePage);
+                                           test.pressEnterInTheAddressBox();
                                        },
                                        {"http://img.alicdn.com/c/3.gif"}},
                       CommandInTheWait{"modeChangeAndACustomParse",
                                        [](CommandInTheWaitTest& test) {
-                                           test.Press("customModeButton");
-                                           test.PutCode("<img src=\"//img.alicdn.com/d/4.jpg\">");
-                                           test.Press("parseButton");
+                                           test.press("customModeButton");
+                                           test.putCode("<img src=\"//img.alicdn.com/d/4.jpg\">");
+                                           test.press("parseButton");
                                        },
                                        {"http://img.alicdn.com/d/4.jpg"}},
                       CommandInTheWait{"modeChange",
-                                       [](CommandInTheWaitTest& test) { test.Press("customModeButton"); },
+                                       [](CommandInTheWaitTest& test) { test.press("customModeButton"); },
                                        {"http://img.alicdn.com/a/1.jpg"}},
                       CommandInTheWait{"clearFromThePopupMenu",
-                                       [](CommandInTheWaitTest& test) { test.Trigger("popupClear"); },
+                                       [](CommandInTheWaitTest& test) { test.trigger("popupClear"); },
                                        {"http://img.alicdn.com/a/1.jpg"}}),
     [](const ::testing::TestParamInfo<CommandInTheWait>& info) { return std::string(info.param.name); });
 

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        CreateAndStart();
+        createAndStart();
         // The real pane takes the focus like any control; the stand-in is told to.
         m_pane->setFocusPolicy(Qt::StrongFocus);
         QApplication::setActiveWindow(m_window.get());
@@ -28,7 +28,7 @@ protected:
     }
 
     // What has the focus, named as the window names its controls (the tab bar by its tabs).
-    static QString FocusName()
+    static QString focusName()
     {
         QWidget* focus = QApplication::focusWidget();
         if (!focus)
@@ -39,15 +39,15 @@ protected:
     }
 
     // The controls that the key visits from the start on, until the focus comes back to it.
-    QStringList Walk(const char* start, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    QStringList walk(const char* start, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         find<QWidget>(start)->setFocus(Qt::OtherFocusReason);
         QStringList visited;
         for (int step = 0; step < 40; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
-            if (FocusName() == QLatin1String(start))
+            if (focusName() == QLatin1String(start))
                 break;
-            visited << FocusName();
+            visited << focusName();
         }
         return visited;
     }
@@ -67,7 +67,7 @@ TEST_F(KeyboardTest, tab_followsTheDesignedOrderWithOnlyTheCheckedModeButton)
                              QStringLiteral("removeNonPicturesButton"),
                              QStringLiteral("correctErrorsButton"),
                              QStringLiteral("browserPane")};
-    EXPECT_EQ(Walk("parseButton"), custom);
+    EXPECT_EQ(walk("parseButton"), custom);
 
     m_window->setMode(ExtractionMode::ItemPage);
     find<QTabWidget>("listTabs")->setCurrentIndex(0);
@@ -75,48 +75,48 @@ TEST_F(KeyboardTest, tab_followsTheDesignedOrderWithOnlyTheCheckedModeButton)
                                QStringLiteral("itemAddressBox"), QStringLiteral("itemPageModeButton"),
                                QStringLiteral("codeArea"),       QStringLiteral("listTabs"),
                                QStringLiteral("pictureList"),    QStringLiteral("browserPane")};
-    EXPECT_EQ(Walk("parseButton"), itemPage);
+    EXPECT_EQ(walk("parseButton"), itemPage);
 }
 
 TEST_F(KeyboardTest, shiftTab_walksTheSameOrderBackwards)
 {
-    QStringList forwards = Walk("parseButton");
-    QStringList backwards = Walk("parseButton", Qt::ShiftModifier);
+    QStringList forwards = walk("parseButton");
+    QStringList backwards = walk("parseButton", Qt::ShiftModifier);
     std::reverse(backwards.begin(), backwards.end());
     EXPECT_EQ(backwards, forwards);
 }
 
 TEST_F(KeyboardTest, tabInTheCodeAreaAndTheSourceList_movesOnWithoutTypingATab)
 {
-    SetCodeArea("<img src=\"a.jpg\">");
-    SetSourceList("http://a/b.jpg");
+    setCodeArea("<img src=\"a.jpg\">");
+    setSourceList("http://a/b.jpg");
     const std::pair<const char*, const char*> cases[] = {{"codeArea", "listTabs"},
                                                          {"sourceList", "confirmChangesButton"}};
     for (const auto& [edit, next] : cases) {
         find<QWidget>(edit)->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(find<QWidget>(edit), Qt::Key_Tab);
-        EXPECT_EQ(FocusName(), QLatin1String(next)) << edit;
+        EXPECT_EQ(focusName(), QLatin1String(next)) << edit;
         find<QWidget>(edit)->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(find<QWidget>(edit), Qt::Key_Tab, Qt::ShiftModifier);
-        EXPECT_NE(FocusName(), QLatin1String(edit)) << edit;
+        EXPECT_NE(focusName(), QLatin1String(edit)) << edit;
     }
-    EXPECT_EQ(CodeArea(), "<img src=\"a.jpg\">");
-    EXPECT_EQ(SourceList(), "http://a/b.jpg");
+    EXPECT_EQ(codeArea(), "<img src=\"a.jpg\">");
+    EXPECT_EQ(sourceList(), "http://a/b.jpg");
 }
 
 TEST_F(KeyboardTest, enterOnAPictureListEntry_previewsIt)
 {
-    SetSourceList("http://img.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\n");
+    setSourceList("http://img.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\n");
     click("confirmChangesButton");
     auto* list = find<PictureListView>("pictureList");
     find<QTabWidget>("listTabs")->setCurrentIndex(0);
     list->setCurrentIndex(list->model()->index(1, 0));
-    m_pane->ForgetCalls();
+    m_pane->forgetCalls();
 
     QTest::keyClick(list, Qt::Key_Return);
 
-    EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{
-                                   RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/b.jpg"))});
+    EXPECT_EQ(m_pane->calls(), std::vector<RecordingPane::Call>{
+                                   RecordingPane::navigateTo(QStringLiteral("http://img.alicdn.com/b.jpg"))});
 }
 
 TEST_F(KeyboardTest, altLetterAndF10_openTheMenus)
@@ -140,8 +140,8 @@ TEST_F(KeyboardTest, shortcutsOfParseAndDownload_clickTheirButtonsAndAreNamedInT
 {
     const std::pair<const char*, QKeySequence> cases[] = {{"parseButton", QKeySequence(Qt::CTRL | Qt::Key_R)},
                                                           {"downloadButton", QKeySequence(Qt::CTRL | Qt::Key_S)}};
-    m_desktop.SetNextFolder(QString()); // the download's picker is cancelled
-    SetSourceList("http://a/b.jpg");
+    m_desktop.setNextFolder(QString()); // the download's picker is cancelled
+    setSourceList("http://a/b.jpg");
     for (const auto& [button, keys] : cases) {
         auto* pushButton = find<QPushButton>(button);
         EXPECT_TRUE(pushButton->toolTip().contains(keys.toString(QKeySequence::NativeText))) << button;

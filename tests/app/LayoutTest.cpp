@@ -24,12 +24,12 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        CreateAndStart();
+        createAndStart();
         QApplication::processEvents();
     }
 
     // Drags the splitter's handle so that the left side would be the given width.
-    void DragSplitterTo(int leftWidth)
+    void dragSplitterTo(int leftWidth)
     {
         auto* splitter = find<SnapSplitter>("splitter");
         QSplitterHandle* handle = splitter->handle(1);
@@ -156,7 +156,7 @@ TEST_F(DesktopColoursTest, topStripAndSourceButtons_takeTheDesktopsColours)
     desktop.setColor(QPalette::Base, QColor(250, 240, 210));
     desktop.setColor(QPalette::Window, QColor(210, 225, 240));
     QApplication::setPalette(desktop);
-    CreateAndStart();
+    createAndStart();
     const QColor topStrip = Background(find<QWidget>("topStrip"));
     const QColor sourceButtons = Background(find<QWidget>("sourceButtons"));
     QApplication::setPalette(before);
@@ -186,14 +186,14 @@ TEST_F(LayoutTest, splitter_movesTheBorderAndSnapsTheCodeSideShutAtThirtyOrLess)
     auto* codeSide = find<QWidget>("leftSide");
     auto* browserSide = find<QWidget>("browserFrame");
 
-    DragSplitterTo(300);
+    dragSplitterTo(300);
     EXPECT_EQ(codeSide->width(), 300);
 
-    DragSplitterTo(1080);
+    dragSplitterTo(1080);
     EXPECT_EQ(browserSide->width(), 30); // the widest the code side gets leaves 30 to the browser
 
-    DragSplitterTo(200);
-    DragSplitterTo(25);
+    dragSplitterTo(200);
+    dragSplitterTo(25);
     EXPECT_EQ(find<SnapSplitter>("splitter")->sizes().at(0), 0);
 }
 
@@ -225,7 +225,7 @@ TEST(WindowPlacementTest, aScreenWithRoom_takesTheDesignedSizeCentred_aSmallerOn
         {QRect(0, 0, 1024, 600), true},  {QRect(0, 0, 1280, 700), true},   {QRect(0, 24, 1090, 776), true},
     };
     for (const Case& c : cases) {
-        const WindowPlacement placement = WindowPlacement::For(designed, c.available);
+        const WindowPlacement placement = WindowPlacement::forScreen(designed, c.available);
         EXPECT_EQ(placement.maximized, c.maximized) << c.available.width() << "x" << c.available.height();
         // Whatever the window manager does, the window starts inside the free area.
         EXPECT_TRUE(c.available.contains(placement.geometry)) << c.available.width() << "x" << c.available.height();
@@ -240,15 +240,15 @@ class SmallScreenTest : public WindowTest {};
 
 TEST_F(SmallScreenTest, a1024x600Screen_opensTheWindowMaximizedAndTheLayoutFollowsItsSize)
 {
-    WindowEnvironment environment = TestEnvironment();
+    WindowEnvironment environment = testEnvironment();
     environment.screenArea = QRect(0, 0, 1024, 600);
-    Create(environment);
+    create(environment);
     EXPECT_TRUE(m_window->windowState() & Qt::WindowMaximized);
 
     // Laid out at what a window manager gives a maximized window there, below a title bar.
     m_window->setWindowState(Qt::WindowNoState);
     m_window->resize(1024, 570);
-    Start();
+    start();
     QApplication::processEvents();
     EXPECT_EQ(m_window->size(), QSize(1024, 570));
     for (const char* name : {"statusBar", "progressBar", "downloadButton", "originalsBox", "sourceList",

@@ -23,15 +23,15 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        m_desktop.RecordOpenedFolders();
-        CreateAndStart();
+        m_desktop.recordOpenedFolders();
+        createAndStart();
     }
 
     // A download of a list without pictures: the day's folder is made, nothing is fetched.
-    void DownloadInto(const QString& base)
+    void downloadInto(const QString& base)
     {
-        SetSourceList("no picture\r\n");
-        m_desktop.SetNextFolder(base);
+        setSourceList("no picture\r\n");
+        m_desktop.setNextFolder(base);
         download();
     }
 
@@ -43,49 +43,49 @@ TEST_F(MainMenuTest, openDownloadFolder_isOffUntilADownloadAndThenOpensItsFolder
     auto* open = find<QAction>("openDownloadFolder");
     EXPECT_FALSE(open->isEnabled());
     open->trigger();
-    EXPECT_TRUE(m_desktop.OpenedFolders().empty());
+    EXPECT_TRUE(m_desktop.openedFolders().empty());
 
     // A cancelled picker makes no folder, so there is still none to open.
-    DownloadInto(QString());
+    downloadInto(QString());
     EXPECT_FALSE(open->isEnabled());
 
-    DownloadInto(QFile::decodeName(m_base.Path().c_str()));
-    const QString dayFolder = QFile::decodeName((m_base.Path() / "KtImg20260921").c_str());
-    ASSERT_TRUE(std::filesystem::is_directory(m_base.Path() / "KtImg20260921"));
+    downloadInto(QFile::decodeName(m_base.path().c_str()));
+    const QString dayFolder = QFile::decodeName((m_base.path() / "KtImg20260921").c_str());
+    ASSERT_TRUE(std::filesystem::is_directory(m_base.path() / "KtImg20260921"));
     EXPECT_TRUE(open->isEnabled());
-    const std::size_t openedByDownload = m_desktop.OpenedFolders().size();
+    const std::size_t openedByDownload = m_desktop.openedFolders().size();
 
     open->trigger();
 
-    ASSERT_EQ(m_desktop.OpenedFolders().size(), openedByDownload + 1);
-    EXPECT_EQ(m_desktop.OpenedFolders().back(), dayFolder);
+    ASSERT_EQ(m_desktop.openedFolders().size(), openedByDownload + 1);
+    EXPECT_EQ(m_desktop.openedFolders().back(), dayFolder);
 }
 
 TEST_F(MainMenuTest, openDownloadFolderWithoutAFileBrowser_saysSoNamingTheFolderWithoutAFullStop)
 {
-    DownloadInto(QFile::decodeName(m_base.Path().c_str()));
-    m_desktop.RecordOpenedFolders(false);
-    m_boxes.ForgetAnswered();
+    downloadInto(QFile::decodeName(m_base.path().c_str()));
+    m_desktop.recordOpenedFolders(false);
+    m_boxes.forgetAnswered();
 
     find<QAction>("openDownloadFolder")->trigger();
 
-    ASSERT_FALSE(ShownBoxes().empty());
-    const MessageBoxSeam::Box& box = ShownBoxes().back();
+    ASSERT_FALSE(shownBoxes().empty());
+    const MessageBoxSeam::Box& box = shownBoxes().back();
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.text, QStringLiteral("无法在文件管理器中打开文件夹：") +
-                            QFile::decodeName((m_base.Path() / "KtImg20260921").c_str()));
+                            QFile::decodeName((m_base.path() / "KtImg20260921").c_str()));
 }
 
 TEST_F(MainMenuTest, editEntries_pasteIntoAndClearTheCodeArea)
 {
-    SetCodeArea("");
+    setCodeArea("");
     QApplication::clipboard()->setText(QStringLiteral("<img src=\"//img.alicdn.com/a.jpg\">"));
 
     find<QAction>("editPaste")->trigger();
-    EXPECT_EQ(CodeArea(), "<img src=\"//img.alicdn.com/a.jpg\">");
+    EXPECT_EQ(codeArea(), "<img src=\"//img.alicdn.com/a.jpg\">");
 
     find<QAction>("editClear")->trigger();
-    EXPECT_EQ(CodeArea(), "");
+    EXPECT_EQ(codeArea(), "");
 }
 
 TEST_F(MainMenuTest, quitAndCtrlQ_closeTheWindow)
@@ -104,8 +104,8 @@ TEST_F(MainMenuTest, about_namesTheVersionTheLicenceAndEachLibraryWithItsVersion
 {
     find<QAction>("about")->trigger();
 
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    const MessageBoxSeam::Box& box = ShownBoxes()[0];
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    const MessageBoxSeam::Box& box = shownBoxes()[0];
     EXPECT_EQ(box.title, QStringLiteral("关于 Pixtrawl"));
     const auto has = [&box](std::string_view text) {
         return box.text.contains(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));

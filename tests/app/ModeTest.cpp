@@ -26,16 +26,16 @@ class ModeTest
     , public ::testing::WithParamInterface<ModeCase> {
 protected:
     // The mode's lines as the code area must hold them: each ended by CR LF.
-    std::string InstructionText(ExtractionMode mode) const
+    std::string instructionText(ExtractionMode mode) const
     {
         std::string text;
         for (std::string_view line : InstructionLinesFor(mode))
-            text += Bytes(line) + "\r\n";
+            text += bytes(line) + "\r\n";
         return text;
     }
 
     // Any other mode, so that checking the case's button is a change.
-    void LeaveMode(const char* button)
+    void leaveMode(const char* button)
     {
         click(std::string_view(button) == "homePageModeButton" ? "mainPictureModeButton" : "homePageModeButton");
     }
@@ -44,48 +44,48 @@ protected:
 TEST_P(ModeTest, choosingTheMode_setsFilterTextBoxAndReloadsButKeepsTheLists)
 {
     const ModeCase& mode = GetParam();
-    CreateAndStart();
-    LeaveMode(mode.button);
-    SetCodeArea("<img src=\"//pasted/code.jpg\">");
-    SetSourceList("http://img.alicdn.com/a.jpg\r\n");
+    createAndStart();
+    leaveMode(mode.button);
+    setCodeArea("<img src=\"//pasted/code.jpg\">");
+    setSourceList("http://img.alicdn.com/a.jpg\r\n");
     click("confirmChangesButton");
-    m_pane->ForgetCalls();
+    m_pane->forgetCalls();
 
     click(mode.button);
 
     EXPECT_EQ(m_window->mode(), mode.mode);
-    EXPECT_EQ(HostFilter(), mode.hostFilter);
-    EXPECT_EQ(CodeArea(), InstructionText(mode.mode));
+    EXPECT_EQ(hostFilter(), mode.hostFilter);
+    EXPECT_EQ(codeArea(), instructionText(mode.mode));
     EXPECT_TRUE(find<CodeAreaEdit>("codeArea")->textCursor().atEnd());
     EXPECT_EQ(!find<QLineEdit>("itemAddressBox")->isHidden(), mode.itemBoxShown);
-    EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Reload()});
-    EXPECT_EQ(SourceList(), "http://img.alicdn.com/a.jpg\r\n");
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a.jpg"});
+    EXPECT_EQ(m_pane->calls(), std::vector<RecordingPane::Call>{RecordingPane::reload()});
+    EXPECT_EQ(sourceList(), "http://img.alicdn.com/a.jpg\r\n");
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/a.jpg"});
 }
 
 TEST_P(ModeTest, checkingTheModeThatIsOn_changesNothing)
 {
     const ModeCase& mode = GetParam();
-    CreateAndStart();
+    createAndStart();
     click(mode.button);
-    SetCodeArea("<img src=\"//pasted/code.jpg\">");
+    setCodeArea("<img src=\"//pasted/code.jpg\">");
     const bool boxShown = !find<QLineEdit>("itemAddressBox")->isHidden();
-    m_pane->ForgetCalls();
+    m_pane->forgetCalls();
 
     click(mode.button);
 
-    EXPECT_EQ(CodeArea(), "<img src=\"//pasted/code.jpg\">");
-    EXPECT_EQ(HostFilter(), mode.hostFilter);
+    EXPECT_EQ(codeArea(), "<img src=\"//pasted/code.jpg\">");
+    EXPECT_EQ(hostFilter(), mode.hostFilter);
     EXPECT_EQ(!find<QLineEdit>("itemAddressBox")->isHidden(), boxShown);
-    EXPECT_TRUE(m_pane->Calls().empty());
+    EXPECT_TRUE(m_pane->calls().empty());
 }
 
 TEST_P(ModeTest, settingTheModeFromTheProgram_checksItsButtonAndDoesWhatItsClickDoes)
 {
     const ModeCase& mode = GetParam();
-    CreateAndStart();
-    LeaveMode(mode.button);
-    m_pane->ForgetCalls();
+    createAndStart();
+    leaveMode(mode.button);
+    m_pane->forgetCalls();
 
     m_window->setMode(mode.mode);
 
@@ -93,11 +93,11 @@ TEST_P(ModeTest, settingTheModeFromTheProgram_checksItsButtonAndDoesWhatItsClick
     for (const char* other : {"customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton"})
         EXPECT_EQ(find<QRadioButton>(other)->isChecked(), std::string_view(other) == mode.button) << other;
     EXPECT_EQ(m_window->mode(), mode.mode);
-    EXPECT_EQ(HostFilter(), mode.hostFilter);
-    EXPECT_EQ(CodeArea(), InstructionText(mode.mode));
+    EXPECT_EQ(hostFilter(), mode.hostFilter);
+    EXPECT_EQ(codeArea(), instructionText(mode.mode));
     EXPECT_EQ(!find<QLineEdit>("itemAddressBox")->isHidden(), mode.itemBoxShown);
     // The mode is set once: one reload.
-    EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Reload()});
+    EXPECT_EQ(m_pane->calls(), std::vector<RecordingPane::Call>{RecordingPane::reload()});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +112,7 @@ using ModeChangeTest = WindowTest;
 
 TEST_F(ModeChangeTest, itemAddress_isKeptWhileTheBoxIsHidden_inTheCaseItWasTypedIn)
 {
-    CreateAndStart();
+    createAndStart();
     click("itemPageModeButton");
     auto* address = find<QLineEdit>("itemAddressBox");
     address->clear();
@@ -128,25 +128,25 @@ TEST_F(ModeChangeTest, itemAddress_isKeptWhileTheBoxIsHidden_inTheCaseItWasTyped
 
 TEST_F(ModeChangeTest, sourceListCommandAfterAModeChange_usesTheNewFilter)
 {
-    CreateAndStart();
-    SetSourceList("http://gd1.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\nhttp://gd2.alicdn.com/c.jpg\r\n");
+    createAndStart();
+    setSourceList("http://gd1.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\nhttp://gd2.alicdn.com/c.jpg\r\n");
 
     click("mainPictureModeButton");
     click("removeNonPicturesButton");
 
-    EXPECT_EQ(SourceList(), "http://gd1.alicdn.com/a.jpg\r\nhttp://gd2.alicdn.com/c.jpg\r\n");
+    EXPECT_EQ(sourceList(), "http://gd1.alicdn.com/a.jpg\r\nhttp://gd2.alicdn.com/c.jpg\r\n");
 }
 
 TEST_F(ModeChangeTest, sourceListCommand_filtersByTheModeWhateverTheStatusBarShows)
 {
-    CreateAndStart();
+    createAndStart();
     click("mainPictureModeButton");
-    find<StatusPanels>("statusBar")->SetPanelText(3, QStringLiteral("/img"));
-    SetSourceList("http://gd1.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\n");
+    find<StatusPanels>("statusBar")->setPanelText(3, QStringLiteral("/img"));
+    setSourceList("http://gd1.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\n");
 
     click("removeNonPicturesButton");
 
-    EXPECT_EQ(SourceList(), "http://gd1.alicdn.com/a.jpg\r\n");
+    EXPECT_EQ(sourceList(), "http://gd1.alicdn.com/a.jpg\r\n");
 }
 
 } // namespace

@@ -24,14 +24,14 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        CreateAndStart();
-        m_pane->ForgetCalls();
+        createAndStart();
+        m_pane->forgetCalls();
     }
 };
 
 TEST_F(ParseCommandTest, descriptionFragment_fillsBothListsWithThePicturesOfTheHost)
 {
-    SetCodeArea(DescriptionFragment);
+    setCodeArea(DescriptionFragment);
 
     click("parseButton");
 
@@ -39,20 +39,20 @@ TEST_F(ParseCommandTest, descriptionFragment_fillsBothListsWithThePicturesOfTheH
     const std::vector<std::string> expected{"http://img.alicdn.com/imgextra/i1/1/TB1a.jpg",
                                             "http://img.alicdn.com/imgextra/i2/2/TB2b.png", "http:/",
                                             "http://img.alicdn.com/imgextra/i3/3/TB4d.gif"};
-    EXPECT_EQ(PictureEntries(), expected);
-    EXPECT_EQ(SourceList(), "http://img.alicdn.com/imgextra/i1/1/TB1a.jpg\r\n"
+    EXPECT_EQ(pictureEntries(), expected);
+    EXPECT_EQ(sourceList(), "http://img.alicdn.com/imgextra/i1/1/TB1a.jpg\r\n"
                             "http://img.alicdn.com/imgextra/i2/2/TB2b.png\r\n"
                             "http:/\r\n"
                             "http://img.alicdn.com/imgextra/i3/3/TB4d.gif\r\n");
-    EXPECT_EQ(find<PictureListView>("pictureList")->SelectedRow(), -1);
-    EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::Reload()});
-    EXPECT_TRUE(ShownBoxes().empty());
-    EXPECT_EQ(CodeArea(), DescriptionFragment);
+    EXPECT_EQ(find<PictureListView>("pictureList")->selectedRow(), -1);
+    EXPECT_EQ(m_pane->calls(), std::vector<RecordingPane::Call>{RecordingPane::reload()});
+    EXPECT_TRUE(shownBoxes().empty());
+    EXPECT_EQ(codeArea(), DescriptionFragment);
 }
 
 TEST_F(ParseCommandTest, parseThenRemoveNonPicturesThenConfirm_leavesTheThreePictures)
 {
-    SetCodeArea(DescriptionFragment);
+    setCodeArea(DescriptionFragment);
 
     click("parseButton");
     click("removeNonPicturesButton");
@@ -61,81 +61,81 @@ TEST_F(ParseCommandTest, parseThenRemoveNonPicturesThenConfirm_leavesTheThreePic
     const std::vector<std::string> expected{"http://img.alicdn.com/imgextra/i1/1/TB1a.jpg",
                                             "http://img.alicdn.com/imgextra/i2/2/TB2b.png",
                                             "http://img.alicdn.com/imgextra/i3/3/TB4d.gif"};
-    EXPECT_EQ(PictureEntries(), expected);
+    EXPECT_EQ(pictureEntries(), expected);
     EXPECT_EQ(find<QTabWidget>("listTabs")->currentWidget(), find<QWidget>("pictureListTab"));
 }
 
 TEST_F(ParseCommandTest, emptyCodeArea_emptiesBothListsAndShowsTheNotice)
 {
-    SetSourceList("http://img.alicdn.com/old.jpg\r\n");
+    setSourceList("http://img.alicdn.com/old.jpg\r\n");
     click("confirmChangesButton");
-    find<ProgressBar>("progressBar")->SetPosition(40);
-    SetCodeArea("");
+    find<ProgressBar>("progressBar")->setPosition(40);
+    setCodeArea("");
 
     click("parseButton");
 
-    EXPECT_TRUE(PictureEntries().empty());
-    EXPECT_EQ(SourceList(), "");
+    EXPECT_TRUE(pictureEntries().empty());
+    EXPECT_EQ(sourceList(), "");
     EXPECT_EQ(find<ProgressBar>("progressBar")->value(), 0);
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].title, QStringLiteral("提示信息"));
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("如左侧解析不到地址，再次点击解析即可！"));
-    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::NoIcon);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].title, QStringLiteral("提示信息"));
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("如左侧解析不到地址，再次点击解析即可！"));
+    EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::NoIcon);
 }
 
 TEST_F(ParseCommandTest, codeWithoutDoubleSlash_emptiesBothListsWithoutANotice)
 {
     for (const char* code : {"ab", "<p>no pictures here</p>"}) {
-        SetSourceList("http://img.alicdn.com/old.jpg\r\n");
+        setSourceList("http://img.alicdn.com/old.jpg\r\n");
         click("confirmChangesButton");
-        SetCodeArea(code);
+        setCodeArea(code);
 
         click("parseButton");
 
-        EXPECT_TRUE(PictureEntries().empty()) << code;
-        EXPECT_EQ(SourceList(), "") << code;
+        EXPECT_TRUE(pictureEntries().empty()) << code;
+        EXPECT_EQ(sourceList(), "") << code;
     }
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ParseCommandTest, instructionLinesOfTheMode_giveEmptyListsWithoutANotice)
 {
     click("parseButton");
 
-    EXPECT_TRUE(PictureEntries().empty());
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_TRUE(pictureEntries().empty());
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(ParseCommandTest, failingReload_endsTheCommandAfterTheStepsBeforeIt_andKeepsBothLists)
 {
-    SetSourceList("http://img.alicdn.com/old.jpg\r\n");
+    setSourceList("http://img.alicdn.com/old.jpg\r\n");
     click("confirmChangesButton");
-    find<ProgressBar>("progressBar")->SetPosition(40);
-    SetCodeArea(DescriptionFragment);
-    m_pane->FailNextCall("Reload refused");
+    find<ProgressBar>("progressBar")->setPosition(40);
+    setCodeArea(DescriptionFragment);
+    m_pane->failNextCall("Reload refused");
 
     click("parseButton");
 
     // The progress reset stays done; both lists stay as they were, so they still agree.
     EXPECT_EQ(find<ProgressBar>("progressBar")->value(), 0);
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{"http://img.alicdn.com/old.jpg"});
-    EXPECT_EQ(SourceList(), "http://img.alicdn.com/old.jpg\r\n");
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Reload refused."));
-    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/old.jpg"});
+    EXPECT_EQ(sourceList(), "http://img.alicdn.com/old.jpg\r\n");
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("Reload refused."));
+    EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::Critical);
 }
 
 TEST_F(ParseCommandTest, secondRunOnTheSameCode_givesTheSameLists)
 {
-    SetCodeArea(DescriptionFragment);
+    setCodeArea(DescriptionFragment);
     click("parseButton");
-    const std::vector<std::string> first = PictureEntries();
-    const std::string source = SourceList();
+    const std::vector<std::string> first = pictureEntries();
+    const std::string source = sourceList();
 
     click("parseButton");
 
-    EXPECT_EQ(PictureEntries(), first);
-    EXPECT_EQ(SourceList(), source);
+    EXPECT_EQ(pictureEntries(), first);
+    EXPECT_EQ(sourceList(), source);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
     }
     KnownPicture copy(PictureCache& cache, const std::string& key, const std::string& name)
     {
-        const FileDescriptor fd(::open(m_target.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const FileDescriptor fd(::open(m_target.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         return cache.copyTo(key, fd.get(), name);
     }
 
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(PictureCacheTest, aHeldPictureIsCopiedAndAMissingOneIsNot)
 {
-    PictureCache cache(QString::fromStdString(m_base.Path().string()));
+    PictureCache cache(QString::fromStdString(m_base.path().string()));
     const std::string jpeg = testing::FakeJpeg(3000, 'c');
     put(cache, "http://x/a.jpg", jpeg);
     put(cache, "original http://x/b.jpg_60x60.jpg", testing::FakePng(), true);
@@ -47,26 +47,26 @@ TEST_F(PictureCacheTest, aHeldPictureIsCopiedAndAMissingOneIsNot)
     EXPECT_EQ(copy(cache, "http://x/a.jpg", "0.jpg"), KnownPicture::AsAsked);
     EXPECT_EQ(copy(cache, "original http://x/b.jpg_60x60.jpg", "1.jpg"), KnownPicture::FellBack);
     EXPECT_EQ(copy(cache, "http://x/b.jpg_60x60.jpg", "2.jpg"), KnownPicture::Missing);
-    EXPECT_EQ(m_target.Entries(), (Entries{"0.jpg", "1.jpg"}));
+    EXPECT_EQ(m_target.entries(), (Entries{"0.jpg", "1.jpg"}));
     EXPECT_EQ(testing::ReadFile(m_target / "0.jpg"), jpeg);
 }
 
 TEST_F(PictureCacheTest, aPictureNoLongerWholeIsDroppedInsteadOfCopied)
 {
-    PictureCache cache(QString::fromStdString(m_base.Path().string()));
+    PictureCache cache(QString::fromStdString(m_base.path().string()));
     const std::string name = put(cache, "k", testing::FakeJpeg(3000));
     testing::WriteFile((cache.folder() + QLatin1Char('/') + QString::fromStdString(name)).toStdString(),
                        testing::FakeJpeg(3000).substr(0, 1500));
 
     EXPECT_EQ(copy(cache, "k", "0.jpg"), KnownPicture::Missing);
-    EXPECT_EQ(m_target.Entries(), Entries{});
+    EXPECT_EQ(m_target.entries(), Entries{});
     EXPECT_TRUE(cache.pathOf("k").isEmpty());
     EXPECT_EQ(cache.usedBytes(), 0);
 }
 
 TEST_F(PictureCacheTest, theBoundDropsTheLeastRecentlyUsedPicturesFirst)
 {
-    PictureCache cache(QString::fromStdString(m_base.Path().string()), 10'000);
+    PictureCache cache(QString::fromStdString(m_base.path().string()), 10'000);
     put(cache, "a", testing::FakeJpeg(4000));
     const std::string b = put(cache, "b", testing::FakeJpeg(4000));
     EXPECT_FALSE(cache.pathOf("a").isEmpty()); // a is now used more recently than b
@@ -109,7 +109,7 @@ TEST_F(PictureCacheTest, foldersOfRunsThatEndedWithoutCleaningUpAreRemovedAtTheN
     ASSERT_TRUE(ended.waitForStarted(10'000));
     const qint64 endedPid = ended.processId();
     ASSERT_TRUE(ended.waitForFinished(10'000));
-    const QString base = QString::fromStdString(m_base.Path().string());
+    const QString base = QString::fromStdString(m_base.path().string());
     const QString abandoned = base + QStringLiteral("/run-%1-abcdef").arg(endedPid);
     const QString running = base + QStringLiteral("/run-%1-ghijkl").arg(QCoreApplication::applicationPid());
     ASSERT_TRUE(QDir().mkpath(abandoned + QStringLiteral("/sub")));

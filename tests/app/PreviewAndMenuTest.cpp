@@ -28,20 +28,20 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        CreateAndStart();
+        createAndStart();
     }
 
-    PictureListView* FillList(std::string_view lines)
+    PictureListView* fillList(std::string_view lines)
     {
-        SetSourceList(lines);
+        setSourceList(lines);
         click("confirmChangesButton");
-        m_pane->ForgetCalls();
+        m_pane->forgetCalls();
         auto* list = find<PictureListView>("pictureList");
         list->setFocus();
         return list;
     }
 
-    void ClickRow(PictureListView* list, int row)
+    void clickRow(PictureListView* list, int row)
     {
         const QRect place = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
@@ -50,37 +50,37 @@ protected:
 
 TEST_F(PreviewTest, clickingAnEntryAndMovingWithTheArrowKeys_previewsEachEntry)
 {
-    PictureListView* list = FillList("http://img.alicdn.com/a.jpg\r\nimg.alicdn.com/b.png\r\n");
+    PictureListView* list = fillList("http://img.alicdn.com/a.jpg\r\nimg.alicdn.com/b.png\r\n");
 
-    ClickRow(list, 0);
+    clickRow(list, 0);
     QTest::keyClick(list, Qt::Key_Down);
 
     const std::vector<RecordingPane::Call> expected{
-        RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/a.jpg")),
-        RecordingPane::NavigateTo(QStringLiteral("http://img.alicdn.com/b.png"))};
-    EXPECT_EQ(m_pane->Calls(), expected);
-    EXPECT_EQ(list->SelectedRow(), 1);
-    EXPECT_EQ(PictureEntries().size(), 2u);
+        RecordingPane::navigateTo(QStringLiteral("http://img.alicdn.com/a.jpg")),
+        RecordingPane::navigateTo(QStringLiteral("http://img.alicdn.com/b.png"))};
+    EXPECT_EQ(m_pane->calls(), expected);
+    EXPECT_EQ(list->selectedRow(), 1);
+    EXPECT_EQ(pictureEntries().size(), 2u);
 }
 
 TEST_F(PreviewTest, noSelectedEntry_previewsNothing)
 {
-    FillList("http://img.alicdn.com/a.jpg\r\n");
+    fillList("http://img.alicdn.com/a.jpg\r\n");
 
     m_window->previewEntry();
 
-    EXPECT_TRUE(m_pane->Calls().empty());
+    EXPECT_TRUE(m_pane->calls().empty());
 }
 
 TEST_F(PreviewTest, entriesOtherThanWebPages_areNotOpenedButTheOthersAre)
 {
-    PictureListView* list = FillList("  JavaScript:alert(1)\r\nchrome://gpucrash\r\nfile:///etc/passwd\r\n"
+    PictureListView* list = fillList("  JavaScript:alert(1)\r\nchrome://gpucrash\r\nfile:///etc/passwd\r\n"
                                      "http://img.alicdn.com/javascript:a.jpg\r\n");
 
     for (int row = 0; row < 4; ++row)
-        ClickRow(list, row);
+        clickRow(list, row);
 
-    EXPECT_EQ(m_pane->Calls(), std::vector<RecordingPane::Call>{RecordingPane::NavigateTo(
+    EXPECT_EQ(m_pane->calls(), std::vector<RecordingPane::Call>{RecordingPane::navigateTo(
                                    QStringLiteral("http://img.alicdn.com/javascript:a.jpg"))});
 }
 
@@ -120,7 +120,7 @@ TEST(WebPageAddressTest, onlyHttpAndHttps_areOpened_andAnAddressWithoutSchemeGet
 
 TEST_F(PreviewTest, entries_areDrawnInFullWidthRowsOf20PixelsWithoutSidewaysScrolling)
 {
-    PictureListView* list = FillList("http://img.alicdn.com/" + std::string(400, 'x') + ".jpg\r\n&&&&&&&&\r\n");
+    PictureListView* list = fillList("http://img.alicdn.com/" + std::string(400, 'x') + ".jpg\r\n&&&&&&&&\r\n");
     list->resize(300, 200);
     list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
     // Without the focus frame every pixel of the row shows its fill or its text.
@@ -157,7 +157,7 @@ class MenuTest : public PreviewTest {};
 
 TEST_F(MenuTest, paste_replacesTheSelectionWithTheClipboardText)
 {
-    SetCodeArea("<p>OLD</p>");
+    setCodeArea("<p>OLD</p>");
     auto* code = find<CodeAreaEdit>("codeArea");
     QTextCursor cursor = code->textCursor();
     cursor.setPosition(3);
@@ -167,7 +167,7 @@ TEST_F(MenuTest, paste_replacesTheSelectionWithTheClipboardText)
 
     find<QAction>("popupPaste")->trigger();
 
-    EXPECT_EQ(CodeArea(), "<p><img src=\"//a/b.jpg\">\r\nnext</p>");
+    EXPECT_EQ(codeArea(), "<p><img src=\"//a/b.jpg\">\r\nnext</p>");
     // The caret stands behind the pasted text: its line break is one position.
     EXPECT_EQ(code->textCursor().position(), 3 + QStringLiteral("<img src=\"//a/b.jpg\">").size() + 1 + 4);
 }
@@ -175,43 +175,43 @@ TEST_F(MenuTest, paste_replacesTheSelectionWithTheClipboardText)
 TEST_F(MenuTest, pasteRightAfterAModeChange_addsTheCodeBehindTheInstructionLines)
 {
     click("itemPageModeButton");
-    const std::string lines = CodeArea();
+    const std::string lines = codeArea();
     QApplication::clipboard()->setText(QStringLiteral("code"));
 
     find<QAction>("popupPaste")->trigger();
 
-    EXPECT_EQ(CodeArea(), lines + "code");
+    EXPECT_EQ(codeArea(), lines + "code");
 }
 
 TEST_F(MenuTest, paste_takesTheTextUpToANul)
 {
-    SetCodeArea("");
+    setCodeArea("");
     QApplication::clipboard()->setText(QStringLiteral("abc") + QChar(0) + QStringLiteral("def"));
 
     find<QAction>("popupPaste")->trigger();
 
-    EXPECT_EQ(CodeArea(), "abc");
+    EXPECT_EQ(codeArea(), "abc");
 }
 
 TEST_F(MenuTest, pasteWithoutTextOnTheClipboard_changesNothing)
 {
-    SetCodeArea("kept");
+    setCodeArea("kept");
     auto* picture = new QMimeData;
     picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
     QApplication::clipboard()->setMimeData(picture);
 
     find<QAction>("popupPaste")->trigger();
 
-    EXPECT_EQ(CodeArea(), "kept");
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(codeArea(), "kept");
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(MenuTest, clear_emptiesTheCodeArea)
 {
     find<QAction>("popupClear")->trigger();
-    EXPECT_EQ(CodeArea(), "");
+    EXPECT_EQ(codeArea(), "");
     find<QAction>("popupClear")->trigger();
-    EXPECT_EQ(CodeArea(), "");
+    EXPECT_EQ(codeArea(), "");
 }
 
 TEST_F(MenuTest, popupMenu_offersPasteThenClear)
@@ -225,14 +225,14 @@ TEST_F(MenuTest, popupMenu_offersPasteThenClear)
 
 TEST_F(MenuTest, tutorialEntries_openTheBuiltInTutorials)
 {
-    m_pane->ForgetCalls();
+    m_pane->forgetCalls();
 
     find<QAction>("pictureTutorial")->trigger();
     find<QAction>("videoTutorial")->trigger();
 
-    const std::vector<RecordingPane::Call> expected{RecordingPane::NavigateTo(Q(PictureTutorialAddress)),
-                                                    RecordingPane::NavigateTo(Q(VideoTutorialAddress))};
-    EXPECT_EQ(m_pane->Calls(), expected);
+    const std::vector<RecordingPane::Call> expected{RecordingPane::navigateTo(Q(PictureTutorialAddress)),
+                                                    RecordingPane::navigateTo(Q(VideoTutorialAddress))};
+    EXPECT_EQ(m_pane->calls(), expected);
 }
 
 TEST_F(MenuTest, mainMenu_hasFileEditAndTutorialsWithTheirEntries)

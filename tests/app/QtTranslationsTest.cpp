@@ -79,7 +79,7 @@ TEST(QtTranslationsTest, chineseLocale_putsTheFolderPickerTheBoxesAndTheMenusInt
     ASSERT_FALSE(English(QtOwnTexts()).isEmpty()) << "without a catalogue Qt speaks English";
     {
         const QtTranslations translations(QLocale(QLocale::Chinese, QLocale::China));
-        EXPECT_EQ(translations.Installed(), QStringList({QStringLiteral("qtbase"), QStringLiteral("qtwebengine")}));
+        EXPECT_EQ(translations.installed(), QStringList({QStringLiteral("qtbase"), QStringLiteral("qtwebengine")}));
         const QStringList texts = QtOwnTexts();
         EXPECT_GT(texts.size(), 20);
         EXPECT_EQ(English(texts), QStringList());
@@ -95,18 +95,18 @@ TEST(QtTranslationsTest, otherLocales_getTheirLanguageOrStayEnglish)
 {
     {
         const QtTranslations german(QLocale(QLocale::German, QLocale::Germany));
-        EXPECT_TRUE(german.Installed().contains(QStringLiteral("qtbase")));
+        EXPECT_TRUE(german.installed().contains(QStringLiteral("qtbase")));
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
     }
     const QtTranslations plain(QLocale::c());
-    EXPECT_EQ(plain.Installed(), QStringList());
+    EXPECT_EQ(plain.installed(), QStringList());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST(QtTranslationsTest, folderWithoutCatalogues_installsNothing)
 {
     const QtTranslations none(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("/nonexistent-folder"));
-    EXPECT_EQ(none.Installed(), QStringList());
+    EXPECT_EQ(none.installed(), QStringList());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 

@@ -18,18 +18,18 @@ namespace {
 // closed right after the next Navigate, that is, during the capture's wait.
 class StalledPane final : public pixtrawl::BrowserPane {
 public:
-    void CloseWindowOnNavigate() { m_armed = true; }
-    void Navigate(const QString&) override
+    void closeWindowOnNavigate() { m_armed = true; }
+    void navigate(const QString&) override
     {
         if (m_armed)
             QTimer::singleShot(0, window(), &QWidget::close);
     }
-    void Refresh() override {}
-    void Stop() override {}
-    bool Busy() const override { return true; }
-    QString LoadFailure() const override { return {}; }
-    void ReadRootMarkup(std::chrono::milliseconds, QObject*, ReadingAnswer) override {}
-    void RevealElement(const QString&) override {}
+    void refresh() override {}
+    void stop() override {}
+    bool busy() const override { return true; }
+    QString loadFailure() const override { return {}; }
+    void readRootMarkup(std::chrono::milliseconds, QObject*, ReadingAnswer) override {}
+    void revealElement(const QString&) override {}
 
 private:
     bool m_armed = false;
@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     pixtrawl::MessageBoxSeam boxes;
-    boxes.SetStandingAnswer(QMessageBox::Ok);
+    boxes.setStandingAnswer(QMessageBox::Ok);
     auto* pane = new StalledPane;
     pixtrawl::DesktopSeam desktop;
     pixtrawl::MainWindow window(pane, boxes, desktop);
@@ -52,11 +52,11 @@ int main(int argc, char* argv[])
         window.findChild<QAbstractButton*>(QStringLiteral("itemPageModeButton"))->click();
         // An empty code area would bring up the parse's end message if the parse went on.
         window.findChild<QAction*>(QStringLiteral("popupClear"))->trigger();
-        pane->CloseWindowOnNavigate();
+        pane->closeWindowOnNavigate();
         window.findChild<QAbstractButton*>(QStringLiteral("parseButton"))->click();
         std::printf("parse ended\n");
     });
     const int code = application.exec();
-    std::printf("program ended, %zu boxes\n", boxes.Answered().size());
+    std::printf("program ended, %zu boxes\n", boxes.answered().size());
     return code;
 }

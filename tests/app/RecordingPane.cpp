@@ -6,26 +6,26 @@
 
 namespace pixtrawl::test {
 
-void RecordingPane::Navigate(const QString& address)
+void RecordingPane::navigate(const QString& address)
 {
-    FailIfAsked();
-    m_calls.push_back(NavigateTo(address));
+    failIfAsked();
+    m_calls.push_back(navigateTo(address));
     m_busyLeft = m_busyQuestions;
 }
 
-void RecordingPane::Refresh()
+void RecordingPane::refresh()
 {
-    FailIfAsked();
-    m_calls.push_back(Reload());
+    failIfAsked();
+    m_calls.push_back(reload());
 }
 
-void RecordingPane::Stop()
+void RecordingPane::stop()
 {
-    m_calls.push_back(Halt());
+    m_calls.push_back(halt());
     m_busyLeft = 0;
 }
 
-bool RecordingPane::Busy() const
+bool RecordingPane::busy() const
 {
     ++m_busyAsked;
     if (m_busyLeft == 0)
@@ -33,20 +33,20 @@ bool RecordingPane::Busy() const
     --m_busyLeft;
     auto* self = const_cast<RecordingPane*>(this);
     QMetaObject::invokeMethod(
-        self, [self] { emit self->LoadStateChanged(); }, Qt::QueuedConnection);
+        self, [self] { emit self->loadStateChanged(); }, Qt::QueuedConnection);
     return true;
 }
 
-void RecordingPane::ReadRootMarkup(std::chrono::milliseconds, QObject* receiver, ReadingAnswer answer)
+void RecordingPane::readRootMarkup(std::chrono::milliseconds, QObject* receiver, ReadingAnswer answer)
 {
     ++m_markupReads;
     if (m_readsHeld)
         return;
     QMetaObject::invokeMethod(
-        receiver, [answer = std::move(answer), reading = Reading()] { answer(reading); }, Qt::QueuedConnection);
+        receiver, [answer = std::move(answer), reading = reading()] { answer(reading); }, Qt::QueuedConnection);
 }
 
-DocumentReading RecordingPane::Reading()
+DocumentReading RecordingPane::reading()
 {
     if (!m_laterPages.empty() && m_laterPages.front().readsBefore-- <= 0) {
         m_page = std::move(m_laterPages.front().markup);
@@ -59,14 +59,14 @@ DocumentReading RecordingPane::Reading()
     return {*m_page, {}};
 }
 
-void RecordingPane::RevealElement(const QString& id) { m_calls.push_back(Reveal(id)); }
+void RecordingPane::revealElement(const QString& id) { m_calls.push_back(reveal(id)); }
 
-int RecordingPane::RefreshCount() const
+int RecordingPane::refreshCount() const
 {
-    return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), Reload()));
+    return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), reload()));
 }
 
-void RecordingPane::FailIfAsked()
+void RecordingPane::failIfAsked()
 {
     if (m_failure)
         throw BrowserError(*std::exchange(m_failure, std::nullopt));

@@ -25,46 +25,46 @@ public:
         bool operator==(const Call&) const = default;
     };
 
-    static Call NavigateTo(const QString& address) { return {Call::Kind::Navigate, address}; }
-    static Call Reload() { return {Call::Kind::Refresh, {}}; }
-    static Call Halt() { return {Call::Kind::Stop, {}}; }
-    static Call Reveal(const QString& id) { return {Call::Kind::Reveal, id}; }
+    static Call navigateTo(const QString& address) { return {Call::Kind::Navigate, address}; }
+    static Call reload() { return {Call::Kind::Refresh, {}}; }
+    static Call halt() { return {Call::Kind::Stop, {}}; }
+    static Call reveal(const QString& id) { return {Call::Kind::Reveal, id}; }
 
-    void Navigate(const QString& address) override;
-    void Refresh() override;
-    void Stop() override;
-    bool Busy() const override;
-    QString LoadFailure() const override { return m_loadFailure; }
-    void ReadRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
-    void RevealElement(const QString& id) override;
+    void navigate(const QString& address) override;
+    void refresh() override;
+    void stop() override;
+    bool busy() const override;
+    QString loadFailure() const override { return m_loadFailure; }
+    void readRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
+    void revealElement(const QString& id) override;
 
-    const std::vector<Call>& Calls() const { return m_calls; }
-    void ForgetCalls() { m_calls.clear(); }
-    int RefreshCount() const;
+    const std::vector<Call>& calls() const { return m_calls; }
+    void forgetCalls() { m_calls.clear(); }
+    int refreshCount() const;
 
     // The next Navigate or Refresh throws BrowserError with this message.
-    void FailNextCall(std::string message) { m_failure = std::move(message); }
+    void failNextCall(std::string message) { m_failure = std::move(message); }
     // The page's markup; none: the pane has no document.
-    void SetPage(std::optional<QString> markup) { m_page = std::move(markup); }
+    void setPage(std::optional<QString> markup) { m_page = std::move(markup); }
     // After this many more reads of the markup, the page holds the later markup (none:
     // no document); a later page set after another follows that one.
-    void SetLaterPage(std::optional<QString> markup, int afterReads)
+    void setLaterPage(std::optional<QString> markup, int afterReads)
     {
         m_laterPages.push_back({std::move(markup), afterReads});
     }
-    void SetBusyQuestions(int questions) { m_busyQuestions = questions; }
+    void setBusyQuestions(int questions) { m_busyQuestions = questions; }
     // Every load from now on fails for this reason (empty: loads succeed).
-    void SetLoadFailure(const QString& reason) { m_loadFailure = reason; }
+    void setLoadFailure(const QString& reason) { m_loadFailure = reason; }
     // A document without a body: reads of the markup fail.
-    void SetBodyMissing(bool missing) { m_bodyMissing = missing; }
+    void setBodyMissing(bool missing) { m_bodyMissing = missing; }
     // Reads from now on get no answer, as from a page whose script hangs.
-    void HoldReads() { m_readsHeld = true; }
-    int BusyQuestions() const { return m_busyAsked; }
-    int MarkupReads() const { return m_markupReads; }
+    void holdReads() { m_readsHeld = true; }
+    int busyQuestions() const { return m_busyAsked; }
+    int markupReads() const { return m_markupReads; }
 
 private:
-    void FailIfAsked();
-    DocumentReading Reading();
+    void failIfAsked();
+    DocumentReading reading();
 
     std::vector<Call> m_calls;
     std::optional<std::string> m_failure;

@@ -18,7 +18,7 @@ struct LinesCase {
 
 TEST_F(SourceListTest, lines_followTheLineEndRules)
 {
-    CreateAndStart();
+    createAndStart();
     auto* source = find<SourceListEdit>("sourceList");
     const LinesCase cases[] = {
         {"a\r\nb\r\n", {"a", "b"}},
@@ -32,19 +32,19 @@ TEST_F(SourceListTest, lines_followTheLineEndRules)
     };
     for (const LinesCase& sample : cases) {
         const std::string& text = sample.text;
-        source->SetBytes(text);
-        const LineList read = source->ReadLines();
+        source->setBytes(text);
+        const LineList read = source->readLines();
         std::vector<std::string> lines;
-        for (std::ptrdiff_t i = 0; i < read.LineCount(); ++i)
-            lines.push_back(read.LineAt(i));
+        for (std::ptrdiff_t i = 0; i < read.lineCount(); ++i)
+            lines.push_back(read.lineAt(i));
         EXPECT_EQ(lines, sample.lines) << testing::PrintToString(text);
-        EXPECT_EQ(read.LineAt(read.LineCount()), "") << testing::PrintToString(text);
+        EXPECT_EQ(read.lineAt(read.lineCount()), "") << testing::PrintToString(text);
     }
 }
 
 TEST_F(SourceListTest, typedLines_endInCrLfWithNoEmptyLineBehindTheLastEnter)
 {
-    CreateAndStart();
+    createAndStart();
     auto* source = find<SourceListEdit>("sourceList");
     source->setFocus();
     QTest::keyClicks(source, "http://a/1.jpg");
@@ -52,55 +52,55 @@ TEST_F(SourceListTest, typedLines_endInCrLfWithNoEmptyLineBehindTheLastEnter)
     QTest::keyClicks(source, "http://a/2.jpg");
     QTest::keyClick(source, Qt::Key_Return);
 
-    EXPECT_EQ(source->Bytes(), "http://a/1.jpg\r\nhttp://a/2.jpg\r\n");
-    EXPECT_EQ(source->ReadLines().LineCount(), 2);
+    EXPECT_EQ(source->bytes(), "http://a/1.jpg\r\nhttp://a/2.jpg\r\n");
+    EXPECT_EQ(source->readLines().lineCount(), 2);
 }
 
 TEST_F(SourceListTest, linesWrittenBack_keepTheOtherLinesAndCutLongLines)
 {
-    CreateAndStart();
+    createAndStart();
     auto* source = find<SourceListEdit>("sourceList");
-    source->SetBytes("one\r\ntwo\r\nthree");
+    source->setBytes("one\r\ntwo\r\nthree");
 
     // Changes the list read from the edit and writes it back, as a command does.
     auto edit = [source](auto change) {
-        LineList lines = source->ReadLines();
-        const std::uint64_t read = lines.Revision();
+        LineList lines = source->readLines();
+        const std::uint64_t read = lines.revision();
         change(lines);
-        source->WriteLines(lines, read);
+        source->writeLines(lines, read);
     };
     edit([](LineList& lines) { test::ReplaceLine(lines, 1, "TWO"); });
-    EXPECT_EQ(source->Bytes(), "one\r\nTWO\r\nthree");
-    edit([](LineList& lines) { lines.DeleteLine(2); });
-    EXPECT_EQ(source->ReadLines().LineCount(), 2);
-    edit([](LineList& lines) { lines.DeleteLine(5); });
-    EXPECT_EQ(source->ReadLines().LineCount(), 2);
+    EXPECT_EQ(source->bytes(), "one\r\nTWO\r\nthree");
+    edit([](LineList& lines) { lines.deleteLine(2); });
+    EXPECT_EQ(source->readLines().lineCount(), 2);
+    edit([](LineList& lines) { lines.deleteLine(5); });
+    EXPECT_EQ(source->readLines().lineCount(), 2);
 
-    source->SetBytes(std::string(5000, 'x'));
-    EXPECT_EQ(source->ReadLines().LineAt(0).size(), 4096u);
+    source->setBytes(std::string(5000, 'x'));
+    EXPECT_EQ(source->readLines().lineAt(0).size(), 4096u);
 }
 
 TEST_F(SourceListTest, removeNonPictures_letsEveryOtherLineThroughOnEachPress)
 {
-    CreateAndStart();
-    SetSourceList("http://x/1\r\nhttp://x/2\r\nhttp://x/3\r\nhttp://x/4\r\nhttp://x/5\r\n"
+    createAndStart();
+    setSourceList("http://x/1\r\nhttp://x/2\r\nhttp://x/3\r\nhttp://x/4\r\nhttp://x/5\r\n"
                   "http://img.alicdn.com/a.jpg\r\n");
 
     click("removeNonPicturesButton");
-    EXPECT_EQ(SourceList(), "http://x/2\r\nhttp://x/4\r\nhttp://img.alicdn.com/a.jpg\r\n");
+    EXPECT_EQ(sourceList(), "http://x/2\r\nhttp://x/4\r\nhttp://img.alicdn.com/a.jpg\r\n");
     click("removeNonPicturesButton");
-    EXPECT_EQ(SourceList(), "http://x/4\r\nhttp://img.alicdn.com/a.jpg\r\n");
+    EXPECT_EQ(sourceList(), "http://x/4\r\nhttp://img.alicdn.com/a.jpg\r\n");
     click("removeNonPicturesButton");
-    EXPECT_EQ(SourceList(), "http://img.alicdn.com/a.jpg\r\n");
+    EXPECT_EQ(sourceList(), "http://img.alicdn.com/a.jpg\r\n");
 }
 
 TEST_F(SourceListTest, addPrefix_prefixesOnceAndLeavesTheListAloneTheSecondTime)
 {
-    CreateAndStart();
-    SetSourceList("/img.alicdn.com/a.jpg\r\n\r\nhttps://img.alicdn.com/b.jpg\r\nhttp://img.alicdn.com/c.jpg\r\n");
+    createAndStart();
+    setSourceList("/img.alicdn.com/a.jpg\r\n\r\nhttps://img.alicdn.com/b.jpg\r\nhttp://img.alicdn.com/c.jpg\r\n");
 
     click("addHttpPrefixButton");
-    EXPECT_EQ(SourceList(), "http://img.alicdn.com/a.jpg\r\nhttp:/\r\nhttp:/https://img.alicdn.com/b.jpg\r\n"
+    EXPECT_EQ(sourceList(), "http://img.alicdn.com/a.jpg\r\nhttp:/\r\nhttp:/https://img.alicdn.com/b.jpg\r\n"
                             "http://img.alicdn.com/c.jpg\r\n");
 
     const int revision = find<SourceListEdit>("sourceList")->document()->revision();
@@ -110,35 +110,35 @@ TEST_F(SourceListTest, addPrefix_prefixesOnceAndLeavesTheListAloneTheSecondTime)
 
 TEST_F(SourceListTest, correctErrors_startsALineAtEveryHostAndTouchesNothingWithoutOne)
 {
-    CreateAndStart();
-    SetSourceList("see http://img.alicdn.com/a.jpghttp://img.alicdn.com/b.jpg\r\n");
+    createAndStart();
+    setSourceList("see http://img.alicdn.com/a.jpghttp://img.alicdn.com/b.jpg\r\n");
 
     click("correctErrorsButton");
-    EXPECT_EQ(SourceList(), "see http:/\r\n/img.alicdn.com/a.jpghttp:/\r\n/img.alicdn.com/b.jpg\r\n");
+    EXPECT_EQ(sourceList(), "see http:/\r\n/img.alicdn.com/a.jpghttp:/\r\n/img.alicdn.com/b.jpg\r\n");
 
-    SetSourceList("http://other.host/a.jpg\r\nhttp://other.host/b.jpg");
+    setSourceList("http://other.host/a.jpg\r\nhttp://other.host/b.jpg");
     const int revision = find<SourceListEdit>("sourceList")->document()->revision();
     click("correctErrorsButton");
     EXPECT_EQ(find<SourceListEdit>("sourceList")->document()->revision(), revision);
-    EXPECT_EQ(SourceList(), "http://other.host/a.jpg\r\nhttp://other.host/b.jpg");
+    EXPECT_EQ(sourceList(), "http://other.host/a.jpg\r\nhttp://other.host/b.jpg");
 }
 
 TEST_F(SourceListTest, confirmChanges_copiesTheLinesAsReadAndShowsThePictureList)
 {
-    CreateAndStart();
-    SetSourceList("http://img.alicdn.com/a.jpg\r\nhand edited\r\n\r\nhttp://img.alicdn.com/b.jpg");
+    createAndStart();
+    setSourceList("http://img.alicdn.com/a.jpg\r\nhand edited\r\n\r\nhttp://img.alicdn.com/b.jpg");
 
     click("confirmChangesButton");
 
     const std::vector<std::string> expected{"http://img.alicdn.com/a.jpg", "hand edited", "",
                                             "http://img.alicdn.com/b.jpg"};
-    EXPECT_EQ(PictureEntries(), expected);
+    EXPECT_EQ(pictureEntries(), expected);
     EXPECT_EQ(find<QTabWidget>("listTabs")->currentWidget(), find<QWidget>("pictureListTab"));
 
-    SetSourceList("");
+    setSourceList("");
     find<QTabWidget>("listTabs")->setCurrentIndex(1);
     click("confirmChangesButton");
-    EXPECT_TRUE(PictureEntries().empty());
+    EXPECT_TRUE(pictureEntries().empty());
     EXPECT_EQ(find<QTabWidget>("listTabs")->currentWidget(), find<QWidget>("pictureListTab"));
 }
 

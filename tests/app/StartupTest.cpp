@@ -30,14 +30,14 @@ using StartupTest = WindowTest;
 
 TEST_F(StartupTest, rightAfterStart_theWindowStandsInTheCustomModeWithEmptyLists)
 {
-    CreateAndStart();
+    createAndStart();
 
     for (const char* name : {"homePageModeButton", "itemPageModeButton", "mainPictureModeButton"})
         EXPECT_FALSE(find<QRadioButton>(name)->isChecked()) << name;
     EXPECT_TRUE(find<QRadioButton>("customModeButton")->isChecked());
-    EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
+    EXPECT_EQ(codeArea(), bytes(CustomModeText));
     EXPECT_TRUE(find<QLineEdit>("itemAddressBox")->isHidden());
-    EXPECT_EQ(HostFilter(), "/" + std::string(PictureHost));
+    EXPECT_EQ(hostFilter(), "/" + std::string(PictureHost));
     auto* tabs = find<QTabWidget>("listTabs");
     EXPECT_EQ(tabs->currentWidget(), find<QWidget>("sourceListTab"));
     auto* progress = find<ProgressBar>("progressBar");
@@ -47,29 +47,29 @@ TEST_F(StartupTest, rightAfterStart_theWindowStandsInTheCustomModeWithEmptyLists
     EXPECT_EQ(progress->text(), ""); // no count before any download
     EXPECT_TRUE(find<QWidget>("downloadButton")->isEnabled());
     EXPECT_TRUE(find<QWidget>("sourceList")->isEnabled());
-    EXPECT_TRUE(PictureEntries().empty());
-    EXPECT_EQ(SourceList(), "");
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_TRUE(pictureEntries().empty());
+    EXPECT_EQ(sourceList(), "");
+    EXPECT_TRUE(shownBoxes().empty());
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Pixtrawl V3.0"));
 }
 
 TEST_F(StartupTest, statusBar_showsTheLabelTheStartFolderAndTheDayStamp)
 {
-    CreateAndStart();
+    createAndStart();
 
-    EXPECT_EQ(Panel(0), QStringLiteral("当前路径："));
-    EXPECT_EQ(Panel(1), QStringLiteral("/srv/pictures"));
-    EXPECT_EQ(Panel(2), QStringLiteral("20260921"));
+    EXPECT_EQ(panel(0), QStringLiteral("当前路径："));
+    EXPECT_EQ(panel(1), QStringLiteral("/srv/pictures"));
+    EXPECT_EQ(panel(2), QStringLiteral("20260921"));
 }
 
 TEST_F(StartupTest, pane_getsTheStartPageAndThenOneReload)
 {
-    CreateAndStart();
+    createAndStart();
 
     const std::vector<RecordingPane::Call> expected{
-        RecordingPane::NavigateTo(QString::fromStdU16String(std::u16string(StartPageAddress))),
-        RecordingPane::Reload()};
-    EXPECT_EQ(m_pane->Calls(), expected);
+        RecordingPane::navigateTo(QString::fromStdU16String(std::u16string(StartPageAddress))),
+        RecordingPane::reload()};
+    EXPECT_EQ(m_pane->calls(), expected);
 }
 
 // The contrast ratio of two colours by their relative luminance (1 to 21).
@@ -86,7 +86,7 @@ double Contrast(const QColor& a, const QColor& b)
 
 TEST_F(StartupTest, modeCaptions_canAllBeReadOnTheTopStripWhetherOrNotTheirModeIsOn)
 {
-    CreateAndStart();
+    createAndStart();
     const QColor strip = find<QWidget>("topStrip")->palette().color(QPalette::Window);
     const QColor custom = find<QRadioButton>("customModeButton")->palette().color(QPalette::WindowText);
 
@@ -105,7 +105,7 @@ TEST_F(StartupTest, modeCaptions_canAllBeReadOnTheTopStripWhetherOrNotTheirModeI
 
 TEST_F(StartupTest, itemAddressBox_startsWithAnItemPageAddress)
 {
-    CreateAndStart();
+    createAndStart();
 
     const QString address = find<QLineEdit>("itemAddressBox")->text();
     EXPECT_TRUE(address.startsWith(QStringLiteral("https://item.taobao.com/item.htm?"))) << address.toStdString();
@@ -115,30 +115,30 @@ TEST_F(StartupTest, itemAddressBox_startsWithAnItemPageAddress)
 
 TEST_F(StartupTest, failingStartPage_isShownAndEndsItsStepButTheWindowStillStarts)
 {
-    CreatePane();
-    m_pane->FailNextCall("Navigation refused");
-    CreateAndStart();
+    createPane();
+    m_pane->failNextCall("Navigation refused");
+    createAndStart();
 
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Navigation refused."));
-    EXPECT_EQ(ShownBoxes()[0].icon, QMessageBox::Critical);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("Navigation refused."));
+    EXPECT_EQ(shownBoxes()[0].icon, QMessageBox::Critical);
     // The start-up went on into the custom mode.
     EXPECT_TRUE(find<QRadioButton>("customModeButton")->isChecked());
-    EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
+    EXPECT_EQ(codeArea(), bytes(CustomModeText));
 }
 
 TEST_F(StartupTest, failingReloadOfTheCustomMode_endsTheStartModeStepWithOneErrorBox)
 {
-    Create();
-    m_pane->FailNextCall("Reload refused");
-    Start();
+    create();
+    m_pane->failNextCall("Reload refused");
+    start();
 
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Reload refused."));
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("Reload refused."));
     EXPECT_TRUE(find<QRadioButton>("customModeButton")->isChecked());
     // The mode's steps before the reload stay done.
-    EXPECT_EQ(CodeArea(), Bytes(CustomModeText));
-    EXPECT_EQ(HostFilter(), "/" + std::string(PictureHost));
+    EXPECT_EQ(codeArea(), bytes(CustomModeText));
+    EXPECT_EQ(hostFilter(), "/" + std::string(PictureHost));
 }
 
 struct StampCase {
@@ -159,12 +159,12 @@ class DayStampTest
 TEST_P(DayStampTest, panelTwo_holdsTheDateInTheShortPatternWithFixedWidthsAndNoSlash)
 {
     const StampCase& stamp = GetParam();
-    WindowEnvironment environment = TestEnvironment();
+    WindowEnvironment environment = testEnvironment();
     environment.shortDatePattern = QString::fromUtf8(stamp.pattern);
     environment.today = stamp.date;
-    Create(environment);
+    create(environment);
 
-    EXPECT_EQ(Panel(2), QString::fromUtf8(stamp.stamp));
+    EXPECT_EQ(panel(2), QString::fromUtf8(stamp.stamp));
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, DayStampTest,
@@ -183,19 +183,19 @@ TEST_F(WindowTest, dayStamp_followsTheLocaleAsTheCommandLineDoes)
     // One day whose day, month and year can all be told apart, and one that needs padding.
     for (const QDate day : {QDate(2026, 9, 21), QDate(2027, 1, 2)}) {
         for (const DayStampLocale& entry : DayStampLocales) {
-            WindowEnvironment environment = WindowEnvironment::FromSystem(QLocale(QString::fromLatin1(entry.locale)));
+            WindowEnvironment environment = WindowEnvironment::fromSystem(QLocale(QString::fromLatin1(entry.locale)));
             environment.today = day;
             m_window.reset(); // a fresh window with a fresh pane for each locale
             m_pane = nullptr;
-            Create(environment);
-            EXPECT_EQ(Panel(2), day.toString(QString::fromLatin1(entry.stampLayout))) << entry.locale;
+            create(environment);
+            EXPECT_EQ(panel(2), day.toString(QString::fromLatin1(entry.stampLayout))) << entry.locale;
         }
     }
 }
 
 TEST(WindowEnvironmentTest, fromSystem_takesTodayAndTheCurrentFolder)
 {
-    const WindowEnvironment system = WindowEnvironment::FromSystem();
+    const WindowEnvironment system = WindowEnvironment::fromSystem();
 
     EXPECT_EQ(system.today, QDate::currentDate());
     EXPECT_EQ(system.workingFolder, QDir::currentPath());
@@ -206,8 +206,8 @@ TEST(WindowEnvironmentTest, fromSystem_inAPlainCLocale_stampsTheDayAsYearMonthDa
 {
     // The test program runs with LC_ALL=C.UTF-8 (see the test's CMake file).
     ASSERT_EQ(QLocale::system().language(), QLocale::C);
-    const WindowEnvironment system = WindowEnvironment::FromSystem();
-    EXPECT_EQ(system.DayStamp(), system.today.toString(QStringLiteral("yyyyMMdd")));
+    const WindowEnvironment system = WindowEnvironment::fromSystem();
+    EXPECT_EQ(system.dayStamp(), system.today.toString(QStringLiteral("yyyyMMdd")));
 }
 
 } // namespace

@@ -45,11 +45,11 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        m_desktop.RecordOpenedFolders();
-        WindowEnvironment environment = TestEnvironment();
-        environment.pictureCacheFolder = QFile::decodeName(m_cacheBase.Path().c_str());
-        Create(environment);
-        Start();
+        m_desktop.recordOpenedFolders();
+        WindowEnvironment environment = testEnvironment();
+        environment.pictureCacheFolder = QFile::decodeName(m_cacheBase.path().c_str());
+        create(environment);
+        start();
         m_pane = find<ThumbnailPane>("thumbnailPane");
         m_model = m_pane->model();
     }
@@ -77,7 +77,7 @@ protected:
         ThumbnailView* view = m_pane->view();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(m_model->index(row)).center());
     }
-    std::filesystem::path DayFolder() const { return m_base.Path() / "KtImg20260921"; }
+    std::filesystem::path dayFolder() const { return m_base.path() / "KtImg20260921"; }
 
     TestHttpServer m_server;
     TempFolder m_base;
@@ -88,14 +88,14 @@ protected:
 
 TEST_F(ThumbnailWindowTest, theGridShowsTheSourceListsPicturesWithTheirSizesAndWhyOthersFailed)
 {
-    m_server.Serve("/wide.jpg", CannedResponse::Body(EncodedPicture(640, 480, "JPG")));
-    m_server.Serve("/icon.png", CannedResponse::Body(EncodedPicture(60, 60, "PNG")));
-    m_server.Serve("/page.png", CannedResponse::Body("<html>login</html>"));
-    SetSourceList(m_server.Url("/wide.jpg") + "\r\nnot a picture\r\n" + m_server.Url("/icon.png") + "\r\n" +
-                  m_server.Url("/gone.jpg") + "\r\n" + m_server.Url("/page.png") + "\r\n");
-    EXPECT_EQ(m_server.TotalRequestCount(), 0) << "nothing is fetched for a grid nobody looks at";
+    m_server.serve("/wide.jpg", CannedResponse::withBody(EncodedPicture(640, 480, "JPG")));
+    m_server.serve("/icon.png", CannedResponse::withBody(EncodedPicture(60, 60, "PNG")));
+    m_server.serve("/page.png", CannedResponse::withBody("<html>login</html>"));
+    setSourceList(m_server.url("/wide.jpg") + "\r\nnot a picture\r\n" + m_server.url("/icon.png") + "\r\n" +
+                  m_server.url("/gone.jpg") + "\r\n" + m_server.url("/page.png") + "\r\n");
+    EXPECT_EQ(m_server.totalRequestCount(), 0) << "nothing is fetched for a grid nobody looks at";
 
-    m_server.Hold("/wide.jpg");
+    m_server.hold("/wide.jpg");
     showGrid();
     // Every cell has room for a thumbnail and its caption, though the first was laid out
     // while it waited for its picture.
@@ -103,7 +103,7 @@ TEST_F(ThumbnailWindowTest, theGridShowsTheSourceListsPicturesWithTheirSizesAndW
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return m_model->rowCount() == 4 && view->visualRect(m_model->index(0)).isValid(); }));
     const QSize waitingCell = view->visualRect(m_model->index(0)).size();
-    m_server.Release("/wide.jpg");
+    m_server.release("/wide.jpg");
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
     EXPECT_GE(waitingCell.width(), 160);
@@ -121,19 +121,19 @@ TEST_F(ThumbnailWindowTest, theGridShowsTheSourceListsPicturesWithTheirSizesAndW
 
 TEST_F(ThumbnailWindowTest, theGridFollowsEditsOfTheSourceListBeforeTheyAreConfirmed)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(EncodedPicture(300, 200, "JPG")));
-    m_server.Serve("/b.png", CannedResponse::Body(EncodedPicture(20, 30, "PNG")));
+    m_server.serve("/a.jpg", CannedResponse::withBody(EncodedPicture(300, 200, "JPG")));
+    m_server.serve("/b.png", CannedResponse::withBody(EncodedPicture(20, 30, "PNG")));
     showGrid();
-    SetSourceList(m_server.Url("/a.jpg") + "\r\n");
+    setSourceList(m_server.url("/a.jpg") + "\r\n");
     ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
 
     // As typed: 图片列表 is not touched, the grid follows.
-    find<SourceListEdit>("sourceList")->appendPlainText(QString::fromStdString(m_server.Url("/b.png")));
+    find<SourceListEdit>("sourceList")->appendPlainText(QString::fromStdString(m_server.url("/b.png")));
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_model->rowCount() == 2 && allArrived(); }, 20'000));
     EXPECT_EQ(at(1, ThumbnailModel::SizeRole).toSize(), QSize(20, 30));
-    EXPECT_EQ(PictureEntries(), std::vector<std::string>{});
-    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{});
+    EXPECT_EQ(m_server.requestCount("/a.jpg"), 1);
 }
 
 TEST_F(ThumbnailWindowTest, downloadSavesOnlyTheTickedLinesFromTheCacheAndCountsTheUntickedOnes)
@@ -143,10 +143,10 @@ TEST_F(ThumbnailWindowTest, downloadSavesOnlyTheTickedLinesFromTheCacheAndCounts
         const std::string path = "/p" + std::to_string(i) + ".jpg";
         // Pictures 1 and 4 are small.
         const int side = i == 1 || i == 4 ? 100 : 400;
-        m_server.Serve(path, CannedResponse::Body(EncodedPicture(side, side, "JPG")));
-        list += m_server.Url(path) + "\r\n";
+        m_server.serve(path, CannedResponse::withBody(EncodedPicture(side, side, "JPG")));
+        list += m_server.url(path) + "\r\n";
     }
-    SetSourceList(list);
+    setSourceList(list);
     showGrid();
     ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
 
@@ -164,58 +164,58 @@ TEST_F(ThumbnailWindowTest, downloadSavesOnlyTheTickedLinesFromTheCacheAndCounts
     EXPECT_EQ(m_model->untickedLines(), (std::vector<std::ptrdiff_t>{0, 1, 2, 4, 5}));
     QTest::keyClick(m_pane->view(), Qt::Key_Space);
     EXPECT_EQ(m_model->untickedLines(), (std::vector<std::ptrdiff_t>{0, 1, 2, 4}));
-    m_desktop.SetNextFolder(QFile::decodeName(m_base.Path().c_str()));
+    m_desktop.setNextFolder(QFile::decodeName(m_base.path().c_str()));
 
     download();
 
-    EXPECT_EQ(TempFolder::EntriesOf(DayFolder()), (std::vector<std::string>{"3.jpg", "5.jpg"}));
+    EXPECT_EQ(TempFolder::entriesOf(dayFolder()), (std::vector<std::string>{"3.jpg", "5.jpg"}));
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(m_server.RequestCount("/p" + std::to_string(i) + ".jpg"), 1) << "fetched once, for the grid: " << i;
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") +
-                                        QFile::decodeName(DayFolder().c_str()) +
+        EXPECT_EQ(m_server.requestCount("/p" + std::to_string(i) + ".jpg"), 1) << "fetched once, for the grid: " << i;
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].text, QStringLiteral("图片下载完成！\n已保存 2 张到 ") +
+                                        QFile::decodeName(dayFolder().c_str()) +
                                         QStringLiteral("\n未勾选 4 张，没有下载"));
 }
 
 TEST_F(ThumbnailWindowTest, withOriginalsAskedTheGridShowsTheOriginalsAndTheDownloadTakesThemFromTheCache)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(EncodedPicture(800, 600, "JPG")));
-    m_server.Serve("/a.jpg_60x60.jpg", CannedResponse::Body(EncodedPicture(60, 60, "JPG")));
+    m_server.serve("/a.jpg", CannedResponse::withBody(EncodedPicture(800, 600, "JPG")));
+    m_server.serve("/a.jpg_60x60.jpg", CannedResponse::withBody(EncodedPicture(60, 60, "JPG")));
     // No original behind this one: the line's own picture stands in, as 下载原图 does.
-    m_server.Serve("/b.jpg_60x60.jpg", CannedResponse::Body(EncodedPicture(60, 45, "JPG")));
-    SetSourceList(m_server.Url("/a.jpg_60x60.jpg") + "\r\n" + m_server.Url("/b.jpg_60x60.jpg") + "\r\n");
+    m_server.serve("/b.jpg_60x60.jpg", CannedResponse::withBody(EncodedPicture(60, 45, "JPG")));
+    setSourceList(m_server.url("/a.jpg_60x60.jpg") + "\r\n" + m_server.url("/b.jpg_60x60.jpg") + "\r\n");
     find<QCheckBox>("originalsBox")->setChecked(true);
     showGrid();
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
     EXPECT_EQ(at(0, ThumbnailModel::SizeRole).toSize(), QSize(800, 600));
     EXPECT_EQ(at(1, ThumbnailModel::SizeRole).toSize(), QSize(60, 45));
-    EXPECT_EQ(m_server.RequestCount("/a.jpg_60x60.jpg"), 0);
-    m_desktop.SetNextFolder(QFile::decodeName(m_base.Path().c_str()));
+    EXPECT_EQ(m_server.requestCount("/a.jpg_60x60.jpg"), 0);
+    m_desktop.setNextFolder(QFile::decodeName(m_base.path().c_str()));
 
     download();
 
-    EXPECT_EQ(QImage(QString::fromStdString((DayFolder() / "0.jpg").string())).size(), QSize(800, 600));
-    EXPECT_EQ(QImage(QString::fromStdString((DayFolder() / "1.jpg").string())).size(), QSize(60, 45));
-    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
-    EXPECT_EQ(m_server.RequestCount("/b.jpg"), 1);
-    EXPECT_EQ(m_server.RequestCount("/b.jpg_60x60.jpg"), 1);
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ShownBoxes()[0].text.contains(QStringLiteral("其中原图 1 张，1 张取不到原图")))
-        << ShownBoxes()[0].text.toStdString();
+    EXPECT_EQ(QImage(QString::fromStdString((dayFolder() / "0.jpg").string())).size(), QSize(800, 600));
+    EXPECT_EQ(QImage(QString::fromStdString((dayFolder() / "1.jpg").string())).size(), QSize(60, 45));
+    EXPECT_EQ(m_server.requestCount("/a.jpg"), 1);
+    EXPECT_EQ(m_server.requestCount("/b.jpg"), 1);
+    EXPECT_EQ(m_server.requestCount("/b.jpg_60x60.jpg"), 1);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_TRUE(shownBoxes()[0].text.contains(QStringLiteral("其中原图 1 张，1 张取不到原图")))
+        << shownBoxes()[0].text.toStdString();
 }
 
 TEST_F(ThumbnailWindowTest, theRunsCacheFolderIsRemovedWithTheWindow)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(EncodedPicture(30, 30, "JPG")));
-    SetSourceList(m_server.Url("/a.jpg") + "\r\n");
+    m_server.serve("/a.jpg", CannedResponse::withBody(EncodedPicture(30, 30, "JPG")));
+    setSourceList(m_server.url("/a.jpg") + "\r\n");
     showGrid();
     ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
-    EXPECT_EQ(TempFolder::EntriesOf(m_cacheBase.Path()).size(), 2u); // the run's folder and its picture
+    EXPECT_EQ(TempFolder::entriesOf(m_cacheBase.path()).size(), 2u); // the run's folder and its picture
 
     m_window.reset();
 
-    EXPECT_EQ(TempFolder::EntriesOf(m_cacheBase.Path()), std::vector<std::string>{});
+    EXPECT_EQ(TempFolder::entriesOf(m_cacheBase.path()), std::vector<std::string>{});
 }
 
 } // namespace

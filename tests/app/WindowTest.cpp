@@ -15,7 +15,7 @@
 
 namespace pixtrawl::test {
 
-WindowEnvironment WindowTest::TestEnvironment()
+WindowEnvironment WindowTest::testEnvironment()
 {
     // A screen with room for the designed size; the settings file is the fixture's own (Create).
     return {QStringLiteral("yyyy/M/d"),
@@ -30,52 +30,52 @@ WindowEnvironment WindowTest::TestEnvironment()
 void WindowTest::SetUp()
 {
     // Every box answers itself, so no test waits on a modal box.
-    m_boxes.SetStandingAnswer(QMessageBox::Ok);
+    m_boxes.setStandingAnswer(QMessageBox::Ok);
 }
 
-void WindowTest::CreatePane() { m_pane = new RecordingPane; }
+void WindowTest::createPane() { m_pane = new RecordingPane; }
 
 void WindowTest::TearDown() { m_window.reset(); }
 
-void WindowTest::Create(WindowEnvironment environment)
+void WindowTest::create(WindowEnvironment environment)
 {
     if (!m_pane)
-        CreatePane();
-    CreateOn(m_pane, std::move(environment));
+        createPane();
+    createOn(m_pane, std::move(environment));
 }
 
-void WindowTest::CreateOn(BrowserPane* pane, WindowEnvironment environment)
+void WindowTest::createOn(BrowserPane* pane, WindowEnvironment environment)
 {
     // The user's own settings are never read or written by a test.
     if (environment.settingsFile.isEmpty())
-        environment.settingsFile = SettingsFile();
+        environment.settingsFile = settingsPath();
     m_window = std::make_unique<MainWindow>(pane, m_boxes, m_desktop, std::move(environment));
 }
 
-QString WindowTest::SettingsFile() const { return m_settingsFolder.filePath(QStringLiteral("pixtrawl.ini")); }
+QString WindowTest::settingsPath() const { return m_settingsFolder.filePath(QStringLiteral("pixtrawl.ini")); }
 
-void WindowTest::Start() { m_window->show(); }
+void WindowTest::start() { m_window->show(); }
 
-std::string WindowTest::CodeArea() const { return find<CodeAreaEdit>("codeArea")->Bytes(); }
+std::string WindowTest::codeArea() const { return find<CodeAreaEdit>("codeArea")->bytes(); }
 
-void WindowTest::SetCodeArea(std::string_view bytes) { find<CodeAreaEdit>("codeArea")->SetBytes(bytes); }
+void WindowTest::setCodeArea(std::string_view bytes) { find<CodeAreaEdit>("codeArea")->setBytes(bytes); }
 
-std::string WindowTest::SourceList() const { return find<SourceListEdit>("sourceList")->Bytes(); }
+std::string WindowTest::sourceList() const { return find<SourceListEdit>("sourceList")->bytes(); }
 
-void WindowTest::SetSourceList(std::string_view bytes)
+void WindowTest::setSourceList(std::string_view bytes)
 {
-    find<SourceListEdit>("sourceList")->SetBytes(std::string(bytes));
+    find<SourceListEdit>("sourceList")->setBytes(std::string(bytes));
 }
 
-std::vector<std::string> WindowTest::PictureEntries() const
+std::vector<std::string> WindowTest::pictureEntries() const
 {
     const auto* model = dynamic_cast<const PictureListModel*>(find<PictureListView>("pictureList")->model());
-    return model ? model->List().Entries() : std::vector<std::string>();
+    return model ? model->list().entries() : std::vector<std::string>();
 }
 
-std::string WindowTest::HostFilter() const { return Panel(3).toStdString(); }
+std::string WindowTest::hostFilter() const { return panel(3).toStdString(); }
 
-QString WindowTest::Panel(int panel) const { return find<StatusPanels>("statusBar")->PanelText(panel); }
+QString WindowTest::panel(int panel) const { return find<StatusPanels>("statusBar")->panelText(panel); }
 
 void WindowTest::click(const char* buttonName) { find<QAbstractButton>(buttonName)->click(); }
 
@@ -87,27 +87,27 @@ void WindowTest::download()
     ASSERT_TRUE(QTest::qWaitFor([downloads] { return !downloads->busy(); }, 30'000));
 }
 
-ParseController& WindowTest::Parser() const
+ParseController& WindowTest::parser() const
 {
     auto* parse = m_window->findChild<ParseController*>(QStringLiteral("parse"));
     EXPECT_NE(parse, nullptr);
     return *parse;
 }
 
-QString WindowTest::LastDownloadFolder() const
+QString WindowTest::lastDownloadFolder() const
 {
     const auto* downloads = m_window->findChild<DownloadController*>(QStringLiteral("downloads"));
     EXPECT_NE(downloads, nullptr);
     return downloads ? downloads->lastFolder() : QString();
 }
 
-void WindowTest::WaitForParse() { EXPECT_TRUE(WaitForParseState(ParseController::State::Idle)); }
+void WindowTest::waitForParse() { EXPECT_TRUE(waitForParseState(ParseController::State::Idle)); }
 
-bool WindowTest::WaitForParseState(ParseController::State state)
+bool WindowTest::waitForParseState(ParseController::State state)
 {
     // The browser engine works in the window's event loop: the wait runs that loop
     // without a pause until the state changes. Longer than any limit of the tests.
-    const ParseController& parse = Parser();
+    const ParseController& parse = parser();
     QSignalSpy changes(&parse, &ParseController::stateChanged);
     const QDeadlineTimer deadline(std::chrono::seconds(60));
     while (parse.state() != state && !deadline.hasExpired())

@@ -17,23 +17,23 @@
 namespace pixtrawl::test {
 
 // A main window on the recording pane, answering every message box by itself.
-// Start() shows it, which runs the start-up into the custom mode.
+// start() shows it, which runs the start-up into the custom mode.
 class WindowTest : public ::testing::Test {
 protected:
-    static WindowEnvironment TestEnvironment();
+    static WindowEnvironment testEnvironment();
 
     void SetUp() override;
     void TearDown() override;
     // The pane exists before the window, so a test can make it fail during start-up.
-    void CreatePane();
-    void Create(WindowEnvironment environment = TestEnvironment());
+    void createPane();
+    void create(WindowEnvironment environment = testEnvironment());
     // A window on another pane than the recording one (m_pane stays null).
-    void CreateOn(BrowserPane* pane, WindowEnvironment environment = TestEnvironment());
-    void Start();
-    void CreateAndStart()
+    void createOn(BrowserPane* pane, WindowEnvironment environment = testEnvironment());
+    void start();
+    void createAndStart()
     {
-        Create();
-        Start();
+        create();
+        start();
     }
 
     template <class Control>
@@ -45,32 +45,32 @@ protected:
     }
 
     // The program's 8-bit text of a UTF-8 literal.
-    std::string Bytes(std::string_view utf8) const { return m_window->codePage().FromUtf8(utf8); }
+    std::string bytes(std::string_view utf8) const { return m_window->codePage().fromUtf8(utf8); }
 
-    std::string CodeArea() const;
-    void SetCodeArea(std::string_view bytes);
-    std::string SourceList() const;
-    void SetSourceList(std::string_view bytes);
-    std::vector<std::string> PictureEntries() const;
-    std::string HostFilter() const;
-    QString Panel(int panel) const;
-    const std::vector<MessageBoxSeam::Box>& ShownBoxes() const { return m_boxes.Answered(); }
+    std::string codeArea() const;
+    void setCodeArea(std::string_view bytes);
+    std::string sourceList() const;
+    void setSourceList(std::string_view bytes);
+    std::vector<std::string> pictureEntries() const;
+    std::string hostFilter() const;
+    QString panel(int panel) const;
+    const std::vector<MessageBoxSeam::Box>& shownBoxes() const { return m_boxes.answered(); }
     void click(const char* buttonName);
     // Clicks "下载保存" and waits for the run to end, its closing boxes included.
     void download();
     // The window's parse command, whose state the window shows.
-    ParseController& Parser() const;
+    ParseController& parser() const;
     // Limits of the item-page capture from now on (a test's own, after those it was made with).
-    void SetCaptureLimits(const CaptureSettings& limits) { Parser().setCaptureSettings(limits); }
+    void setCaptureLimits(const CaptureSettings& limits) { parser().setCaptureSettings(limits); }
     // The folder that the last download used; empty before the first.
-    QString LastDownloadFolder() const;
+    QString lastDownloadFolder() const;
     // Waits until the parse under way, if any, has ended.
-    void WaitForParse();
+    void waitForParse();
     // Waits until the parse is in the state; false when it never got there.
-    bool WaitForParseState(ParseController::State state);
+    bool waitForParseState(ParseController::State state);
 
     // The settings file that the window keeps what it remembers in (the fixture's own folder).
-    QString SettingsFile() const;
+    QString settingsPath() const;
 
     QTemporaryDir m_settingsFolder;
     MessageBoxSeam m_boxes;

@@ -25,17 +25,17 @@ class RecordingTarget final : public CaptureTarget {
 public:
     explicit RecordingTarget(std::string codeArea = {}) : m_codeArea(std::move(codeArea)) {}
 
-    std::size_t CodeAreaLength() const override { return m_codeArea.size(); }
-    void SetCodeArea(std::string_view text) override
+    std::size_t codeAreaLength() const override { return m_codeArea.size(); }
+    void setCodeArea(std::string_view text) override
     {
         m_codeArea = text;
         m_steps.push_back("code area");
     }
-    void SetProgressMaximum(int maximum) override { m_steps.push_back("maximum " + std::to_string(maximum)); }
-    void SetProgressPosition(int position) override { m_steps.push_back("position " + std::to_string(position)); }
+    void setProgressMaximum(int maximum) override { m_steps.push_back("maximum " + std::to_string(maximum)); }
+    void setProgressPosition(int position) override { m_steps.push_back("position " + std::to_string(position)); }
 
-    const std::string& CodeArea() const { return m_codeArea; }
-    const std::vector<std::string>& Steps() const { return m_steps; }
+    const std::string& codeArea() const { return m_codeArea; }
+    const std::vector<std::string>& steps() const { return m_steps; }
 
 private:
     std::string m_codeArea;
@@ -56,13 +56,13 @@ struct Ending {
 class ItemPageCaptureUnitTest : public ::testing::Test {
 protected:
     // Runs a capture of the address to its end; the work, if any, runs during its wait.
-    Ending Capture(CaptureTarget& target, CaptureSettings limits = {}, const QUrl& address = ItemAddress,
+    Ending capture(CaptureTarget& target, CaptureSettings limits = {}, const QUrl& address = ItemAddress,
                    const std::function<void(ItemPageCapture&)>& duringTheWait = {})
     {
-        return CaptureOn(m_pane, target, limits, address, duringTheWait);
+        return captureOn(m_pane, target, limits, address, duringTheWait);
     }
 
-    Ending CaptureOn(BrowserPane& pane, CaptureTarget& target, CaptureSettings limits, const QUrl& address,
+    Ending captureOn(BrowserPane& pane, CaptureTarget& target, CaptureSettings limits, const QUrl& address,
                      const std::function<void(ItemPageCapture&)>& duringTheWait = {})
     {
         ItemPageCapture capture(pane, target, m_gbk, limits);
@@ -72,30 +72,30 @@ protected:
                              EXPECT_FALSE(ending.has_value()) << "ended twice";
                              ending = Ending{outcome, failure};
                          });
-        capture.Start(address);
+        capture.start(address);
         if (duringTheWait)
             duringTheWait(capture);
         EXPECT_TRUE(QTest::qWaitFor([&ending] { return ending.has_value(); }, 60000));
         return ending.value_or(Ending{ItemPageCapture::Outcome::Abandoned, QStringLiteral("never ended")});
     }
 
-    CodePage m_gbk = CodePage::ForName("GBK");
+    CodePage m_gbk = CodePage::forName("GBK");
     RecordingPane m_pane;
 };
 
 TEST_F(ItemPageCaptureUnitTest, addressIsNavigatedTo_andTheWaitAsksUntilNotBusy)
 {
     RecordingTarget target;
-    m_pane.SetPage(DescribedPage);
-    m_pane.SetBusyQuestions(3);
+    m_pane.setPage(DescribedPage);
+    m_pane.setBusyQuestions(3);
 
-    EXPECT_EQ(Capture(target, {}, QUrl(QStringLiteral("http://127.0.0.1/宝贝.htm"))).outcome,
+    EXPECT_EQ(capture(target, {}, QUrl(QStringLiteral("http://127.0.0.1/宝贝.htm"))).outcome,
               ItemPageCapture::Outcome::Captured);
 
-    EXPECT_EQ(m_pane.Calls(),
-              std::vector<RecordingPane::Call>{RecordingPane::NavigateTo(QStringLiteral("http://127.0.0.1/宝贝.htm"))});
-    EXPECT_EQ(m_pane.BusyQuestions(), 4);
-    EXPECT_EQ(target.CodeArea(), "\r\n//A\r\n");
+    EXPECT_EQ(m_pane.calls(),
+              std::vector<RecordingPane::Call>{RecordingPane::navigateTo(QStringLiteral("http://127.0.0.1/宝贝.htm"))});
+    EXPECT_EQ(m_pane.busyQuestions(), 4);
+    EXPECT_EQ(target.codeArea(), "\r\n//A\r\n");
 }
 
 struct ProgressCase {
@@ -111,11 +111,11 @@ class ItemPageCaptureProgressTest
 TEST_P(ItemPageCaptureProgressTest, maximumIsTheOldLength_positionsRunFromZeroToIt_thenTheCodeAreaChanges)
 {
     RecordingTarget target(GetParam().codeAreaBefore);
-    m_pane.SetPage(DescribedPage);
+    m_pane.setPage(DescribedPage);
 
-    Capture(target);
+    capture(target);
 
-    EXPECT_EQ(target.Steps(), GetParam().steps);
+    EXPECT_EQ(target.steps(), GetParam().steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,42 +132,42 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ItemPageCaptureUnitTest, charactersTheCodePageLacks_becomeQuestionMarks)
 {
     RecordingTarget target;
-    m_pane.SetPage(
+    m_pane.setPage(
         QStringLiteral("<html><body><div id=\"J_DivItemDesc\">中文กข<div id=\"reviews\"></div></body></html>"));
 
     // Taken as it stands at its load: the description holds no picture to wait for.
     CaptureSettings limits = ShortLimits;
     limits.descriptionLimit = std::chrono::milliseconds::zero();
 
-    Capture(target, limits);
+    capture(target, limits);
 
-    EXPECT_EQ(target.CodeArea(), m_gbk.FromUtf8("中文") + "??");
+    EXPECT_EQ(target.codeArea(), m_gbk.fromUtf8("中文") + "??");
 }
 
 TEST_F(ItemPageCaptureUnitTest, noDocument_endsTheCaptureWithoutTouchingTheWindow)
 {
     RecordingTarget target("kept");
-    m_pane.SetPage(std::nullopt);
+    m_pane.setPage(std::nullopt);
 
-    EXPECT_EQ(Capture(target).outcome, ItemPageCapture::Outcome::NoDocument);
+    EXPECT_EQ(capture(target).outcome, ItemPageCapture::Outcome::NoDocument);
 
-    EXPECT_TRUE(target.Steps().empty());
-    EXPECT_EQ(target.CodeArea(), "kept");
+    EXPECT_TRUE(target.steps().empty());
+    EXPECT_EQ(target.codeArea(), "kept");
 }
 
 TEST_F(ItemPageCaptureUnitTest, documentWithoutBody_failsWithoutTouchingTheWindow)
 {
     RecordingTarget target("kept");
-    m_pane.SetPage(DescribedPage);
-    m_pane.SetBodyMissing(true);
+    m_pane.setPage(DescribedPage);
+    m_pane.setBodyMissing(true);
 
-    const Ending ending = Capture(target);
+    const Ending ending = capture(target);
 
     EXPECT_EQ(ending.outcome, ItemPageCapture::Outcome::Failed);
     EXPECT_EQ(ending.failure, QStringLiteral("The document has no body"));
 
-    EXPECT_TRUE(target.Steps().empty());
-    EXPECT_EQ(target.CodeArea(), "kept");
+    EXPECT_TRUE(target.steps().empty());
+    EXPECT_EQ(target.codeArea(), "kept");
 }
 
 const QString FilledPage = QStringLiteral("<html><body><div id=\"J_DivItemDesc\"><img "
@@ -176,59 +176,59 @@ const QString FilledPage = QStringLiteral("<html><body><div id=\"J_DivItemDesc\"
 TEST_F(ItemPageCaptureUnitTest, descriptionFilledAfterTheLoad_isWaitedFor_withItsAreaScrolledIntoView)
 {
     RecordingTarget target;
-    m_pane.SetPage(PlaceholderPage);
-    m_pane.SetLaterPage(FilledPage, 3);
+    m_pane.setPage(PlaceholderPage);
+    m_pane.setLaterPage(FilledPage, 3);
     CaptureSettings limits = ShortLimits;
     limits.descriptionLimit = std::chrono::seconds(20);
 
-    EXPECT_EQ(Capture(target, limits).outcome, ItemPageCapture::Outcome::Captured);
+    EXPECT_EQ(capture(target, limits).outcome, ItemPageCapture::Outcome::Captured);
 
-    EXPECT_EQ(target.CodeArea(), "<img src=\"//img.alicdn.com/f/1.jpg\">");
-    EXPECT_EQ(m_pane.Calls(),
-              (std::vector<RecordingPane::Call>{RecordingPane::NavigateTo(ItemAddress.toString()),
-                                                RecordingPane::Reveal(QStringLiteral("J_DivItemDesc"))}));
+    EXPECT_EQ(target.codeArea(), "<img src=\"//img.alicdn.com/f/1.jpg\">");
+    EXPECT_EQ(m_pane.calls(),
+              (std::vector<RecordingPane::Call>{RecordingPane::navigateTo(ItemAddress.toString()),
+                                                RecordingPane::reveal(QStringLiteral("J_DivItemDesc"))}));
 }
 
 TEST_F(ItemPageCaptureUnitTest, pageThatGoesToAnotherDocumentDuringTheDescriptionWait_isFollowedToThatDocument)
 {
     RecordingTarget target;
-    m_pane.SetPage(PlaceholderPage);
+    m_pane.setPage(PlaceholderPage);
     // The first read during the wait finds no document: the page is between two.
-    m_pane.SetLaterPage(std::nullopt, 1);
-    m_pane.SetLaterPage(FilledPage, 1);
+    m_pane.setLaterPage(std::nullopt, 1);
+    m_pane.setLaterPage(FilledPage, 1);
     CaptureSettings limits = ShortLimits;
     limits.descriptionLimit = std::chrono::seconds(20);
 
-    EXPECT_EQ(Capture(target, limits).outcome, ItemPageCapture::Outcome::Captured);
+    EXPECT_EQ(capture(target, limits).outcome, ItemPageCapture::Outcome::Captured);
 
-    EXPECT_EQ(target.CodeArea(), "<img src=\"//img.alicdn.com/f/1.jpg\">");
+    EXPECT_EQ(target.codeArea(), "<img src=\"//img.alicdn.com/f/1.jpg\">");
 }
 
 TEST_F(ItemPageCaptureUnitTest, descriptionThatNeverFills_failsOnceItsTimeIsUp_namingTheAddress)
 {
     RecordingTarget target("kept");
-    m_pane.SetPage(PlaceholderPage);
+    m_pane.setPage(PlaceholderPage);
 
-    const Ending ending = Capture(target, ShortLimits);
+    const Ending ending = capture(target, ShortLimits);
 
     EXPECT_EQ(ending.outcome, ItemPageCapture::Outcome::Failed);
     EXPECT_EQ(ending.failure, QString::fromUtf8(DescriptionNotFilledUtf8.data()) + ItemAddress.toString());
-    EXPECT_EQ(target.CodeArea(), "kept");
-    EXPECT_TRUE(target.Steps().empty());
-    EXPECT_GT(m_pane.MarkupReads(), 1);
+    EXPECT_EQ(target.codeArea(), "kept");
+    EXPECT_TRUE(target.steps().empty());
+    EXPECT_GT(m_pane.markupReads(), 1);
 }
 
 TEST_F(ItemPageCaptureUnitTest, pageWithoutDescriptionArea_isCutAtOnce)
 {
     RecordingTarget target;
-    m_pane.SetPage(QStringLiteral("<html><body>no area<div id=\"reviews\"></div></body></html>"));
+    m_pane.setPage(QStringLiteral("<html><body>no area<div id=\"reviews\"></div></body></html>"));
     CaptureSettings limits = ShortLimits;
     limits.descriptionLimit = std::chrono::seconds(20);
 
-    Capture(target, limits);
+    capture(target, limits);
 
-    EXPECT_EQ(m_pane.MarkupReads(), 1);
-    EXPECT_EQ(m_pane.Calls().size(), 1u);
+    EXPECT_EQ(m_pane.markupReads(), 1);
+    EXPECT_EQ(m_pane.calls().size(), 1u);
 }
 
 struct SlowPageCase {
@@ -244,9 +244,9 @@ class ItemPageCaptureSlowPageTest
 TEST_P(ItemPageCaptureSlowPageTest, pageStillLoadingAtTheLimit_isStoppedAndCapturedAsItStands)
 {
     RecordingTarget target("kept");
-    m_pane.SetPage(GetParam().page);
-    m_pane.SetBusyQuestions(std::numeric_limits<int>::max());
-    const Ending ending = Capture(target, ShortLimits);
+    m_pane.setPage(GetParam().page);
+    m_pane.setBusyQuestions(std::numeric_limits<int>::max());
+    const Ending ending = capture(target, ShortLimits);
 
     if (GetParam().codeArea) {
         EXPECT_EQ(ending.outcome, ItemPageCapture::Outcome::Captured);
@@ -257,8 +257,8 @@ TEST_P(ItemPageCaptureSlowPageTest, pageStillLoadingAtTheLimit_isStoppedAndCaptu
         EXPECT_NE(message.find(ItemAddress.toString().toStdString()), std::string::npos) << message;
     }
 
-    EXPECT_EQ(target.CodeArea(), GetParam().codeArea.value_or("kept"));
-    EXPECT_EQ(m_pane.Calls().back(), RecordingPane::Halt());
+    EXPECT_EQ(target.codeArea(), GetParam().codeArea.value_or("kept"));
+    EXPECT_EQ(m_pane.calls().back(), RecordingPane::halt());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ItemPageCaptureSlowPageTest,
@@ -273,16 +273,16 @@ INSTANTIATE_TEST_SUITE_P(Pages, ItemPageCaptureSlowPageTest,
 TEST_F(ItemPageCaptureUnitTest, failedLoad_failsNamingTheAddressAndTheReason_withoutTouchingTheWindow)
 {
     RecordingTarget target("kept");
-    m_pane.SetPage(DescribedPage);
-    m_pane.SetLoadFailure(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
+    m_pane.setPage(DescribedPage);
+    m_pane.setLoadFailure(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
 
-    const Ending ending = Capture(target, ShortLimits);
+    const Ending ending = capture(target, ShortLimits);
 
     EXPECT_EQ(ending.outcome, ItemPageCapture::Outcome::Failed);
     const std::string message = ending.failure.toStdString();
     EXPECT_NE(message.find("http://127.0.0.1/item.htm"), std::string::npos) << message;
     EXPECT_NE(message.find("net::ERR_CONNECTION_REFUSED"), std::string::npos) << message;
-    EXPECT_TRUE(target.Steps().empty());
+    EXPECT_TRUE(target.steps().empty());
 }
 
 TEST_F(ItemPageCaptureUnitTest, stopOrDropDuringTheWait_endsItWithoutTouchingTheWindow)
@@ -291,20 +291,20 @@ TEST_F(ItemPageCaptureUnitTest, stopOrDropDuringTheWait_endsItWithoutTouchingThe
         SCOPED_TRACE(stop ? "stop" : "drop");
         RecordingPane pane;
         RecordingTarget target("kept");
-        pane.SetPage(DescribedPage);
-        pane.SetBusyQuestions(std::numeric_limits<int>::max());
+        pane.setPage(DescribedPage);
+        pane.setBusyQuestions(std::numeric_limits<int>::max());
         CaptureSettings limits = ShortLimits;
         limits.pageLimit = std::chrono::seconds(20);
 
-        const Ending ending = CaptureOn(pane, target, limits, ItemAddress, [stop](ItemPageCapture& capture) {
-            QTimer::singleShot(0, &capture, [&capture, stop] { stop ? capture.Stop() : capture.Drop(); });
+        const Ending ending = captureOn(pane, target, limits, ItemAddress, [stop](ItemPageCapture& capture) {
+            QTimer::singleShot(0, &capture, [&capture, stop] { stop ? capture.stop() : capture.drop(); });
         });
 
         EXPECT_EQ(ending.outcome, stop ? ItemPageCapture::Outcome::Stopped : ItemPageCapture::Outcome::Dropped);
 
-        EXPECT_TRUE(target.Steps().empty());
+        EXPECT_TRUE(target.steps().empty());
         // A stop ends the load as well; a dropped parse leaves the pane to what came after.
-        EXPECT_EQ(pane.Calls().back() == RecordingPane::Halt(), stop);
+        EXPECT_EQ(pane.calls().back() == RecordingPane::halt(), stop);
     }
 }
 

@@ -24,7 +24,7 @@ constexpr int WaitMs = 30000;
 CannedResponse Page(const std::string& body)
 {
     CannedResponse response =
-        CannedResponse::Body("<html><head><title>页面</title></head><body>" + body + "</body></html>");
+        CannedResponse::withBody("<html><head><title>页面</title></head><body>" + body + "</body></html>");
     response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
     return response;
 }
@@ -49,13 +49,13 @@ protected:
         m_pane.show();
     }
 
-    std::string Url(const std::string& path) const { return m_server.Url(path); }
+    std::string url(const std::string& path) const { return m_server.url(path); }
 
-    Read ReadItem(const std::string& path, CaptureSettings limits = {})
+    Read readItem(const std::string& path, CaptureSettings limits = {})
     {
-        const QString address = QString::fromStdString(Url(path));
-        m_pane.Navigate(address);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_pane.Busy(); }, WaitMs));
+        const QString address = QString::fromStdString(url(path));
+        m_pane.navigate(address);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_pane.busy(); }, WaitMs));
         ItemReading reading(m_pane, limits);
         std::optional<Read> read;
         QObject::connect(&reading, &ItemReading::finished, [&read](const ItemContents& contents, const QString& note) {
@@ -72,60 +72,60 @@ protected:
 
 TEST_F(ItemReadingTest, fetchesTheDescriptionBehindItsAddressAndReadsItInTheCodePageItNames)
 {
-    const std::string description = "var desc='<p><img src=\"" + Url("/详情/一.jpg") + "\"></p>';";
-    CannedResponse gbk = CannedResponse::Body(CodePage::ForName("GBK").FromUtf8(description));
+    const std::string description = "var desc='<p><img src=\"" + url("/详情/一.jpg") + "\"></p>';";
+    CannedResponse gbk = CannedResponse::withBody(CodePage::forName("GBK").fromUtf8(description));
     gbk.headers.emplace_back("Content-Type", "application/javascript");
     // As the address stands in the page, and as a client that encodes "^" sends it.
-    m_server.Serve("/desc?x=1&lang^gbk", gbk);
-    m_server.Serve("/desc?x=1&lang%5Egbk", gbk);
-    m_server.Serve("/item.htm", Page("<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/main.jpg_60x60q90.jpg") +
+    m_server.serve("/desc?x=1&lang^gbk", gbk);
+    m_server.serve("/desc?x=1&lang%5Egbk", gbk);
+    m_server.serve("/item.htm", Page("<ul id=\"J_UlThumb\"><li><img src=\"" + url("/main.jpg_60x60q90.jpg") +
                                      "\"></li></ul><script>var g_config = {api: {httpsDescUrl: \"" +
-                                     Url("/desc?x=1&lang^gbk") + "\"}};</script>"));
+                                     url("/desc?x=1&lang^gbk") + "\"}};</script>"));
 
-    const Read read = ReadItem("/item.htm");
+    const Read read = readItem("/item.htm");
 
     EXPECT_TRUE(read.note.isEmpty()) << read.note.toStdString();
-    EXPECT_EQ(read.contents.mainPictures, std::vector<std::string>{Url("/main.jpg")});
-    EXPECT_EQ(read.contents.descriptionPictures, std::vector<std::string>{Url("/详情/一.jpg")});
+    EXPECT_EQ(read.contents.mainPictures, std::vector<std::string>{url("/main.jpg")});
+    EXPECT_EQ(read.contents.descriptionPictures, std::vector<std::string>{url("/详情/一.jpg")});
 }
 
 TEST_F(ItemReadingTest, readsADescriptionDrawnInsideAShadowRoot)
 {
-    m_server.Serve("/shadow.htm", Page("<v-detail-desc id=\"host\"></v-detail-desc><script>"
+    m_server.serve("/shadow.htm", Page("<v-detail-desc id=\"host\"></v-detail-desc><script>"
                                        "document.getElementById('host').attachShadow({mode: 'open'}).innerHTML ="
                                        " '<div class=\"desc-root\"><img src=\"" +
-                                       Url("/inside.jpg") + "\"></div>';</script>"));
+                                       url("/inside.jpg") + "\"></div>';</script>"));
 
-    const Read read = ReadItem("/shadow.htm");
+    const Read read = readItem("/shadow.htm");
 
     EXPECT_TRUE(read.note.isEmpty()) << read.note.toStdString();
-    EXPECT_EQ(read.contents.descriptionPictures, std::vector<std::string>{Url("/inside.jpg")});
+    EXPECT_EQ(read.contents.descriptionPictures, std::vector<std::string>{url("/inside.jpg")});
 }
 
 TEST_F(ItemReadingTest, aDescriptionThatDoesNotArriveInItsTimeIsNotedAndTheRestKept)
 {
-    m_server.Hold("/slow-desc");
-    m_server.Serve("/item.htm", Page("<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/main.jpg") +
-                                     "\"></li></ul><script>var g_config = {api: {descUrl: \"" + Url("/slow-desc") +
+    m_server.hold("/slow-desc");
+    m_server.serve("/item.htm", Page("<ul id=\"J_UlThumb\"><li><img src=\"" + url("/main.jpg") +
+                                     "\"></li></ul><script>var g_config = {api: {descUrl: \"" + url("/slow-desc") +
                                      "\"}};</script>"));
     CaptureSettings limits;
     limits.descriptionFetchLimit = 300ms;
 
-    const Read read = ReadItem("/item.htm", limits);
-    m_server.Release("/slow-desc");
+    const Read read = readItem("/item.htm", limits);
+    m_server.release("/slow-desc");
 
     EXPECT_EQ(read.note.toStdString(), std::string(DescriptionFetchTooSlowUtf8));
-    EXPECT_EQ(read.contents.mainPictures, std::vector<std::string>{Url("/main.jpg")});
+    EXPECT_EQ(read.contents.mainPictures, std::vector<std::string>{url("/main.jpg")});
     EXPECT_TRUE(read.contents.descriptionPictures.empty());
 }
 
 TEST_F(ItemReadingTest, aDescriptionAddressThatAnswersAnErrorIsNotedWithItsStatus)
 {
-    m_server.Serve("/item.htm", Page("<ul id=\"J_UlThumb\"><li><img src=\"" + Url("/main.jpg") +
-                                     "\"></li></ul><script>var g_config = {api: {descUrl: \"" + Url("/gone-desc") +
+    m_server.serve("/item.htm", Page("<ul id=\"J_UlThumb\"><li><img src=\"" + url("/main.jpg") +
+                                     "\"></li></ul><script>var g_config = {api: {descUrl: \"" + url("/gone-desc") +
                                      "\"}};</script>"));
 
-    const Read read = ReadItem("/item.htm");
+    const Read read = readItem("/item.htm");
 
     EXPECT_EQ(read.note.toStdString(), std::string(DescriptionFetchFailedUtf8) + "（HTTP 404）");
 }

@@ -26,7 +26,7 @@ constexpr int LoadTimeoutMs = 30000;
 
 CannedResponse Page(const std::string& body)
 {
-    CannedResponse response = CannedResponse::Body("<html><head></head><body>" + body + "</body></html>");
+    CannedResponse response = CannedResponse::withBody("<html><head></head><body>" + body + "</body></html>");
     response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
     return response;
 }
@@ -46,34 +46,34 @@ protected:
         m_pane.show();
     }
 
-    QString Url(const std::string& path) const { return QString::fromStdString(m_server.Url(path)); }
+    QString url(const std::string& path) const { return QString::fromStdString(m_server.url(path)); }
 
-    void Load(const QString& address)
+    void load(const QString& address)
     {
-        m_pane.Navigate(address);
-        ASSERT_TRUE(m_pane.Busy());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pane.Busy(); }, LoadTimeoutMs));
+        m_pane.navigate(address);
+        ASSERT_TRUE(m_pane.busy());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pane.busy(); }, LoadTimeoutMs));
     }
 
-    DocumentReading Read(std::chrono::milliseconds limit = std::chrono::milliseconds(LoadTimeoutMs))
+    DocumentReading read(std::chrono::milliseconds limit = std::chrono::milliseconds(LoadTimeoutMs))
     {
         QObject receiver;
         std::optional<DocumentReading> reading;
-        m_pane.ReadRootMarkup(limit, &receiver, [&reading](const DocumentReading& answer) { reading = answer; });
+        m_pane.readRootMarkup(limit, &receiver, [&reading](const DocumentReading& answer) { reading = answer; });
         EXPECT_TRUE(QTest::qWaitFor([&reading] { return reading.has_value(); }, 2 * LoadTimeoutMs));
         return reading.value_or(DocumentReading{std::nullopt, QStringLiteral("no answer")});
     }
 
-    QString Markup()
+    QString readMarkup()
     {
-        const DocumentReading reading = Read();
+        const DocumentReading reading = read();
         EXPECT_TRUE(reading.failure.isEmpty()) << reading.failure.toStdString();
         EXPECT_TRUE(reading.markup.has_value());
         return reading.markup.value_or(QString());
     }
 
     // No message box of any kind stands open.
-    static bool NoBoxOpen()
+    static bool noBoxOpen()
     {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget->isVisible() && qobject_cast<QDialog*>(widget))
@@ -87,12 +87,12 @@ protected:
 
 TEST_F(WebEnginePaneTest, loadedPage_givesItsWholeMarkupFromTheRoot)
 {
-    m_server.Serve("/p.htm", Page("<p id=\"x\">hello 你好</p>"));
-    Load(Url("/p.htm"));
+    m_server.serve("/p.htm", Page("<p id=\"x\">hello 你好</p>"));
+    load(url("/p.htm"));
 
-    const QString markup = Markup();
+    const QString markup = readMarkup();
 
-    EXPECT_TRUE(m_pane.LoadFailure().isEmpty());
+    EXPECT_TRUE(m_pane.loadFailure().isEmpty());
     EXPECT_TRUE(markup.startsWith(QStringLiteral("<html>"))) << markup.toStdString();
     EXPECT_TRUE(markup.contains(QStringLiteral("<p id=\"x\">hello 你好</p>"))) << markup.toStdString();
     EXPECT_TRUE(markup.endsWith(QStringLiteral("</html>"))) << markup.toStdString();
@@ -100,121 +100,121 @@ TEST_F(WebEnginePaneTest, loadedPage_givesItsWholeMarkupFromTheRoot)
 
 TEST_F(WebEnginePaneTest, navigateRightAfterARefresh_staysBusyUntilTheNewPageHasLoaded)
 {
-    m_server.Serve("/first.htm", Page("first"));
-    m_server.Serve("/second.htm", Page("second"));
-    Load(Url("/first.htm"));
+    m_server.serve("/first.htm", Page("first"));
+    m_server.serve("/second.htm", Page("second"));
+    load(url("/first.htm"));
 
-    m_pane.Refresh();
-    Load(Url("/second.htm"));
+    m_pane.refresh();
+    load(url("/second.htm"));
 
-    EXPECT_TRUE(Markup().contains(QStringLiteral("second")));
+    EXPECT_TRUE(readMarkup().contains(QStringLiteral("second")));
 }
 
 TEST_F(WebEnginePaneTest, failedLoads_endTheBusyTimeWithTheirReason)
 {
-    m_server.Serve("/missing.htm", CannedResponse::Status(404));
+    m_server.serve("/missing.htm", CannedResponse::withStatus(404));
     // Nothing listens on port 1 of this machine, so the load fails at once.
-    for (const QString& address : {QStringLiteral("http://127.0.0.1:1/"), Url("/missing.htm")}) {
+    for (const QString& address : {QStringLiteral("http://127.0.0.1:1/"), url("/missing.htm")}) {
         SCOPED_TRACE(address.toStdString());
-        Load(address);
-        EXPECT_FALSE(m_pane.LoadFailure().isEmpty());
+        load(address);
+        EXPECT_FALSE(m_pane.loadFailure().isEmpty());
     }
-    EXPECT_TRUE(m_pane.LoadFailure().contains(QStringLiteral("404"))) << m_pane.LoadFailure().toStdString();
+    EXPECT_TRUE(m_pane.loadFailure().contains(QStringLiteral("404"))) << m_pane.loadFailure().toStdString();
 }
 
 TEST_F(WebEnginePaneTest, jumpInsideThePageShown_endsTheBusyTime)
 {
-    m_server.Serve("/long.htm", Page("<p style=\"height: 3000px\">top</p><p id=\"end\">end</p>"));
-    Load(Url("/long.htm"));
+    m_server.serve("/long.htm", Page("<p style=\"height: 3000px\">top</p><p id=\"end\">end</p>"));
+    load(url("/long.htm"));
 
-    Load(Url("/long.htm#end"));
+    load(url("/long.htm#end"));
 
-    EXPECT_TRUE(m_pane.LoadFailure().isEmpty());
-    EXPECT_EQ(m_pane.findChild<QWebEngineView*>()->url(), QUrl(Url("/long.htm#end")));
+    EXPECT_TRUE(m_pane.loadFailure().isEmpty());
+    EXPECT_EQ(m_pane.findChild<QWebEngineView*>()->url(), QUrl(url("/long.htm#end")));
 }
 
 TEST_F(WebEnginePaneTest, addressesOtherThanWebPages_areRefusedWithoutALoad)
 {
-    m_server.Serve("/p.htm", Page("kept"));
-    Load(Url("/p.htm"));
+    m_server.serve("/p.htm", Page("kept"));
+    load(url("/p.htm"));
     for (const char* address :
          {"JavaScript:document.body.innerHTML='script ran'", "chrome://gpucrash", "chrome://inducebrowsercrashforrealz",
           "file:///etc/passwd", "view-source:file:///etc/passwd", "data:text/html,<script>x=1</script>",
           "devtools://devtools/bundled/inspector.html", "chrome://net-internals"}) {
         SCOPED_TRACE(address);
-        m_pane.Navigate(QString::fromLatin1(address));
-        EXPECT_FALSE(m_pane.Busy());
-        EXPECT_FALSE(m_pane.LoadFailure().isEmpty());
+        m_pane.navigate(QString::fromLatin1(address));
+        EXPECT_FALSE(m_pane.busy());
+        EXPECT_FALSE(m_pane.loadFailure().isEmpty());
     }
-    EXPECT_TRUE(Markup().contains(QStringLiteral("kept")));
-    EXPECT_EQ(m_pane.findChild<QWebEngineView*>()->url(), QUrl(Url("/p.htm")));
+    EXPECT_TRUE(readMarkup().contains(QStringLiteral("kept")));
+    EXPECT_EQ(m_pane.findChild<QWebEngineView*>()->url(), QUrl(url("/p.htm")));
 }
 
 TEST_F(WebEnginePaneTest, pageThatNavigatesItselfAwayFromTheWeb_staysWhereItIs)
 {
-    m_server.Serve("/away.htm", Page("<script>"
+    m_server.serve("/away.htm", Page("<script>"
                                      "addEventListener('load', function () {"
                                      "  location.href = 'file:///etc/passwd';"
                                      "  setTimeout(function () { location.href = 'chrome://gpucrash'; }, 0);"
                                      "  setTimeout(function () { document.title = 'done'; }, 50);"
                                      "});</script>"));
-    Load(Url("/away.htm"));
+    load(url("/away.htm"));
 
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return m_pane.findChild<QWebEngineView*>()->title() == QStringLiteral("done"); }, LoadTimeoutMs));
-    EXPECT_EQ(m_pane.findChild<QWebEngineView*>()->url(), QUrl(Url("/away.htm")));
+    EXPECT_EQ(m_pane.findChild<QWebEngineView*>()->url(), QUrl(url("/away.htm")));
 }
 
 TEST_F(WebEnginePaneTest, dialogsOfThePage_showNothingAndAnswerNo)
 {
     // A page that asks and alerts without end; its answers end up in its markup.
-    m_server.Serve("/ask.htm", Page("<script>"
+    m_server.serve("/ask.htm", Page("<script>"
                                     "var answers = 'confirm=' + confirm('sure?') + ' prompt=' + prompt('name?', 'x');"
                                     "for (var i = 0; i < 20; ++i) alert(i);"
                                     "setInterval(function () { alert('again'); }, 5);"
                                     "document.write('<p id=\"answers\">' + answers + '</p>');"
                                     "</script>"));
-    Load(Url("/ask.htm"));
+    load(url("/ask.htm"));
 
-    EXPECT_TRUE(Markup().contains(QStringLiteral("confirm=false prompt=null")));
-    EXPECT_TRUE(NoBoxOpen());
+    EXPECT_TRUE(readMarkup().contains(QStringLiteral("confirm=false prompt=null")));
+    EXPECT_TRUE(noBoxOpen());
 }
 
 TEST_F(WebEnginePaneTest, rendererKilledDuringALoad_endsTheBusyTime_andTheNextLoadWorks)
 {
-    m_server.Serve("/stuck.htm", Page("<img src=\"/never.jpg\">"));
-    m_server.Hold("/never.jpg");
-    m_server.Serve("/after.htm", Page("after"));
-    m_pane.Navigate(Url("/stuck.htm"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_server.RequestCount("/never.jpg") > 0; }, LoadTimeoutMs));
+    m_server.serve("/stuck.htm", Page("<img src=\"/never.jpg\">"));
+    m_server.hold("/never.jpg");
+    m_server.serve("/after.htm", Page("after"));
+    m_pane.navigate(url("/stuck.htm"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_server.requestCount("/never.jpg") > 0; }, LoadTimeoutMs));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_pane.findChild<QWebEngineView*>()->page()->renderProcessPid() > 0; },
                                 LoadTimeoutMs));
 
     ::kill(static_cast<pid_t>(m_pane.findChild<QWebEngineView*>()->page()->renderProcessPid()), SIGKILL);
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pane.Busy(); }, LoadTimeoutMs));
-    EXPECT_FALSE(m_pane.LoadFailure().isEmpty());
-    EXPECT_FALSE(Read().failure.isEmpty());
-    m_server.Release("/never.jpg");
-    Load(Url("/after.htm"));
-    EXPECT_TRUE(Markup().contains(QStringLiteral("after")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pane.busy(); }, LoadTimeoutMs));
+    EXPECT_FALSE(m_pane.loadFailure().isEmpty());
+    EXPECT_FALSE(read().failure.isEmpty());
+    m_server.release("/never.jpg");
+    load(url("/after.htm"));
+    EXPECT_TRUE(readMarkup().contains(QStringLiteral("after")));
 }
 
 TEST_F(WebEnginePaneTest, pageWhoseScriptHangs_failsTheReadAtItsLimit_andTheNextAddressLoadsInAFreshPage)
 {
     // The script starts once the page has loaded, so the load itself ends.
-    m_server.Serve("/hung.htm", Page("<script>addEventListener('load', function () {"
+    m_server.serve("/hung.htm", Page("<script>addEventListener('load', function () {"
                                      " setTimeout(function () { for (;;) {} }, 0); });</script>hung"));
-    m_server.Serve("/after.htm", Page("after"));
-    Load(Url("/hung.htm"));
+    m_server.serve("/after.htm", Page("after"));
+    load(url("/hung.htm"));
 
-    const DocumentReading hung = Read(std::chrono::milliseconds(500));
+    const DocumentReading hung = read(std::chrono::milliseconds(500));
 
     EXPECT_FALSE(hung.markup.has_value());
     EXPECT_EQ(hung.failure, QString::fromUtf8(PageNotAnsweringUtf8.data()));
-    Load(Url("/after.htm"));
-    EXPECT_TRUE(m_pane.LoadFailure().isEmpty()) << m_pane.LoadFailure().toStdString();
-    EXPECT_TRUE(Markup().contains(QStringLiteral("after")));
+    load(url("/after.htm"));
+    EXPECT_TRUE(m_pane.loadFailure().isEmpty()) << m_pane.loadFailure().toStdString();
+    EXPECT_TRUE(readMarkup().contains(QStringLiteral("after")));
 }
 
 } // namespace

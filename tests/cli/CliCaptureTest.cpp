@@ -35,7 +35,7 @@ ProcessResult Cli(const std::vector<std::string>& args)
 
 CannedResponse ItemPage(const std::string& body)
 {
-    CannedResponse response = CannedResponse::Body("<html><head></head><body>" + body + "</body></html>");
+    CannedResponse response = CannedResponse::withBody("<html><head></head><body>" + body + "</body></html>");
     response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
     return response;
 }
@@ -49,34 +49,34 @@ class CliCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_server.Serve("/a.htm", ItemPage(Described("a/1.jpg")));
-        m_server.Serve("/b.htm", ItemPage(Described("b/2.png")));
-        m_server.Serve("/bare.htm", ItemPage("no description"));
-        m_server.Serve("/missing.htm", CannedResponse::Status(404));
+        m_server.serve("/a.htm", ItemPage(Described("a/1.jpg")));
+        m_server.serve("/b.htm", ItemPage(Described("b/2.png")));
+        m_server.serve("/bare.htm", ItemPage("no description"));
+        m_server.serve("/missing.htm", CannedResponse::withStatus(404));
     }
 
-    std::string Url(const std::string& path) const { return m_server.Url(path); }
+    std::string url(const std::string& path) const { return m_server.url(path); }
 
     TestHttpServer m_server;
 };
 
 TEST_F(CliCaptureTest, printsEachDescriptionInTurn_andNamesTheAddressesThatGaveNone)
 {
-    const ProcessResult result = Cli({"capture", Url("/a.htm"), Url("/missing.htm"), Url("/bare.htm"), Url("/b.htm")});
+    const ProcessResult result = Cli({"capture", url("/a.htm"), url("/missing.htm"), url("/bare.htm"), url("/b.htm")});
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_EQ(result.out,
               "<img src=\"//img.alicdn.com/a/1.jpg\"></div>\n<img src=\"//img.alicdn.com/b/2.png\"></div>\n");
-    EXPECT_NE(result.err.find(Url("/missing.htm") + "："), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(url("/missing.htm") + "："), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("404"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(Url("/bare.htm") + "："), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find(Url("/a.htm")), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(url("/bare.htm") + "："), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(url("/a.htm")), std::string::npos) << result.err;
 }
 
 TEST_F(CliCaptureTest, list_printsThePictureListOfEachPage_addressWithoutSchemeOpensAsHttp)
 {
     const ProcessResult result =
-        Cli({"capture", "--list", Url("/a.htm"), "127.0.0.1:" + std::to_string(m_server.Port()) + "/b.htm"});
+        Cli({"capture", "--list", url("/a.htm"), "127.0.0.1:" + std::to_string(m_server.port()) + "/b.htm"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\nhttp://img.alicdn.com/b/2.png\n");
@@ -85,38 +85,38 @@ TEST_F(CliCaptureTest, list_printsThePictureListOfEachPage_addressWithoutSchemeO
 
 TEST_F(CliCaptureTest, pageThatNeverFinishes_isCapturedAsItStandsAtTheTimeout)
 {
-    m_server.Hold("/never.jpg");
-    m_server.Serve("/slow-described.htm", ItemPage("<img src=\"/never.jpg\">" + Described("s/1.jpg")));
-    m_server.Serve("/slow-bare.htm", ItemPage("<img src=\"/never.jpg\">"));
+    m_server.hold("/never.jpg");
+    m_server.serve("/slow-described.htm", ItemPage("<img src=\"/never.jpg\">" + Described("s/1.jpg")));
+    m_server.serve("/slow-bare.htm", ItemPage("<img src=\"/never.jpg\">"));
 
     const ProcessResult result =
-        Cli({"capture", "--timeout", "1", "--list", Url("/slow-described.htm"), Url("/slow-bare.htm")});
+        Cli({"capture", "--timeout", "1", "--list", url("/slow-described.htm"), url("/slow-bare.htm")});
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_EQ(result.out, "http://img.alicdn.com/s/1.jpg\n");
-    EXPECT_NE(result.err.find(Url("/slow-bare.htm") + "："), std::string::npos) << result.err;
-    m_server.Release("/never.jpg");
+    EXPECT_NE(result.err.find(url("/slow-bare.htm") + "："), std::string::npos) << result.err;
+    m_server.release("/never.jpg");
 }
 
 TEST_F(CliCaptureTest, pageWhoseScriptHangs_failsAtItsTimeout_andTheAddressesAfterItAreCaptured)
 {
-    m_server.Serve("/hung.htm", ItemPage("<script>for (;;) {}</script>" + Described("h/1.jpg")));
+    m_server.serve("/hung.htm", ItemPage("<script>for (;;) {}</script>" + Described("h/1.jpg")));
 
     const ProcessResult result =
-        Cli({"capture", "--list", "--timeout", "2", Url("/hung.htm"), Url("/a.htm"), Url("/b.htm")});
+        Cli({"capture", "--list", "--timeout", "2", url("/hung.htm"), url("/a.htm"), url("/b.htm")});
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\nhttp://img.alicdn.com/b/2.png\n");
-    EXPECT_NE(result.err.find(Url("/hung.htm") + "："), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find(Url("/a.htm")), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(url("/hung.htm") + "："), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(url("/a.htm")), std::string::npos) << result.err;
 }
 
 TEST_F(CliCaptureTest, pageThatOpensWindowsWithoutEnd_isCapturedWithinItsTimeout)
 {
-    m_server.Serve("/windows.htm", ItemPage("<script>setInterval(function () { window.open('x'); }, 1);</script>" +
+    m_server.serve("/windows.htm", ItemPage("<script>setInterval(function () { window.open('x'); }, 1);</script>" +
                                             Described("w/1.jpg")));
 
-    const ProcessResult result = Cli({"capture", "--list", "--timeout", "10", Url("/windows.htm"), Url("/a.htm")});
+    const ProcessResult result = Cli({"capture", "--list", "--timeout", "10", url("/windows.htm"), url("/a.htm")});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "http://img.alicdn.com/w/1.jpg\nhttp://img.alicdn.com/a/1.jpg\n");
@@ -125,12 +125,12 @@ TEST_F(CliCaptureTest, pageThatOpensWindowsWithoutEnd_isCapturedWithinItsTimeout
 TEST_F(CliCaptureTest, pageThatGoesToAnotherDuringTheDescriptionWait_givesTheDescriptionOfTheOneShown)
 {
     // The page says its description is on the way, then goes to the described page.
-    m_server.Serve("/moving.htm",
+    m_server.serve("/moving.htm",
                    ItemPage("<div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>"
                             "<script>addEventListener('load', function () {"
                             " setTimeout(function () { location.href = '/a.htm'; }, 100); });</script>"));
 
-    const ProcessResult result = Cli({"capture", "--list", Url("/moving.htm")});
+    const ProcessResult result = Cli({"capture", "--list", url("/moving.htm")});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\n");
@@ -138,13 +138,13 @@ TEST_F(CliCaptureTest, pageThatGoesToAnotherDuringTheDescriptionWait_givesTheDes
 
 TEST_F(CliCaptureTest, descriptionThatNeverFills_isAFailureNamingTheAddress_andTheNextAddressIsCaptured)
 {
-    m_server.Serve("/unfilled.htm", ItemPage("<div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>"));
+    m_server.serve("/unfilled.htm", ItemPage("<div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>"));
 
-    const ProcessResult result = Cli({"capture", "--list", "--timeout", "1", Url("/unfilled.htm"), Url("/a.htm")});
+    const ProcessResult result = Cli({"capture", "--list", "--timeout", "1", url("/unfilled.htm"), url("/a.htm")});
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_EQ(result.out, "http://img.alicdn.com/a/1.jpg\n");
-    EXPECT_NE(result.err.find(Url("/unfilled.htm") + "：宝贝描述没有在限定时间内加载出图片"), std::string::npos)
+    EXPECT_NE(result.err.find(url("/unfilled.htm") + "：宝贝描述没有在限定时间内加载出图片"), std::string::npos)
         << result.err;
 }
 
@@ -152,16 +152,16 @@ TEST_F(CliCaptureTest, badUsageAndRefusedAddresses_exitWith2BeforeAnyPageIsOpene
 {
     const std::vector<std::vector<std::string>> cases = {
         {"capture"},
-        {"capture", "--timeout", "0", Url("/a.htm")},
-        {"capture", "--timeout", "soon", Url("/a.htm")},
+        {"capture", "--timeout", "0", url("/a.htm")},
+        {"capture", "--timeout", "soon", url("/a.htm")},
         {"capture", "--timeout"},
-        {"capture", "--bogus", Url("/a.htm")},
-        {"capture", "--codepage", "NO-SUCH-PAGE", Url("/a.htm")},
-        {"capture", Url("/a.htm"), "chrome://gpucrash"},
-        {"capture", Url("/a.htm"), "file:///etc/passwd"},
-        {"capture", Url("/a.htm"), "javascript:alert(1)"},
-        {"capture", Url("/a.htm"), "http://"},
-        {"capture", Url("/a.htm"), "http://[::1"},
+        {"capture", "--bogus", url("/a.htm")},
+        {"capture", "--codepage", "NO-SUCH-PAGE", url("/a.htm")},
+        {"capture", url("/a.htm"), "chrome://gpucrash"},
+        {"capture", url("/a.htm"), "file:///etc/passwd"},
+        {"capture", url("/a.htm"), "javascript:alert(1)"},
+        {"capture", url("/a.htm"), "http://"},
+        {"capture", url("/a.htm"), "http://[::1"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -170,7 +170,7 @@ TEST_F(CliCaptureTest, badUsageAndRefusedAddresses_exitWith2BeforeAnyPageIsOpene
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err, "");
     }
-    EXPECT_EQ(m_server.TotalRequestCount(), 0);
+    EXPECT_EQ(m_server.totalRequestCount(), 0);
 }
 
 TEST(CliWithoutEngine, helpListsCapture_andTheOtherCommandsDoNotLoadTheBrowserEngine)
@@ -198,53 +198,53 @@ class CliPackageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_server.Serve("/item.htm",
+        m_server.serve("/item.htm",
                        ItemPage("<h3 class=\"tb-main-title\" data-title=\"测试 宝贝\">测试 宝贝</h3>"
                                 "<ul id=\"J_UlThumb\"><li><img src=\"" +
-                                Url("/m1.jpg_60x60q90.jpg") + "\"></li><li><img src=\"" + Url("/m2.jpg_60x60q90.jpg") +
+                                url("/m1.jpg_60x60q90.jpg") + "\"></li><li><img src=\"" + url("/m2.jpg_60x60q90.jpg") +
                                 "\"></li></ul>"
                                 "<ul class=\"J_TSaleProp\"><li data-value=\"1:1\"><a style=\"background:url(" +
-                                Url("/red.jpg_40x40q90.jpg") +
+                                url("/red.jpg_40x40q90.jpg") +
                                 ") center no-repeat;\"><span>红色</span></a></li></ul>"
                                 "<div id=\"J_DivItemDesc\"><img src=\"" +
-                                Url("/d1.jpg") + "\"></div><div id=\"reviews\"></div>"));
-        m_server.Serve("/missing.htm", CannedResponse::Status(404));
+                                url("/d1.jpg") + "\"></div><div id=\"reviews\"></div>"));
+        m_server.serve("/missing.htm", CannedResponse::withStatus(404));
         for (const char* path : {"/m1.jpg", "/m2.jpg", "/red.jpg", "/d1.jpg"})
-            m_server.Serve(path, CannedResponse::Body(pixtrawl::testing::FakeJpeg()));
+            m_server.serve(path, CannedResponse::withBody(pixtrawl::testing::FakeJpeg()));
     }
 
-    std::string Url(const std::string& path) const { return m_server.Url(path); }
+    std::string url(const std::string& path) const { return m_server.url(path); }
 
     TestHttpServer m_server;
 };
 
 TEST_F(CliPackageTest, list_printsEachGroupsAddressesAndTheOptionNames_withoutDownloading)
 {
-    const ProcessResult result = Cli({"package", "--list", Url("/item.htm")});
+    const ProcessResult result = Cli({"package", "--list", url("/item.htm")});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "主图\t" + Url("/m1.jpg") + "\n主图\t" + Url("/m2.jpg") + "\n颜色分类\t" + Url("/red.jpg") +
-                              "\t红色\n详情\t" + Url("/d1.jpg") + "\n");
-    EXPECT_EQ(m_server.RequestCount("/m1.jpg"), 0);
+    EXPECT_EQ(result.out, "主图\t" + url("/m1.jpg") + "\n主图\t" + url("/m2.jpg") + "\n颜色分类\t" + url("/red.jpg") +
+                              "\t红色\n详情\t" + url("/d1.jpg") + "\n");
+    EXPECT_EQ(m_server.requestCount("/m1.jpg"), 0);
 }
 
 TEST_F(CliPackageTest, anAddressThatGaveNoItemExitsOne_andTheOthersAreStillListed)
 {
-    const ProcessResult result = Cli({"package", "--list", Url("/missing.htm"), Url("/item.htm")});
+    const ProcessResult result = Cli({"package", "--list", url("/missing.htm"), url("/item.htm")});
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_NE(result.out.find("主图\t" + Url("/m1.jpg")), std::string::npos) << result.out;
-    EXPECT_NE(result.err.find(Url("/missing.htm") + "："), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("主图\t" + url("/m1.jpg")), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find(url("/missing.htm") + "："), std::string::npos) << result.err;
 }
 
 TEST_F(CliPackageTest, downloadsTheItemIntoItsGroupsFolders)
 {
     pixtrawl::testing::TempFolder folder;
 
-    const ProcessResult result = Cli({"package", "--folder", folder.Path().string(), Url("/item.htm")});
+    const ProcessResult result = Cli({"package", "--folder", folder.path().string(), url("/item.htm")});
 
     EXPECT_EQ(result.exitCode, 0) << result.err << result.out;
-    EXPECT_EQ(folder.Entries(),
+    EXPECT_EQ(folder.entries(),
               (std::vector<std::string>{"测试 宝贝", "测试 宝贝/主图", "测试 宝贝/主图/1.jpg", "测试 宝贝/主图/2.jpg",
                                         "测试 宝贝/宝贝信息.txt", "测试 宝贝/详情", "测试 宝贝/详情/1.jpg",
                                         "测试 宝贝/颜色分类", "测试 宝贝/颜色分类/红色.jpg"}));
@@ -252,13 +252,13 @@ TEST_F(CliPackageTest, downloadsTheItemIntoItsGroupsFolders)
 
 TEST_F(CliPackageTest, aFailedPictureExitsOneAndIsNamedByItsPath)
 {
-    m_server.Serve("/d1.jpg", CannedResponse::Status(404));
+    m_server.serve("/d1.jpg", CannedResponse::withStatus(404));
     pixtrawl::testing::TempFolder folder;
 
-    const ProcessResult result = Cli({"package", "--folder", folder.Path().string(), Url("/item.htm")});
+    const ProcessResult result = Cli({"package", "--folder", folder.path().string(), url("/item.htm")});
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_NE(result.out.find("测试 宝贝/详情/1.jpg\t" + Url("/d1.jpg") + "\tHTTP 404"), std::string::npos)
+    EXPECT_NE(result.out.find("测试 宝贝/详情/1.jpg\t" + url("/d1.jpg") + "\tHTTP 404"), std::string::npos)
         << result.out;
 }
 

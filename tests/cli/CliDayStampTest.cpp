@@ -35,12 +35,12 @@ TEST(CliDayStamp, downloadNamesTheDaysFolderAsTheWindowDoesInEveryLocale)
         const std::string before = TodayIn(entry.stampLayout);
         // One line that is no picture: the folder is made and nothing is fetched.
         const pixtrawl::test::ProcessResult run =
-            pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH, {"download", "--to", base.Path().string()},
+            pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH, {"download", "--to", base.path().string()},
                                        "no picture here\n", {{"LC_ALL", entry.locale}, {"LANG", entry.locale}});
         const std::string after = TodayIn(entry.stampLayout);
 
         EXPECT_EQ(run.exitCode, 0) << entry.locale << ": " << run.err;
-        const std::vector<std::string> entries = base.Entries();
+        const std::vector<std::string> entries = base.entries();
         ASSERT_EQ(entries.size(), 1u) << entry.locale;
         // A run across midnight may take either day.
         EXPECT_TRUE(entries[0] == "KtImg" + before || entries[0] == "KtImg" + after)

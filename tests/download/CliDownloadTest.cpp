@@ -18,12 +18,12 @@ using Entries = std::vector<std::string>;
 
 class CliDownloadTest : public ::testing::Test {
 protected:
-    test::ProcessResult RunCli(std::vector<std::string> args, const std::string& input)
+    test::ProcessResult runCli(std::vector<std::string> args, const std::string& input)
     {
         args.insert(args.begin(), "download");
         return test::RunProcess(PIXTRAWL_CLI, args, input, {{"LC_ALL", "C.UTF-8"}});
     }
-    std::vector<std::string> ToBase() const { return {"--to", m_base.Path().string(), "--date-stamp", "20260921"}; }
+    std::vector<std::string> toBase() const { return {"--to", m_base.path().string(), "--date-stamp", "20260921"}; }
 
     testing::TestHttpServer m_server;
     testing::TempFolder m_base;
@@ -31,53 +31,53 @@ protected:
 
 TEST_F(CliDownloadTest, savesThePicturesAndExitsZeroWhenNothingFailed)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
-    m_server.Serve("/b.gif", CannedResponse::Body(testing::FakeGif()));
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg()));
+    m_server.serve("/b.gif", CannedResponse::withBody(testing::FakeGif()));
 
     const test::ProcessResult run =
-        RunCli(ToBase(), m_server.Url("/a.jpg") + "\nnot a picture\n" + m_server.Url("/b.gif") + "\n");
+        runCli(toBase(), m_server.url("/a.jpg") + "\nnot a picture\n" + m_server.url("/b.gif") + "\n");
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(m_base.Entries(), (Entries{"KtImg20260921", "KtImg20260921/0.jpg", "KtImg20260921/2.gif"}));
+    EXPECT_EQ(m_base.entries(), (Entries{"KtImg20260921", "KtImg20260921/0.jpg", "KtImg20260921/2.gif"}));
     EXPECT_EQ(run.out.rfind("成功 2 张，失败 0 张，跳过 1 行", 0), 0u) << run.out;
     EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CliDownloadTest, printsEachFailedLineAndExitsOneWhenADownloadFailed)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg()));
 
     const test::ProcessResult run =
-        RunCli(ToBase(), m_server.Url("/missing.png") + "\n" + m_server.Url("/a.jpg") + "\n");
+        runCli(toBase(), m_server.url("/missing.png") + "\n" + m_server.url("/a.jpg") + "\n");
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out.rfind("0\t" + m_server.Url("/missing.png") + "\tHTTP 404\n成功 1 张，失败 1 张，跳过 0 行", 0),
+    EXPECT_EQ(run.out.rfind("0\t" + m_server.url("/missing.png") + "\tHTTP 404\n成功 1 张，失败 1 张，跳过 0 行", 0),
               0u)
         << run.out;
-    EXPECT_EQ(m_base.Entries(), (Entries{"KtImg20260921", "KtImg20260921/1.jpg"}));
+    EXPECT_EQ(m_base.entries(), (Entries{"KtImg20260921", "KtImg20260921/1.jpg"}));
 }
 
 TEST_F(CliDownloadTest, originalOptionFetchesOriginalsFirstAndCountsThemInTheClosingLine)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(3000, 'O')));
-    m_server.Serve("/a.jpg_430x430q90.jpg", CannedResponse::Body(testing::FakeJpeg(500, 'r')));
-    m_server.Serve("/b.jpg_.webp", CannedResponse::Body(testing::FakeWebp()));
-    const std::string list = m_server.Url("/a.jpg_430x430q90.jpg") + "\n" + m_server.Url("/b.jpg_.webp") + "\n" +
-                             m_server.Url("/c.png_60x60.jpg") + "\n";
-    std::vector<std::string> args = ToBase();
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg(3000, 'O')));
+    m_server.serve("/a.jpg_430x430q90.jpg", CannedResponse::withBody(testing::FakeJpeg(500, 'r')));
+    m_server.serve("/b.jpg_.webp", CannedResponse::withBody(testing::FakeWebp()));
+    const std::string list = m_server.url("/a.jpg_430x430q90.jpg") + "\n" + m_server.url("/b.jpg_.webp") + "\n" +
+                             m_server.url("/c.png_60x60.jpg") + "\n";
+    std::vector<std::string> args = toBase();
     args.push_back("--original");
 
-    const test::ProcessResult run = RunCli(args, list);
+    const test::ProcessResult run = runCli(args, list);
 
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_EQ(run.out, "2\t" + m_server.Url("/c.png_60x60.jpg") + "\tHTTP 404\n" +
+    EXPECT_EQ(run.out, "2\t" + m_server.url("/c.png_60x60.jpg") + "\tHTTP 404\n" +
                            "成功 2 张（其中原图 1 张，1 张取不到原图，改存列表中的地址），失败 1 张，跳过 0 行（" +
                            (m_base / "KtImg20260921") + "）\n");
     EXPECT_EQ(testing::ReadFile(m_base / "KtImg20260921/0.jpg"), testing::FakeJpeg(3000, 'O'));
     EXPECT_EQ(testing::ReadFile(m_base / "KtImg20260921/1.jpg"), testing::FakeWebp());
-    EXPECT_EQ(m_server.RequestCount("/a.jpg_430x430q90.jpg"), 0);
-    EXPECT_EQ(m_server.RequestCount("/c.png"), 1);
-    EXPECT_NE(RunCli({"--help"}, "").out.find("--original"), std::string::npos);
+    EXPECT_EQ(m_server.requestCount("/a.jpg_430x430q90.jpg"), 0);
+    EXPECT_EQ(m_server.requestCount("/c.png"), 1);
+    EXPECT_NE(runCli({"--help"}, "").out.find("--original"), std::string::npos);
 }
 
 TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNumbersUnused)
@@ -89,79 +89,79 @@ TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNum
     };
     const std::string lyingPng = testing::SizedPng(1000, 1000, 6000);
     const Line lines[] = {
-        {"/exact.png", CannedResponse::Body(testing::SizedPng(300, 300)), nullptr},
-        {"/narrow.jpg", CannedResponse::Body(testing::SizedJpeg(299, 1000)), "跳过：图片 299×1000 小于 300×300"},
-        {"/short.gif", CannedResponse::Body(testing::SizedGif(1000, 299)), "跳过：图片 1000×299 小于 300×300"},
-        {"/webp.jpg", CannedResponse::Body(testing::SizedWebp(300, 2000)), nullptr},
+        {"/exact.png", CannedResponse::withBody(testing::SizedPng(300, 300)), nullptr},
+        {"/narrow.jpg", CannedResponse::withBody(testing::SizedJpeg(299, 1000)), "跳过：图片 299×1000 小于 300×300"},
+        {"/short.gif", CannedResponse::withBody(testing::SizedGif(1000, 299)), "跳过：图片 1000×299 小于 300×300"},
+        {"/webp.jpg", CannedResponse::withBody(testing::SizedWebp(300, 2000)), nullptr},
         // Stopped once its header is read: the rest, that never comes, is not waited for.
-        {"/icon.jpg", CannedResponse::Body(testing::SizedJpeg(60, 60, 200'000), CannedResponse::Ending::Stall),
+        {"/icon.jpg", CannedResponse::withBody(testing::SizedJpeg(60, 60, 200'000), CannedResponse::Ending::Stall),
          "跳过：图片 60×60 小于 300×300"},
         // A header that promises a big picture does not make a cut picture whole.
-        {"/lying.png", CannedResponse::Body(lyingPng, CannedResponse::Ending::CutShort), "传输中断，文件不完整"},
-        {"/lying-whole.png", CannedResponse::Body(lyingPng.substr(0, 3000)), "图片不完整"},
+        {"/lying.png", CannedResponse::withBody(lyingPng, CannedResponse::Ending::CutShort), "传输中断，文件不完整"},
+        {"/lying-whole.png", CannedResponse::withBody(lyingPng.substr(0, 3000)), "图片不完整"},
         // Cut before its size: judged as a picture at the end of its body.
-        {"/stub.png", CannedResponse::Body(lyingPng.substr(0, 20)), "图片不完整"},
-        {"/unknown.png", CannedResponse::Body(testing::FakeJpeg()), nullptr},
+        {"/stub.png", CannedResponse::withBody(lyingPng.substr(0, 20)), "图片不完整"},
+        {"/unknown.png", CannedResponse::withBody(testing::FakeJpeg()), nullptr},
     };
     std::string list;
     std::string expected;
     Entries files{"KtImg20260921"};
     for (std::size_t i = 0; i < std::size(lines); ++i) {
-        m_server.Serve(lines[i].path, lines[i].answer);
-        list += m_server.Url(lines[i].path) + "\n";
+        m_server.serve(lines[i].path, lines[i].answer);
+        list += m_server.url(lines[i].path) + "\n";
         if (lines[i].outcome)
-            expected += std::to_string(i) + "\t" + m_server.Url(lines[i].path) + "\t" + lines[i].outcome + "\n";
+            expected += std::to_string(i) + "\t" + m_server.url(lines[i].path) + "\t" + lines[i].outcome + "\n";
         else
             files.push_back("KtImg20260921/" + std::to_string(i) +
                             std::string(lines[i].path).substr(std::string(lines[i].path).rfind('.')));
     }
-    std::vector<std::string> args = ToBase();
+    std::vector<std::string> args = toBase();
     args.insert(args.end(), {"--min-size", "300x300", "--stall-timeout", "20"});
 
-    const test::ProcessResult run = RunCli(args, list);
+    const test::ProcessResult run = runCli(args, list);
 
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.out, expected + "成功 3 张，失败 3 张，跳过 3 行（" + (m_base / "KtImg20260921") + "）\n");
-    EXPECT_EQ(m_base.Entries(), files);
+    EXPECT_EQ(m_base.entries(), files);
 }
 
 TEST_F(CliDownloadTest, minSizeWithOneFreeSideBoundsOnlyTheOther)
 {
-    m_server.Serve("/wide.jpg", CannedResponse::Body(testing::SizedJpeg(5000, 499)));
-    m_server.Serve("/tall.jpg", CannedResponse::Body(testing::SizedJpeg(1, 500)));
-    std::vector<std::string> args = ToBase();
+    m_server.serve("/wide.jpg", CannedResponse::withBody(testing::SizedJpeg(5000, 499)));
+    m_server.serve("/tall.jpg", CannedResponse::withBody(testing::SizedJpeg(1, 500)));
+    std::vector<std::string> args = toBase();
     args.insert(args.end(), {"--min-size", "0x500"});
 
-    const test::ProcessResult run = RunCli(args, m_server.Url("/wide.jpg") + "\n" + m_server.Url("/tall.jpg") + "\n");
+    const test::ProcessResult run = runCli(args, m_server.url("/wide.jpg") + "\n" + m_server.url("/tall.jpg") + "\n");
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("0\t" + m_server.Url("/wide.jpg") +
+    EXPECT_EQ(run.out.rfind("0\t" + m_server.url("/wide.jpg") +
                                 "\t跳过：图片 5000×499 高度小于 500\n成功 1 张，失败 0 张，跳过 1 行",
                             0),
               0u)
         << run.out;
-    EXPECT_EQ(m_base.Entries(), (Entries{"KtImg20260921", "KtImg20260921/1.jpg"}));
-    EXPECT_NE(RunCli({"--help"}, "").out.find("--min-size"), std::string::npos);
+    EXPECT_EQ(m_base.entries(), (Entries{"KtImg20260921", "KtImg20260921/1.jpg"}));
+    EXPECT_NE(runCli({"--help"}, "").out.find("--min-size"), std::string::npos);
 }
 
 TEST_F(CliDownloadTest, emptyInputGivesTheNoticeAndMakesNoFolder)
 {
-    const test::ProcessResult run = RunCli(ToBase(), "");
+    const test::ProcessResult run = runCli(toBase(), "");
 
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "没有可下载的图片地址！\n");
-    EXPECT_EQ(m_base.Entries(), Entries{});
+    EXPECT_EQ(m_base.entries(), Entries{});
 }
 
 TEST_F(CliDownloadTest, folderThatCannotBeMadeExitsOneNamingIt)
 {
     testing::WriteFile(m_base / "file", "x");
 
-    const test::ProcessResult run = RunCli({"--to", m_base / "file", "--date-stamp", "S"}, m_server.Url("/a.jpg"));
+    const test::ProcessResult run = runCli({"--to", m_base / "file", "--date-stamp", "S"}, m_server.url("/a.jpg"));
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(m_base / "file/KtImgS"), std::string::npos) << run.err;
-    EXPECT_EQ(m_server.TotalRequestCount(), 0);
+    EXPECT_EQ(m_server.totalRequestCount(), 0);
 }
 
 TEST_F(CliDownloadTest, badUsageExitsTwoWithoutFetching)
@@ -196,62 +196,62 @@ TEST_F(CliDownloadTest, badUsageExitsTwoWithoutFetching)
         {"--to", "/tmp", "--min-size"},
     };
     for (const std::vector<std::string>& arguments : usages) {
-        const test::ProcessResult run = RunCli(arguments, m_server.Url("/a.jpg"));
+        const test::ProcessResult run = runCli(arguments, m_server.url("/a.jpg"));
         EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(arguments);
         EXPECT_NE(run.err, "") << ::testing::PrintToString(arguments);
     }
-    EXPECT_EQ(m_server.TotalRequestCount(), 0);
-    EXPECT_EQ(m_base.Entries(), Entries{});
+    EXPECT_EQ(m_server.totalRequestCount(), 0);
+    EXPECT_EQ(m_base.entries(), Entries{});
 }
 
 TEST_F(CliDownloadTest, boundsComeFromTheOptions)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(30 * 1024)));
-    m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(10'000), CannedResponse::Ending::Stall));
-    const std::string list = m_server.Url("/a.jpg") + "\n" + m_server.Url("/stall.jpg") + "\n";
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg(30 * 1024)));
+    m_server.serve("/stall.jpg", CannedResponse::withBody(testing::FakeJpeg(10'000), CannedResponse::Ending::Stall));
+    const std::string list = m_server.url("/a.jpg") + "\n" + m_server.url("/stall.jpg") + "\n";
 
-    std::vector<std::string> tight = ToBase();
+    std::vector<std::string> tight = toBase();
     tight.insert(tight.end(), {"--max-size", "20K", "--stall-timeout", "0.3", "--timeout", "20"});
-    const test::ProcessResult run = RunCli(tight, list);
-    std::vector<std::string> roomy = ToBase();
+    const test::ProcessResult run = runCli(tight, list);
+    std::vector<std::string> roomy = toBase();
     roomy.insert(roomy.end(), {"--max-size", "30K", "--stall-timeout", "0.3"});
-    const test::ProcessResult again = RunCli(roomy, m_server.Url("/a.jpg") + "\n");
+    const test::ProcessResult again = runCli(roomy, m_server.url("/a.jpg") + "\n");
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("0\t" + m_server.Url("/a.jpg") + "\t图片过大\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("1\t" + m_server.Url("/stall.jpg") + "\t下载停滞\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("0\t" + m_server.url("/a.jpg") + "\t图片过大\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1\t" + m_server.url("/stall.jpg") + "\t下载停滞\n"), std::string::npos) << run.out;
     EXPECT_EQ(again.exitCode, 0) << again.out;
     // The first run saved nothing: its empty folder is as good as a new one.
-    EXPECT_EQ(m_base.Entries(), (Entries{"KtImg20260921", "KtImg20260921/0.jpg"}));
+    EXPECT_EQ(m_base.entries(), (Entries{"KtImg20260921", "KtImg20260921/0.jpg"}));
 }
 
 TEST_F(CliDownloadTest, folderOptionDownloadsIntoExactlyThatFolder)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg()));
     testing::WriteFile(m_base / "0.jpg", "old");
 
-    const test::ProcessResult run = RunCli({"--folder", m_base.Path().string()}, m_server.Url("/a.jpg") + "\n");
+    const test::ProcessResult run = runCli({"--folder", m_base.path().string()}, m_server.url("/a.jpg") + "\n");
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(m_base.Entries(), Entries{"0.jpg"});
+    EXPECT_EQ(m_base.entries(), Entries{"0.jpg"});
     EXPECT_EQ(testing::ReadFile(m_base / "0.jpg"), testing::FakeJpeg());
-    EXPECT_NE(run.out.find("（" + m_base.Path().string() + "）"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("（" + m_base.path().string() + "）"), std::string::npos) << run.out;
 }
 
 TEST_F(CliDownloadTest, aNulEndsALineAndTheLinesBehindItAreFetched)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(2000, 'a')));
-    m_server.Serve("/b.jpg", CannedResponse::Body(testing::FakeJpeg(2000, 'b')));
-    m_server.Serve("/c.png", CannedResponse::Body(testing::FakePng()));
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg(2000, 'a')));
+    m_server.serve("/b.jpg", CannedResponse::withBody(testing::FakeJpeg(2000, 'b')));
+    m_server.serve("/c.png", CannedResponse::withBody(testing::FakePng()));
     const std::string nul(1, '\0');
     // Line 1 is the empty line between the line feed and the NUL.
     const std::string list =
-        m_server.Url("/a.jpg") + "\n" + nul + m_server.Url("/b.jpg") + nul + m_server.Url("/c.png") + "\n";
+        m_server.url("/a.jpg") + "\n" + nul + m_server.url("/b.jpg") + nul + m_server.url("/c.png") + "\n";
 
-    const test::ProcessResult run = RunCli({"--folder", m_base.Path().string()}, list);
+    const test::ProcessResult run = runCli({"--folder", m_base.path().string()}, list);
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(m_base.Entries(), (Entries{"0.jpg", "2.jpg", "3.png"}));
+    EXPECT_EQ(m_base.entries(), (Entries{"0.jpg", "2.jpg", "3.png"}));
     EXPECT_EQ(testing::ReadFile(m_base / "2.jpg"), testing::FakeJpeg(2000, 'b'));
     EXPECT_EQ(run.out.rfind("成功 3 张，失败 0 张，跳过 1 行", 0), 0u) << run.out;
     EXPECT_EQ(run.err, "pixtrawl-cli：输入中的 2 个 NUL 字节按换行处理\n");
@@ -259,37 +259,37 @@ TEST_F(CliDownloadTest, aNulEndsALineAndTheLinesBehindItAreFetched)
 
 TEST_F(CliDownloadTest, aSignalStopsTheRunRemovesThePartFilesAndEndsTheProgramByThatSignal)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
-    m_server.Serve("/b.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg()));
+    m_server.serve("/b.jpg", CannedResponse::withBody(testing::FakeJpeg()));
     // Six pictures that never arrive: with the default six transfers at once, all of them run.
-    std::string list = m_server.Url("/a.jpg") + "\n";
+    std::string list = m_server.url("/a.jpg") + "\n";
     const int stalls = 6;
     for (int i = 0; i < stalls; ++i) {
         const std::string path = "/s" + std::to_string(i) + ".jpg";
-        m_server.Serve(path, CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
-        list += m_server.Url(path) + "\n";
+        m_server.serve(path, CannedResponse::withBody(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+        list += m_server.url(path) + "\n";
     }
-    list += m_server.Url("/b.jpg") + "\n";
+    list += m_server.url("/b.jpg") + "\n";
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         const std::string folder = m_base / ("s" + std::to_string(signal));
-        const int requestsBefore = m_server.RequestCount("/s5.jpg");
+        const int requestsBefore = m_server.requestCount("/s5.jpg");
         // Default limits: only the signal can end the stalled transfers soon.
         const test::ProcessResult run = test::RunProcess(
             PIXTRAWL_CLI, {"download", "--folder", folder}, list, {{"LC_ALL", "C.UTF-8"}}, [&](int pid) {
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (m_server.RequestCount("/s5.jpg") == requestsBefore &&
+                while (m_server.requestCount("/s5.jpg") == requestsBefore &&
                        std::chrono::steady_clock::now() < deadline)
-                    m_server.WaitForRequest("/never", std::chrono::milliseconds(5));
+                    m_server.waitForRequest("/never", std::chrono::milliseconds(5));
                 ::kill(pid, signal);
             });
 
         EXPECT_EQ(run.signal, signal) << run.out << run.err;
         EXPECT_EQ(run.out.rfind("已停止：成功 1 张，失败 0 张（" + folder + "）\n", 0), 0u) << run.out;
-        EXPECT_EQ(testing::TempFolder::EntriesOf(folder), Entries{"0.jpg"});
+        EXPECT_EQ(testing::TempFolder::entriesOf(folder), Entries{"0.jpg"});
     }
-    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 3);
-    EXPECT_EQ(m_server.RequestCount("/b.jpg"), 0);
+    EXPECT_EQ(m_server.requestCount("/a.jpg"), 3);
+    EXPECT_EQ(m_server.requestCount("/b.jpg"), 0);
 }
 
 TEST_F(CliDownloadTest, runsStartedTogetherEachTakeAFolderOfTheirOwnAndKeepEveryPicture)
@@ -305,8 +305,8 @@ TEST_F(CliDownloadTest, runsStartedTogetherEachTakeAFolderOfTheirOwnAndKeepEvery
     }();
     for (int run = 0; run < runs; ++run)
         for (int picture = 0; picture < picturesPerRun; ++picture)
-            m_server.Serve("/r" + std::to_string(run) + "/" + std::to_string(picture) + ".jpg",
-                           CannedResponse::Body(testing::FakeJpeg(1000 + picture, static_cast<char>('a' + run))));
+            m_server.serve("/r" + std::to_string(run) + "/" + std::to_string(picture) + ".jpg",
+                           CannedResponse::withBody(testing::FakeJpeg(1000 + picture, static_cast<char>('a' + run))));
 
     std::vector<test::ProcessResult> results(runs);
     std::vector<std::thread> threads;
@@ -314,8 +314,8 @@ TEST_F(CliDownloadTest, runsStartedTogetherEachTakeAFolderOfTheirOwnAndKeepEvery
         threads.emplace_back([&, run] {
             std::string list = skippedHead;
             for (int picture = 0; picture < picturesPerRun; ++picture)
-                list += m_server.Url("/r" + std::to_string(run) + "/" + std::to_string(picture) + ".jpg") + "\n";
-            results[run] = RunCli(ToBase(), list);
+                list += m_server.url("/r" + std::to_string(run) + "/" + std::to_string(picture) + ".jpg") + "\n";
+            results[run] = runCli(toBase(), list);
         });
     for (std::thread& thread : threads)
         thread.join();
@@ -333,7 +333,7 @@ TEST_F(CliDownloadTest, runsStartedTogetherEachTakeAFolderOfTheirOwnAndKeepEvery
         for (int picture = 0; picture < picturesPerRun; ++picture)
             EXPECT_EQ(testing::ReadFile(folder + "/" + std::to_string(20'000 + picture) + ".jpg"),
                       testing::FakeJpeg(1000 + picture, filler));
-        EXPECT_EQ(testing::TempFolder::EntriesOf(folder).size(), std::size_t{picturesPerRun});
+        EXPECT_EQ(testing::TempFolder::entriesOf(folder).size(), std::size_t{picturesPerRun});
     }
     EXPECT_EQ(runsFound.size(), std::size_t{runs});
     for (const test::ProcessResult& result : results) {
@@ -344,41 +344,41 @@ TEST_F(CliDownloadTest, runsStartedTogetherEachTakeAFolderOfTheirOwnAndKeepEvery
 
 TEST_F(CliDownloadTest, aHangupIgnoredByTheCallerStaysIgnored)
 {
-    m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    m_server.serve("/stall.jpg", CannedResponse::withBody(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg()));
     const std::string folder = m_base / "nohup";
     // As nohup or a shell's trap '' HUP leave it: the hangup ignored before the program starts.
     const std::string script = "trap '' HUP; exec \"$0\" download --folder \"$1\" --stall-timeout 1";
 
     const test::ProcessResult run = test::RunProcess(
         "/bin/sh", {"-c", script, PIXTRAWL_CLI, folder},
-        m_server.Url("/stall.jpg") + "\n" + m_server.Url("/a.jpg") + "\n", {{"LC_ALL", "C.UTF-8"}}, [&](int pid) {
-            if (m_server.WaitForRequest("/stall.jpg", std::chrono::seconds(10)))
+        m_server.url("/stall.jpg") + "\n" + m_server.url("/a.jpg") + "\n", {{"LC_ALL", "C.UTF-8"}}, [&](int pid) {
+            if (m_server.waitForRequest("/stall.jpg", std::chrono::seconds(10)))
                 ::kill(pid, SIGHUP);
         });
 
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find("0\t" + m_server.Url("/stall.jpg") + "\t下载停滞\n"), std::string::npos) << run.out;
-    EXPECT_EQ(testing::TempFolder::EntriesOf(folder), Entries{"1.jpg"}) << run.out;
+    EXPECT_NE(run.out.find("0\t" + m_server.url("/stall.jpg") + "\t下载停滞\n"), std::string::npos) << run.out;
+    EXPECT_EQ(testing::TempFolder::entriesOf(folder), Entries{"1.jpg"}) << run.out;
 }
 
 TEST_F(CliDownloadTest, aFolderOnStandardInputIsAPlainUsageError)
 {
     const test::ProcessResult run =
-        test::RunProcess("/bin/sh", {"-c", "exec \"$0\" download --to \"$1\" < /", PIXTRAWL_CLI, m_base.Path()}, {},
+        test::RunProcess("/bin/sh", {"-c", "exec \"$0\" download --to \"$1\" < /", PIXTRAWL_CLI, m_base.path()}, {},
                          {{"LC_ALL", "C.UTF-8"}});
 
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("标准输入是一个文件夹"), std::string::npos) << run.err;
-    EXPECT_EQ(m_base.Entries(), Entries{});
+    EXPECT_EQ(m_base.entries(), Entries{});
 }
 
 TEST_F(CliDownloadTest, aBaseSwappedForALinkDuringTheRunCannotRedirectItsPictures)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
-    m_server.Serve("/b.png", CannedResponse::Body(testing::FakePng()));
-    m_server.Hold("/b.png");
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg()));
+    m_server.serve("/b.png", CannedResponse::withBody(testing::FakePng()));
+    m_server.hold("/b.png");
     const std::string base = m_base / "base";
     const std::string moved = m_base / "moved";
     const std::string elsewhere = m_base / "elsewhere";
@@ -387,18 +387,18 @@ TEST_F(CliDownloadTest, aBaseSwappedForALinkDuringTheRunCannotRedirectItsPicture
 
     const test::ProcessResult run = test::RunProcess(
         PIXTRAWL_CLI, {"download", "--to", base, "--date-stamp", "D"},
-        m_server.Url("/a.jpg") + "\n" + m_server.Url("/b.png") + "\n", {{"LC_ALL", "C.UTF-8"}}, [&](int) {
-            if (m_server.WaitForRequest("/b.png", std::chrono::seconds(10))) {
+        m_server.url("/a.jpg") + "\n" + m_server.url("/b.png") + "\n", {{"LC_ALL", "C.UTF-8"}}, [&](int) {
+            if (m_server.waitForRequest("/b.png", std::chrono::seconds(10))) {
                 // The base, day folder and all, now stands elsewhere; a link to another folder takes its name.
                 std::filesystem::rename(base, moved);
                 std::filesystem::create_directory_symlink(elsewhere, base);
             }
-            m_server.Release("/b.png");
+            m_server.release("/b.png");
         });
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(testing::TempFolder::EntriesOf(moved), (Entries{"KtImgD", "KtImgD/0.jpg", "KtImgD/1.png"}));
-    EXPECT_EQ(testing::TempFolder::EntriesOf(elsewhere), Entries{});
+    EXPECT_EQ(testing::TempFolder::entriesOf(moved), (Entries{"KtImgD", "KtImgD/0.jpg", "KtImgD/1.png"}));
+    EXPECT_EQ(testing::TempFolder::entriesOf(elsewhere), Entries{});
 }
 
 } // namespace

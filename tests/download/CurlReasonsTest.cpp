@@ -66,14 +66,14 @@ TEST(CurlReasonsTest, aCertificateThatSignsItselfIsRefusedWithItsReason)
 {
     testing::TempFolder folder;
     const testing::LocalTlsServer server(
-        folder.Path(), "openssl",
+        folder.path(), "openssl",
         {"s_server", "-quiet", "-www", "-accept", "127.0.0.1:{port}", "-cert", "{certificate}", "-key", "{key}"});
-    if (!server.Listening())
+    if (!server.listening())
         GTEST_SKIP() << "openssl could not start a TLS server here";
-    FileDescriptor folderFd{::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    FileDescriptor folderFd{::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     UrlDownloader downloader{DownloadSettings{}};
 
-    const DownloadOutcome outcome = downloader.DownloadUrlToFile(server.Url("/a.jpg"), folderFd.get(), "0.jpg");
+    const DownloadOutcome outcome = downloader.downloadUrlToFile(server.url("/a.jpg"), folderFd.get(), "0.jpg");
 
     EXPECT_EQ(outcome.status, DownloadOutcome::Status::Failed);
     EXPECT_EQ(outcome.reason, ReasonBadCertificate);

@@ -40,64 +40,64 @@ public:
     std::vector<std::pair<std::ptrdiff_t, bool>> fetching;
     int picks = 0;
 
-    std::string PickBaseFolder() override
+    std::string pickBaseFolder() override
     {
         ++picks;
         return pickAnswer;
     }
-    void ShowNotice(std::string_view text) override { notices.emplace_back(text); }
-    bool AskYesNo(std::string_view text) override
+    void showNotice(std::string_view text) override { notices.emplace_back(text); }
+    bool askYesNo(std::string_view text) override
     {
         questions.emplace_back(text);
         const bool yes = questions.size() <= yesNoAnswers.size() && yesNoAnswers[questions.size() - 1];
         return yes;
     }
-    void SetRunning(bool value) override { running.push_back(value); }
-    void ShowError(std::string_view text) override { errors.emplace_back(text); }
-    void SetProgressMaximum(int value) override { maximum = value; }
-    void SetProgressPosition(int value) override { positions.push_back(value); }
-    void SetLineFetching(std::ptrdiff_t lineNumber, bool running) override
+    void setRunning(bool value) override { running.push_back(value); }
+    void showError(std::string_view text) override { errors.emplace_back(text); }
+    void setProgressMaximum(int value) override { maximum = value; }
+    void setProgressPosition(int value) override { positions.push_back(value); }
+    void setLineFetching(std::ptrdiff_t lineNumber, bool running) override
     {
         fetching.emplace_back(lineNumber, running);
     }
-    void OpenFolder(const std::string& path) override { openedFolders.push_back(path); }
+    void openFolder(const std::string& path) override { openedFolders.push_back(path); }
 };
 
 class DownloadCommandTest : public ::testing::Test {
 protected:
-    DownloadCommandTest() { m_ui.pickAnswer = m_base.Path().string(); }
+    DownloadCommandTest() { m_ui.pickAnswer = m_base.path().string(); }
 
-    DownloadCommandResult Run(const std::string& text) { return m_command.Run(LineList(text), Stamp); }
-    std::string DayFolder() const { return m_base.Path().string() + "/KtImg" + std::string(Stamp); }
-    std::string Line(const std::string& path) const { return m_server.Url(path) + "\r\n"; }
+    DownloadCommandResult run(const std::string& text) { return m_command.run(LineList(text), Stamp); }
+    std::string dayFolder() const { return m_base.path().string() + "/KtImg" + std::string(Stamp); }
+    std::string line(const std::string& path) const { return m_server.url(path) + "\r\n"; }
 
     testing::TestHttpServer m_server;
     testing::TempFolder m_base;
     RecordingUi m_ui;
     InlineBatchExecutor m_executor;
-    DownloadCommand m_command{m_ui, m_executor, CodePage::Utf8()};
+    DownloadCommand m_command{m_ui, m_executor, CodePage::utf8()};
 };
 
 TEST_F(DownloadCommandTest, savesEachPictureLineUnderItsLineNumberInTheDayFolder)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
-    m_server.Serve("/b.png", CannedResponse::Body(testing::FakePng()));
-    m_server.Serve("/c.gif", CannedResponse::Body(testing::FakeGif()));
-    m_server.Serve("/d.jpg_400x400.png", CannedResponse::Body(testing::FakeJpeg()));
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg()));
+    m_server.serve("/b.png", CannedResponse::withBody(testing::FakePng()));
+    m_server.serve("/c.gif", CannedResponse::withBody(testing::FakeGif()));
+    m_server.serve("/d.jpg_400x400.png", CannedResponse::withBody(testing::FakeJpeg()));
 
-    const DownloadCommandResult result = Run(Line("/a.jpg") + "abc\r\n" + Line("/b.png") + Line("/c.gif") +
-                                             Line("/d.jpg_400x400.png") + Line("/e.JPG") + Line("/f.jpeg"));
+    const DownloadCommandResult result = run(line("/a.jpg") + "abc\r\n" + line("/b.png") + line("/c.gif") +
+                                             line("/d.jpg_400x400.png") + line("/e.JPG") + line("/f.jpeg"));
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
-    EXPECT_EQ(result.folder, DayFolder());
+    EXPECT_EQ(result.folder, dayFolder());
     const std::string day = "KtImg" + std::string(Stamp);
-    EXPECT_EQ(m_base.Entries(), (Entries{day, day + "/0.jpg", day + "/2.png", day + "/3.gif", day + "/4.jpg"}));
-    EXPECT_EQ(m_server.RequestCount("/e.JPG") + m_server.RequestCount("/f.jpeg"), 0);
+    EXPECT_EQ(m_base.entries(), (Entries{day, day + "/0.jpg", day + "/2.png", day + "/3.gif", day + "/4.jpg"}));
+    EXPECT_EQ(m_server.requestCount("/e.JPG") + m_server.requestCount("/f.jpeg"), 0);
     EXPECT_EQ(result.batch.saved, 4);
     EXPECT_EQ(result.batch.skipped, 3);
     EXPECT_EQ(m_ui.notices,
-              Entries{"图片下载完成！\n已保存 4 张到 " + DayFolder() + "\n跳过 3 行（不是 jpg、gif、png 图片地址）"});
-    EXPECT_EQ(m_ui.openedFolders, Entries{DayFolder()});
+              Entries{"图片下载完成！\n已保存 4 张到 " + dayFolder() + "\n跳过 3 行（不是 jpg、gif、png 图片地址）"});
+    EXPECT_EQ(m_ui.openedFolders, Entries{dayFolder()});
     EXPECT_TRUE(m_ui.errors.empty());
     // Out of all lines: position 0, then lines done after each line, then full.
     EXPECT_EQ(m_ui.maximum, 7);
@@ -120,60 +120,60 @@ TEST_F(DownloadCommandTest, savesEachPictureLineUnderItsLineNumberInTheDayFolder
 
 TEST_F(DownloadCommandTest, reportsWhichLinesFailedInTheCompletionMessage)
 {
-    m_server.Serve("/ok.jpg", CannedResponse::Body(testing::FakeJpeg()));
-    m_server.Serve("/login.jpg", CannedResponse::Body(std::string(testing::HtmlPage)));
+    m_server.serve("/ok.jpg", CannedResponse::withBody(testing::FakeJpeg()));
+    m_server.serve("/login.jpg", CannedResponse::withBody(std::string(testing::HtmlPage)));
 
     const DownloadCommandResult result =
-        Run(Line("/ok.jpg") + Line("/missing.png") + "skip me\r\n" + Line("/login.jpg") + Line("/ok.jpg"));
+        run(line("/ok.jpg") + line("/missing.png") + "skip me\r\n" + line("/login.jpg") + line("/ok.jpg"));
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     ASSERT_EQ(result.batch.failures.size(), 2u);
     EXPECT_EQ(result.batch.failures[0].lineNumber, 1);
-    EXPECT_EQ(result.batch.failures[0].address, m_server.Url("/missing.png"));
+    EXPECT_EQ(result.batch.failures[0].address, m_server.url("/missing.png"));
     EXPECT_EQ(result.batch.failures[0].reason, "HTTP 404");
     EXPECT_EQ(result.batch.failures[1].reason, "不是图片");
     EXPECT_TRUE(m_ui.notices.empty());
-    EXPECT_EQ(m_ui.questions, Entries{"图片下载完成！\n已保存 2 张到 " + DayFolder() +
+    EXPECT_EQ(m_ui.questions, Entries{"图片下载完成！\n已保存 2 张到 " + dayFolder() +
                                       "\n跳过 1 行（不是 jpg、gif、png 图片地址）\n失败 2 张：\n1.png：HTTP 404\n"
                                       "3.jpg：不是图片\n\n重新下载失败的 2 张（保存到同一文件夹）？"});
-    EXPECT_EQ(m_ui.openedFolders, Entries{DayFolder()});
+    EXPECT_EQ(m_ui.openedFolders, Entries{dayFolder()});
 }
 
 TEST_F(DownloadCommandTest, cancelledPickerEndsTheCommandWithNothingMadeOrFetched)
 {
     m_ui.pickAnswer.clear();
 
-    const DownloadCommandResult result = Run(Line("/a.jpg"));
+    const DownloadCommandResult result = run(line("/a.jpg"));
 
     EXPECT_EQ(result.end, DownloadCommandEnd::PickerCancelled);
-    EXPECT_EQ(m_base.Entries(), Entries{});
-    EXPECT_EQ(m_server.TotalRequestCount(), 0);
+    EXPECT_EQ(m_base.entries(), Entries{});
+    EXPECT_EQ(m_server.totalRequestCount(), 0);
     EXPECT_TRUE(m_ui.notices.empty() && m_ui.errors.empty() && m_ui.openedFolders.empty() && m_ui.positions.empty());
 }
 
 TEST_F(DownloadCommandTest, emptyListEndsWithTheNoticeBeforeTheFolderPickerOrAnyFolder)
 {
-    const DownloadCommandResult result = Run("");
+    const DownloadCommandResult result = run("");
 
     EXPECT_EQ(m_ui.picks, 0);
     EXPECT_EQ(result.end, DownloadCommandEnd::NothingToDownload);
     EXPECT_EQ(m_ui.notices, Entries{"没有可下载的图片地址！"});
-    EXPECT_EQ(m_base.Entries(), Entries{});
+    EXPECT_EQ(m_base.entries(), Entries{});
     EXPECT_TRUE(m_ui.errors.empty() && m_ui.openedFolders.empty() && m_ui.positions.empty());
 }
 
 TEST_F(DownloadCommandTest, singleEmptyLineMakesTheFolderFetchesNothingAndFinishes)
 {
-    const DownloadCommandResult result = Run("\r\n");
+    const DownloadCommandResult result = run("\r\n");
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
-    EXPECT_EQ(m_base.Entries(), Entries{"KtImg" + std::string(Stamp)});
-    EXPECT_EQ(m_server.TotalRequestCount(), 0);
+    EXPECT_EQ(m_base.entries(), Entries{"KtImg" + std::string(Stamp)});
+    EXPECT_EQ(m_server.totalRequestCount(), 0);
     EXPECT_EQ(m_ui.maximum, 1);
     EXPECT_EQ(m_ui.positions.back(), 1);
     EXPECT_EQ(m_ui.notices,
-              Entries{"图片下载完成！\n已保存 0 张到 " + DayFolder() + "\n跳过 1 行（不是 jpg、gif、png 图片地址）"});
-    EXPECT_EQ(m_ui.openedFolders, Entries{DayFolder()});
+              Entries{"图片下载完成！\n已保存 0 张到 " + dayFolder() + "\n跳过 1 行（不是 jpg、gif、png 图片地址）"});
+    EXPECT_EQ(m_ui.openedFolders, Entries{dayFolder()});
 }
 
 TEST_F(DownloadCommandTest, folderThatCannotBeMadeIsAnErrorNamingIt)
@@ -182,13 +182,13 @@ TEST_F(DownloadCommandTest, folderThatCannotBeMadeIsAnErrorNamingIt)
     testing::WriteFile(notAFolder, "x");
     m_ui.pickAnswer = notAFolder;
 
-    const DownloadCommandResult result = Run(Line("/a.jpg"));
+    const DownloadCommandResult result = run(line("/a.jpg"));
 
     EXPECT_EQ(result.end, DownloadCommandEnd::FolderNotMade);
     ASSERT_EQ(m_ui.errors.size(), 1u);
     EXPECT_NE(m_ui.errors[0].find("无法创建文件夹：" + notAFolder + "/KtImg" + std::string(Stamp)), std::string::npos)
         << m_ui.errors[0];
-    EXPECT_EQ(m_server.TotalRequestCount(), 0);
+    EXPECT_EQ(m_server.totalRequestCount(), 0);
     EXPECT_TRUE(m_ui.notices.empty() && m_ui.openedFolders.empty() && m_ui.positions.empty());
 }
 
@@ -201,12 +201,12 @@ class CancellingExecutor final : public BatchExecutor {
 public:
     explicit CancellingExecutor(testing::TestHttpServer& server) : m_server(server) {}
 
-    void Start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel) override
+    void start(Job job, ProgressFunction progress, Done done, std::function<void()> cancel) override
     {
         std::thread closer([&] {
             bool allAsked = true;
             for (const std::string& path : StalledPaths)
-                allAsked = allAsked && m_server.WaitForRequest(path, 10s);
+                allAsked = allAsked && m_server.waitForRequest(path, 10s);
             if (allAsked)
                 m_stop ? m_stop() : cancel();
         });
@@ -225,123 +225,123 @@ private:
 class StoppedDownloadTest : public DownloadCommandTest {
 protected:
     // A picture, the six stalled ones, and one more that has to wait for room.
-    LineList ListWithStalls()
+    LineList listWithStalls()
     {
-        m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
-        m_server.Serve("/b.jpg", CannedResponse::Body(testing::FakeJpeg()));
-        std::string list = Line("/a.jpg");
+        m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg()));
+        m_server.serve("/b.jpg", CannedResponse::withBody(testing::FakeJpeg()));
+        std::string list = line("/a.jpg");
         for (const std::string& path : StalledPaths) {
-            m_server.Serve(path, CannedResponse::Body(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
-            list += Line(path);
+            m_server.serve(path, CannedResponse::withBody(testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+            list += line(path);
         }
-        return LineList(list + Line("/b.jpg"));
+        return LineList(list + line("/b.jpg"));
     }
 
     // Default limits: only the cancel or the stop ends the stalls.
     CancellingExecutor m_cancelling{m_server};
-    DownloadCommand m_stoppable{m_ui, m_cancelling, CodePage::Utf8()};
+    DownloadCommand m_stoppable{m_ui, m_cancelling, CodePage::utf8()};
 };
 
 TEST_F(StoppedDownloadTest, cancelWithSixTransfersRunningLeavesNoPartialFileMessageOrOpenFolder)
 {
-    const DownloadCommandResult result = m_stoppable.Run(ListWithStalls(), Stamp);
+    const DownloadCommandResult result = m_stoppable.run(listWithStalls(), Stamp);
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Cancelled);
     const std::string day = "KtImg" + std::string(Stamp);
-    EXPECT_EQ(m_base.Entries(), (Entries{day, day + "/0.jpg"}));
-    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 1);
-    EXPECT_EQ(m_server.RequestCount("/b.jpg"), 0);
+    EXPECT_EQ(m_base.entries(), (Entries{day, day + "/0.jpg"}));
+    EXPECT_EQ(m_server.requestCount("/a.jpg"), 1);
+    EXPECT_EQ(m_server.requestCount("/b.jpg"), 0);
     EXPECT_TRUE(m_ui.notices.empty() && m_ui.openedFolders.empty());
 }
 
 TEST_F(StoppedDownloadTest, stopWithSixTransfersRunningSaysWhatWasSavedWhereAndLeavesNoPartialFile)
 {
-    m_cancelling.m_stop = [this] { m_stoppable.RequestStop(); };
+    m_cancelling.m_stop = [this] { m_stoppable.requestStop(); };
 
-    const DownloadCommandResult result = m_stoppable.Run(ListWithStalls(), Stamp);
+    const DownloadCommandResult result = m_stoppable.run(listWithStalls(), Stamp);
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Stopped);
     const std::string day = "KtImg" + std::string(Stamp);
-    EXPECT_EQ(m_base.Entries(), (Entries{day, day + "/0.jpg"}));
-    EXPECT_EQ(m_ui.notices, Entries{"已停止\n已保存 1 张到 " + DayFolder()});
+    EXPECT_EQ(m_base.entries(), (Entries{day, day + "/0.jpg"}));
+    EXPECT_EQ(m_ui.notices, Entries{"已停止\n已保存 1 张到 " + dayFolder()});
     EXPECT_TRUE(m_ui.openedFolders.empty() && m_ui.questions.empty());
     EXPECT_EQ(m_ui.running, (std::vector<bool>{true, false}));
 }
 
 TEST_F(DownloadCommandTest, laterRunOfTheDayGoesToTheNextFreeFolderAndLeavesTheEarlierOnesAlone)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(1000, 'a')));
-    m_server.Serve("/b.png", CannedResponse::Body(testing::FakePng()));
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg(1000, 'a')));
+    m_server.serve("/b.png", CannedResponse::withBody(testing::FakePng()));
     const std::string day = "KtImg" + std::string(Stamp);
     // An empty "-2" that someone made is as good as none: the second run takes it.
     std::filesystem::create_directory(m_base / (day + "-2"));
 
-    ASSERT_EQ(Run(Line("/a.jpg")).folder, DayFolder());
-    const DownloadCommandResult second = Run(Line("/b.png"));
-    const DownloadCommandResult third = Run(Line("/b.png"));
+    ASSERT_EQ(run(line("/a.jpg")).folder, dayFolder());
+    const DownloadCommandResult second = run(line("/b.png"));
+    const DownloadCommandResult third = run(line("/b.png"));
 
-    EXPECT_EQ(second.folder, DayFolder() + "-2");
-    EXPECT_EQ(third.folder, DayFolder() + "-3");
-    EXPECT_EQ(m_base.Entries(),
+    EXPECT_EQ(second.folder, dayFolder() + "-2");
+    EXPECT_EQ(third.folder, dayFolder() + "-3");
+    EXPECT_EQ(m_base.entries(),
               (Entries{day, day + "-2", day + "-2/0.png", day + "-3", day + "-3/0.png", day + "/0.jpg"}));
-    EXPECT_EQ(testing::ReadFile(DayFolder() + "/0.jpg"), testing::FakeJpeg(1000, 'a'));
-    EXPECT_EQ(m_ui.notices.back(), "图片下载完成！\n已保存 1 张到 " + DayFolder() + "-3");
-    EXPECT_EQ(m_ui.openedFolders, (Entries{DayFolder(), DayFolder() + "-2", DayFolder() + "-3"}));
+    EXPECT_EQ(testing::ReadFile(dayFolder() + "/0.jpg"), testing::FakeJpeg(1000, 'a'));
+    EXPECT_EQ(m_ui.notices.back(), "图片下载完成！\n已保存 1 张到 " + dayFolder() + "-3");
+    EXPECT_EQ(m_ui.openedFolders, (Entries{dayFolder(), dayFolder() + "-2", dayFolder() + "-3"}));
 }
 
 TEST_F(DownloadCommandTest, exactFolderIsUsedAsItIsAndOnlyCompleteDownloadsReplaceItsFiles)
 {
     const std::string folder = m_base / "again/here";
-    m_server.Serve("/new.jpg", CannedResponse::Body(testing::FakeJpeg(1000, 'n')));
+    m_server.serve("/new.jpg", CannedResponse::withBody(testing::FakeJpeg(1000, 'n')));
 
-    ASSERT_EQ(m_command.RunInto(LineList(Line("/new.jpg") + Line("/missing.jpg")), folder).folder, folder);
+    ASSERT_EQ(m_command.runInto(LineList(line("/new.jpg") + line("/missing.jpg")), folder).folder, folder);
     testing::WriteFile(folder + "/0.jpg", "old");
     testing::WriteFile(folder + "/1.jpg", "old");
-    const DownloadCommandResult result = m_command.RunInto(LineList(Line("/new.jpg") + Line("/missing.jpg")), folder);
+    const DownloadCommandResult result = m_command.runInto(LineList(line("/new.jpg") + line("/missing.jpg")), folder);
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     EXPECT_EQ(result.folder, folder);
     EXPECT_EQ(testing::ReadFile(folder + "/0.jpg"), testing::FakeJpeg(1000, 'n'));
     EXPECT_EQ(testing::ReadFile(folder + "/1.jpg"), "old");
-    EXPECT_EQ(m_base.Entries(), (Entries{"again", "again/here", "again/here/0.jpg", "again/here/1.jpg"}));
+    EXPECT_EQ(m_base.entries(), (Entries{"again", "again/here", "again/here/0.jpg", "again/here/1.jpg"}));
 }
 
 TEST_F(DownloadCommandTest, retryFetchesOnlyTheFailedLinesIntoTheSameFolderUnderTheirNumbers)
 {
-    m_server.Serve("/ok.jpg", CannedResponse::Body(testing::FakeJpeg()));
-    m_server.Serve("/flaky.png", CannedResponse::Status(503));
-    m_server.Serve("/gone.gif", CannedResponse::Status(404));
+    m_server.serve("/ok.jpg", CannedResponse::withBody(testing::FakeJpeg()));
+    m_server.serve("/flaky.png", CannedResponse::withStatus(503));
+    m_server.serve("/gone.gif", CannedResponse::withStatus(404));
     m_ui.yesNoAnswers = {true, false};
-    const std::string list = Line("/ok.jpg") + Line("/flaky.png") + Line("/gone.gif");
+    const std::string list = line("/ok.jpg") + line("/flaky.png") + line("/gone.gif");
     // The server mends the flaky picture once the first pass asked for it.
     std::thread mender([&] {
-        if (m_server.WaitForRequest("/flaky.png", 10s))
-            m_server.Serve("/flaky.png", CannedResponse::Body(testing::FakePng()));
+        if (m_server.waitForRequest("/flaky.png", 10s))
+            m_server.serve("/flaky.png", CannedResponse::withBody(testing::FakePng()));
     });
-    m_server.Hold("/gone.gif"); // the first pass ends only after the mend
+    m_server.hold("/gone.gif"); // the first pass ends only after the mend
     std::thread releaser([&] {
-        if (m_server.WaitForRequest("/gone.gif", 10s)) {
+        if (m_server.waitForRequest("/gone.gif", 10s)) {
             mender.join();
-            m_server.Release("/gone.gif");
+            m_server.release("/gone.gif");
         }
     });
 
-    const DownloadCommandResult result = Run(list);
+    const DownloadCommandResult result = run(list);
     releaser.join();
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     const std::string day = "KtImg" + std::string(Stamp);
-    EXPECT_EQ(m_base.Entries(), (Entries{day, day + "/0.jpg", day + "/1.png"}));
-    EXPECT_EQ(m_server.RequestCount("/ok.jpg"), 1);
-    EXPECT_EQ(m_server.RequestCount("/flaky.png"), 2);
-    EXPECT_EQ(m_server.RequestCount("/gone.gif"), 2);
+    EXPECT_EQ(m_base.entries(), (Entries{day, day + "/0.jpg", day + "/1.png"}));
+    EXPECT_EQ(m_server.requestCount("/ok.jpg"), 1);
+    EXPECT_EQ(m_server.requestCount("/flaky.png"), 2);
+    EXPECT_EQ(m_server.requestCount("/gone.gif"), 2);
     ASSERT_EQ(m_ui.questions.size(), 2u);
     EXPECT_NE(m_ui.questions[0].find("失败 2 张：\n1.png："), std::string::npos) << m_ui.questions[0];
-    EXPECT_EQ(m_ui.questions[1].rfind("图片下载完成！\n已保存 2 张到 " + DayFolder() + "\n失败 1 张：\n2.gif：", 0), 0u)
+    EXPECT_EQ(m_ui.questions[1].rfind("图片下载完成！\n已保存 2 张到 " + dayFolder() + "\n失败 1 张：\n2.gif：", 0), 0u)
         << m_ui.questions[1];
     // The retry's bar counts the retried lines.
     EXPECT_EQ(m_ui.maximum, 2);
-    EXPECT_EQ(m_ui.openedFolders, Entries{DayFolder()});
+    EXPECT_EQ(m_ui.openedFolders, Entries{dayFolder()});
 }
 
 TEST_F(DownloadCommandTest, staleFilesOfDeadProcessesAreRemovedAndLiveOnesKept)
@@ -359,23 +359,23 @@ TEST_F(DownloadCommandTest, staleFilesOfDeadProcessesAreRemovedAndLiveOnesKept)
     for (const std::string& name : {deadPart, livePart, std::string(".notes.part"), std::string("5.jpg")})
         testing::WriteFile(folder + "/" + name, "x");
 
-    m_command.RunInto(LineList("\r\n"), folder);
+    m_command.runInto(LineList("\r\n"), folder);
 
-    EXPECT_EQ(m_base.Entries(), (Entries{"f", "f/" + livePart, "f/.notes.part", "f/5.jpg"}));
+    EXPECT_EQ(m_base.entries(), (Entries{"f", "f/" + livePart, "f/.notes.part", "f/5.jpg"}));
 }
 
 TEST_F(DownloadCommandTest, addressGoesOutAsABrowserSendsItAndOverlongLinesAreNotFetchedCut)
 {
-    const CodePage gbk = CodePage::ForName("GBK");
+    const CodePage gbk = CodePage::forName("GBK");
     DownloadCommand command(m_ui, m_executor, gbk);
-    m_server.Serve("/%E5%9B%BE%E7%89%87/a%20b.jpg?x=%E4%B8%AD&y=%41", CannedResponse::Body(testing::FakeJpeg()));
-    const std::string longLine = m_server.Url("/long.jpg?") + std::string(5000, 'q');
+    m_server.serve("/%E5%9B%BE%E7%89%87/a%20b.jpg?x=%E4%B8%AD&y=%41", CannedResponse::withBody(testing::FakeJpeg()));
+    const std::string longLine = m_server.url("/long.jpg?") + std::string(5000, 'q');
     // The kind of picture shows only past the read limit: the line still fails.
-    const std::string kindPastTheLimit = m_server.Url("/long?") + std::string(5000, 'q') + ".jpg";
+    const std::string kindPastTheLimit = m_server.url("/long?") + std::string(5000, 'q') + ".jpg";
     const std::string list =
-        gbk.FromUtf8(m_server.Url("/图片/a b.jpg?x=中&y=%41")) + "\r\n" + longLine + "\r\n" + kindPastTheLimit + "\r\n";
+        gbk.fromUtf8(m_server.url("/图片/a b.jpg?x=中&y=%41")) + "\r\n" + longLine + "\r\n" + kindPastTheLimit + "\r\n";
 
-    const DownloadCommandResult result = command.Run(LineList(list), Stamp);
+    const DownloadCommandResult result = command.run(LineList(list), Stamp);
 
     EXPECT_EQ(result.batch.saved, 1);
     EXPECT_EQ(result.batch.skipped, 0);
@@ -384,7 +384,7 @@ TEST_F(DownloadCommandTest, addressGoesOutAsABrowserSendsItAndOverlongLinesAreNo
         EXPECT_EQ(result.batch.failures[i].lineNumber, i + 1);
         EXPECT_EQ(result.batch.failures[i].reason, "地址过长");
     }
-    EXPECT_EQ(m_server.TotalRequestCount(), 1);
+    EXPECT_EQ(m_server.totalRequestCount(), 1);
 }
 
 } // namespace

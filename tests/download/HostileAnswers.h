@@ -53,7 +53,7 @@ inline CannedResponse EndlessHeaders()
 // The first bytes of a picture as a range answer that nobody asked for.
 inline CannedResponse PartialAnswer(std::size_t whole, std::size_t part)
 {
-    CannedResponse response = WithStatus(206, CannedResponse::Body(FakeJpeg(whole).substr(0, part)));
+    CannedResponse response = WithStatus(206, CannedResponse::withBody(FakeJpeg(whole).substr(0, part)));
     response.headers = {{"Content-Range", "bytes 0-" + std::to_string(part - 1) + "/" + std::to_string(whole)}};
     return response;
 }
@@ -61,7 +61,7 @@ inline CannedResponse PartialAnswer(std::size_t whole, std::size_t part)
 // A body without a length whose connection closes after `sent` bytes.
 inline CannedResponse CloseDelimited(const std::string& body, std::size_t sent)
 {
-    CannedResponse response = CannedResponse::Body(body.substr(0, sent));
+    CannedResponse response = CannedResponse::withBody(body.substr(0, sent));
     response.sendLength = false;
     return response;
 }
@@ -72,7 +72,7 @@ inline std::string ClosedPortAddress()
     std::uint16_t port;
     {
         TestHttpServer probe;
-        port = probe.Port();
+        port = probe.port();
     }
     return "http://127.0.0.1:" + std::to_string(port) + "/a.jpg";
 }
@@ -83,7 +83,7 @@ struct HostileCase {
     std::optional<CannedResponse> response;
     std::string reason;
 
-    std::string Address(const TestHttpServer& server) const { return path[0] == '/' ? server.Url(path) : path; }
+    std::string address(const TestHttpServer& server) const { return path[0] == '/' ? server.url(path) : path; }
 };
 
 // The limits that these cases are meant for stop a stalled answer within a second.
@@ -94,19 +94,19 @@ inline std::vector<HostileCase> HostileCases()
     const std::string redirectReason = std::string(ReasonNoPictureAnswer) + "302";
     const std::string closedPort = ClosedPortAddress();
     return {
-        {"not found", "/404.jpg", CannedResponse::Status(404), "HTTP 404"},
-        {"server error", "/500.jpg", CannedResponse::Status(500), "HTTP 500"},
-        {"body cut short", "/cut.jpg", CannedResponse::Body(FakeJpeg(50'000), Ending::CutShort),
+        {"not found", "/404.jpg", CannedResponse::withStatus(404), "HTTP 404"},
+        {"server error", "/500.jpg", CannedResponse::withStatus(500), "HTTP 500"},
+        {"body cut short", "/cut.jpg", CannedResponse::withBody(FakeJpeg(50'000), Ending::CutShort),
          std::string(ReasonCutShort)},
-        {"stalled server", "/stall.jpg", CannedResponse::Body(FakeJpeg(50'000), Ending::Stall),
+        {"stalled server", "/stall.jpg", CannedResponse::withBody(FakeJpeg(50'000), Ending::Stall),
          std::string(ReasonStalled)},
-        {"html page with status 200", "/login.jpg", CannedResponse::Body(std::string(HtmlPage)),
+        {"html page with status 200", "/login.jpg", CannedResponse::withBody(std::string(HtmlPage)),
          std::string(ReasonNotAPicture)},
-        {"short text with status 200", "/short.jpg", CannedResponse::Body("no"), std::string(ReasonNotAPicture)},
-        {"empty body", "/empty.jpg", CannedResponse::Body(""), std::string(ReasonNotAPicture)},
-        {"redirect to a local file", "/tofile.jpg", CannedResponse::Redirect("file:///etc/hostname"),
+        {"short text with status 200", "/short.jpg", CannedResponse::withBody("no"), std::string(ReasonNotAPicture)},
+        {"empty body", "/empty.jpg", CannedResponse::withBody(""), std::string(ReasonNotAPicture)},
+        {"redirect to a local file", "/tofile.jpg", CannedResponse::redirect("file:///etc/hostname"),
          std::string(ReasonSchemeRefused)},
-        {"redirect loop", "/loop.jpg", CannedResponse::Redirect("/loop.jpg"), std::string(ReasonTooManyRedirects)},
+        {"redirect loop", "/loop.jpg", CannedResponse::redirect("/loop.jpg"), std::string(ReasonTooManyRedirects)},
         {"local file named by the line", "file:///etc/hostname.jpg", std::nullopt, std::string(ReasonSchemeRefused)},
         {"local file with one slash", "file:/etc/hostname.jpg", std::nullopt, std::string(ReasonSchemeRefused)},
         {"other scheme", "ftp://127.0.0.1/a.jpg", std::nullopt, std::string(ReasonSchemeRefused)},
@@ -116,10 +116,10 @@ inline std::vector<HostileCase> HostileCases()
         {"part of the picture answered 206 to a request for the whole", "/206.jpg", PartialAnswer(3'022, 500),
          partialReason},
         {"redirect without a target whose body is a picture", "/302.jpg",
-         WithStatus(302, CannedResponse::Body(FakeJpeg())), redirectReason},
+         WithStatus(302, CannedResponse::withBody(FakeJpeg())), redirectReason},
         {"body without a length cut short by a close", "/close.jpg", CloseDelimited(FakeJpeg(20'000), 8'000),
          std::string(ReasonNotWhole)},
-        {"three bytes of a jpeg", "/three.jpg", CannedResponse::Body("\xFF\xD8\xFF"), std::string(ReasonNotWhole)},
+        {"three bytes of a jpeg", "/three.jpg", CannedResponse::withBody("\xFF\xD8\xFF"), std::string(ReasonNotWhole)},
         {"a header line of 200 KB", "/bighead.jpg", Raw(Head("X-Big: " + std::string(200 << 10, 'h') + "\r\n")),
          std::string(ReasonHeadersTooBig)},
         {"300 KB of header lines", "/manyheads.jpg",

@@ -111,21 +111,21 @@ public:
     std::function<void()> beforeAnswer;
     std::vector<std::string> notices, questions, errors;
 
-    std::string PickBaseFolder() override { return pickAnswer; }
-    void ShowNotice(std::string_view text) override { notices.emplace_back(text); }
-    bool AskYesNo(std::string_view text) override
+    std::string pickBaseFolder() override { return pickAnswer; }
+    void showNotice(std::string_view text) override { notices.emplace_back(text); }
+    bool askYesNo(std::string_view text) override
     {
         questions.emplace_back(text);
         if (beforeAnswer)
             beforeAnswer();
         return std::exchange(retry, false);
     }
-    void SetRunning(bool) override {}
-    void ShowError(std::string_view text) override { errors.emplace_back(text); }
-    void SetProgressMaximum(int) override {}
-    void SetProgressPosition(int) override {}
-    void SetLineFetching(std::ptrdiff_t, bool) override {}
-    void OpenFolder(const std::string&) override {}
+    void setRunning(bool) override {}
+    void showError(std::string_view text) override { errors.emplace_back(text); }
+    void setProgressMaximum(int) override {}
+    void setProgressPosition(int) override {}
+    void setLineFetching(std::ptrdiff_t, bool) override {}
+    void openFolder(const std::string&) override {}
 };
 
 std::string FileText(const std::filesystem::path& path)
@@ -138,56 +138,56 @@ std::string FileText(const std::filesystem::path& path)
 
 class PackageDownloadTest : public ::testing::Test {
 protected:
-    PackageDownloadTest() { m_ui.pickAnswer = m_base.Path().string(); }
+    PackageDownloadTest() { m_ui.pickAnswer = m_base.path().string(); }
 
-    std::filesystem::path DayFolder() const { return m_base.Path() / "KtImg20261215"; }
-    DownloadCommandResult Run(std::vector<PackageItem> items)
+    std::filesystem::path dayFolder() const { return m_base.path() / "KtImg20261215"; }
+    DownloadCommandResult run(std::vector<PackageItem> items)
     {
-        return m_command.RunPackage(std::move(items), "20261215");
+        return m_command.runPackage(std::move(items), "20261215");
     }
-    ItemContents Item() const
+    ItemContents item() const
     {
         ItemContents item;
         item.title = "测试宝贝";
         item.itemId = "42";
-        item.mainPictures = {m_server.Url("/main1.jpg"), m_server.Url("/main2.jpg_60x60q90.jpg")};
-        item.colourPictures = {{"黑色", m_server.Url("/black.jpg")}, {"白色", m_server.Url("/black.jpg")}};
-        item.descriptionPictures = {m_server.Url("/desc1.jpg"), m_server.Url("/gone.jpg")};
-        item.videos = {m_server.Url("/video.mp4")};
+        item.mainPictures = {m_server.url("/main1.jpg"), m_server.url("/main2.jpg_60x60q90.jpg")};
+        item.colourPictures = {{"黑色", m_server.url("/black.jpg")}, {"白色", m_server.url("/black.jpg")}};
+        item.descriptionPictures = {m_server.url("/desc1.jpg"), m_server.url("/gone.jpg")};
+        item.videos = {m_server.url("/video.mp4")};
         return item;
     }
-    void ServeItem()
+    void serveItem()
     {
-        m_server.Serve("/main1.jpg", CannedResponse::Body(testing::FakeJpeg()));
-        m_server.Serve("/main2.jpg", CannedResponse::Body(testing::FakeJpeg(3000)));
-        m_server.Serve("/black.jpg", CannedResponse::Body(testing::FakeJpeg(2500)));
-        m_server.Serve("/desc1.jpg", CannedResponse::Body(testing::FakeJpeg(2200)));
-        m_server.Serve("/video.mp4", CannedResponse::Body(testing::FakeMp4()));
+        m_server.serve("/main1.jpg", CannedResponse::withBody(testing::FakeJpeg()));
+        m_server.serve("/main2.jpg", CannedResponse::withBody(testing::FakeJpeg(3000)));
+        m_server.serve("/black.jpg", CannedResponse::withBody(testing::FakeJpeg(2500)));
+        m_server.serve("/desc1.jpg", CannedResponse::withBody(testing::FakeJpeg(2200)));
+        m_server.serve("/video.mp4", CannedResponse::withBody(testing::FakeMp4()));
     }
 
     testing::TestHttpServer m_server;
     testing::TempFolder m_base;
     RecordingUi m_ui;
     InlineBatchExecutor m_executor;
-    DownloadCommand m_command{m_ui, m_executor, CodePage::Utf8()};
+    DownloadCommand m_command{m_ui, m_executor, CodePage::utf8()};
 };
 
 TEST_F(PackageDownloadTest, savesEachGroupInItsFolderOriginalsFirstAndDescribesTheItem)
 {
-    ServeItem();
+    serveItem();
 
-    const DownloadCommandResult result = Run({{"https://item.example/item.htm?id=42", Item()}});
+    const DownloadCommandResult result = run({{"https://item.example/item.htm?id=42", item()}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
-    EXPECT_EQ(testing::TempFolder::EntriesOf(DayFolder() / "测试宝贝"),
+    EXPECT_EQ(testing::TempFolder::entriesOf(dayFolder() / "测试宝贝"),
               (Names{"主图", "主图/1.jpg", "主图/2.jpg", "宝贝信息.txt", "视频", "视频/1.mp4", "详情", "详情/1.jpg",
                      "颜色分类", "颜色分类/白色.jpg", "颜色分类/黑色.jpg"}));
     // The original of the thumbnail address, and the shared colour picture fetched once.
-    EXPECT_EQ(FileText(DayFolder() / "测试宝贝/主图/2.jpg"), testing::FakeJpeg(3000));
-    EXPECT_EQ(m_server.RequestCount("/main2.jpg_60x60q90.jpg"), 0);
-    EXPECT_EQ(FileText(DayFolder() / "测试宝贝/颜色分类/白色.jpg"), testing::FakeJpeg(2500));
-    EXPECT_EQ(m_server.RequestCount("/black.jpg"), 1);
-    EXPECT_EQ(FileText(DayFolder() / "测试宝贝/视频/1.mp4"), testing::FakeMp4());
+    EXPECT_EQ(FileText(dayFolder() / "测试宝贝/主图/2.jpg"), testing::FakeJpeg(3000));
+    EXPECT_EQ(m_server.requestCount("/main2.jpg_60x60q90.jpg"), 0);
+    EXPECT_EQ(FileText(dayFolder() / "测试宝贝/颜色分类/白色.jpg"), testing::FakeJpeg(2500));
+    EXPECT_EQ(m_server.requestCount("/black.jpg"), 1);
+    EXPECT_EQ(FileText(dayFolder() / "测试宝贝/视频/1.mp4"), testing::FakeMp4());
 
     ASSERT_EQ(result.batch.failures.size(), 1u);
     EXPECT_EQ(result.batch.failures[0].label, "测试宝贝/详情/2.jpg");
@@ -195,7 +195,7 @@ TEST_F(PackageDownloadTest, savesEachGroupInItsFolderOriginalsFirstAndDescribesT
     EXPECT_NE(m_ui.questions[0].find("失败 1 张：\n测试宝贝/详情/2.jpg：HTTP 404"), std::string::npos)
         << m_ui.questions[0];
 
-    const std::string summary = FileText(DayFolder() / "测试宝贝/宝贝信息.txt");
+    const std::string summary = FileText(dayFolder() / "测试宝贝/宝贝信息.txt");
     for (const std::string expected :
          {"标题：测试宝贝\n", "宝贝编号：42\n", "地址：https://item.example/item.htm?id=42\n", "主图：2 张\n",
           "颜色分类：2 张\n", "详情：1 张\n", "视频：1 个\n", "失败 1 个：\n详情/2.jpg\tHTTP 404\t"})
@@ -204,80 +204,81 @@ TEST_F(PackageDownloadTest, savesEachGroupInItsFolderOriginalsFirstAndDescribesT
 
 TEST_F(PackageDownloadTest, retryFetchesTheFailedFilesIntoTheirPlacesAndRewritesTheSummary)
 {
-    ServeItem();
+    serveItem();
     m_ui.retry = true;
     // The picture is there by the time the seller answers the offer.
-    m_ui.beforeAnswer = [this] { m_server.Serve("/gone.jpg", CannedResponse::Body(testing::FakeJpeg(2100))); };
+    m_ui.beforeAnswer = [this] { m_server.serve("/gone.jpg", CannedResponse::withBody(testing::FakeJpeg(2100))); };
 
-    const DownloadCommandResult result = Run({{"https://item.example/1", Item()}});
+    const DownloadCommandResult result = run({{"https://item.example/1", item()}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     EXPECT_TRUE(result.batch.failures.empty());
-    EXPECT_EQ(m_server.RequestCount("/main1.jpg"), 1);
-    EXPECT_EQ(FileText(DayFolder() / "测试宝贝/详情/2.jpg"), testing::FakeJpeg(2100));
-    const std::string summary = FileText(DayFolder() / "测试宝贝/宝贝信息.txt");
+    EXPECT_EQ(m_server.requestCount("/main1.jpg"), 1);
+    EXPECT_EQ(FileText(dayFolder() / "测试宝贝/详情/2.jpg"), testing::FakeJpeg(2100));
+    const std::string summary = FileText(dayFolder() / "测试宝贝/宝贝信息.txt");
     EXPECT_NE(summary.find("详情：2 张\n"), std::string::npos) << summary;
     EXPECT_EQ(summary.find("失败"), std::string::npos) << summary;
 }
 
 TEST_F(PackageDownloadTest, twoItemsOfOneNameGetFoldersOfTheirOwn)
 {
-    ServeItem();
-    ItemContents item = Item();
-    item.descriptionPictures.pop_back();
+    serveItem();
+    ItemContents contents = item();
+    contents.descriptionPictures.pop_back();
 
-    const DownloadCommandResult result = Run({{"https://item.example/1", item}, {"https://item.example/2", item}});
+    const DownloadCommandResult result =
+        run({{"https://item.example/1", contents}, {"https://item.example/2", contents}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
-    EXPECT_TRUE(std::filesystem::is_regular_file(DayFolder() / "测试宝贝/主图/1.jpg"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(DayFolder() / "测试宝贝 (2)/主图/1.jpg"));
-    EXPECT_NE(FileText(DayFolder() / "测试宝贝 (2)/宝贝信息.txt").find("https://item.example/2"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dayFolder() / "测试宝贝/主图/1.jpg"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dayFolder() / "测试宝贝 (2)/主图/1.jpg"));
+    EXPECT_NE(FileText(dayFolder() / "测试宝贝 (2)/宝贝信息.txt").find("https://item.example/2"), std::string::npos);
 }
 
 TEST_F(PackageDownloadTest, anItemWithNothingToFetchIsReportedBeforeTheFolderPicker)
 {
     m_ui.pickAnswer.clear(); // a picker asked would end the run as cancelled instead
 
-    const DownloadCommandResult result = Run({{"https://item.example/1", ItemContents{}}});
+    const DownloadCommandResult result = run({{"https://item.example/1", ItemContents{}}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::NothingToDownload);
-    EXPECT_TRUE(m_base.Entries().empty());
+    EXPECT_TRUE(m_base.entries().empty());
 }
 
 TEST_F(PackageDownloadTest, aFileThatIsNotAVideoFailsInTheVideoFolder)
 {
     ItemContents item;
     item.title = "视频宝贝";
-    item.videos = {m_server.Url("/page.mp4"), m_server.Url("/cut.mp4")};
-    m_server.Serve("/page.mp4", CannedResponse::Body(std::string(testing::HtmlPage)));
-    m_server.Serve("/cut.mp4", CannedResponse::Body(testing::FakeMp4().substr(0, 1000)));
+    item.videos = {m_server.url("/page.mp4"), m_server.url("/cut.mp4")};
+    m_server.serve("/page.mp4", CannedResponse::withBody(std::string(testing::HtmlPage)));
+    m_server.serve("/cut.mp4", CannedResponse::withBody(testing::FakeMp4().substr(0, 1000)));
 
-    const DownloadCommandResult result = Run({{"https://item.example/1", item}});
+    const DownloadCommandResult result = run({{"https://item.example/1", item}});
 
     ASSERT_EQ(result.batch.failures.size(), 2u);
     EXPECT_EQ(result.batch.failures[0].reason, "不是视频");
     EXPECT_EQ(result.batch.failures[1].reason, "图片不完整");
-    EXPECT_EQ(testing::TempFolder::EntriesOf(DayFolder() / "视频宝贝"), (Names{"宝贝信息.txt", "视频"}));
+    EXPECT_EQ(testing::TempFolder::entriesOf(dayFolder() / "视频宝贝"), (Names{"宝贝信息.txt", "视频"}));
 }
 
 TEST_F(PackageDownloadTest, aStopLeavesNoPartFileAndStillDescribesWhatArrived)
 {
-    ServeItem();
-    m_server.Hold("/desc1.jpg");
+    serveItem();
+    m_server.hold("/desc1.jpg");
     std::thread stopper([this] {
-        if (m_server.WaitForRequest("/desc1.jpg", 10s))
-            m_command.RequestStop();
+        if (m_server.waitForRequest("/desc1.jpg", 10s))
+            m_command.requestStop();
     });
 
-    const DownloadCommandResult result = Run({{"https://item.example/1", Item()}});
+    const DownloadCommandResult result = run({{"https://item.example/1", item()}});
     stopper.join();
-    m_server.Release("/desc1.jpg");
+    m_server.release("/desc1.jpg");
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Stopped);
-    for (const std::string& entry : testing::TempFolder::EntriesOf(DayFolder()))
+    for (const std::string& entry : testing::TempFolder::entriesOf(dayFolder()))
         EXPECT_EQ(entry.find("/."), std::string::npos) << entry;
-    EXPECT_TRUE(std::filesystem::is_regular_file(DayFolder() / "测试宝贝/宝贝信息.txt"));
-    EXPECT_FALSE(std::filesystem::exists(DayFolder() / "测试宝贝/详情/1.jpg"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dayFolder() / "测试宝贝/宝贝信息.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dayFolder() / "测试宝贝/详情/1.jpg"));
 }
 
 } // namespace

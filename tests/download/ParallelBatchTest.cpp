@@ -49,12 +49,12 @@ struct BatchEnd {
 
 class ParallelBatchTest : public ::testing::Test {
 protected:
-    BatchEnd Run(const std::vector<BatchLine>& lines, int jobs, PictureChoice choice = PictureChoice::AsWritten)
+    BatchEnd run(const std::vector<BatchLine>& lines, int jobs, PictureChoice choice = PictureChoice::AsWritten)
     {
-        return Run(lines, ShortLimits(jobs), choice);
+        return run(lines, ShortLimits(jobs), choice);
     }
 
-    BatchEnd Run(const std::vector<BatchLine>& lines, const DownloadSettings& settings,
+    BatchEnd run(const std::vector<BatchLine>& lines, const DownloadSettings& settings,
                  PictureChoice choice = PictureChoice::AsWritten)
     {
         const int jobs = settings.jobs;
@@ -63,9 +63,9 @@ protected:
         const FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         UrlDownloader downloader(settings);
         BatchEnd end;
-        end.result = RunDownloadBatch(downloader, lines, folderFd.get(), CodePage::Utf8(), choice,
+        end.result = RunDownloadBatch(downloader, lines, folderFd.get(), CodePage::utf8(), choice,
                                       [&end](const BatchProgress& progress) { Record(end, progress); });
-        for (const std::string& name : testing::TempFolder::EntriesOf(folder))
+        for (const std::string& name : testing::TempFolder::entriesOf(folder))
             end.files.emplace_back(name, testing::ReadFile(folder + "/" + name));
         return end;
     }
@@ -79,7 +79,7 @@ protected:
         }
     }
 
-    static std::vector<BatchLine> Lines(const std::vector<std::string>& texts)
+    static std::vector<BatchLine> batchLines(const std::vector<std::string>& texts)
     {
         std::vector<BatchLine> lines;
         for (const std::string& text : texts)
@@ -87,7 +87,7 @@ protected:
         return lines;
     }
 
-    static void ExpectSameEnd(const BatchEnd& one, const BatchEnd& six)
+    static void expectSameEnd(const BatchEnd& one, const BatchEnd& six)
     {
         EXPECT_EQ(six.result.saved, one.result.saved);
         EXPECT_EQ(six.result.skipped, one.result.skipped);
@@ -131,23 +131,23 @@ protected:
 
 TEST_F(ParallelBatchTest, theHostileAnswersAmongGoodPicturesGiveTheSameFilesAndResultsOneOrSixAtATime)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(30'000, 'a')));
-    m_server.Serve("/b.png", CannedResponse::Body(testing::FakePng()));
-    m_server.Serve("/c.gif", CannedResponse::Body(testing::FakeGif()));
-    std::vector<std::string> texts = {m_server.Url("/a.jpg"), "not a picture"};
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg(30'000, 'a')));
+    m_server.serve("/b.png", CannedResponse::withBody(testing::FakePng()));
+    m_server.serve("/c.gif", CannedResponse::withBody(testing::FakeGif()));
+    std::vector<std::string> texts = {m_server.url("/a.jpg"), "not a picture"};
     const std::vector<testing::HostileCase> cases = testing::HostileCases();
     for (const testing::HostileCase& c : cases) {
         if (c.response)
-            m_server.Serve(c.path, *c.response);
-        texts.push_back(c.Address(m_server));
-        texts.push_back(m_server.Url("/b.png"));
+            m_server.serve(c.path, *c.response);
+        texts.push_back(c.address(m_server));
+        texts.push_back(m_server.url("/b.png"));
     }
-    texts.push_back(m_server.Url("/c.gif"));
+    texts.push_back(m_server.url("/c.gif"));
 
-    const BatchEnd one = Run(Lines(texts), 1);
-    const BatchEnd six = Run(Lines(texts), 6);
+    const BatchEnd one = run(batchLines(texts), 1);
+    const BatchEnd six = run(batchLines(texts), 6);
 
-    ExpectSameEnd(one, six);
+    expectSameEnd(one, six);
     // Every hostile line failed with its own reason; every good one is there.
     ASSERT_EQ(six.result.failures.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -160,19 +160,19 @@ TEST_F(ParallelBatchTest, theHostileAnswersAmongGoodPicturesGiveTheSameFilesAndR
 
 TEST_F(ParallelBatchTest, anAddressTheListRepeatsIsFetchedOnceAndCopiedForItsOtherLines)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(40'000, 'a')));
-    m_server.Serve("/b.jpg", CannedResponse::Body(testing::FakeJpeg(50'000, 'b')));
-    const std::string a = m_server.Url("/a.jpg");
-    const std::string b = m_server.Url("/b.jpg");
-    const std::string missing = m_server.Url("/missing.gif");
-    const std::vector<BatchLine> lines = Lines({a, b, a, missing, "skip", a, missing, b, a});
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg(40'000, 'a')));
+    m_server.serve("/b.jpg", CannedResponse::withBody(testing::FakeJpeg(50'000, 'b')));
+    const std::string a = m_server.url("/a.jpg");
+    const std::string b = m_server.url("/b.jpg");
+    const std::string missing = m_server.url("/missing.gif");
+    const std::vector<BatchLine> lines = batchLines({a, b, a, missing, "skip", a, missing, b, a});
 
     for (const int jobs : {1, 6}) {
         SCOPED_TRACE(jobs);
-        const int before = m_server.TotalRequestCount();
-        const BatchEnd end = Run(lines, jobs);
+        const int before = m_server.totalRequestCount();
+        const BatchEnd end = run(lines, jobs);
 
-        EXPECT_EQ(m_server.TotalRequestCount() - before, 3); // a, b and the missing one, once each
+        EXPECT_EQ(m_server.totalRequestCount() - before, 3); // a, b and the missing one, once each
         EXPECT_EQ(end.result.saved, 6);
         ASSERT_EQ(end.result.failures.size(), 2u);
         EXPECT_EQ(end.result.failures[0].lineNumber, 3);
@@ -197,15 +197,15 @@ TEST_F(ParallelBatchTest, originalsWithTheirFallbacksGiveTheSameFilesAndCountsOn
         const std::string original = "/i" + std::to_string(i) + "/O1CN01x_!!2.jpg";
         const std::string rendition = original + "_430x430q90.jpg";
         if (i % 2 == 0)
-            m_server.Serve(original, CannedResponse::Body(testing::FakeJpeg(3000, static_cast<char>('A' + i))));
-        m_server.Serve(rendition, CannedResponse::Body(testing::FakeJpeg(500, static_cast<char>('a' + i))));
-        texts.push_back(m_server.Url(rendition));
+            m_server.serve(original, CannedResponse::withBody(testing::FakeJpeg(3000, static_cast<char>('A' + i))));
+        m_server.serve(rendition, CannedResponse::withBody(testing::FakeJpeg(500, static_cast<char>('a' + i))));
+        texts.push_back(m_server.url(rendition));
     }
 
-    const BatchEnd one = Run(Lines(texts), 1, PictureChoice::OriginalFirst);
-    const BatchEnd six = Run(Lines(texts), 6, PictureChoice::OriginalFirst);
+    const BatchEnd one = run(batchLines(texts), 1, PictureChoice::OriginalFirst);
+    const BatchEnd six = run(batchLines(texts), 6, PictureChoice::OriginalFirst);
 
-    ExpectSameEnd(one, six);
+    expectSameEnd(one, six);
     EXPECT_EQ(six.result.saved, 8);
     EXPECT_EQ(six.result.originals, 4);
     EXPECT_EQ(six.result.fellBack, 4);
@@ -238,16 +238,16 @@ TEST_F(ParallelBatchTest, anHttp2ServerCarriesAllTheTransfersOfARunOnOneConnecti
     const std::string log = m_base / "nghttpd.log";
     // Line-buffered, so the log is whole when the server is stopped.
     const testing::LocalTlsServer server(
-        site.Path(), "stdbuf", {"-oL", "nghttpd", "-v", "-d", site.Path().string(), "{port}", "{key}", "{certificate}"},
+        site.path(), "stdbuf", {"-oL", "nghttpd", "-v", "-d", site.path().string(), "{port}", "{key}", "{certificate}"},
         log);
-    if (!server.Listening())
+    if (!server.listening())
         GTEST_SKIP() << "nghttpd (Debian's nghttp2-server) could not start here";
     for (std::string& text : texts)
-        text = server.Url(text);
+        text = server.url(text);
     DownloadSettings settings = ShortLimits(6);
-    settings.extraCertificates = server.Certificate();
+    settings.extraCertificates = server.certificate();
 
-    const BatchEnd end = Run(Lines(texts), settings);
+    const BatchEnd end = run(batchLines(texts), settings);
 
     EXPECT_EQ(end.result.saved, 20);
     EXPECT_TRUE(end.result.failures.empty()) << end.result.failures[0].reason;

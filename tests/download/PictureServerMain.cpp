@@ -28,18 +28,18 @@ int main(int argc, char** argv)
 
     const std::string picture = pixtrawl::testing::FakeJpeg(size);
     pixtrawl::testing::TestHttpServer server;
-    server.ServeGenerated([&](std::string_view path) -> std::optional<pixtrawl::testing::CannedResponse> {
+    server.serveGenerated([&](std::string_view path) -> std::optional<pixtrawl::testing::CannedResponse> {
         constexpr std::string_view prefix = "/pics/";
         if (path.substr(0, prefix.size()) != prefix)
             return std::nullopt;
         const long number = std::strtol(std::string(path.substr(prefix.size())).c_str(), nullptr, 10);
         if (number < 0 || number >= count)
             return std::nullopt;
-        pixtrawl::testing::CannedResponse response = pixtrawl::testing::CannedResponse::Body(picture);
+        pixtrawl::testing::CannedResponse response = pixtrawl::testing::CannedResponse::withBody(picture);
         response.delay = delay;
         return response;
     });
-    std::printf("%u\n", static_cast<unsigned>(server.Port()));
+    std::printf("%u\n", static_cast<unsigned>(server.port()));
     std::fflush(stdout);
 
     int received = 0;

@@ -20,12 +20,12 @@ using Entries = std::vector<std::string>;
 
 class RunFolderTest : public ::testing::Test {
 protected:
-    std::string Wanted() const { return m_base / "KtImgS"; }
+    std::string wanted() const { return m_base / "KtImgS"; }
 
     // Claims a fresh folder and gives the one claimed; fails the test when none could be.
-    std::string ClaimFresh(RunFolder& folder) const
+    std::string claimFresh(RunFolder& folder) const
     {
-        const auto reason = RunFolder::claimFresh(Wanted(), folder);
+        const auto reason = RunFolder::claimFresh(wanted(), folder);
         EXPECT_EQ(reason, std::nullopt) << *reason;
         return folder.path();
     }
@@ -36,7 +36,7 @@ protected:
 TEST_F(RunFolderTest, runsStartedTogetherEachGetAFolderOfTheirOwn)
 {
     // An empty folder of the day already there: the runs race for it as well.
-    fs::create_directory(Wanted());
+    fs::create_directory(wanted());
     constexpr int Runs = 12;
     std::vector<RunFolder> folders(Runs);
     std::latch start(Runs);
@@ -44,7 +44,7 @@ TEST_F(RunFolderTest, runsStartedTogetherEachGetAFolderOfTheirOwn)
     for (RunFolder& folder : folders) {
         threads.emplace_back([&] {
             start.arrive_and_wait();
-            RunFolder::claimFresh(Wanted(), folder);
+            RunFolder::claimFresh(wanted(), folder);
         });
     }
     for (std::thread& thread : threads)
@@ -56,13 +56,13 @@ TEST_F(RunFolderTest, runsStartedTogetherEachGetAFolderOfTheirOwn)
         paths.insert(folder.path());
     }
     EXPECT_EQ(paths.size(), static_cast<std::size_t>(Runs));
-    EXPECT_EQ(paths.count(Wanted()), 1u);
-    EXPECT_EQ(paths.count(Wanted() + "-" + std::to_string(Runs)), 1u);
+    EXPECT_EQ(paths.count(wanted()), 1u);
+    EXPECT_EQ(paths.count(wanted() + "-" + std::to_string(Runs)), 1u);
 }
 
 TEST_F(RunFolderTest, whateverIsNotAnEmptyFreeFolderCountsAsTaken)
 {
-    const fs::path outside = m_base.Path() / "outside";
+    const fs::path outside = m_base.path() / "outside";
     fs::create_directory(outside);
     const struct {
         const char* name;
@@ -85,52 +85,52 @@ TEST_F(RunFolderTest, whateverIsNotAnEmptyFreeFolderCountsAsTaken)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        c.place(Wanted());
+        c.place(wanted());
         RunFolder folder;
 
-        EXPECT_EQ(ClaimFresh(folder), Wanted() + "-2");
-        EXPECT_TRUE(testing::TempFolder::EntriesOf(outside).empty());
+        EXPECT_EQ(claimFresh(folder), wanted() + "-2");
+        EXPECT_TRUE(testing::TempFolder::entriesOf(outside).empty());
         folder.release();
         std::error_code ignored;
-        fs::remove_all(Wanted(), ignored);
-        fs::remove_all(Wanted() + "-2", ignored);
+        fs::remove_all(wanted(), ignored);
+        fs::remove_all(wanted() + "-2", ignored);
     }
 }
 
 TEST_F(RunFolderTest, aFolderHeldByARunningRunIsTakenAndFreeAgainWhenItEnds)
 {
     RunFolder first;
-    ASSERT_EQ(ClaimFresh(first), Wanted());
-    EXPECT_EQ(testing::TempFolder::EntriesOf(Wanted()), Entries{RunFolder::MarkerName});
+    ASSERT_EQ(claimFresh(first), wanted());
+    EXPECT_EQ(testing::TempFolder::entriesOf(wanted()), Entries{RunFolder::MarkerName});
     {
         RunFolder second;
-        EXPECT_EQ(ClaimFresh(second), Wanted() + "-2");
+        EXPECT_EQ(claimFresh(second), wanted() + "-2");
         RunFolder exact;
-        EXPECT_EQ(RunFolder::claimExisting(Wanted(), exact), "另一次下载正在使用这个文件夹");
+        EXPECT_EQ(RunFolder::claimExisting(wanted(), exact), "另一次下载正在使用这个文件夹");
     }
     first.release();
 
-    EXPECT_TRUE(testing::TempFolder::EntriesOf(Wanted()).empty());
+    EXPECT_TRUE(testing::TempFolder::entriesOf(wanted()).empty());
     RunFolder third;
-    EXPECT_EQ(ClaimFresh(third), Wanted());
+    EXPECT_EQ(claimFresh(third), wanted());
 }
 
 TEST_F(RunFolderTest, aMarkerThatNoRunHoldsIsStaleAndTakenOver)
 {
     // A run killed before it fetched anything leaves its marker and a part file.
-    fs::create_directory(Wanted());
-    testing::WriteFile(Wanted() + "/" + RunFolder::MarkerName, "12345\n");
+    fs::create_directory(wanted());
+    testing::WriteFile(wanted() + "/" + RunFolder::MarkerName, "12345\n");
 
     RunFolder folder;
-    EXPECT_EQ(ClaimFresh(folder), Wanted());
-    EXPECT_EQ(testing::TempFolder::EntriesOf(Wanted()), Entries{RunFolder::MarkerName});
+    EXPECT_EQ(claimFresh(folder), wanted());
+    EXPECT_EQ(testing::TempFolder::entriesOf(wanted()), Entries{RunFolder::MarkerName});
 }
 
 TEST_F(RunFolderTest, anExactFolderGivenAsALinkIsRefused)
 {
-    const fs::path target = m_base.Path() / "target";
+    const fs::path target = m_base.path() / "target";
     fs::create_directory(target);
-    fs::create_directory_symlink(target, m_base.Path() / "link");
+    fs::create_directory_symlink(target, m_base.path() / "link");
 
     RunFolder folder;
     for (const std::string& path : {m_base / "link", m_base / "link/"}) {

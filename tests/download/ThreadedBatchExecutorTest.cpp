@@ -22,13 +22,13 @@ using namespace std::chrono_literals;
 // broken executor fails the test instead of hanging it.
 class Signal final {
 public:
-    void Raise()
+    void raise()
     {
         std::lock_guard lock(m_mutex);
         m_raised = true;
         m_changed.notify_all();
     }
-    bool WaitFor(std::chrono::milliseconds timeout)
+    bool waitFor(std::chrono::milliseconds timeout)
     {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, timeout, [this] { return m_raised; });
@@ -56,7 +56,7 @@ TEST(ThreadedBatchExecutor, runsTheJobElsewhereAndDeliversProgressAndTheEndOnThe
     bool allOnCaller = true;
     std::optional<BatchResult> result;
 
-    executor.Start(
+    executor.start(
         [&](const ProgressFunction& progress) {
             jobThread = std::this_thread::get_id();
             for (std::ptrdiff_t done = 1; done <= 3; ++done)
@@ -90,14 +90,14 @@ TEST(ThreadedBatchExecutor, anErrorOfTheJobReachesTheEndAndTheNextJobMayStartFro
     std::string message;
     std::optional<BatchResult> second;
 
-    executor.Start([](const ProgressFunction&) -> BatchResult { throw std::runtime_error("disk gone"); }, {},
+    executor.start([](const ProgressFunction&) -> BatchResult { throw std::runtime_error("disk gone"); }, {},
                    [&](BatchResult, std::exception_ptr error) {
                        try {
                            std::rethrow_exception(error);
                        } catch (const std::runtime_error& e) {
                            message = e.what();
                        }
-                       executor.Start([](const ProgressFunction&) { return Saved(1); }, {},
+                       executor.start([](const ProgressFunction&) { return Saved(1); }, {},
                                       [&](BatchResult end, std::exception_ptr) { second = end; }, [] {});
                    },
                    [] {});
@@ -115,22 +115,22 @@ TEST(ThreadedBatchExecutor, destroyedMidRunItCancelsAndWaitsForTheJobAndReportsN
     {
         ThreadedBatchExecutor executor;
         Signal jobStarted;
-        executor.Start(
+        executor.start(
             [&](const ProgressFunction& progress) {
-                jobStarted.Raise();
+                jobStarted.raise();
                 progress({BatchProgress::Event::FetchStarted, 0, 4});
-                const bool stopped = cancelled.WaitFor(10s);
+                const bool stopped = cancelled.waitFor(10s);
                 jobEnded = true;
                 BatchResult result;
                 result.cancelled = stopped;
                 return result;
             },
             [&](const BatchProgress&) { reported = true; }, [&](BatchResult, std::exception_ptr) { reported = true; },
-            [&] { cancelled.Raise(); });
-        ASSERT_TRUE(jobStarted.WaitFor(10s));
+            [&] { cancelled.raise(); });
+        ASSERT_TRUE(jobStarted.waitFor(10s));
     }
     EXPECT_TRUE(jobEnded.load()); // the job has ended before the executor is gone
-    EXPECT_TRUE(cancelled.WaitFor(0ms));
+    EXPECT_TRUE(cancelled.waitFor(0ms));
     QCoreApplication::processEvents();
     EXPECT_FALSE(reported);
 }
@@ -140,15 +140,15 @@ TEST(ThreadedBatchExecutor, aSecondJobWhileOneRunsIsRefused)
     ThreadedBatchExecutor executor;
     Signal release;
     bool ended = false;
-    executor.Start(
+    executor.start(
         [&](const ProgressFunction&) {
-            release.WaitFor(10s);
+            release.waitFor(10s);
             return Saved(0);
         },
         {}, [&](BatchResult, std::exception_ptr) { ended = true; }, [] {});
 
-    EXPECT_THROW(executor.Start([](const ProgressFunction&) { return Saved(0); }, {}, {}, {}), std::logic_error);
-    release.Raise();
+    EXPECT_THROW(executor.start([](const ProgressFunction&) { return Saved(0); }, {}, {}, {}), std::logic_error);
+    release.raise();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 10'000));
 }
 

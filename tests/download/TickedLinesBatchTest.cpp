@@ -23,18 +23,18 @@ using Entries = std::vector<std::string>;
 
 class TickedLinesBatchTest : public ::testing::Test {
 protected:
-    TickedLinesBatchTest() : m_folderFd(::open(m_folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    TickedLinesBatchTest() : m_folderFd(::open(m_folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
-        m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg(3000, 'a')));
-        m_server.Serve("/b.png", CannedResponse::Body(testing::FakePng()));
-        m_server.Serve("/c.gif", CannedResponse::Body(testing::FakeGif()));
+        m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg(3000, 'a')));
+        m_server.serve("/b.png", CannedResponse::withBody(testing::FakePng()));
+        m_server.serve("/c.gif", CannedResponse::withBody(testing::FakeGif()));
     }
 
     BatchResult Run(const std::vector<BatchLine>& lines, const BatchHooks& hooks,
                     PictureChoice choice = PictureChoice::AsWritten)
     {
         UrlDownloader downloader;
-        return RunDownloadBatch(downloader, lines, m_folderFd.get(), CodePage::Utf8(), choice, hooks);
+        return RunDownloadBatch(downloader, lines, m_folderFd.get(), CodePage::utf8(), choice, hooks);
     }
 
     testing::TestHttpServer m_server;
@@ -45,10 +45,10 @@ protected:
 TEST_F(TickedLinesBatchTest, untickedLinesAreSkippedAndCountedApartKeepingTheOthersNumbers)
 {
     const std::vector<BatchLine> lines = {
-        {0, m_server.Url("/a.jpg"), false, true},
+        {0, m_server.url("/a.jpg"), false, true},
         {1, "not a picture", false, false},
-        {2, m_server.Url("/b.png"), false, false},
-        {3, m_server.Url("/c.gif"), false, true},
+        {2, m_server.url("/b.png"), false, false},
+        {3, m_server.url("/c.gif"), false, true},
     };
 
     const BatchResult result = Run(lines, {});
@@ -57,8 +57,8 @@ TEST_F(TickedLinesBatchTest, untickedLinesAreSkippedAndCountedApartKeepingTheOth
     EXPECT_EQ(result.unticked, 2);
     EXPECT_EQ(result.skipped, 1);
     EXPECT_EQ(result.linesDone, 4);
-    EXPECT_EQ(m_folder.Entries(), Entries{"2.png"});
-    EXPECT_EQ(m_server.TotalRequestCount(), 1);
+    EXPECT_EQ(m_folder.entries(), Entries{"2.png"});
+    EXPECT_EQ(m_server.totalRequestCount(), 1);
 }
 
 TEST_F(TickedLinesBatchTest, picturesAtHandAreTakenInsteadOfFetchedAndTheOthersReported)
@@ -68,7 +68,7 @@ TEST_F(TickedLinesBatchTest, picturesAtHandAreTakenInsteadOfFetchedAndTheOthersR
     BatchHooks hooks;
     hooks.takeKnown = [&](const std::string& address, PictureChoice choice, int folderFd, const std::string& name) {
         asked.emplace_back(address, choice);
-        if (address != m_server.Url("/a.jpg"))
+        if (address != m_server.url("/a.jpg"))
             return KnownPicture::Missing;
         PartFile file(folderFd, name);
         EXPECT_TRUE(file.write(atHand));
@@ -77,7 +77,7 @@ TEST_F(TickedLinesBatchTest, picturesAtHandAreTakenInsteadOfFetchedAndTheOthersR
     };
     std::map<std::ptrdiff_t, std::string> ended;
     hooks.pictureEnded = [&](const BatchLine& line, const DownloadOutcome& outcome, bool fellBack) {
-        ended[line.number] = outcome.Saved() ? (fellBack ? "fell back" : "saved") : outcome.reason;
+        ended[line.number] = outcome.saved() ? (fellBack ? "fell back" : "saved") : outcome.reason;
     };
     std::vector<std::ptrdiff_t> started;
     hooks.progress = [&](const BatchProgress& progress) {
@@ -85,18 +85,18 @@ TEST_F(TickedLinesBatchTest, picturesAtHandAreTakenInsteadOfFetchedAndTheOthersR
             started.push_back(progress.lineNumber);
     };
     const std::vector<BatchLine> lines = {
-        {0, m_server.Url("/a.jpg"), false, false},
-        {1, m_server.Url("/b.png"), false, false},
-        {2, m_server.Url("/a.jpg"), false, false},
-        {3, m_server.Url("/gone.jpg"), false, false},
+        {0, m_server.url("/a.jpg"), false, false},
+        {1, m_server.url("/b.png"), false, false},
+        {2, m_server.url("/a.jpg"), false, false},
+        {3, m_server.url("/gone.jpg"), false, false},
     };
 
     const BatchResult result = Run(lines, hooks, PictureChoice::OriginalFirst);
 
-    EXPECT_EQ(m_server.RequestCount("/a.jpg"), 0);
+    EXPECT_EQ(m_server.requestCount("/a.jpg"), 0);
     EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), atHand);
     EXPECT_EQ(testing::ReadFile(m_folder / "2.jpg"), atHand);
-    EXPECT_EQ(m_folder.Entries(), (Entries{"0.jpg", "1.png", "2.jpg"}));
+    EXPECT_EQ(m_folder.entries(), (Entries{"0.jpg", "1.png", "2.jpg"}));
     EXPECT_EQ(result.saved, 3);
     EXPECT_EQ(result.fellBack, 2);
     EXPECT_EQ(

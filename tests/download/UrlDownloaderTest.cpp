@@ -65,27 +65,27 @@ CannedResponse Dripping(CannedResponse response, std::size_t pieceBytes, std::ch
 
 class UrlDownloaderTest : public ::testing::Test {
 protected:
-    DownloadOutcome Fetch(UrlDownloader& downloader, const std::string& address, const std::string& fileName)
+    DownloadOutcome fetch(UrlDownloader& downloader, const std::string& address, const std::string& fileName)
     {
-        return downloader.DownloadUrlToFile(address, m_folderFd.get(), fileName);
+        return downloader.downloadUrlToFile(address, m_folderFd.get(), fileName);
     }
 
     testing::TestHttpServer m_server;
     testing::TempFolder m_folder;
-    FileDescriptor m_folderFd{::open(m_folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    FileDescriptor m_folderFd{::open(m_folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     UrlDownloader m_downloader{ShortLimits()};
 };
 
 TEST_F(UrlDownloaderTest, savesACompletePictureUnderTheTargetNameAndNothingElse)
 {
     const std::string picture = testing::FakeJpeg(100'000);
-    m_server.Serve("/a.jpg", CannedResponse::Body(picture));
+    m_server.serve("/a.jpg", CannedResponse::withBody(picture));
 
-    const DownloadOutcome outcome = Fetch(m_downloader, m_server.Url("/a.jpg"), "0.jpg");
+    const DownloadOutcome outcome = fetch(m_downloader, m_server.url("/a.jpg"), "0.jpg");
 
     EXPECT_EQ(outcome.status, Status::Saved) << outcome.reason;
     EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), picture);
-    EXPECT_EQ(m_folder.Entries(), Entries{"0.jpg"});
+    EXPECT_EQ(m_folder.entries(), Entries{"0.jpg"});
 }
 
 TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenTheDownloadFails)
@@ -94,15 +94,15 @@ TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenTheDownloadFails)
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.response)
-            m_server.Serve(c.path, *c.response);
+            m_server.serve(c.path, *c.response);
 
-        const DownloadOutcome outcome = Fetch(m_downloader, c.Address(m_server), "3.jpg");
+        const DownloadOutcome outcome = fetch(m_downloader, c.address(m_server), "3.jpg");
 
         EXPECT_EQ(outcome.status, Status::Failed);
         EXPECT_EQ(outcome.reason, c.reason);
-        EXPECT_EQ(m_folder.Entries(), Entries{});
+        EXPECT_EQ(m_folder.entries(), Entries{});
     }
-    EXPECT_EQ(m_server.RequestCount("/loop.jpg"), 11); // the address and ten redirects
+    EXPECT_EQ(m_server.requestCount("/loop.jpg"), 11); // the address and ten redirects
 }
 
 TEST_F(UrlDownloaderTest, linksPlacedUnderTheFileNamesAreNeverFollowed)
@@ -118,9 +118,9 @@ TEST_F(UrlDownloaderTest, linksPlacedUnderTheFileNamesAreNeverFollowed)
     for (int i = 0; i < 8; ++i)
         std::filesystem::create_symlink(secret,
                                         m_folder / (probe.substr(0, dash + 1) + std::to_string(next + i) + ".part"));
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg()));
 
-    const DownloadOutcome outcome = Fetch(m_downloader, m_server.Url("/a.jpg"), "0.jpg");
+    const DownloadOutcome outcome = fetch(m_downloader, m_server.url("/a.jpg"), "0.jpg");
 
     EXPECT_EQ(outcome.status, Status::Saved) << outcome.reason;
     EXPECT_EQ(testing::ReadFile(secret), "secret");
@@ -131,10 +131,10 @@ TEST_F(UrlDownloaderTest, linksPlacedUnderTheFileNamesAreNeverFollowed)
 TEST_F(UrlDownloaderTest, followsARedirectToAnotherPicture)
 {
     const std::string picture = testing::FakePng();
-    m_server.Serve("/old.png", CannedResponse::Redirect("/new.png"));
-    m_server.Serve("/new.png", CannedResponse::Body(picture));
+    m_server.serve("/old.png", CannedResponse::redirect("/new.png"));
+    m_server.serve("/new.png", CannedResponse::withBody(picture));
 
-    const DownloadOutcome outcome = Fetch(m_downloader, m_server.Url("/old.png"), "1.png");
+    const DownloadOutcome outcome = fetch(m_downloader, m_server.url("/old.png"), "1.png");
 
     EXPECT_EQ(outcome.status, Status::Saved) << outcome.reason;
     EXPECT_EQ(testing::ReadFile(m_folder / "1.png"), picture);
@@ -142,9 +142,9 @@ TEST_F(UrlDownloaderTest, followsARedirectToAnotherPicture)
 
 TEST_F(UrlDownloaderTest, keepsAWebpPictureBehindAJpgAddress)
 {
-    m_server.Serve("/a.jpg_.webp", CannedResponse::Body(testing::FakeWebp()));
+    m_server.serve("/a.jpg_.webp", CannedResponse::withBody(testing::FakeWebp()));
 
-    EXPECT_TRUE(Fetch(m_downloader, m_server.Url("/a.jpg_.webp"), "0.jpg").Saved());
+    EXPECT_TRUE(fetch(m_downloader, m_server.url("/a.jpg_.webp"), "0.jpg").saved());
     EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), testing::FakeWebp());
 }
 
@@ -152,41 +152,41 @@ TEST_F(UrlDownloaderTest, replacesAnEarlierFileOnlyWithACompleteDownload)
 {
     const std::string fresh = testing::FakeJpeg(40'000, 'n');
     testing::WriteFile(m_folder / "0.jpg", "earlier run");
-    m_server.Serve("/cut.jpg", CannedResponse::Body(fresh, Ending::CutShort));
-    m_server.Serve("/html.jpg", CannedResponse::Body(std::string(testing::HtmlPage)));
-    m_server.Serve("/good.jpg", CannedResponse::Body(fresh));
+    m_server.serve("/cut.jpg", CannedResponse::withBody(fresh, Ending::CutShort));
+    m_server.serve("/html.jpg", CannedResponse::withBody(std::string(testing::HtmlPage)));
+    m_server.serve("/good.jpg", CannedResponse::withBody(fresh));
 
-    EXPECT_FALSE(Fetch(m_downloader, m_server.Url("/cut.jpg"), "0.jpg").Saved());
-    EXPECT_FALSE(Fetch(m_downloader, m_server.Url("/html.jpg"), "0.jpg").Saved());
+    EXPECT_FALSE(fetch(m_downloader, m_server.url("/cut.jpg"), "0.jpg").saved());
+    EXPECT_FALSE(fetch(m_downloader, m_server.url("/html.jpg"), "0.jpg").saved());
     EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), "earlier run");
 
-    EXPECT_TRUE(Fetch(m_downloader, m_server.Url("/good.jpg"), "0.jpg").Saved());
+    EXPECT_TRUE(fetch(m_downloader, m_server.url("/good.jpg"), "0.jpg").saved());
     EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), fresh);
-    EXPECT_EQ(m_folder.Entries(), Entries{"0.jpg"});
+    EXPECT_EQ(m_folder.entries(), Entries{"0.jpg"});
 }
 
 TEST_F(UrlDownloaderTest, reusesOneConnectionForConsecutivePicturesOfAServer)
 {
     for (int i = 0; i < 5; ++i) {
         const std::string path = "/" + std::to_string(i) + ".gif";
-        m_server.Serve(path, CannedResponse::Body(testing::FakeGif(10'000)));
-        EXPECT_TRUE(Fetch(m_downloader, m_server.Url(path), std::to_string(i) + ".gif").Saved());
+        m_server.serve(path, CannedResponse::withBody(testing::FakeGif(10'000)));
+        EXPECT_TRUE(fetch(m_downloader, m_server.url(path), std::to_string(i) + ".gif").saved());
     }
-    EXPECT_EQ(m_server.ConnectionCount(), 1);
+    EXPECT_EQ(m_server.connectionCount(), 1);
 }
 
 TEST_F(UrlDownloaderTest, failsWhenTheTargetFolderIsMissing)
 {
-    m_server.Serve("/a.jpg", CannedResponse::Body(testing::FakeJpeg()));
-    std::filesystem::create_directory(m_folder.Path() / "gone");
-    const FileDescriptor gone(::open((m_folder.Path() / "gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::filesystem::remove(m_folder.Path() / "gone");
+    m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg()));
+    std::filesystem::create_directory(m_folder.path() / "gone");
+    const FileDescriptor gone(::open((m_folder.path() / "gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::filesystem::remove(m_folder.path() / "gone");
 
-    const DownloadOutcome outcome = m_downloader.DownloadUrlToFile(m_server.Url("/a.jpg"), gone.get(), "0.jpg");
+    const DownloadOutcome outcome = m_downloader.downloadUrlToFile(m_server.url("/a.jpg"), gone.get(), "0.jpg");
 
     EXPECT_EQ(outcome.status, Status::Failed);
     EXPECT_EQ(outcome.reason.rfind(ReasonCannotWrite, 0), 0u) << outcome.reason;
-    EXPECT_EQ(m_server.TotalRequestCount(), 0);
+    EXPECT_EQ(m_server.totalRequestCount(), 0);
 }
 
 // A file size limit makes writes fail as on a full disk.
@@ -213,37 +213,37 @@ private:
 
 TEST_F(UrlDownloaderTest, leavesNoFileBehindWhenWritingFails)
 {
-    m_server.Serve("/big.jpg", CannedResponse::Body(testing::FakeJpeg(200'000)));
+    m_server.serve("/big.jpg", CannedResponse::withBody(testing::FakeJpeg(200'000)));
     DownloadOutcome outcome;
     {
         FileSizeLimit limit(16'384);
-        outcome = Fetch(m_downloader, m_server.Url("/big.jpg"), "0.jpg");
+        outcome = fetch(m_downloader, m_server.url("/big.jpg"), "0.jpg");
     }
     EXPECT_EQ(outcome.status, Status::Failed);
     EXPECT_EQ(outcome.reason.rfind(ReasonCannotWrite, 0), 0u) << outcome.reason;
-    EXPECT_EQ(m_folder.Entries(), Entries{});
+    EXPECT_EQ(m_folder.entries(), Entries{});
 }
 
 TEST_F(UrlDownloaderTest, cancelFromAnotherThreadStopsTheTransferAndLeavesNoPartialFile)
 {
     UrlDownloader patient; // default limits: only the cancel can end this transfer soon
-    m_server.Serve("/stall.jpg", CannedResponse::Body(testing::FakeJpeg(50'000), Ending::Stall));
-    m_server.Serve("/next.jpg", CannedResponse::Body(testing::FakeJpeg()));
+    m_server.serve("/stall.jpg", CannedResponse::withBody(testing::FakeJpeg(50'000), Ending::Stall));
+    m_server.serve("/next.jpg", CannedResponse::withBody(testing::FakeJpeg()));
     std::thread closer([&] {
-        if (m_server.WaitForRequest("/stall.jpg", 10s))
-            patient.Cancel();
+        if (m_server.waitForRequest("/stall.jpg", 10s))
+            patient.cancel();
     });
 
-    const DownloadOutcome outcome = Fetch(patient, m_server.Url("/stall.jpg"), "0.jpg");
+    const DownloadOutcome outcome = fetch(patient, m_server.url("/stall.jpg"), "0.jpg");
     closer.join();
 
     EXPECT_EQ(outcome.status, Status::Cancelled);
-    EXPECT_EQ(m_folder.Entries(), Entries{});
+    EXPECT_EQ(m_folder.entries(), Entries{});
     // Later downloads stay stopped until the flag is reset.
-    EXPECT_EQ(Fetch(patient, m_server.Url("/next.jpg"), "1.jpg").status, Status::Cancelled);
-    EXPECT_EQ(m_server.RequestCount("/next.jpg"), 0);
-    patient.ResetCancel();
-    EXPECT_TRUE(Fetch(patient, m_server.Url("/next.jpg"), "1.jpg").Saved());
+    EXPECT_EQ(fetch(patient, m_server.url("/next.jpg"), "1.jpg").status, Status::Cancelled);
+    EXPECT_EQ(m_server.requestCount("/next.jpg"), 0);
+    patient.resetCancel();
+    EXPECT_TRUE(fetch(patient, m_server.url("/next.jpg"), "1.jpg").saved());
 }
 
 // Servers that would fill the disk or hold the run for ever, each against a shortened
@@ -251,13 +251,13 @@ TEST_F(UrlDownloaderTest, cancelFromAnotherThreadStopsTheTransferAndLeavesNoPart
 // stall that is not caught shows as the wrong reason, not as a hang.
 TEST_F(UrlDownloaderTest, hostileServersEndAtTheirBoundWithNoFileLeft)
 {
-    CannedResponse endless = CannedResponse::Body(testing::FakeJpeg(64 * 1024), Ending::Endless);
+    CannedResponse endless = CannedResponse::withBody(testing::FakeJpeg(64 * 1024), Ending::Endless);
     endless.sendLength = false;
-    CannedResponse announcedBig = CannedResponse::Body(testing::FakeJpeg(64 * 1024));
+    CannedResponse announcedBig = CannedResponse::withBody(testing::FakeJpeg(64 * 1024));
     announcedBig.headers = {{"Content-Length", std::to_string(100 << 20)}};
     announcedBig.sendLength = false;
     // 8 MB of picture squeezed into a few kilobytes that curl unpacks.
-    CannedResponse gzipBomb = CannedResponse::Body(Gzip(testing::FakeJpeg(8 << 20, '\0')));
+    CannedResponse gzipBomb = CannedResponse::withBody(Gzip(testing::FakeJpeg(8 << 20, '\0')));
     gzipBomb.headers = {{"Transfer-Encoding", "gzip"}};
     gzipBomb.sendLength = false;
     CannedResponse slowButSteady = Dripping(endless, 4096, 20ms); // 200 KB/s: fast enough, for ever
@@ -271,7 +271,7 @@ TEST_F(UrlDownloaderTest, hostileServersEndAtTheirBoundWithNoFileLeft)
         {"endless body", "/endless.jpg", endless, ReasonTooBig},
         {"length over the limit", "/big.jpg", announcedBig, ReasonTooBig},
         {"gzip transfer encoding", "/bomb.jpg", gzipBomb, ReasonTooBig},
-        {"one body byte every 20 ms", "/drip.jpg", Dripping(CannedResponse::Body(testing::FakeJpeg(50'000)), 1, 20ms),
+        {"one body byte every 20 ms", "/drip.jpg", Dripping(CannedResponse::withBody(testing::FakeJpeg(50'000)), 1, 20ms),
          ReasonStalled},
         {"one header byte every 20 ms", "/header.jpg",
          Dripping(Raw("HTTP/1.1 200 OK\r\nX-Slow: " + std::string(5000, 'x') + "\r\n\r\n"), 1, 20ms), ReasonStalled},
@@ -281,7 +281,7 @@ TEST_F(UrlDownloaderTest, hostileServersEndAtTheirBoundWithNoFileLeft)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_server.Serve(c.path, c.response);
+        m_server.serve(c.path, c.response);
         DownloadSettings settings = ShortLimits();
         if (c.reason == ReasonTimedOut) {
             settings.wholeTimeout = 600ms;
@@ -289,11 +289,11 @@ TEST_F(UrlDownloaderTest, hostileServersEndAtTheirBoundWithNoFileLeft)
         }
         UrlDownloader bounded(settings);
 
-        const DownloadOutcome outcome = Fetch(bounded, m_server.Url(c.path), "0.jpg");
+        const DownloadOutcome outcome = fetch(bounded, m_server.url(c.path), "0.jpg");
 
         EXPECT_EQ(outcome.status, Status::Failed);
         EXPECT_EQ(outcome.reason, c.reason);
-        EXPECT_EQ(m_folder.Entries(), Entries{});
+        EXPECT_EQ(m_folder.entries(), Entries{});
     }
 }
 
@@ -302,12 +302,12 @@ TEST_F(UrlDownloaderTest, pictureOfExactlyTheLargestSizeIsSaved)
     DownloadSettings settings = ShortLimits();
     settings.maxPictureBytes = 10'000;
     UrlDownloader downloader(settings);
-    m_server.Serve("/fits.jpg", CannedResponse::Body(testing::FakeJpeg(10'000)));
-    m_server.Serve("/over.jpg", CannedResponse::Body(testing::FakeJpeg(10'001)));
+    m_server.serve("/fits.jpg", CannedResponse::withBody(testing::FakeJpeg(10'000)));
+    m_server.serve("/over.jpg", CannedResponse::withBody(testing::FakeJpeg(10'001)));
 
-    EXPECT_TRUE(Fetch(downloader, m_server.Url("/fits.jpg"), "0.jpg").Saved());
-    EXPECT_EQ(Fetch(downloader, m_server.Url("/over.jpg"), "1.jpg").reason, ReasonTooBig);
-    EXPECT_EQ(m_folder.Entries(), Entries{"0.jpg"});
+    EXPECT_TRUE(fetch(downloader, m_server.url("/fits.jpg"), "0.jpg").saved());
+    EXPECT_EQ(fetch(downloader, m_server.url("/over.jpg"), "1.jpg").reason, ReasonTooBig);
+    EXPECT_EQ(m_folder.entries(), Entries{"0.jpg"});
 }
 
 } // namespace

@@ -39,8 +39,8 @@ TEST(WebAddress, encodesALineAsABrowserSendsIt)
 TEST(WebAddress, sameResourceFromAGbkAndAUtf8List)
 {
     const std::string utf8Line = "http://h/图片/中.jpg?名=值";
-    const std::string fromGbk = CodePage::ForName("GBK").ToUtf8(CodePage::ForName("GBK").FromUtf8(utf8Line));
-    EXPECT_EQ(WebAddress(fromGbk), WebAddress(CodePage::Utf8().ToUtf8(utf8Line)));
+    const std::string fromGbk = CodePage::forName("GBK").toUtf8(CodePage::forName("GBK").fromUtf8(utf8Line));
+    EXPECT_EQ(WebAddress(fromGbk), WebAddress(CodePage::utf8().toUtf8(utf8Line)));
     EXPECT_EQ(WebAddress(fromGbk), "http://h/%E5%9B%BE%E7%89%87/%E4%B8%AD.jpg?%E5%90%8D=%E5%80%BC");
 }
 

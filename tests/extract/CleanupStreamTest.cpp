@@ -17,15 +17,15 @@ namespace {
 
 class TextOfLines final : public LineSink {
 public:
-    void Line(std::string_view text, LineEnd end) override
+    void line(std::string_view text, LineEnd end) override
     {
         EXPECT_FALSE(m_finished) << "a line behind the end";
         m_text.append(text);
         m_text.append(LineEndBytes(end));
     }
-    void Finish() override { m_finished = true; }
-    const std::string& Text() const { return m_text; }
-    bool Finished() const { return m_finished; }
+    void finish() override { m_finished = true; }
+    const std::string& text() const { return m_text; }
+    bool finished() const { return m_finished; }
 
 private:
     std::string m_text;
@@ -37,14 +37,14 @@ std::string Pressed(const std::string& text, const Commands& commands, const std
 {
     LineList list(text);
     for (CleanupCommand command : commands) {
-        list = LineList(list.WholeText());
+        list = LineList(list.wholeText());
         switch (command) {
         case CleanupCommand::CorrectErrors: CorrectErrors(list, filter, codePage); break;
         case CleanupCommand::AddAddressPrefix: AddAddressPrefix(list); break;
         case CleanupCommand::RemoveNonPictures: RemoveNonPictures(list, filter); break;
         }
     }
-    return list.WholeText();
+    return list.wholeText();
 }
 
 } // namespace
@@ -80,16 +80,16 @@ TEST(CleanupStream, givesWhatThePressesGiveOnAListReadAnewEachTime)
         {fix, fix, purge},
         {purge, fix, prefix, purge},
     };
-    for (const CodePage& codePage : {CodePage::Utf8(), CodePage::ForName("GBK")}) {
+    for (const CodePage& codePage : {CodePage::utf8(), CodePage::forName("GBK")}) {
         for (const std::string filter : {"/h", "http://h", "", "\xB0/"}) {
             ASSERT_TRUE(LinesStandApart(filter, codePage));
             for (const std::string& text : texts) {
                 for (const Commands& commands : commandLists) {
                     TextOfLines streamed;
                     StreamCleanup(text, commands, filter, codePage, streamed);
-                    EXPECT_TRUE(streamed.Finished());
-                    EXPECT_EQ(streamed.Text(), Pressed(text, commands, filter, codePage))
-                        << codePage.Name() << " filter " << filter << " text " << text << " commands "
+                    EXPECT_TRUE(streamed.finished());
+                    EXPECT_EQ(streamed.text(), Pressed(text, commands, filter, codePage))
+                        << codePage.name() << " filter " << filter << " text " << text << " commands "
                         << commands.size();
                 }
             }
@@ -99,7 +99,7 @@ TEST(CleanupStream, givesWhatThePressesGiveOnAListReadAnewEachTime)
 
 TEST(CleanupStream, filtersThatAStreamCannotTakeAreRefused)
 {
-    EXPECT_FALSE(LinesStandApart("/h\r", CodePage::Utf8()));
-    EXPECT_FALSE(LinesStandApart("\n/h", CodePage::Utf8()));
-    EXPECT_TRUE(LinesStandApart("/img.alicdn.com", CodePage::ForName("GBK")));
+    EXPECT_FALSE(LinesStandApart("/h\r", CodePage::utf8()));
+    EXPECT_FALSE(LinesStandApart("\n/h", CodePage::utf8()));
+    EXPECT_TRUE(LinesStandApart("/img.alicdn.com", CodePage::forName("GBK")));
 }

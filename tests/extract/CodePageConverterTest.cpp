@@ -92,7 +92,7 @@ TEST(CodePageConverter, asciiShortcut_givesWhatIconvAloneGives)
     for (const char* name : PageNames) {
         std::optional<CodePage> page;
         try {
-            page = CodePage::ForName(name);
+            page = CodePage::forName(name);
         } catch (const CodePageError&) {
             continue; // a page this system's iconv lacks, or one that changes ASCII
         }
@@ -100,15 +100,15 @@ TEST(CodePageConverter, asciiShortcut_givesWhatIconvAloneGives)
             const std::string bytes = MixedBytes(random, 1 + random() % 200);
             std::u16string fast;
             std::u16string plain;
-            CodePageConverter(*page).AppendUtf16(bytes, fast);
-            CodePageConverter(*page, CodePageConverter::Route::IconvOnly).AppendUtf16(bytes, plain);
+            CodePageConverter(*page).appendUtf16(bytes, fast);
+            CodePageConverter(*page, CodePageConverter::Route::IconvOnly).appendUtf16(bytes, plain);
             ASSERT_EQ(fast, plain) << name << " round " << round;
 
             const std::u16string units = MixedUnits(random, 1 + random() % 120);
             std::string fastBytes;
             std::string plainBytes;
-            CodePageConverter(*page).AppendBytes(units, fastBytes);
-            CodePageConverter(*page, CodePageConverter::Route::IconvOnly).AppendBytes(units, plainBytes);
+            CodePageConverter(*page).appendBytes(units, fastBytes);
+            CodePageConverter(*page, CodePageConverter::Route::IconvOnly).appendBytes(units, plainBytes);
             ASSERT_EQ(fastBytes, plainBytes) << name << " round " << round;
         }
     }
@@ -117,23 +117,23 @@ TEST(CodePageConverter, asciiShortcut_givesWhatIconvAloneGives)
 TEST(CodePageConverter, takesTheShortcutInThePagesOfItsUsers_andNotInPagesWithShiftStates)
 {
     for (const char* name : {"UTF-8", "GBK", "GB18030", "BIG5", "CP1252"})
-        EXPECT_TRUE(CodePageConverter(CodePage::ForName(name)).TakesAsciiShortcut()) << name;
+        EXPECT_TRUE(CodePageConverter(CodePage::forName(name)).takesAsciiShortcut()) << name;
     for (const char* name : {"ISO-2022-JP", "UTF-7"})
-        EXPECT_FALSE(CodePageConverter(CodePage::ForName(name)).TakesAsciiShortcut()) << name;
+        EXPECT_FALSE(CodePageConverter(CodePage::forName(name)).takesAsciiShortcut()) << name;
 }
 
 TEST(CodePageConverter, appendsBehindWhatTheStringHolds_manyTextsThroughOneConverter)
 {
-    const CodePage gbk = CodePage::ForName("GBK");
+    const CodePage gbk = CodePage::forName("GBK");
     CodePageConverter converter(gbk);
     std::u16string wide = u"x";
-    converter.AppendUtf16("a\xD6\xD0"
+    converter.appendUtf16("a\xD6\xD0"
                           "b",
                           wide);
-    converter.AppendUtf16("\xFF", wide);
+    converter.appendUtf16("\xFF", wide);
     EXPECT_EQ(wide, u"xa\u4E2Db\uFFFD");
     std::string bytes = "y";
-    converter.AppendBytes(u"\u4E2D\U0001F600z", bytes);
+    converter.appendBytes(u"\u4E2D\U0001F600z", bytes);
     EXPECT_EQ(bytes, "y\xD6\xD0?z");
 }
 

@@ -41,64 +41,64 @@ private:
 
 TEST(CodePage, gbkLeadBytesAre0x81To0xFEAndTrailBytes0x40To0xFE)
 {
-    const CodePage gbk = CodePage::ForName("GBK");
-    EXPECT_TRUE(gbk.IsDoubleByte());
+    const CodePage gbk = CodePage::forName("GBK");
+    EXPECT_TRUE(gbk.isDoubleByte());
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);
-        EXPECT_EQ(gbk.IsLeadByte(b), byte >= 0x81 && byte <= 0xFE) << byte;
-        EXPECT_EQ(gbk.IsTrailByte(b), (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE)) << byte;
+        EXPECT_EQ(gbk.isLeadByte(b), byte >= 0x81 && byte <= 0xFE) << byte;
+        EXPECT_EQ(gbk.isTrailByte(b), (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE)) << byte;
     }
 }
 
 TEST(CodePage, utf8AndSingleBytePagesHaveNoLeadBytes)
 {
     for (const char* name : {"UTF-8", "utf8", "ISO-8859-1", "CP1252"}) {
-        const CodePage page = CodePage::ForName(name);
-        EXPECT_FALSE(page.IsDoubleByte()) << name;
+        const CodePage page = CodePage::forName(name);
+        EXPECT_FALSE(page.isDoubleByte()) << name;
         for (int byte = 0; byte < 256; ++byte)
-            EXPECT_FALSE(page.IsLeadByte(static_cast<unsigned char>(byte))) << name << " " << byte;
+            EXPECT_FALSE(page.isLeadByte(static_cast<unsigned char>(byte))) << name << " " << byte;
     }
 }
 
 TEST(CodePage, unknownOrUnfitNamesAreErrorsNotFallbacks)
 {
     for (const char* name : {"NO-SUCH-PAGE", "", "UTF-16"})
-        EXPECT_THROW(CodePage::ForName(name), CodePageError) << name;
+        EXPECT_THROW(CodePage::forName(name), CodePageError) << name;
 }
 
 TEST(CodePage, convertsBothWaysAndReplacesWhatThePageLacks)
 {
-    const CodePage gbk = CodePage::ForName("GBK");
+    const CodePage gbk = CodePage::forName("GBK");
     const std::string gbkBytes = "\xCC\xE1\xCA\xBE"; // 提示
-    EXPECT_EQ(gbk.ToUtf16(gbkBytes), u"提示");
-    EXPECT_EQ(gbk.FromUtf16(u"提示"), gbkBytes);
+    EXPECT_EQ(gbk.toUtf16(gbkBytes), u"提示");
+    EXPECT_EQ(gbk.fromUtf16(u"提示"), gbkBytes);
     // Characters GBK lacks become "?", a surrogate pair as one character.
-    EXPECT_EQ(gbk.FromUtf16(u"a\u0E01b\U0001F600c"), "a?b?c");
+    EXPECT_EQ(gbk.fromUtf16(u"a\u0E01b\U0001F600c"), "a?b?c");
     // An unpaired surrogate is one character too.
-    EXPECT_EQ(gbk.FromUtf16(std::u16string(u"x") + char16_t(0xD800) + u"y"), "x?y");
+    EXPECT_EQ(gbk.fromUtf16(std::u16string(u"x") + char16_t(0xD800) + u"y"), "x?y");
     // Bytes that do not decode become U+FFFD, a lead byte cut off at the end too.
-    EXPECT_EQ(CodePage::Utf8().ToUtf16("a\xFF"
+    EXPECT_EQ(CodePage::utf8().toUtf16("a\xFF"
                                        "b"),
               u"a\uFFFDb");
-    EXPECT_EQ(gbk.ToUtf16("a\xCC"), u"a\uFFFD");
-    EXPECT_EQ(gbk.FromUtf8("提示"), gbkBytes);
-    EXPECT_EQ(gbk.ToUtf8(gbkBytes), "提示");
+    EXPECT_EQ(gbk.toUtf16("a\xCC"), u"a\uFFFD");
+    EXPECT_EQ(gbk.fromUtf8("提示"), gbkBytes);
+    EXPECT_EQ(gbk.toUtf8(gbkBytes), "提示");
 }
 
 // Some pages make one code of two characters, so the converter holds a character back
 // to see what follows; at the end of a text it must still come out.
 TEST(CodePage, aCharacterHeldBackForWhatMayFollow_comesOutAtTheEnd)
 {
-    const CodePage hkscs = CodePage::ForName("BIG5-HKSCS");
+    const CodePage hkscs = CodePage::forName("BIG5-HKSCS");
     const std::u16string withMark = u"aÊ̄"; // Ê and a macron: one code of two characters
-    const std::string withMarkBytes = hkscs.FromUtf16(withMark);
-    const std::string alone = hkscs.FromUtf16(u"Ê");
+    const std::string withMarkBytes = hkscs.fromUtf16(withMark);
+    const std::string alone = hkscs.fromUtf16(u"Ê");
     ASSERT_FALSE(alone.empty());
-    EXPECT_NE(withMarkBytes, "a" + alone + hkscs.FromUtf16(u"̄"));
-    EXPECT_EQ(hkscs.FromUtf16(u"aÊ"), "a" + alone);
-    EXPECT_EQ(hkscs.FromUtf16(u"aÊb"), "a" + alone + "b");
-    EXPECT_EQ(hkscs.ToUtf16("a" + alone), u"aÊ");
-    EXPECT_EQ(hkscs.ToUtf16(withMarkBytes), withMark);
+    EXPECT_NE(withMarkBytes, "a" + alone + hkscs.fromUtf16(u"̄"));
+    EXPECT_EQ(hkscs.fromUtf16(u"aÊ"), "a" + alone);
+    EXPECT_EQ(hkscs.fromUtf16(u"aÊb"), "a" + alone + "b");
+    EXPECT_EQ(hkscs.toUtf16("a" + alone), u"aÊ");
+    EXPECT_EQ(hkscs.toUtf16(withMarkBytes), withMark);
 }
 
 // Outputs far bigger and far smaller than their inputs, so the buffers grow and
@@ -112,19 +112,19 @@ TEST(CodePage, largeTextsConvertCompletely)
         return text;
     };
     const std::u16string chinese = repeated(u"图片a", 200000);
-    const CodePage gbk = CodePage::ForName("GBK");
-    const std::string gbkBytes = gbk.FromUtf16(chinese);
+    const CodePage gbk = CodePage::forName("GBK");
+    const std::string gbkBytes = gbk.fromUtf16(chinese);
     EXPECT_EQ(gbkBytes.size(), 200000u * 5);
-    EXPECT_EQ(gbk.ToUtf16(gbkBytes), chinese);
+    EXPECT_EQ(gbk.toUtf16(gbkBytes), chinese);
 
-    const std::string utf8Bytes = CodePage::Utf8().FromUtf16(chinese);
+    const std::string utf8Bytes = CodePage::utf8().fromUtf16(chinese);
     EXPECT_EQ(utf8Bytes.size(), 200000u * 7);
-    EXPECT_EQ(CodePage::Utf8().ToUtf16(utf8Bytes), chinese);
+    EXPECT_EQ(CodePage::utf8().toUtf16(utf8Bytes), chinese);
 
-    EXPECT_EQ(gbk.FromUtf16(repeated(u"\U0001F600", 100000)), std::string(100000, '?'));
+    EXPECT_EQ(gbk.fromUtf16(repeated(u"\U0001F600", 100000)), std::string(100000, '?'));
     // Characters the page lacks between ones it has, and a double-byte character at
     // every possible place of a stretch's end.
-    const std::string picture = gbk.FromUtf16(u"图");
+    const std::string picture = gbk.fromUtf16(u"图");
     std::u16string mixed;
     std::string encoded;
     std::string badBytes;
@@ -135,25 +135,25 @@ TEST(CodePage, largeTextsConvertCompletely)
         badBytes += std::string(i % 5, 'b') + "\xFF" + picture;
         decoded += std::u16string(i % 5, u'b') + u"\uFFFD图";
     }
-    EXPECT_EQ(gbk.FromUtf16(mixed), encoded);
-    EXPECT_EQ(gbk.ToUtf16(badBytes), decoded);
-    EXPECT_EQ(CodePage::Utf8().ToUtf16(std::string(300000, '\xFF')), std::u16string(300000, u'\uFFFD'));
+    EXPECT_EQ(gbk.fromUtf16(mixed), encoded);
+    EXPECT_EQ(gbk.toUtf16(badBytes), decoded);
+    EXPECT_EQ(CodePage::utf8().toUtf16(std::string(300000, '\xFF')), std::u16string(300000, u'\uFFFD'));
 }
 
 TEST(CodePage, systemPageFollowsTheOverrideThenTheLocale)
 {
     {
         const ScopedEnv forced("PIXTRAWL_CODEPAGE", "GBK");
-        EXPECT_EQ(CodePage::System().Name(), "GBK");
+        EXPECT_EQ(CodePage::system().name(), "GBK");
     }
     {
         const ScopedEnv forced("PIXTRAWL_CODEPAGE", "BOGUS-PAGE");
-        EXPECT_THROW(CodePage::System(), CodePageError);
+        EXPECT_THROW(CodePage::system(), CodePageError);
     }
     {
         // A plain C locale falls back to UTF-8.
         const ScopedEnv none("PIXTRAWL_CODEPAGE", nullptr);
         const ScopedEnv all("LC_ALL", "C");
-        EXPECT_EQ(CodePage::System().Name(), "UTF-8");
+        EXPECT_EQ(CodePage::system().name(), "UTF-8");
     }
 }

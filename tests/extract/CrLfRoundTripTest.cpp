@@ -62,7 +62,7 @@ TEST(CrLfRoundTrip, piecesOfAnySize_giveWhatTheWholeTextGives)
 {
     std::mt19937 random(20261215);
     for (const char* name : {"UTF-8", "GBK", "GB18030"}) {
-        const CodePage codePage = CodePage::ForName(name);
+        const CodePage codePage = CodePage::forName(name);
         for (int round = 0; round < 200; ++round) {
             std::string bytes = MixedBytes(random, 1 + random() % 120);
             if (round % 2 == 0)
@@ -79,7 +79,7 @@ TEST(CrLfRoundTrip, asciiCopied_givesWhatConvertingTheWholeTextGives)
 {
     std::mt19937 random(20261216);
     for (const char* name : {"UTF-8", "GBK", "GB18030", "BIG5-HKSCS", "CP1252", "SHIFT_JIS", "CP1258"}) {
-        const CodePage codePage = CodePage::ForName(name);
+        const CodePage codePage = CodePage::forName(name);
         for (int round = 0; round < 400; ++round) {
             std::string bytes = MixedBytes(random, 1 + random() % 200);
             if (round % 4 == 0)
@@ -118,5 +118,5 @@ TEST(CrLfRoundTrip, makesEachLineEndCrLf)
         {"nothing behind a NUL", std::string("a\r\0b\n", 5), "a\r\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CrLfRoundTrip::of(c.bytes, CodePage::Utf8()), c.result) << c.what;
+        EXPECT_EQ(CrLfRoundTrip::of(c.bytes, CodePage::utf8()), c.result) << c.what;
 }

@@ -12,7 +12,7 @@ using namespace pixtrawl;
 
 TEST(CutBetween, followsTheTableOfMarkerPlaces)
 {
-    const CodePage utf8 = CodePage::Utf8();
+    const CodePage utf8 = CodePage::utf8();
     struct Case {
         const char* what;
         std::string text, start, end, result;
@@ -36,18 +36,18 @@ TEST(CutBetween, followsTheTableOfMarkerPlaces)
 
 TEST(CutBetween, passesOverMarkersThatBeginOnAGbkTrailByte)
 {
-    const CodePage gbk = CodePage::ForName("GBK");
+    const CodePage gbk = CodePage::forName("GBK");
     // After the lead byte 0xB0 the "i" is a trail byte, so the first "iS>" is no marker.
     const std::string text = "\xB0iS>noiS>yesiE>";
     EXPECT_EQ(CutBetween(text, "iS>", "iE>", gbk), "yes");
-    EXPECT_EQ(CutBetween(text, "iS>", "iE>", CodePage::Utf8()), "noiS>yes");
+    EXPECT_EQ(CutBetween(text, "iS>", "iE>", CodePage::utf8()), "noiS>yes");
 }
 
 TEST(ItemPageCut, normalisesThePageThenCutsTheDescription)
 {
     const std::string page = "<html>\n<div id=\"J_DivItemDesc\">\n<p>a\rb</p>\n<div id=\"reviews\">\nrest";
-    EXPECT_EQ(CutItemDescription(page, CodePage::Utf8()), "\r\n<p>a\r\nb</p>\r\n");
+    EXPECT_EQ(CutItemDescription(page, CodePage::utf8()), "\r\n<p>a\r\nb</p>\r\n");
     // A NUL ends the page: a marker behind it is not found.
     const std::string cut = std::string("id=\"J_DivItemDesc\">x") + '\0' + "<div id=\"reviews\"";
-    EXPECT_EQ(CutItemDescription(cut, CodePage::Utf8()), "");
+    EXPECT_EQ(CutItemDescription(cut, CodePage::utf8()), "");
 }

@@ -37,12 +37,12 @@ void RunParse(std::string_view code, const ParseSettings& settings, const CodePa
 }
 
 ParseOutcome Parse(std::string_view code, const std::string& hostFilter = Host,
-                   const CodePage& codePage = CodePage::Utf8())
+                   const CodePage& codePage = CodePage::utf8())
 {
     LineList source;
     PictureList pictures;
     RunParse(code, ParseSettings{hostFilter, std::string(PictureHost)}, codePage, source, pictures);
-    return {pictures.Entries(), source.WholeText(), EndMessageDue(code)};
+    return {pictures.entries(), source.wholeText(), EndMessageDue(code)};
 }
 
 std::string Img(std::string_view src) { return "<img src=\"" + std::string(src) + "\">"; }
@@ -171,9 +171,9 @@ TEST(ParsePipeline, hostFilterDecidesWhatStays)
 TEST(ParsePipeline, splitPatternBehindAGbkLeadByteIsNoSplitPlace)
 {
     const std::string code = Img("//img.alicdn.com/a\xB0_START/b.jpg");
-    EXPECT_EQ(Parse(code, Host, CodePage::ForName("GBK")).entries,
+    EXPECT_EQ(Parse(code, Host, CodePage::forName("GBK")).entries,
               (Entries{"http://img.alicdn.com/a\xB0_START/b.jpg"}));
-    EXPECT_EQ(Parse(code, Host, CodePage::Utf8()).entries, (Entries{"http://img.alicdn.com/a\xB0_START"}));
+    EXPECT_EQ(Parse(code, Host, CodePage::utf8()).entries, (Entries{"http://img.alicdn.com/a\xB0_START"}));
 }
 
 TEST(ParsePipeline, rerunOnTheSameCodeGivesTheSameResult)
@@ -182,12 +182,12 @@ TEST(ParsePipeline, rerunOnTheSameCodeGivesTheSameResult)
     LineList source;
     PictureList pictures;
     const ParseSettings settings{Host, std::string(PictureHost)};
-    RunParse(code, settings, CodePage::Utf8(), source, pictures);
-    const Entries first = pictures.Entries();
-    pictures.ClearEntries();
-    source.SetWholeText("hand edited\r\n");
-    RunParse(code, settings, CodePage::Utf8(), source, pictures);
-    EXPECT_EQ(pictures.Entries(), first);
+    RunParse(code, settings, CodePage::utf8(), source, pictures);
+    const Entries first = pictures.entries();
+    pictures.clearEntries();
+    source.setWholeText("hand edited\r\n");
+    RunParse(code, settings, CodePage::utf8(), source, pictures);
+    EXPECT_EQ(pictures.entries(), first);
 }
 
 // The parse result built in one walk against the same steps run one after another on
@@ -220,7 +220,7 @@ TEST(ParsePipeline, oneWalkGivesWhatTheStepsGiveOneByOne)
         "\"//img.alicdn.com/a.jpg\" //img.alicdn.com/b.jpg\0/img.alicdn.com/c.jpg\"..."s,
     };
     const std::vector<std::string> filters = {Host, "/gd", "", "g/im", ".jpg", "\xB0", "a\rb"};
-    for (const CodePage& codePage : {CodePage::Utf8(), CodePage::ForName("GBK")}) {
+    for (const CodePage& codePage : {CodePage::utf8(), CodePage::forName("GBK")}) {
         for (const std::string& filter : filters) {
             const ParseSettings settings{filter, std::string(PictureHost)};
             for (const std::string& code : codes) {
@@ -229,15 +229,15 @@ TEST(ParsePipeline, oneWalkGivesWhatTheStepsGiveOneByOne)
                 RunParse(code, settings, codePage, walked, pictures);
 
                 LineList stepped;
-                stepped.SetWholeText(ScanAddresses(code));
+                stepped.setWholeText(ScanAddresses(code));
                 SplitAll(stepped, filter, codePage);
                 PrefixPass(stepped);
-                stepped.DeleteLine(stepped.LineCount() - 1);
+                stepped.deleteLine(stepped.lineCount() - 1);
                 PlaceholderPass(stepped, settings.pictureHost);
                 HostPass(stepped, filter);
                 PathPass(stepped, filter);
-                EXPECT_EQ(walked.WholeText(), stepped.WholeText())
-                    << codePage.Name() << " filter " << filter << " code " << code.substr(0, 80);
+                EXPECT_EQ(walked.wholeText(), stepped.wholeText())
+                    << codePage.name() << " filter " << filter << " code " << code.substr(0, 80);
             }
         }
     }
@@ -245,12 +245,12 @@ TEST(ParsePipeline, oneWalkGivesWhatTheStepsGiveOneByOne)
 
 TEST(SplitStep, normalisesOnlyWhenThePatternIsContained)
 {
-    const CodePage utf8 = CodePage::Utf8();
+    const CodePage utf8 = CodePage::utf8();
     LineList source("a.gif\nb");
     EXPECT_FALSE(SplitStep(source, SplitRule{".jpg"}, utf8));
-    EXPECT_EQ(source.WholeText(), "a.gif\nb"); // not even normalised
+    EXPECT_EQ(source.wholeText(), "a.gif\nb"); // not even normalised
     EXPECT_TRUE(SplitStep(source, SplitRule{".gif"}, utf8));
-    EXPECT_EQ(source.WholeText(), "a.gif\n\r\nb\r\n");
+    EXPECT_EQ(source.wholeText(), "a.gif\n\r\nb\r\n");
     EXPECT_FALSE(SplitStep(source, SplitRule::hostFilterBeginsLine(""), utf8)); // an empty filter changes nothing
 }
 
@@ -258,18 +258,18 @@ TEST(Passes, prefixPassPutsThePrefixWhereItIsMissing)
 {
     LineList source("/h/a.jpg\r\n\r\nhttps://h/b.jpg\r\nx http:/ y\r\n");
     EXPECT_TRUE(PrefixPass(source));
-    EXPECT_EQ(source.WholeText(), "http://h/a.jpg\r\nhttp:/\r\nhttp:/https://h/b.jpg\r\nx http:/ y\r\n");
+    EXPECT_EQ(source.wholeText(), "http://h/a.jpg\r\nhttp:/\r\nhttp:/https://h/b.jpg\r\nx http:/ y\r\n");
     EXPECT_FALSE(PrefixPass(source)); // a second press changes nothing
 }
 
 TEST(CopyToPictureList, replacesEntriesAtTheirIndexAndAppendsTheRest)
 {
     PictureList pictures;
-    pictures.AppendEntries({"old0", "old1", "old2", "old3"});
+    pictures.appendEntries({"old0", "old1", "old2", "old3"});
     CopyToPictureList(LineList("n0\r\nn1\r\n"), pictures);
-    EXPECT_EQ(pictures.Entries(), (Entries{"n0", "n1", "old2", "old3"}));
-    pictures.ClearEntries();
+    EXPECT_EQ(pictures.entries(), (Entries{"n0", "n1", "old2", "old3"}));
+    pictures.clearEntries();
     CopyToPictureList(LineList("a\nb\r" + std::string(5000, 'x')), pictures);
-    ASSERT_EQ(pictures.Entries().size(), 3u);
-    EXPECT_EQ(pictures.Entries()[2].size(), 4096u);
+    ASSERT_EQ(pictures.entries().size(), 3u);
+    EXPECT_EQ(pictures.entries()[2].size(), 4096u);
 }

@@ -22,13 +22,13 @@ TEST(PictureListTest, replaceEntry_replacesInsideAppendsAtTheEndAndRefusesAnyOth
     };
     for (const Case& c : cases) {
         PictureList list;
-        list.AppendEntries({"a", "b"});
+        list.appendEntries({"a", "b"});
         if (c.after.empty()) {
-            EXPECT_THROW(list.ReplaceEntry(c.index, "new"), std::out_of_range) << c.index;
-            EXPECT_EQ(list.Entries(), (Entries{"a", "b"})) << c.index;
+            EXPECT_THROW(list.replaceEntry(c.index, "new"), std::out_of_range) << c.index;
+            EXPECT_EQ(list.entries(), (Entries{"a", "b"})) << c.index;
         } else {
-            list.ReplaceEntry(c.index, "new");
-            EXPECT_EQ(list.Entries(), c.after) << c.index;
+            list.replaceEntry(c.index, "new");
+            EXPECT_EQ(list.entries(), c.after) << c.index;
         }
     }
 }
@@ -37,16 +37,16 @@ TEST(PictureListTest, replaceEntry_replacesInsideAppendsAtTheEndAndRefusesAnyOth
 // counts its rows in a small type.
 class RecordingListener final : public PictureList::Listener {
 public:
-    void BeforeClear() override { calls.push_back("before clear"); }
-    void AfterClear() override { calls.push_back("after clear"); }
-    void BeforeAppend(std::size_t first, std::size_t count) override
+    void beforeClear() override { calls.push_back("before clear"); }
+    void afterClear() override { calls.push_back("after clear"); }
+    void beforeAppend(std::size_t first, std::size_t count) override
     {
         if (first + count > limit)
             throw std::length_error("too many");
         calls.push_back("before append " + std::to_string(first) + "+" + std::to_string(count));
     }
-    void AfterAppend() override { calls.push_back("after append"); }
-    void Replaced(std::size_t index) override { calls.push_back("replaced " + std::to_string(index)); }
+    void afterAppend() override { calls.push_back("after append"); }
+    void replaced(std::size_t index) override { calls.push_back("replaced " + std::to_string(index)); }
 
     std::size_t limit = 3;
     std::vector<std::string> calls;
@@ -57,27 +57,27 @@ TEST(PictureListTest, listener_hearsEachChangeAroundIt_andARefusedAppendLeavesTh
     RecordingListener listener;
     PictureList list(listener);
 
-    list.AppendEntries({"a", "b"});
-    list.ReplaceEntry(0, "c");
-    list.ReplaceEntry(2, "d");
-    list.AppendEntries({});
-    EXPECT_THROW(list.AppendEntries({"e"}), std::length_error);
-    EXPECT_EQ(list.Entries(), (Entries{"c", "b", "d"}));
-    list.ClearEntries();
+    list.appendEntries({"a", "b"});
+    list.replaceEntry(0, "c");
+    list.replaceEntry(2, "d");
+    list.appendEntries({});
+    EXPECT_THROW(list.appendEntries({"e"}), std::length_error);
+    EXPECT_EQ(list.entries(), (Entries{"c", "b", "d"}));
+    list.clearEntries();
 
     EXPECT_EQ(listener.calls,
               (std::vector<std::string>{"before append 0+2", "after append", "replaced 0", "before append 2+1",
                                         "after append", "before clear", "after clear"}));
-    EXPECT_EQ(list.EntryCount(), 0);
+    EXPECT_EQ(list.entryCount(), 0);
 }
 
 TEST(PictureListTest, entryAt_outsideTheList_throws)
 {
     PictureList list;
-    list.AppendEntries({"a"});
-    EXPECT_EQ(list.EntryAt(0), "a");
-    EXPECT_THROW(list.EntryAt(1), std::out_of_range);
-    EXPECT_THROW(list.EntryAt(-1), std::out_of_range);
+    list.appendEntries({"a"});
+    EXPECT_EQ(list.entryAt(0), "a");
+    EXPECT_THROW(list.entryAt(1), std::out_of_range);
+    EXPECT_THROW(list.entryAt(-1), std::out_of_range);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ const std::string Host = "/img.alicdn.com";
 
 TEST(CorrectErrors, putsEveryHostOccurrenceOnALineOfItsOwn)
 {
-    const CodePage utf8 = CodePage::Utf8();
+    const CodePage utf8 = CodePage::utf8();
     struct Case {
         const char* what;
         std::string before, after;
@@ -32,30 +32,30 @@ TEST(CorrectErrors, putsEveryHostOccurrenceOnALineOfItsOwn)
     for (const Case& c : cases) {
         LineList source(c.before);
         CorrectErrors(source, Host, utf8);
-        EXPECT_EQ(source.WholeText(), c.after) << c.what;
+        EXPECT_EQ(source.wholeText(), c.after) << c.what;
     }
     // Every further press adds one more empty line before each address.
     LineList source("/img.alicdn.com/a\r\n");
     CorrectErrors(source, Host, utf8);
     CorrectErrors(source, Host, utf8);
-    EXPECT_EQ(source.NormalisedText(), "\r\n\r\n/img.alicdn.com/a\r\n");
+    EXPECT_EQ(source.normalisedText(), "\r\n\r\n/img.alicdn.com/a\r\n");
 }
 
 TEST(AddAddressPrefix, prefixesLinesWithoutHttpAndLeavesTheRest)
 {
     LineList source("\r\nhttps://h/a.jpg\r\nhttp://h/b.jpg\r\n" + std::string(5000, 'h') + "http:/");
     EXPECT_TRUE(AddAddressPrefix(source));
-    EXPECT_EQ(source.LineAt(0), "http:/");
-    EXPECT_EQ(source.LineAt(1), "http:/https://h/a.jpg");
-    EXPECT_EQ(source.LineAt(2), "http://h/b.jpg");
+    EXPECT_EQ(source.lineAt(0), "http:/");
+    EXPECT_EQ(source.lineAt(1), "http:/https://h/a.jpg");
+    EXPECT_EQ(source.lineAt(2), "http://h/b.jpg");
     // The over-long line's "http:/" lies beyond the read cut, so it is prefixed too.
-    EXPECT_EQ(source.FullLine(3), "http:/" + std::string(4096, 'h'));
+    EXPECT_EQ(source.fullLine(3), "http:/" + std::string(4096, 'h'));
     // A second press only cuts the over-long line; a third changes nothing.
     EXPECT_TRUE(AddAddressPrefix(source));
-    EXPECT_EQ(source.FullLine(3), ("http:/" + std::string(4096, 'h')).substr(0, 4096));
-    const std::string twice = source.WholeText();
+    EXPECT_EQ(source.fullLine(3), ("http:/" + std::string(4096, 'h')).substr(0, 4096));
+    const std::string twice = source.wholeText();
     EXPECT_FALSE(AddAddressPrefix(source));
-    EXPECT_EQ(source.WholeText(), twice);
+    EXPECT_EQ(source.wholeText(), twice);
 }
 
 TEST(RemoveNonPictures, purge_letsTheLineBehindADeletedOneThrough)
@@ -63,12 +63,12 @@ TEST(RemoveNonPictures, purge_letsTheLineBehindADeletedOneThrough)
     // Five non-picture lines behind a kept one: the 1st, 3rd and 5th go on the first press.
     LineList source("http://img.alicdn.com/a.jpg\r\nx1\r\nx2\r\nx3\r\nx4\r\nx5\r\nhttp://img.alicdn.com/b.jpg\r\n");
     EXPECT_TRUE(RemoveNonPictures(source, Host));
-    EXPECT_EQ(source.WholeText(), "http://img.alicdn.com/a.jpg\r\nx2\r\nx4\r\nhttp://img.alicdn.com/b.jpg\r\n");
+    EXPECT_EQ(source.wholeText(), "http://img.alicdn.com/a.jpg\r\nx2\r\nx4\r\nhttp://img.alicdn.com/b.jpg\r\n");
     EXPECT_TRUE(RemoveNonPictures(source, Host));
-    EXPECT_EQ(source.WholeText(), "http://img.alicdn.com/a.jpg\r\nx4\r\nhttp://img.alicdn.com/b.jpg\r\n");
+    EXPECT_EQ(source.wholeText(), "http://img.alicdn.com/a.jpg\r\nx4\r\nhttp://img.alicdn.com/b.jpg\r\n");
     EXPECT_TRUE(RemoveNonPictures(source, Host));
     EXPECT_FALSE(RemoveNonPictures(source, Host));
-    EXPECT_EQ(source.WholeText(), "http://img.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\n");
+    EXPECT_EQ(source.wholeText(), "http://img.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\n");
 }
 
 TEST(RemoveNonPictures, keepsEveryPictureLineButCutsOverlongOnes)
@@ -76,16 +76,16 @@ TEST(RemoveNonPictures, keepsEveryPictureLineButCutsOverlongOnes)
     const std::string longLine = "/img.alicdn.com/" + std::string(5000, 'p');
     LineList source("http://img.alicdn.com/a.jpg\n" + longLine);
     RemoveNonPictures(source, Host);
-    EXPECT_EQ(source.LineCount(), 2);
-    EXPECT_EQ(source.FullLine(1), longLine.substr(0, 4096));
+    EXPECT_EQ(source.lineCount(), 2);
+    EXPECT_EQ(source.fullLine(1), longLine.substr(0, 4096));
 }
 
 TEST(ConfirmChanges, refillsThePictureListWithTheLinesAsRead)
 {
     PictureList pictures;
-    pictures.AppendEntries({"stale0", "stale1", "stale2"});
+    pictures.appendEntries({"stale0", "stale1", "stale2"});
     ConfirmChanges(LineList("a\nb\n"), pictures);
-    EXPECT_EQ(pictures.Entries(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(pictures.entries(), (std::vector<std::string>{"a", "b"}));
     ConfirmChanges(LineList(""), pictures);
-    EXPECT_TRUE(pictures.Entries().empty());
+    EXPECT_TRUE(pictures.entries().empty());
 }

@@ -24,15 +24,15 @@ class PrintedText final : public SourceListSink {
 public:
     explicit PrintedText(bool needsLineEnds) : m_needsLineEnds(needsLineEnds) {}
     bool needsLineEnds() const override { return m_needsLineEnds; }
-    void Line(std::string_view text, LineEnd end) override
+    void line(std::string_view text, LineEnd end) override
     {
         EXPECT_EQ(m_finishes, 0) << "a line behind the end";
-        m_text.append(m_needsLineEnds ? text : LineList::AsRead(text));
+        m_text.append(m_needsLineEnds ? text : LineList::asRead(text));
         m_text.append(m_needsLineEnds ? LineEndBytes(end) : "\n");
     }
-    void Finish() override { ++m_finishes; }
-    const std::string& Text() const { return m_text; }
-    int Finishes() const { return m_finishes; }
+    void finish() override { ++m_finishes; }
+    const std::string& text() const { return m_text; }
+    int finishes() const { return m_finishes; }
 
 private:
     bool m_needsLineEnds;
@@ -67,25 +67,25 @@ TEST(RunSourceSteps, givesEveryKindOfSinkTheSameList)
             LineList kept("left over\r\n");
             PictureList pictures;
             ParsedLists lists(kept, pictures);
-            RunSourceSteps(c.text, c.steps, CodePage::Utf8(), lists);
+            RunSourceSteps(c.text, c.steps, CodePage::utf8(), lists);
             PrintedText withEnds(true);
-            RunSourceSteps(c.text, c.steps, CodePage::Utf8(), withEnds);
+            RunSourceSteps(c.text, c.steps, CodePage::utf8(), withEnds);
             PrintedText asRead(false);
-            RunSourceSteps(c.text, c.steps, CodePage::Utf8(), asRead);
+            RunSourceSteps(c.text, c.steps, CodePage::utf8(), asRead);
             // A text given over, which the steps may use up.
             PrintedText givenOver(true);
-            RunSourceSteps(std::string(c.text), c.steps, CodePage::Utf8(), givenOver);
+            RunSourceSteps(std::string(c.text), c.steps, CodePage::utf8(), givenOver);
 
             std::string linesAsRead;
-            for (std::ptrdiff_t i = 0; i < kept.LineCount(); ++i)
-                linesAsRead += kept.LineAt(i) + "\n";
-            EXPECT_EQ(withEnds.Text(), kept.WholeText()) << c.what << " filter " << filter;
-            EXPECT_EQ(asRead.Text(), linesAsRead) << c.what << " filter " << filter;
-            EXPECT_EQ(givenOver.Text(), kept.WholeText()) << c.what << " filter " << filter;
-            EXPECT_NE(kept.LineCount(), 0) << c.what << " filter " << filter;
-            EXPECT_EQ(pictures.EntryCount(), kept.LineCount()) << c.what;
-            EXPECT_EQ(withEnds.Finishes(), 1) << c.what;
-            EXPECT_EQ(asRead.Finishes(), 1) << c.what;
+            for (std::ptrdiff_t i = 0; i < kept.lineCount(); ++i)
+                linesAsRead += kept.lineAt(i) + "\n";
+            EXPECT_EQ(withEnds.text(), kept.wholeText()) << c.what << " filter " << filter;
+            EXPECT_EQ(asRead.text(), linesAsRead) << c.what << " filter " << filter;
+            EXPECT_EQ(givenOver.text(), kept.wholeText()) << c.what << " filter " << filter;
+            EXPECT_NE(kept.lineCount(), 0) << c.what << " filter " << filter;
+            EXPECT_EQ(pictures.entryCount(), kept.lineCount()) << c.what;
+            EXPECT_EQ(withEnds.finishes(), 1) << c.what;
+            EXPECT_EQ(asRead.finishes(), 1) << c.what;
         }
     }
 }
@@ -94,10 +94,10 @@ TEST(RunSourceSteps, givesEveryKindOfSinkTheSameList)
 TEST(ParsedLists, anEmptyParseStillReplacesTheOldSourceList)
 {
     LineList source("old line\r\n");
-    const std::uint64_t read = source.Revision();
+    const std::uint64_t read = source.revision();
     PictureList pictures;
     ParsedLists lists(source, pictures);
-    RunSourceSteps(std::string_view(), ParseSettings{Host, std::string(PictureHost)}, CodePage::Utf8(), lists);
-    EXPECT_EQ(source.WholeText(), "");
-    EXPECT_NE(source.Revision(), read);
+    RunSourceSteps(std::string_view(), ParseSettings{Host, std::string(PictureHost)}, CodePage::utf8(), lists);
+    EXPECT_EQ(source.wholeText(), "");
+    EXPECT_NE(source.revision(), read);
 }

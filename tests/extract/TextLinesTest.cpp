@@ -17,8 +17,8 @@ namespace {
 std::vector<std::string> LinesOf(const LineList& list)
 {
     std::vector<std::string> lines;
-    for (std::ptrdiff_t i = 0; i < list.LineCount(); ++i)
-        lines.push_back(list.LineAt(i));
+    for (std::ptrdiff_t i = 0; i < list.lineCount(); ++i)
+        lines.push_back(list.lineAt(i));
     return lines;
 }
 
@@ -53,10 +53,10 @@ TEST_P(LineRules, splitsAndNormalisesByTheLineEndRules)
     const LineList list(c.text);
     EXPECT_EQ(LinesOf(list), c.lines);
     EXPECT_EQ(NormaliseText(c.text), c.normalised);
-    EXPECT_EQ(list.NormalisedText(), c.normalised);
+    EXPECT_EQ(list.normalisedText(), c.normalised);
     // Normalising is idempotent, and the list gives back what it was given (up to a NUL).
     EXPECT_EQ(NormaliseText(c.normalised), c.normalised);
-    EXPECT_EQ(list.WholeText(), std::string(UpToNul(c.text)));
+    EXPECT_EQ(list.wholeText(), std::string(UpToNul(c.text)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LineRules, testing::ValuesIn(LineCases),
@@ -66,32 +66,32 @@ TEST(LineList, lineAtOutsideTheLinesIsEmpty)
 {
     const LineList list("a\r\nb\r\n");
     for (std::ptrdiff_t index : {-1, 2, 3, 1000})
-        EXPECT_EQ(list.LineAt(index), "") << index;
-    EXPECT_EQ(LineList().LineAt(0), "");
+        EXPECT_EQ(list.lineAt(index), "") << index;
+    EXPECT_EQ(LineList().lineAt(0), "");
 }
 
 TEST(LineList, longLineReadsAsItsFirst4096BytesAndIsCutWhenWrittenBack)
 {
     const std::string longLine(5000, 'x');
     LineList list(longLine + "\r\nshort");
-    EXPECT_EQ(list.LineAt(0).size(), 4096u);
-    EXPECT_EQ(list.FullLine(0).size(), 5000u);
+    EXPECT_EQ(list.lineAt(0).size(), 4096u);
+    EXPECT_EQ(list.fullLine(0).size(), 5000u);
 
-    test::ReplaceLine(list, 0, list.LineAt(0));
-    EXPECT_EQ(list.FullLine(0).size(), 4096u);
-    EXPECT_EQ(list.WholeText(), std::string(4096, 'x') + "\r\nshort");
+    test::ReplaceLine(list, 0, list.lineAt(0));
+    EXPECT_EQ(list.fullLine(0).size(), 4096u);
+    EXPECT_EQ(list.wholeText(), std::string(4096, 'x') + "\r\nshort");
 }
 
 TEST(LineList, replaceLineKeepsTheLineEndAndTheOtherLines)
 {
     LineList list("a\nb\rc");
     test::ReplaceLine(list, 1, "BBB");
-    EXPECT_EQ(list.WholeText(), "a\nBBB\rc");
+    EXPECT_EQ(list.wholeText(), "a\nBBB\rc");
     test::ReplaceLine(list, 2, "C");
-    EXPECT_EQ(list.WholeText(), "a\nBBB\rC");
-    const auto revision = list.Revision();
+    EXPECT_EQ(list.wholeText(), "a\nBBB\rC");
+    const auto revision = list.revision();
     test::ReplaceLine(list, 0, "a"); // the same text changes nothing
-    EXPECT_EQ(list.Revision(), revision);
+    EXPECT_EQ(list.revision(), revision);
 }
 
 TEST(LineList, deleteLineRemovesTheLineWithItsEnd)
@@ -111,12 +111,12 @@ TEST(LineList, deleteLineRemovesTheLineWithItsEnd)
     };
     for (const Case& c : cases) {
         LineList list(c.text);
-        list.DeleteLine(c.index);
-        EXPECT_EQ(list.WholeText(), c.after) << c.text << " @" << c.index;
+        list.deleteLine(c.index);
+        EXPECT_EQ(list.wholeText(), c.after) << c.text << " @" << c.index;
     }
     LineList list("a\r\nb");
-    list.DeleteLine(1);
-    EXPECT_EQ(list.LineCount(), 1);
+    list.deleteLine(1);
+    EXPECT_EQ(list.lineCount(), 1);
 }
 
 TEST(LineList, deletingPassLetsTheLineBehindADeletedOneThrough)
@@ -125,13 +125,13 @@ TEST(LineList, deletingPassLetsTheLineBehindADeletedOneThrough)
     auto dropX = [](std::string_view line, std::string&) {
         return line.starts_with("x") ? PassAction::Delete : PassAction::Keep;
     };
-    EXPECT_TRUE(list.RunPass(dropX));
+    EXPECT_TRUE(list.runPass(dropX));
     EXPECT_EQ(LinesOf(list), (std::vector<std::string>{"keep", "x2", "x4", "keep2"}));
-    EXPECT_TRUE(list.RunPass(dropX));
+    EXPECT_TRUE(list.runPass(dropX));
     EXPECT_EQ(LinesOf(list), (std::vector<std::string>{"keep", "x4", "keep2"}));
-    EXPECT_TRUE(list.RunPass(dropX));
+    EXPECT_TRUE(list.runPass(dropX));
     EXPECT_EQ(LinesOf(list), (std::vector<std::string>{"keep", "keep2"}));
-    EXPECT_FALSE(list.RunPass(dropX));
+    EXPECT_FALSE(list.runPass(dropX));
 }
 
 TEST(LineList, passTakesTheLineCountOnceAndStepsBeyondTheEndDoNothing)
@@ -140,25 +140,25 @@ TEST(LineList, passTakesTheLineCountOnceAndStepsBeyondTheEndDoNothing)
     // last two steps look beyond the shortened list.
     LineList list("1\n2\n3\n4\n");
     int steps = 0;
-    list.RunPass([&steps](std::string_view, std::string&) {
+    list.runPass([&steps](std::string_view, std::string&) {
         ++steps;
         return PassAction::Delete;
     });
-    EXPECT_EQ(list.WholeText(), "2\n4\n");
+    EXPECT_EQ(list.wholeText(), "2\n4\n");
     EXPECT_EQ(steps, 2);
 }
 
 TEST(LineList, passReplaceAndWriteBackKeepLineEnds)
 {
     LineList list("a\nbb\r" + std::string(5000, 'z'));
-    list.RunPass([](std::string_view line, std::string& replacement) {
+    list.runPass([](std::string_view line, std::string& replacement) {
         if (line == "a") {
             replacement = "A";
             return PassAction::Replace;
         }
         return PassAction::WriteBack;
     });
-    EXPECT_EQ(list.WholeText(), "A\nbb\r" + std::string(4096, 'z'));
+    EXPECT_EQ(list.wholeText(), "A\nbb\r" + std::string(4096, 'z'));
 }
 
 TEST(TextFunctions, containsIsByteWiseAndCaseSensitive)
@@ -178,7 +178,7 @@ TEST(TextFunctions, containsIsByteWiseAndCaseSensitive)
 
 TEST(TextFunctions, replaceAllReplacesLeftToRightWithoutRescanning)
 {
-    const CodePage utf8 = CodePage::Utf8();
+    const CodePage utf8 = CodePage::utf8();
     struct Case {
         std::string text, pattern, replacement, result;
     };
@@ -196,8 +196,8 @@ TEST(TextFunctions, replaceAllReplacesLeftToRightWithoutRescanning)
 
 TEST(TextFunctions, replaceAllSkipsAPatternThatWouldBeginOnATrailByteInGbk)
 {
-    const CodePage gbk = CodePage::ForName("GBK");
-    const CodePage utf8 = CodePage::Utf8();
+    const CodePage gbk = CodePage::forName("GBK");
+    const CodePage utf8 = CodePage::utf8();
     // 0xB0 0x5F is one GBK character whose trail byte is "_".
     EXPECT_EQ(ReplaceAll("\xB0_START", "_START", "_START\n", gbk), "\xB0_START");
     EXPECT_EQ(ReplaceAll("\xB0_START", "_START", "_START\n", utf8), "\xB0_START\n");

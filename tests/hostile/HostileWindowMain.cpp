@@ -45,7 +45,7 @@ std::vector<std::string> Parse(MainWindow& window, const std::string& page, Timi
     timing.parse = static_cast<double>(timer.elapsed()) / 1000;
     const auto* model =
         dynamic_cast<const PictureListModel*>(window.findChild<PictureListView*>("pictureList")->model());
-    return model ? model->List().Entries() : std::vector<std::string>();
+    return model ? model->list().entries() : std::vector<std::string>();
 }
 
 } // namespace
@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
     const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
     MessageBoxSeam boxes;
-    boxes.SetStandingAnswer(QMessageBox::Ok);
+    boxes.setStandingAnswer(QMessageBox::Ok);
     DesktopSeam desktop;
     MainWindow window(new test::RecordingPane, boxes, desktop);
     window.show();
@@ -82,6 +82,6 @@ int main(int argc, char* argv[])
     const std::vector<std::string> after = Parse(window, "<img src=\"//img.alicdn.com/after/a.jpg\">", small);
     const bool responds = after == std::vector<std::string>{"http://img.alicdn.com/after/a.jpg"};
     std::fprintf(stderr, "paste %.2f s, parse %.2f s, %zu entries, %zu boxes, window %s\n", timing.paste, timing.parse,
-                 entries.size(), boxes.Answered().size(), responds ? "responds" : "DOES NOT RESPOND");
-    return responds && boxes.Answered().size() == expectedBoxes ? 0 : 1;
+                 entries.size(), boxes.answered().size(), responds ? "responds" : "DOES NOT RESPOND");
+    return responds && boxes.answered().size() == expectedBoxes ? 0 : 1;
 }

@@ -14,46 +14,46 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        CreateAndStart();
+        createAndStart();
     }
 
     // Parses the page and gives the picture list, which must match the source list.
-    std::vector<std::string> Parse(const std::string& page)
+    std::vector<std::string> parse(const std::string& page)
     {
-        SetCodeArea(page);
+        setCodeArea(page);
         click("parseButton");
-        const std::vector<std::string> entries = PictureEntries();
-        EXPECT_EQ(LinesOf(SourceListAsLineFeeds()), entries);
+        const std::vector<std::string> entries = pictureEntries();
+        EXPECT_EQ(LinesOf(sourceListAsLineFeeds()), entries);
         return entries;
     }
 
-    std::string SourceListAsLineFeeds() const
+    std::string sourceListAsLineFeeds() const
     {
-        std::string text = SourceList();
+        std::string text = sourceList();
         std::erase(text, '\r');
         return text;
     }
 
     // The window still takes commands: a fresh parse and the source list's buttons.
-    void ExpectStillResponds()
+    void expectStillResponds()
     {
         const std::string address = "http://" + std::string(PictureHost) + "/after/a.jpg";
-        EXPECT_EQ(Parse("<img src=\"//" + std::string(PictureHost) + "/after/a.jpg\">"),
+        EXPECT_EQ(parse("<img src=\"//" + std::string(PictureHost) + "/after/a.jpg\">"),
                   std::vector<std::string>{address});
         click("removeNonPicturesButton");
         click("confirmChangesButton");
-        EXPECT_EQ(PictureEntries(), std::vector<std::string>{address});
-        EXPECT_TRUE(ShownBoxes().empty()); // no error box on the way
+        EXPECT_EQ(pictureEntries(), std::vector<std::string>{address});
+        EXPECT_TRUE(shownBoxes().empty()); // no error box on the way
     }
 };
 
 TEST_F(HostileWindowTest, pageOfOneLongLineLosesNoAddressAndTheWindowStillResponds)
 {
     const PlantedPage planted = PlantSources(MarkupNoise(2 * MB, 8), 5000, "one-line");
-    EXPECT_EQ(Parse(planted.page), planted.addresses);
+    EXPECT_EQ(parse(planted.page), planted.addresses);
     // A line of megabytes is kept beside the edit.
-    EXPECT_TRUE(find<CodeAreaEdit>("codeArea")->KeepsTextAside());
-    ExpectStillResponds();
+    EXPECT_TRUE(find<CodeAreaEdit>("codeArea")->keepsTextAside());
+    expectStillResponds();
 }
 
 TEST_F(HostileWindowTest, sourceListOfMegabytes_isKeptAsideAndItsCommandsStillWork)
@@ -67,22 +67,22 @@ TEST_F(HostileWindowTest, sourceListOfMegabytes_isKeptAsideAndItsCommandsStillWo
         if (i % 3 != 0)
             kept.push_back("http://" + host + path);
     }
-    Parse(page);
-    ASSERT_TRUE(find<SourceListEdit>("sourceList")->KeepsTextAside());
+    parse(page);
+    ASSERT_TRUE(find<SourceListEdit>("sourceList")->keepsTextAside());
 
     click("removeNonPicturesButton"); // leaves only lines that hold the host filter
     click("confirmChangesButton");
-    EXPECT_EQ(PictureEntries(), kept);
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(pictureEntries(), kept);
+    EXPECT_TRUE(shownBoxes().empty());
 }
 
 TEST_F(HostileWindowTest, binaryGarbageKeepsEveryQuotedSourceAndTheWindowStillResponds)
 {
     const PlantedPage planted = PlantSources(ByteNoise(MB, 7), 300, "planted");
-    const std::vector<std::string> entries = Parse(planted.page);
+    const std::vector<std::string> entries = parse(planted.page);
     EXPECT_TRUE(CleanEntries(entries));
     EXPECT_TRUE(InOrder(entries, planted.addresses));
-    ExpectStillResponds();
+    expectStillResponds();
 }
 
 } // namespace

@@ -98,7 +98,7 @@ LocalTlsServer::~LocalTlsServer()
     }
 }
 
-bool LocalTlsServer::Listening() const
+bool LocalTlsServer::listening() const
 {
     if (m_pid <= 0)
         return false;

@@ -21,10 +21,10 @@ public:
 
     // Whether the program came up and listens, within a bound; false where the program
     // or openssl is missing.
-    bool Listening() const;
-    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(m_port) + path; }
+    bool listening() const;
+    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(m_port) + path; }
     // The certificate, to trust in the downloader's settings.
-    const std::string& Certificate() const { return m_certificate; }
+    const std::string& certificate() const { return m_certificate; }
 
 private:
     int m_port = 0;

@@ -12,7 +12,7 @@ namespace pixtrawl::test {
 inline void ReplaceLine(LineList& list, std::ptrdiff_t index, std::string_view text)
 {
     std::ptrdiff_t visited = 0;
-    list.RunPass([&](std::string_view, std::string& replacement) {
+    list.runPass([&](std::string_view, std::string& replacement) {
         if (visited++ != index)
             return PassAction::Keep;
         replacement.assign(text);

@@ -31,13 +31,13 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return m_path; }
+    const std::filesystem::path& path() const { return m_path; }
     std::string operator/(const std::string& name) const { return (m_path / name).string(); }
 
     // Every entry below the folder (hidden files too), relative and sorted.
-    std::vector<std::string> Entries() const { return EntriesOf(m_path); }
+    std::vector<std::string> entries() const { return entriesOf(m_path); }
 
-    static std::vector<std::string> EntriesOf(const std::filesystem::path& folder)
+    static std::vector<std::string> entriesOf(const std::filesystem::path& folder)
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))

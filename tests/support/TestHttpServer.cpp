@@ -44,7 +44,7 @@ std::string Lower(std::string text)
 
 } // namespace
 
-CannedResponse CannedResponse::Body(std::string body, Ending ending)
+CannedResponse CannedResponse::withBody(std::string body, Ending ending)
 {
     CannedResponse response;
     response.body = std::move(body);
@@ -52,7 +52,7 @@ CannedResponse CannedResponse::Body(std::string body, Ending ending)
     return response;
 }
 
-CannedResponse CannedResponse::Status(int status, std::string body)
+CannedResponse CannedResponse::withStatus(int status, std::string body)
 {
     CannedResponse response;
     response.status = status;
@@ -60,7 +60,7 @@ CannedResponse CannedResponse::Status(int status, std::string body)
     return response;
 }
 
-CannedResponse CannedResponse::Redirect(std::string location)
+CannedResponse CannedResponse::redirect(std::string location)
 {
     CannedResponse response;
     response.status = 302;
@@ -83,7 +83,7 @@ TestHttpServer::TestHttpServer()
         ::getsockname(m_listenSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("test server: cannot listen on 127.0.0.1");
     m_port = ntohs(address.sin_port);
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_acceptThread = std::thread([this] { acceptLoop(); });
 }
 
 TestHttpServer::~TestHttpServer()
@@ -104,19 +104,19 @@ TestHttpServer::~TestHttpServer()
     ::close(m_wakePipe[1]);
 }
 
-void TestHttpServer::Serve(const std::string& path, CannedResponse response)
+void TestHttpServer::serve(const std::string& path, CannedResponse response)
 {
     std::lock_guard lock(m_mutex);
     m_responses[path] = std::move(response);
 }
 
-void TestHttpServer::Hold(const std::string& path)
+void TestHttpServer::hold(const std::string& path)
 {
     std::lock_guard lock(m_mutex);
     m_held.insert(path);
 }
 
-void TestHttpServer::Release(const std::string& path)
+void TestHttpServer::release(const std::string& path)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -125,38 +125,38 @@ void TestHttpServer::Release(const std::string& path)
     m_released.notify_all();
 }
 
-bool TestHttpServer::WaitUntilReleased(const std::string& path)
+bool TestHttpServer::waitUntilReleased(const std::string& path)
 {
     std::unique_lock lock(m_mutex);
     m_released.wait(lock, [&] { return m_stopping || m_held.find(path) == m_held.end(); });
     return !m_stopping;
 }
 
-void TestHttpServer::ServeGenerated(Generator generator)
+void TestHttpServer::serveGenerated(Generator generator)
 {
     std::lock_guard lock(m_mutex);
     m_generator = std::move(generator);
 }
 
-std::string TestHttpServer::Url(std::string_view path) const
+std::string TestHttpServer::url(std::string_view path) const
 {
     return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
 }
 
-int TestHttpServer::ConnectionCount() const
+int TestHttpServer::connectionCount() const
 {
     std::lock_guard lock(m_mutex);
     return m_connections;
 }
 
-int TestHttpServer::RequestCount(std::string_view path) const
+int TestHttpServer::requestCount(std::string_view path) const
 {
     std::lock_guard lock(m_mutex);
     const auto found = m_requestCounts.find(path);
     return found == m_requestCounts.end() ? 0 : found->second;
 }
 
-int TestHttpServer::TotalRequestCount() const
+int TestHttpServer::totalRequestCount() const
 {
     std::lock_guard lock(m_mutex);
     int total = 0;
@@ -165,13 +165,13 @@ int TestHttpServer::TotalRequestCount() const
     return total;
 }
 
-bool TestHttpServer::WaitForRequest(std::string_view path, std::chrono::milliseconds timeout) const
+bool TestHttpServer::waitForRequest(std::string_view path, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(m_mutex);
     return m_requested.wait_for(lock, timeout, [&] { return m_requestCounts.find(path) != m_requestCounts.end(); });
 }
 
-bool TestHttpServer::WaitReadable(int socket) const
+bool TestHttpServer::waitReadable(int socket) const
 {
     pollfd fds[2] = {{socket, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
     for (;;) {
@@ -185,22 +185,22 @@ bool TestHttpServer::WaitReadable(int socket) const
     }
 }
 
-void TestHttpServer::AcceptLoop()
+void TestHttpServer::acceptLoop()
 {
-    while (WaitReadable(m_listenSocket)) {
+    while (waitReadable(m_listenSocket)) {
         const int socket = ::accept4(m_listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
         if (socket < 0)
             continue;
         std::lock_guard lock(m_mutex);
         ++m_connections;
         m_connectionThreads.emplace_back([this, socket] {
-            ServeConnection(socket);
+            serveConnection(socket);
             ::close(socket);
         });
     }
 }
 
-CannedResponse TestHttpServer::ResponseFor(const std::string& path)
+CannedResponse TestHttpServer::responseFor(const std::string& path)
 {
     std::lock_guard lock(m_mutex);
     ++m_requestCounts[path];
@@ -211,17 +211,17 @@ CannedResponse TestHttpServer::ResponseFor(const std::string& path)
         if (auto generated = m_generator(path))
             return *generated;
     }
-    return CannedResponse::Status(404);
+    return CannedResponse::withStatus(404);
 }
 
-void TestHttpServer::ServeConnection(int socket)
+void TestHttpServer::serveConnection(int socket)
 {
     std::string buffer;
     for (;;) {
         std::size_t headEnd;
         while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
             char chunk[4096];
-            if (!WaitReadable(socket))
+            if (!waitReadable(socket))
                 return;
             const ssize_t received = ::recv(socket, chunk, sizeof chunk, 0);
             if (received <= 0)
@@ -239,8 +239,8 @@ void TestHttpServer::ServeConnection(int socket)
         const bool keepAlive =
             lowerHead.find("http/1.1") != std::string::npos && lowerHead.find("connection: close") == std::string::npos;
 
-        const CannedResponse response = ResponseFor(path);
-        if (!WaitUntilReleased(path) || !Pause(response.delay))
+        const CannedResponse response = responseFor(path);
+        if (!waitUntilReleased(path) || !pause(response.delay))
             return;
         const bool closeAfter =
             !keepAlive || !response.sendLength || response.raw || response.ending == CannedResponse::Ending::Endless;
@@ -271,24 +271,24 @@ void TestHttpServer::ServeConnection(int socket)
             return;
         switch (response.ending) {
         case CannedResponse::Ending::Complete:
-            if (!SendPaced(socket, body, response) || closeAfter)
+            if (!sendPaced(socket, body, response) || closeAfter)
                 return;
             continue;
         case CannedResponse::Ending::Endless: {
             const std::string_view again = response.repeat.empty() ? body : std::string_view(response.repeat);
-            if (!SendPaced(socket, body, response))
+            if (!sendPaced(socket, body, response))
                 return;
-            while (!again.empty() && SendPaced(socket, again, response)) {}
+            while (!again.empty() && sendPaced(socket, again, response)) {}
             return;
         }
         case CannedResponse::Ending::CutShort:
         case CannedResponse::Ending::Stall: break;
         }
-        if (!SendPaced(socket, response.body.substr(0, response.body.size() / 2), response))
+        if (!sendPaced(socket, response.body.substr(0, response.body.size() / 2), response))
             return;
         if (response.ending == CannedResponse::Ending::Stall) {
             // Nothing more until the client gives up (or the server stops).
-            while (WaitReadable(socket)) {
+            while (waitReadable(socket)) {
                 char chunk[256];
                 if (::recv(socket, chunk, sizeof chunk, 0) <= 0)
                     break;
@@ -298,7 +298,7 @@ void TestHttpServer::ServeConnection(int socket)
     }
 }
 
-bool TestHttpServer::SendPaced(int socket, std::string_view bytes, const CannedResponse& response) const
+bool TestHttpServer::sendPaced(int socket, std::string_view bytes, const CannedResponse& response) const
 {
     const std::size_t piece = response.pieceBytes == 0 ? bytes.size() : response.pieceBytes;
     while (!bytes.empty()) {
@@ -306,13 +306,13 @@ bool TestHttpServer::SendPaced(int socket, std::string_view bytes, const CannedR
         if (!SendAll(socket, bytes.substr(0, size)))
             return false;
         bytes.remove_prefix(size);
-        if (!Pause(response.pause))
+        if (!pause(response.pause))
             return false;
     }
     return true;
 }
 
-bool TestHttpServer::Pause(std::chrono::milliseconds length) const
+bool TestHttpServer::pause(std::chrono::milliseconds length) const
 {
     if (length.count() <= 0)
         return true;

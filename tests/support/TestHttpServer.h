@@ -42,9 +42,9 @@ struct CannedResponse {
     // A wait before the answer begins, as a far server's round trip.
     std::chrono::milliseconds delay{0};
 
-    static CannedResponse Body(std::string body, Ending ending = Ending::Complete);
-    static CannedResponse Status(int status, std::string body = "<html><body>error</body></html>");
-    static CannedResponse Redirect(std::string location);
+    static CannedResponse withBody(std::string body, Ending ending = Ending::Complete);
+    static CannedResponse withStatus(int status, std::string body = "<html><body>error</body></html>");
+    static CannedResponse redirect(std::string location);
 };
 
 // An HTTP/1.1 server on 127.0.0.1 and a free port, in the test's own process. Answers
@@ -59,34 +59,34 @@ public:
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
-    void Serve(const std::string& path, CannedResponse response);
-    // Requests for the path wait for their answer until Release (a page that loads slowly).
-    void Hold(const std::string& path);
-    void Release(const std::string& path);
+    void serve(const std::string& path, CannedResponse response);
+    // Requests for the path wait for their answer until release (a page that loads slowly).
+    void hold(const std::string& path);
+    void release(const std::string& path);
     // Answers paths without a canned response (for many generated pictures).
-    void ServeGenerated(Generator generator);
+    void serveGenerated(Generator generator);
 
-    std::uint16_t Port() const { return m_port; }
-    std::string Url(std::string_view path) const;
+    std::uint16_t port() const { return m_port; }
+    std::string url(std::string_view path) const;
 
-    int ConnectionCount() const;
-    int RequestCount(std::string_view path) const;
-    int TotalRequestCount() const;
+    int connectionCount() const;
+    int requestCount(std::string_view path) const;
+    int totalRequestCount() const;
     // Waits until the path has been requested at least once; false after the timeout.
-    bool WaitForRequest(std::string_view path, std::chrono::milliseconds timeout) const;
+    bool waitForRequest(std::string_view path, std::chrono::milliseconds timeout) const;
 
 private:
-    void AcceptLoop();
-    void ServeConnection(int socket);
+    void acceptLoop();
+    void serveConnection(int socket);
     // Waits until the socket can be read; false when the server stops.
-    bool WaitReadable(int socket) const;
+    bool waitReadable(int socket) const;
     // Sends the bytes in the response's pieces and pauses; false when the client left or the server stops.
-    bool SendPaced(int socket, std::string_view bytes, const CannedResponse& response) const;
-    CannedResponse ResponseFor(const std::string& path);
+    bool sendPaced(int socket, std::string_view bytes, const CannedResponse& response) const;
+    CannedResponse responseFor(const std::string& path);
     // False when the server stops first.
-    bool WaitUntilReleased(const std::string& path);
+    bool waitUntilReleased(const std::string& path);
     // Waits that long; false when the server stops meanwhile.
-    bool Pause(std::chrono::milliseconds length) const;
+    bool pause(std::chrono::milliseconds length) const;
 
     int m_listenSocket = -1;
     int m_wakePipe[2] = {-1, -1};
