@@ -55,7 +55,9 @@ void ItemReading::descriptionArrived(const QByteArray& body, const QString& fail
     try {
         const std::string bytes(body.constData(), static_cast<std::size_t>(body.size()));
         const std::string text = codePage.empty() ? bytes : CodePage::forName(codePage).toUtf8(bytes);
-        m_contents.descriptionPictures = ReadItemDescription(text);
+        ItemContents description = ReadItemDescription(text);
+        m_contents.descriptionPictures = std::move(description.descriptionPictures);
+        m_contents.writtenAddresses.merge(description.writtenAddresses);
     } catch (const std::exception& error) {
         end(QString::fromUtf8(DescriptionUnreadableUtf8.data(), std::ssize(DescriptionUnreadableUtf8)) +
             QStringLiteral("（%1）").arg(QString::fromUtf8(error.what())));

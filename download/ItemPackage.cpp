@@ -75,12 +75,21 @@ std::string TrimEnds(std::string text)
     return text;
 }
 
-void AddNumbered(PackagePlan& plan, std::string_view group, const std::vector<std::string>& addresses, BodyKind kind)
+// The address a file is fetched by: as the page wrote it, so that the batch tries its
+// original first and falls back to it.
+std::string FetchedAddress(const ItemContents& item, const std::string& address)
+{
+    const auto written = item.writtenAddresses.find(address);
+    return written != item.writtenAddresses.end() ? written->second : address;
+}
+
+void AddNumbered(PackagePlan& plan, const ItemContents& item, std::string_view group,
+                 const std::vector<std::string>& addresses, BodyKind kind)
 {
     UniqueNames names;
     for (std::size_t i = 0; i < addresses.size(); ++i) {
-        plan.files.push_back(
-            {group, names.take(std::to_string(i + 1), ExtensionFor(addresses[i], kind)), addresses[i], kind});
+        plan.files.push_back({group, names.take(std::to_string(i + 1), ExtensionFor(addresses[i], kind)),
+                              FetchedAddress(item, addresses[i]), kind});
     }
 }
 
@@ -135,7 +144,7 @@ PackagePlan PlanPackage(const ItemContents& item)
         plan.folderName = SafeName(item.itemId);
     if (plan.folderName.empty())
         plan.folderName = "宝贝";
-    AddNumbered(plan, MainGroup, item.mainPictures, BodyKind::Picture);
+    AddNumbered(plan, item, MainGroup, item.mainPictures, BodyKind::Picture);
     UniqueNames options;
     for (std::size_t i = 0; i < item.colourPictures.size(); ++i) {
         const ItemOption& option = item.colourPictures[i];
@@ -143,10 +152,10 @@ PackagePlan PlanPackage(const ItemContents& item)
         if (stem.empty())
             stem = std::to_string(i + 1);
         plan.files.push_back({ColourGroup, options.take(stem, ExtensionFor(option.picture, BodyKind::Picture)),
-                              option.picture, BodyKind::Picture});
+                              FetchedAddress(item, option.picture), BodyKind::Picture});
     }
-    AddNumbered(plan, DescriptionGroup, item.descriptionPictures, BodyKind::Picture);
-    AddNumbered(plan, VideoGroup, item.videos, BodyKind::Video);
+    AddNumbered(plan, item, DescriptionGroup, item.descriptionPictures, BodyKind::Picture);
+    AddNumbered(plan, item, VideoGroup, item.videos, BodyKind::Video);
     return plan;
 }
 

@@ -29,7 +29,7 @@ struct PackageItem {
 struct PackageFile {
     std::string_view group; // the folder within the item's folder
     std::string fileName;   // safe, unique within its group
-    std::string address;    // UTF-8, as the page gives it
+    std::string address;    // UTF-8, as the page wrote it (the batch tries its original first)
     BodyKind kind = BodyKind::Picture;
 };
 

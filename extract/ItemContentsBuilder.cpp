@@ -15,9 +15,17 @@ void ItemContentsBuilder::addPicture(std::string_view address, std::vector<std::
     const std::string resolved = ResolvedAddress(address);
     if (resolved.empty())
         return;
-    std::string original = OriginalAddress(resolved);
+    std::string original = originalOf(resolved);
     if (seen.insert(original).second)
         group.push_back(std::move(original));
+}
+
+std::string ItemContentsBuilder::originalOf(const std::string& resolved)
+{
+    std::string original = OriginalAddress(resolved);
+    if (original != resolved)
+        m_contents.writtenAddresses.emplace(original, resolved);
+    return original;
 }
 
 void ItemContentsBuilder::addMainPicture(std::string_view address)
@@ -42,7 +50,7 @@ void ItemContentsBuilder::addColourOption(std::string_view name, std::string_vie
     const std::string resolved = ResolvedAddress(picture);
     if (resolved.empty())
         return;
-    ItemOption option{CollapsedText(name), OriginalAddress(resolved)};
+    ItemOption option{CollapsedText(name), originalOf(resolved)};
     // The name's length in front keeps the pair's key unambiguous.
     const std::string length = std::to_string(option.name.size());
     std::string key;

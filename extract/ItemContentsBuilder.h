@@ -27,8 +27,9 @@ public:
     ItemContents take();
 
 private:
-    static void addPicture(std::string_view address, std::vector<std::string>& group,
-                           std::unordered_set<std::string>& seen);
+    void addPicture(std::string_view address, std::vector<std::string>& group, std::unordered_set<std::string>& seen);
+    // The original of the resolved address, noting the address as written when they differ.
+    std::string originalOf(const std::string& resolved);
 
     ItemContents m_contents;
     std::unordered_set<std::string> m_mainSeen;

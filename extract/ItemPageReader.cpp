@@ -57,11 +57,11 @@ ItemContents ReadItemPage(std::string_view markup)
     return builder.take();
 }
 
-std::vector<std::string> ReadItemDescription(std::string_view text)
+ItemContents ReadItemDescription(std::string_view text)
 {
     ItemContentsBuilder builder;
     ItemMarkupReader(builder).readDescription(DescriptionHtml(text));
-    return builder.take().descriptionPictures;
+    return builder.take();
 }
 
 std::string DescriptionCodePage(std::string_view address)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ struct ItemContents {
     std::vector<std::string> descriptionPictures; // originals, page order, no duplicates
     std::vector<std::string> videos;              // resolved .mp4 etc. addresses, no duplicates
     std::string descriptionAddress;               // set when the page holds only the description's address
+    // The address as the page wrote it (resolved), by the original made of it, where the
+    // two differ: what a download falls back to when the original cannot be had.
+    std::map<std::string, std::string> writtenAddresses;
 };
 
 // markup: an item page's markup as UTF-8 (the live document's serialised DOM, script
@@ -31,8 +35,9 @@ ItemContents ReadItemPage(std::string_view markup);
 
 // text: what a description address answered, already converted to UTF-8: either plain
 // HTML, a script `var desc='…html…';`, or a script `var offer_details={"content":"…html…"}`.
-// Returns the description pictures (originals, page order, no duplicates).
-std::vector<std::string> ReadItemDescription(std::string_view text);
+// Returns an item that holds only the description pictures (originals, page order, no
+// duplicates) and their written addresses.
+ItemContents ReadItemDescription(std::string_view text);
 
 // The code page a description address names ("…&lang^gbk…" -> "GBK"); "" when it
 // names none (then the caller uses UTF-8).

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Require(contents.title.empty() || (!IsBlank(contents.title.front()) && !IsBlank(contents.title.back())),
             "the title is trimmed");
 
-    RequireAddresses(ReadItemDescription(text), "description answers give distinct http(s) addresses");
+    RequireAddresses(ReadItemDescription(text).descriptionPictures,
+                     "description answers give distinct http(s) addresses");
 
     const std::string codePage = DescriptionCodePage(text);
     Require(

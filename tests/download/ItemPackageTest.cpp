@@ -150,7 +150,9 @@ protected:
         ItemContents item;
         item.title = "测试宝贝";
         item.itemId = "42";
-        item.mainPictures = {m_server.url("/main1.jpg"), m_server.url("/main2.jpg_60x60q90.jpg")};
+        // As the reader gives them: originals, and the thumbnail the page showed.
+        item.mainPictures = {m_server.url("/main1.jpg"), m_server.url("/main2.jpg")};
+        item.writtenAddresses = {{m_server.url("/main2.jpg"), m_server.url("/main2.jpg_60x60q90.jpg")}};
         item.colourPictures = {{"黑色", m_server.url("/black.jpg")}, {"白色", m_server.url("/black.jpg")}};
         item.descriptionPictures = {m_server.url("/desc1.jpg"), m_server.url("/gone.jpg")};
         item.videos = {m_server.url("/video.mp4")};
@@ -200,6 +202,18 @@ TEST_F(PackageDownloadTest, savesEachGroupInItsFolderOriginalsFirstAndDescribesT
          {"标题：测试宝贝\n", "宝贝编号：42\n", "地址：https://item.example/item.htm?id=42\n", "主图：2 张\n",
           "颜色分类：2 张\n", "详情：1 张\n", "视频：1 个\n", "失败 1 个：\n详情/2.jpg\tHTTP 404\t"})
         EXPECT_NE(summary.find(expected), std::string::npos) << expected << " in\n" << summary;
+}
+
+TEST_F(PackageDownloadTest, aPictureWhoseOriginalFailsIsSavedAsThePageWroteIt)
+{
+    serveItem();
+    m_server.serve("/main2.jpg", CannedResponse::withStatus(404));
+    m_server.serve("/main2.jpg_60x60q90.jpg", CannedResponse::withBody(testing::FakeJpeg(1500)));
+
+    const DownloadCommandResult result = run({{"https://item.example/1", item()}});
+
+    EXPECT_EQ(FileText(dayFolder() / "测试宝贝/主图/2.jpg"), testing::FakeJpeg(1500));
+    EXPECT_EQ(result.batch.fellBack, 1);
 }
 
 TEST_F(PackageDownloadTest, retryFetchesTheFailedFilesIntoTheirPlacesAndRewritesTheSummary)

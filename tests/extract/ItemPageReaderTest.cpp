@@ -385,7 +385,7 @@ TEST(ItemPageReader, readDescription_findsThePicturesOfEachAnswerForm)
 {
     for (const DescriptionCase& description : kDescriptions) {
         SCOPED_TRACE(description.form);
-        EXPECT_EQ(ReadItemDescription(description.text), description.pictures);
+        EXPECT_EQ(ReadItemDescription(description.text).descriptionPictures, description.pictures);
     }
 }
 
@@ -410,6 +410,27 @@ TEST(ItemPageReader, readPage_givesOnlyHttpAddresses)
         <img src="  HTTPS://img.alicdn.com/u.jpg  "></ul>
         <script>var _DATA_Detail = {"item":{"images":["data:image/png;base64,AA","ftp://x/y.jpg",""]}};</script>)html";
     EXPECT_EQ(ReadItemPage(markup).mainPictures, Strings{"https://img.alicdn.com/u.jpg"});
+}
+
+} // namespace
+} // namespace pixtrawl
+
+namespace pixtrawl {
+namespace {
+
+TEST(ItemPageReader, readPage_keepsTheAddressAsWrittenBehindEachOriginalThatDiffers)
+{
+    const ItemContents item = ReadItemPage(
+        "<ul id=\"J_UlThumb\"><li><img src=\"//img.example/a.jpg_60x60q90.jpg\"></li>"
+        "<li><img src=\"https://img.example/b.png\"></li></ul>"
+        "<ul class=\"J_TSaleProp\"><li data-value=\"1\"><a style=\"background:url(//img.example/r.jpg_40x40q90.jpg)\">"
+        "<span>红</span></a></li></ul>"
+        "<div id=\"J_DivItemDesc\"><img src=\"//img.example/d.jpg_.webp\"></div>");
+
+    EXPECT_EQ(item.writtenAddresses, (std::map<std::string, std::string>{
+                                         {"https://img.example/a.jpg", "https://img.example/a.jpg_60x60q90.jpg"},
+                                         {"https://img.example/r.jpg", "https://img.example/r.jpg_40x40q90.jpg"},
+                                         {"https://img.example/d.jpg", "https://img.example/d.jpg_.webp"}}));
 }
 
 } // namespace
