@@ -74,11 +74,14 @@ void ParseController::moveOn()
 
 void ParseController::captureEnded(ItemPageCapture::Outcome outcome, const QString& failure)
 {
-    // The whole item is read from the page once the parse proper has run, also when
-    // only the description did not fill.
+    // The whole item is read from the page, also when only the description did not
+    // fill; the reading starts first, so that a box of the parse proper does not hold
+    // it up.
     const bool readsItem = m_capture->leftItemToRead(outcome);
     releaseCapture();
     setState(readsItem ? State::ReadingItem : State::Idle);
+    if (readsItem)
+        readItem();
     switch (outcome) {
     case ItemPageCapture::Outcome::Captured:
     case ItemPageCapture::Outcome::NoDocument: emit codeAreaReady(); break;
@@ -89,15 +92,10 @@ void ParseController::captureEnded(ItemPageCapture::Outcome outcome, const QStri
         break;
     default: break;
     }
-    if (readsItem)
-        readItem();
 }
 
 void ParseController::readItem()
 {
-    // The parse proper may have moved on (an error box, another command).
-    if (m_state != State::ReadingItem || m_reading)
-        return;
     m_reading = new ItemReading(m_pane, m_settings, this);
     connect(m_reading, &ItemReading::finished, this, &ParseController::itemRead);
     m_reading->start(m_itemAddress);

@@ -1,5 +1,6 @@
 #include "ItemPackage.h"
 
+#include "WebAddress.h"
 #include "extract/OriginalAddress.h"
 
 #include <algorithm>
@@ -9,14 +10,6 @@
 namespace pixtrawl {
 namespace {
 
-std::string AsciiLower(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 // The extension of the address's path, in small letters; empty when it has none.
 std::string PathExtension(std::string_view address)
 {
@@ -25,7 +18,7 @@ std::string PathExtension(std::string_view address)
     const std::size_t dot = address.rfind('.');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return {};
-    return AsciiLower(address.substr(dot + 1));
+    return AsciiLowerCase(address.substr(dot + 1));
 }
 
 // The file's extension: the one the address names when it is of its kind, else the
@@ -46,7 +39,7 @@ std::string ExtensionFor(std::string_view address, BodyKind kind)
 
 bool IsWindowsDeviceName(std::string_view name)
 {
-    const std::string stem = AsciiLower(name.substr(0, name.find('.')));
+    const std::string stem = AsciiLowerCase(name.substr(0, name.find('.')));
     static constexpr std::array<std::string_view, 4> Devices = {"con", "prn", "aux", "nul"};
     if (std::find(Devices.begin(), Devices.end(), stem) != Devices.end())
         return true;
@@ -131,7 +124,7 @@ std::string UniqueNames::take(std::string_view stem, std::string_view extension,
         const std::string mark = repeat == 1 ? std::string() : " (" + std::to_string(repeat) + ")";
         const std::size_t room = maxBytes > dotted.size() + mark.size() ? maxBytes - dotted.size() - mark.size() : 0;
         std::string name = std::string(stem.substr(0, WholeCharactersWithin(stem, room))) + mark + dotted;
-        if (m_taken.insert(AsciiLower(name)).second)
+        if (m_taken.insert(AsciiLowerCase(name)).second)
             return name;
     }
 }

@@ -43,25 +43,22 @@ void AppendEscaped(std::string& out, std::string_view text, Part part)
 
 } // namespace
 
-namespace {
-
-std::string LowerCase(std::string_view text)
+std::string AsciiLowerCase(std::string_view text)
 {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+    });
     return lower;
 }
 
-} // namespace
-
 bool IsWebScheme(std::string_view scheme)
 {
-    const std::string name = LowerCase(scheme);
+    const std::string name = AsciiLowerCase(scheme);
     return name == "http" || name == "https";
 }
 
-bool IsSecureWebScheme(std::string_view scheme) { return LowerCase(scheme) == "https"; }
+bool IsSecureWebScheme(std::string_view scheme) { return AsciiLowerCase(scheme) == "https"; }
 
 std::string_view SchemeOf(std::string_view address)
 {

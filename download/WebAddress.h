@@ -22,4 +22,7 @@ bool IsWebScheme(std::string_view scheme);
 // Whether the scheme is https, in any case.
 bool IsSecureWebScheme(std::string_view scheme);
 
+// The text with its ASCII capitals made small; other bytes as they are.
+std::string AsciiLowerCase(std::string_view text);
+
 } // namespace pixtrawl

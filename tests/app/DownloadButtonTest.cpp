@@ -47,12 +47,7 @@ protected:
     {
         WindowTest::SetUp();
         m_desktop.recordOpenedFolders();
-        // Short enough that a stop or close that does not work ends the run soon all the
-        // same, and shows as the stall's reason.
-        WindowEnvironment environment = testEnvironment();
-        environment.downloadLimits.stallLimit = std::chrono::seconds(3);
-        environment.downloadLimits.wholeTimeout = std::chrono::seconds(6);
-        create(environment);
+        create(shortDownloadEnvironment());
         start();
     }
 

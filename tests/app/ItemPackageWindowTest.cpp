@@ -29,10 +29,7 @@ protected:
     {
         WindowTest::SetUp();
         m_desktop.recordOpenedFolders();
-        WindowEnvironment environment = testEnvironment();
-        environment.downloadLimits.stallLimit = std::chrono::seconds(3);
-        environment.downloadLimits.wholeTimeout = std::chrono::seconds(6);
-        create(environment);
+        create(shortDownloadEnvironment());
         start();
         click("itemPageModeButton");
         for (const char* path : {"/m1.jpg", "/m2.jpg", "/red.jpg", "/d1.jpg"})

@@ -15,6 +15,14 @@
 
 namespace pixtrawl::test {
 
+WindowEnvironment WindowTest::shortDownloadEnvironment()
+{
+    WindowEnvironment environment = testEnvironment();
+    environment.downloadLimits.stallLimit = std::chrono::seconds(3);
+    environment.downloadLimits.wholeTimeout = std::chrono::seconds(6);
+    return environment;
+}
+
 WindowEnvironment WindowTest::testEnvironment()
 {
     // A screen with room for the designed size; the settings file is the fixture's own (Create).

@@ -21,6 +21,9 @@ namespace pixtrawl::test {
 class WindowTest : public ::testing::Test {
 protected:
     static WindowEnvironment testEnvironment();
+    // With download limits short enough that a stop or close that does not work ends
+    // the run soon all the same, and shows as the stall's reason.
+    static WindowEnvironment shortDownloadEnvironment();
 
     void SetUp() override;
     void TearDown() override;

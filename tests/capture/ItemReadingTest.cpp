@@ -1,6 +1,6 @@
 // The whole item read from pages on the real engine, served from 127.0.0.1: a
 // description that the page only links to, and one drawn inside a shadow root.
-#include "TestHttpServer.h"
+#include "EnginePaneTest.h"
 #include "capture/CaptureTexts.h"
 #include "capture/ItemReading.h"
 #include "capture/WebEnginePane.h"
@@ -34,21 +34,8 @@ struct Read {
     QString note;
 };
 
-class ItemReadingTest : public ::testing::Test {
+class ItemReadingTest : public EnginePaneTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The engine's sandbox refuses to run as root; the tests run as root on CI.
-        if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-
-    void SetUp() override
-    {
-        m_pane.resize(400, 300);
-        m_pane.show();
-    }
-
     std::string url(const std::string& path) const { return m_server.url(path); }
 
     Read readItem(const std::string& path, CaptureSettings limits = {})
@@ -65,9 +52,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&read] { return read.has_value(); }, 2 * WaitMs));
         return read.value_or(Read{{}, QStringLiteral("no answer")});
     }
-
-    TestHttpServer m_server;
-    WebEnginePane m_pane;
 };
 
 TEST_F(ItemReadingTest, fetchesTheDescriptionBehindItsAddressAndReadsItInTheCodePageItNames)

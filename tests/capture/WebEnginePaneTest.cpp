@@ -1,6 +1,6 @@
 // The browser pane on the real engine, against pages served from 127.0.0.1: loads and
 // their ends, the markup, and pages that try to hold or turn the program.
-#include "TestHttpServer.h"
+#include "EnginePaneTest.h"
 #include "capture/CaptureTexts.h"
 #include "capture/WebEnginePane.h"
 
@@ -31,21 +31,8 @@ CannedResponse Page(const std::string& body)
     return response;
 }
 
-class WebEnginePaneTest : public ::testing::Test {
+class WebEnginePaneTest : public EnginePaneTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The engine's sandbox refuses to run as root; the tests run as root on CI.
-        if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-
-    void SetUp() override
-    {
-        m_pane.resize(400, 300);
-        m_pane.show();
-    }
-
     QString url(const std::string& path) const { return QString::fromStdString(m_server.url(path)); }
 
     void load(const QString& address)
@@ -80,9 +67,6 @@ protected:
                 return false;
         return true;
     }
-
-    TestHttpServer m_server;
-    WebEnginePane m_pane;
 };
 
 TEST_F(WebEnginePaneTest, loadedPage_givesItsWholeMarkupFromTheRoot)
