@@ -15,10 +15,9 @@
 namespace pixtrawl {
 namespace {
 
-QString Group(std::string_view name, std::size_t count, const char* unit)
+QString Group(std::string_view name, std::size_t count)
 {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + QStringLiteral(" %1").arg(count) +
-           QString::fromUtf8(unit);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + QStringLiteral(" %1").arg(count);
 }
 
 } // namespace
@@ -41,10 +40,11 @@ ItemPackageActions::ItemPackageActions(TopStrip& strip, ParseController& parse, 
 
 QString ItemPackageActions::countsText(const ItemContents& item)
 {
-    return Group(MainGroup, item.mainPictures.size(), " 张") + QStringLiteral(" · ") +
-           Group(ColourGroup, item.colourPictures.size(), " 张") + QStringLiteral("\n") +
-           Group(DescriptionGroup, item.descriptionPictures.size(), " 张") + QStringLiteral(" · ") +
-           Group(VideoGroup, item.videos.size(), " 个");
+    // Short enough for the strip's right end on a screen 1024 pixels wide.
+    return Group(MainGroup, item.mainPictures.size()) + QStringLiteral(" · ") +
+           Group(ColourGroup, item.colourPictures.size()) + QStringLiteral("\n") +
+           Group(DescriptionGroup, item.descriptionPictures.size()) + QStringLiteral(" · ") +
+           Group(VideoGroup, item.videos.size());
 }
 
 void ItemPackageActions::showMode(ExtractionMode mode)

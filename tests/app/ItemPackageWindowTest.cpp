@@ -74,7 +74,7 @@ TEST_F(ItemPackageWindowTest, afterTheParse_theGroupsAreCounted_andTheButtonSave
 {
     parseItemPage();
 
-    EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 2 张 · 颜色分类 1 张\n详情 1 张 · 视频 0 个"));
+    EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 2 · 颜色分类 1\n详情 1 · 视频 0"));
     ASSERT_TRUE(find<QPushButton>("itemButton")->isEnabled());
 
     click("itemButton");
@@ -108,7 +108,7 @@ TEST_F(ItemPackageWindowTest, aPageWithoutPictures_leavesNothingToSave)
     click("parseButton");
     waitForParse();
 
-    EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 0 张 · 颜色分类 0 张\n详情 0 张 · 视频 0 个"));
+    EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 0 · 颜色分类 0\n详情 0 · 视频 0"));
     EXPECT_FALSE(find<QPushButton>("itemButton")->isEnabled());
 }
 
