@@ -70,7 +70,7 @@ check() {
     local pid=$!
     pids+=("$pid")
     if ! wait_for "$log" 200 READY; then
-        echo "FAIL $name: the download did not start"; failed=1; return
+        echo "FAIL $name: the download did not start"; tail -n 5 "$work/$name.err"; failed=1; return
     fi
     local window
     window=$(xdotool search --sync --name "Pixtrawl V3.0" | head -n 1)
