@@ -80,7 +80,6 @@ void ByteTextEdit::readBytes(const std::function<void(std::string_view)>& reader
         reader(bytes());
 }
 
-std::size_t ByteTextEdit::byteLength() const { return m_kept ? m_kept->bytes().size() : bytes().size(); }
 
 std::size_t ByteTextEdit::lengthWithCrLf() const
 {

@@ -36,7 +36,6 @@ public:
     std::string bytes() const;
     // Lends the whole text to the reader, without a copy when it is kept aside.
     void readBytes(const std::function<void(std::string_view)>& reader) const;
-    std::size_t byteLength() const;
     // The text's length in characters, each line end counted as the two bytes of its
     // CR LF: for ASCII text its length in bytes. Found without converting the text.
     std::size_t lengthWithCrLf() const;

@@ -39,8 +39,11 @@ for _ in $(seq 300); do [ "$(wc -l <"$work/list.txt")" -eq 200 ] && break; sleep
 QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$build/app/pixtrawl" >"$work/window.log" 2>&1 &
 app=$!
 pids+=("$app")
-xdotool search --sync --name "Pixtrawl V" >/dev/null
+window=$(xdotool search --sync --name "Pixtrawl V" | head -n 1)
 sleep 3
+# Places are given in the window: where the window manager put it does not matter.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+at() { echo $((X + $1)) $((Y + $2)); }
 
 failed=0
 fail() { echo "FAIL $*"; failed=1; }
@@ -49,22 +52,22 @@ shot() { import -window root "$out/$1.png"; }
 # The list into 图片源码 (as the parse would put it), then the tab 缩略图.
 xclip -selection clipboard -i "$work/list.txt" &
 pids+=($!)
-xdotool mousemove 340 600 click 1
+xdotool mousemove $(at 241 502) click 1
 sleep 0.3
 xdotool key --clearmodifiers ctrl+v
 sleep 0.5
-xdotool mousemove 263 447 click 1
+xdotool mousemove $(at 164 349) click 1
 sleep 5
 shot 1-grid
 # Entry 0 unticked by a click, entry 1 by a shift-click from it, then the filter (300×300).
-xdotool mousemove 204 570 click 1
+xdotool mousemove $(at 105 472) click 1
 sleep 0.3
-xdotool mousemove 388 570 keydown shift click 1 keyup shift
+xdotool mousemove $(at 289 472) keydown shift click 1 keyup shift
 sleep 0.3
-xdotool mousemove 262 473 click 1
+xdotool mousemove $(at 163 375) click 1
 sleep 0.5
 shot 2-ticks-and-filter
-xdotool mousemove 743 123 click 1
+xdotool mousemove $(at 644 25) click 1
 sleep 2
 shot 3-folder-picker
 mkdir -p "$work/base"

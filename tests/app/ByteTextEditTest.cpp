@@ -48,7 +48,9 @@ TEST_P(CodeAreaSameTextTest, keptTextReadsBackAsTheEditWouldGiveIt)
     EXPECT_FALSE(held.keepsTextAside());
     EXPECT_TRUE(kept.keepsTextAside());
     EXPECT_EQ(kept.bytes(), held.bytes());
-    EXPECT_EQ(kept.byteLength(), held.bytes().size());
+    std::string lent;
+    kept.readBytes([&lent](std::string_view bytes) { lent = bytes; });
+    EXPECT_EQ(lent, held.bytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(
