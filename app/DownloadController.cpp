@@ -40,8 +40,7 @@ void DownloadController::startPackage(std::vector<PackageItem> items, const std:
 }
 
 void DownloadController::run(
-    PictureChoice choice,
-    const std::function<void(DownloadCommand&, std::function<void(DownloadCommandResult, std::exception_ptr)>)>& go)
+    PictureChoice choice, const std::function<void(DownloadCommand& command, DownloadCommand::Finished finished)>& go)
 {
     if (m_busy)
         throw std::logic_error("A download is already running");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/DownloadBatch.h"
+#include "download/DownloadCommand.h"
 #include "download/DownloadSettings.h"
 #include "download/ItemPackage.h"
 #include "extract/CodePage.h"
@@ -16,8 +17,6 @@
 
 namespace pixtrawl {
 
-class DownloadCommand;
-struct DownloadCommandResult;
 class DownloadCommandUi;
 class LineList;
 class ThreadedBatchExecutor;
@@ -61,8 +60,8 @@ signals:
 
 private:
     // Starts a run of a fresh command; go starts the command with its end.
-    void run(PictureChoice choice, const std::function<void(DownloadCommand&, std::function<void(DownloadCommandResult,
-                                                                                              std::exception_ptr)>)>& go);
+    void run(PictureChoice choice,
+             const std::function<void(DownloadCommand& command, DownloadCommand::Finished finished)>& go);
     void finish(const std::string& folder, bool folderUsed, std::exception_ptr error);
 
     DownloadCommandUi& m_ui;

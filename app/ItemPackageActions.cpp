@@ -76,7 +76,7 @@ void ItemPackageActions::refreshButton()
     const bool reading = m_parse.state() == ParseController::State::ReadingItem;
     if (reading)
         m_strip.itemCounts()->setText(QString::fromUtf8(ReadingItemUtf8.data(), std::ssize(ReadingItemUtf8)));
-    const bool somethingToSave = item && !PlanPackage(*item).files.empty();
+    const bool somethingToSave = item && PackageFileCount(*item) > 0;
     m_strip.itemButton()->setEnabled(somethingToSave && !reading && !m_downloadRunning);
 }
 

@@ -1,5 +1,6 @@
 #include "ThumbnailLoader.h"
 
+#include "CommandGuard.h"
 #include "PictureCache.h"
 #include "download/DownloadPaths.h"
 #include "download/UrlDownloader.h"
@@ -8,6 +9,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <memory>
 
 namespace pixtrawl {
 namespace {
@@ -21,7 +23,8 @@ ThumbnailLoader::ThumbnailLoader(PictureCache& cache, CodePage codePage, const D
     : QObject(parent),
       m_cache(cache),
       m_codePage(std::move(codePage)),
-      m_downloader(std::make_unique<UrlDownloader>(settings))
+      m_downloader(std::make_unique<UrlDownloader>(settings)),
+      m_fetches(std::make_unique<ThreadedBatchExecutor>())
 {
     // One core stays for the window and the downloads.
     m_decoders.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
@@ -29,9 +32,8 @@ ThumbnailLoader::ThumbnailLoader(PictureCache& cache, CodePage codePage, const D
 
 ThumbnailLoader::~ThumbnailLoader()
 {
-    m_downloader->cancel();
-    if (m_worker.joinable())
-        m_worker.join();
+    // The fetches end (cancelled) before the decoders and the cache they feed go.
+    m_fetches.reset();
     m_decoders.clear();
     m_decoders.waitForDone();
 }
@@ -49,12 +51,12 @@ void ThumbnailLoader::load(std::vector<Request> requests, PictureChoice choice)
     // The running fetches bring what they still owe: no need to begin again.
     const bool covered = std::all_of(missing.begin(), missing.end(),
                                      [this](const Request& request) { return m_runningKeys.count(request.key) > 0; });
-    if (m_worker.joinable() && covered)
+    if (m_fetches->running() && covered)
         return;
     m_pending = std::move(missing);
     m_pendingChoice = choice;
     // The running fetches end as cancelled; the new set starts when they have.
-    if (m_worker.joinable())
+    if (m_fetches->running())
         m_downloader->cancel();
     else
         startFetches();
@@ -67,46 +69,46 @@ void ThumbnailLoader::startFetches()
         return;
     m_downloader->resetCancel();
     std::vector<BatchLine> lines;
-    std::vector<std::string> keys;
+    auto keys = std::make_shared<std::vector<std::string>>();
     for (Request& request : std::exchange(m_pending, {})) {
         lines.push_back({m_nextFileNumber++, std::move(request.lineText), false, false});
         m_runningKeys.insert(request.key);
-        keys.push_back(std::move(request.key));
+        keys->push_back(std::move(request.key));
     }
     const std::ptrdiff_t firstNumber = lines.front().number;
-    m_worker = std::thread([this, lines = std::move(lines), keys = std::move(keys), firstNumber,
-                            choice = m_pendingChoice] {
-        auto keyOf = [&](std::ptrdiff_t number) { return keys[static_cast<std::size_t>(number - firstNumber)]; };
-        BatchHooks hooks;
-        hooks.progress = [&](const BatchProgress& progress) {
+    const auto keyOf = [keys, firstNumber](std::ptrdiff_t number) {
+        return keys->at(static_cast<std::size_t>(number - firstNumber));
+    };
+    m_fetches->start(
+        [this, lines = std::move(lines), keyOf, choice = m_pendingChoice](const ProgressFunction& progress) {
+            BatchHooks hooks;
+            hooks.progress = progress;
+            hooks.pictureEnded = [&](const BatchLine& line, const DownloadOutcome& outcome, bool fellBack) {
+                const std::string key = keyOf(line.number);
+                if (!outcome.saved()) {
+                    emit failed(KeyBytes(key), QString::fromStdString(outcome.reason));
+                    return;
+                }
+                m_cache.add(key, FileName(line.number, *KindExtension(line.text)), fellBack);
+                if (const QString path = m_cache.pathOf(key); !path.isEmpty())
+                    decode(key, path);
+            };
+            return RunDownloadBatch(*m_downloader, lines, m_cache.folderFd(), m_codePage, choice, hooks);
+        },
+        [this, keyOf](const BatchProgress& progress) {
             if (progress.event == BatchProgress::Event::FetchStarted)
                 emit fetching(KeyBytes(keyOf(progress.lineNumber)));
-        };
-        hooks.pictureEnded = [&](const BatchLine& line, const DownloadOutcome& outcome, bool fellBack) {
-            const std::string& key = keyOf(line.number);
-            if (!outcome.saved()) {
-                emit failed(KeyBytes(key), QString::fromStdString(outcome.reason));
-                return;
+        },
+        [this, keys](const BatchResult&, std::exception_ptr error) {
+            if (error) {
+                const QString reason = CommandGuard::messageOf(error);
+                for (const std::string& key : *keys)
+                    emit failed(KeyBytes(key), reason);
             }
-            m_cache.add(key, FileName(line.number, *KindExtension(line.text)), fellBack);
-            if (const QString path = m_cache.pathOf(key); !path.isEmpty())
-                decode(key, path);
-        };
-        try {
-            RunDownloadBatch(*m_downloader, lines, m_cache.folderFd(), m_codePage, choice, hooks);
-        } catch (const std::exception& error) {
-            for (const std::string& key : keys)
-                emit failed(KeyBytes(key), QString::fromUtf8(error.what()));
-        }
-        QMetaObject::invokeMethod(this, &ThumbnailLoader::fetchesEnded, Qt::QueuedConnection);
-    });
-}
-
-void ThumbnailLoader::fetchesEnded()
-{
-    if (m_worker.joinable())
-        m_worker.join();
-    startFetches();
+            // The set asked for while these ran, if any.
+            startFetches();
+        },
+        [this] { m_downloader->cancel(); });
 }
 
 void ThumbnailLoader::decode(const std::string& key, const QString& path)

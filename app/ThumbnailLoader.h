@@ -2,6 +2,7 @@
 
 #include "download/DownloadBatch.h"
 #include "download/DownloadSettings.h"
+#include "download/ThreadedBatchExecutor.h"
 #include "extract/CodePage.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -54,14 +54,14 @@ signals:
 
 private:
     void startFetches();
-    void fetchesEnded();
     void decode(const std::string& key, const QString& path);
 
     PictureCache& m_cache;
     CodePage m_codePage;
     std::unique_ptr<UrlDownloader> m_downloader;
     QThreadPool m_decoders;
-    std::thread m_worker;
+    // Fetches on a worker thread; made after the downloader, so it goes first.
+    std::unique_ptr<ThreadedBatchExecutor> m_fetches;
     // The run of fetches waiting for the running one to end.
     std::vector<Request> m_pending;
     PictureChoice m_pendingChoice = PictureChoice::AsWritten;

@@ -73,7 +73,7 @@ void PackageRun::itemRead(const ItemContents& contents, const QString& note)
     const std::string address = m_addresses[m_next].toString().toStdString();
     if (!note.isEmpty())
         WriteMessage(m_err, "pixtrawl-cli：" + address + "：" + note.toStdString());
-    if (PlanPackage(contents).files.empty()) {
+    if (PackageFileCount(contents) == 0) {
         addressDone(std::string(NoItemPicturesUtf8));
         return;
     }

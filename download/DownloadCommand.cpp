@@ -116,7 +116,7 @@ DownloadCommand::Contents DownloadCommand::packageOf(std::vector<PackageItem> it
 {
     std::size_t files = 0;
     for (const PackageItem& item : items)
-        files += PlanPackage(item.contents).files.size();
+        files += PackageFileCount(item.contents);
     // A seller relisting an item wants its pictures whole: originals first, always.
     return {files, PictureChoice::OriginalFirst, [items = std::move(items)](RunState& run) mutable {
                 run.package = std::make_unique<PackageFolders>();

@@ -152,6 +152,11 @@ PackagePlan PlanPackage(const ItemContents& item)
     return plan;
 }
 
+std::size_t PackageFileCount(const ItemContents& item)
+{
+    return item.mainPictures.size() + item.colourPictures.size() + item.descriptionPictures.size() + item.videos.size();
+}
+
 std::string PackageInfoText(const PackageItem& item, const PackagePlan& plan, std::string_view date,
                             const std::vector<PackageFailure>& failures)
 {

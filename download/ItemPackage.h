@@ -43,6 +43,9 @@ struct PackagePlan {
 
 PackagePlan PlanPackage(const ItemContents& item);
 
+// How many files the item's package holds, without planning their names.
+std::size_t PackageFileCount(const ItemContents& item);
+
 // A name that both Windows and Linux take for a file or a folder: no / \ : * ? " < > |
 // nor control characters, no leading blank, no trailing dot or blank, not a device
 // name of Windows, at most maxBytes bytes of whole UTF-8 characters. Empty when
