@@ -57,6 +57,26 @@ ItemContents ReadItemPage(std::string_view markup)
     return builder.take();
 }
 
+std::span<const std::string_view> LiveDataObjectNames()
+{
+    static constexpr std::string_view names[] = {"window.context", "window.__INIT_DATA", "window.__ICE_APP_CONTEXT__",
+                                                 "_DATA_Detail"};
+    return names;
+}
+
+ItemContents ReadItemPage(std::string_view markup, const std::vector<LiveDataObject>& liveObjects)
+{
+    // Until the structures read live objects, a page is read from its markup alone.
+    (void)liveObjects;
+    ItemContents contents = ReadItemPage(markup);
+    if (!contents.descriptionAddress.empty() && contents.descriptionPictures.empty())
+        contents.descriptionKind = DescriptionKind::TextAddress;
+    else
+        contents.descriptionContainers = {"#J_DivItemDesc", ".desc-root", "#imageTextInfo-container",
+                                          ".descV8-container", "v-detail-*"};
+    return contents;
+}
+
 ItemContents ReadItemDescription(std::string_view text)
 {
     ItemContentsBuilder builder;

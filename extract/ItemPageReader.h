@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,14 @@ struct ItemOption {
     std::string name;    // the option's text, e.g. "红色 XL", UTF-8, entities/escapes decoded, trimmed
     std::string picture; // resolved address
     bool operator==(const ItemOption&) const = default;
+};
+
+// Where an item page keeps its description.
+enum class DescriptionKind {
+    InPage,      // in the page's own markup, in one of descriptionContainers, maybe filled in late
+    TextAddress, // behind descriptionAddress, which answers the description as text (var desc, offer_details, HTML)
+    ScriptPage,  // behind descriptionAddress, a page that draws the description by script: it is loaded in the
+                 // browser and its pictures read from the drawn document
 };
 
 // The whole picture set of one item page.
@@ -26,12 +35,34 @@ struct ItemContents {
     // The address as the page wrote it (resolved), by the original made of it, where the
     // two differ: what a download falls back to when the original cannot be had.
     std::map<std::string, std::string> writtenAddresses;
+    // The page structure that recognised the page (its reader's name, e.g. "1688-context"),
+    // empty when no structure did and the general walk read it.
+    std::string structure;
+    DescriptionKind descriptionKind = DescriptionKind::InPage;
+    // With InPage: the elements whose filling with pictures the capture waits for, as
+    // selectors: "#id", ".class", or a tag name, where a trailing '*' stands for any rest
+    // ("v-detail-*"). Empty: the page names none, and the capture waits for no container.
+    std::vector<std::string> descriptionContainers;
 };
+
+// A data object as the running page holds it: the global's name as the page's scripts
+// write it ("window.context", "window.__INIT_DATA", "window.__ICE_APP_CONTEXT__",
+// "_DATA_Detail") and its value as JSON.stringify wrote it.
+struct LiveDataObject {
+    std::string name;
+    std::string json;
+};
+
+// The globals the capture asks a running item page for.
+std::span<const std::string_view> LiveDataObjectNames();
 
 // markup: an item page's markup as UTF-8 (the live document's serialised DOM, script
 // text included). The page's data objects come first (they are exact), the markup's
 // structures fill in; anything missing or malformed gives an empty group.
 ItemContents ReadItemPage(std::string_view markup);
+// The same, with the data objects the running page holds, which come before what the
+// markup's scripts assign: however the page assigned a value, the engine holds it.
+ItemContents ReadItemPage(std::string_view markup, const std::vector<LiveDataObject>& liveObjects);
 
 // text: what a description address answered, already converted to UTF-8: either plain
 // HTML, a script `var desc='…html…';`, or a script `var offer_details={"content":"…html…"}`.
