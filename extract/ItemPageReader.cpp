@@ -77,6 +77,8 @@ ItemContents ReadItemPage(std::string_view markup, const std::vector<LiveDataObj
     return contents;
 }
 
+std::string ItemDescriptionMarkup(std::string_view text) { return DescriptionHtml(text); }
+
 ItemContents ReadItemDescription(std::string_view text)
 {
     ItemContentsBuilder builder;
