@@ -12,6 +12,9 @@ namespace {
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), std::ssize(text)); }
 
+// How long the pictures a page draws must stay the same before they count as all.
+constexpr qint64 DrawnPicturesSettleMs = 250;
+
 } // namespace
 
 ItemReading::ItemReading(BrowserPane& pane, CaptureSettings settings, QObject* parent)
@@ -137,10 +140,13 @@ void ItemReading::descriptionPageRead(const DocumentReading& reading)
     const std::vector<DescriptionContainer> body = FindDescriptionContainers(markup, std::vector<std::string>{"body"});
     const std::string drawn(body.empty() ? std::string_view() : body.front().content);
     ItemContents description = ReadItemDescription(drawn);
-    // The pictures are drawn one after the other: they are all there once two reads in
-    // a row find the same ones.
-    const bool settled = !description.descriptionPictures.empty() && description.descriptionPictures == m_drawnPictures;
-    m_drawnPictures = description.descriptionPictures;
+    // The pictures are drawn one batch after another: they are all there once the reads
+    // have found the same ones for a while.
+    if (description.descriptionPictures != m_drawnPictures || !m_drawnSince.isValid()) {
+        m_drawnPictures = description.descriptionPictures;
+        m_drawnSince.start();
+    }
+    const bool settled = !m_drawnPictures.empty() && m_drawnSince.elapsed() >= DrawnPicturesSettleMs;
     if (!settled && !m_descriptionDeadline.hasExpired()) {
         m_descriptionTimer.start(m_settings.descriptionPoll);
         return;

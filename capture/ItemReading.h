@@ -6,6 +6,7 @@
 #include "extract/ItemPageReader.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -62,6 +63,7 @@ private:
     QDeadlineTimer m_descriptionDeadline;
     QTimer m_descriptionTimer;
     std::vector<std::string> m_drawnPictures;
+    QElapsedTimer m_drawnSince;
     ItemContents m_contents;
     std::string m_descriptionMarkup;
     bool m_ended = false;
