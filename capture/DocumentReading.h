@@ -15,7 +15,7 @@ namespace pixtrawl {
 struct DocumentReading {
     std::optional<QString> markup;
     QString failure;
-    std::vector<LiveDataObject> liveObjects;
+    std::vector<LiveDataObject> liveObjects = {};
 };
 
 } // namespace pixtrawl
