@@ -92,18 +92,23 @@ TEST_F(ItemSessionTest, eachKnownDescriptionContainer_isWaitedForUntilItHoldsPic
 {
     const QString picture = QStringLiteral("<img src=\"//img.alicdn.com/f/1.jpg\">");
     const ContainerCase cases[] = {
-        {"class desc-root", QStringLiteral("<div class=\"desc-root\">加载中</div>"),
-         QStringLiteral("<div class=\"desc-root\">%1</div>").arg(picture), picture.toStdString(), {}},
+        {"class desc-root",
+         QStringLiteral("<div class=\"desc-root\">加载中</div>"),
+         QStringLiteral("<div class=\"desc-root\">%1</div>").arg(picture),
+         picture.toStdString(),
+         {}},
         {"id imageTextInfo-container, nested divs",
          QStringLiteral("<div id=\"imageTextInfo-container\"><div></div></div>"),
          QStringLiteral("<div id=\"imageTextInfo-container\"><div>%1</div></div>").arg(picture),
          "<div>" + picture.toStdString() + "</div>",
          {RecordingPane::reveal(QStringLiteral("imageTextInfo-container"))}},
-        {"class descV8-container among others", QStringLiteral("<div class=\"a descV8-container b\"></div>"),
+        {"class descV8-container among others",
+         QStringLiteral("<div class=\"a descV8-container b\"></div>"),
          QStringLiteral("<div class=\"a descV8-container b\"><p>%1</p></div>").arg(picture),
          "<p>" + picture.toStdString() + "</p>",
          {}},
-        {"v-detail host with a shadow root", QStringLiteral("<v-detail-desc></v-detail-desc>"),
+        {"v-detail host with a shadow root",
+         QStringLiteral("<v-detail-desc></v-detail-desc>"),
          QStringLiteral("<v-detail-desc><template shadowrootmode=\"open\">%1</template></v-detail-desc>").arg(picture),
          "<template shadowrootmode=\"open\">" + picture.toStdString() + "</template>",
          {}},
@@ -160,9 +165,8 @@ TEST_F(ItemSessionTest, stopWhileTheDescriptionIsFetched_endsStopped_andTheCodeA
     m_pane.setPage(Page(QStringLiteral("<script>var g_config = {api: {descUrl: \"%1\"}};</script>")
                             .arg(QString::fromStdString(url("/slow-desc")))));
 
-    const Ending ending = run([](ItemSession& session) {
-        QTimer::singleShot(0, &session, [&session] { session.stop(); });
-    });
+    const Ending ending =
+        run([](ItemSession& session) { QTimer::singleShot(0, &session, [&session] { session.stop(); }); });
     m_server.release("/slow-desc");
 
     EXPECT_EQ(ending.outcome, ItemSession::Outcome::Stopped);
@@ -179,8 +183,8 @@ TEST_F(ItemSessionTest, descriptionThatNeverFills_failsNamingTheAddress_yetGives
     const Ending ending = run();
 
     EXPECT_EQ(ending.outcome, ItemSession::Outcome::Failed);
-    EXPECT_EQ(ending.failure, QString::fromUtf8(DescriptionNotFilledUtf8.data()) +
-                                  QStringLiteral("http://127.0.0.1/item.htm"));
+    EXPECT_EQ(ending.failure,
+              QString::fromUtf8(DescriptionNotFilledUtf8.data()) + QStringLiteral("http://127.0.0.1/item.htm"));
     EXPECT_EQ(m_target.m_writes, 0);
     ASSERT_TRUE(m_item.has_value());
     EXPECT_EQ(m_item->mainPictures, std::vector<std::string>{"https://img.alicdn.com/m/1.jpg"});
