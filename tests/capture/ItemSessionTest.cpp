@@ -178,7 +178,7 @@ TEST_F(ItemSessionTest, descriptionThatNeverFills_failsNamingTheAddress_yetGives
 {
     m_limits.descriptionLimit = ShortLimits.descriptionLimit;
     m_pane.setPage(Page(QStringLiteral("<ul id=\"J_UlThumb\"><li><img src=\"//img.alicdn.com/m/1.jpg\"></li></ul>"
-                                       "<div class=\"desc-root\">加载中</div>")));
+                                       "<div id=\"J_DivItemDesc\">加载中</div>")));
 
     const Ending ending = run();
 
