@@ -5,6 +5,7 @@
 #include "capture/CaptureTarget.h"
 #include "capture/CaptureTexts.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pixtrawl {
@@ -100,7 +101,7 @@ QString ParseController::waitingText() const
     if (m_state == State::WaitingForDescription)
         limit = m_settings.descriptionLimit;
     else if (m_state == State::ReadingItem)
-        limit = m_settings.answerLimit + m_settings.descriptionFetchLimit;
+        limit = m_settings.answerLimit + std::max(m_settings.descriptionFetchLimit, m_settings.descriptionLimit);
     const std::string_view doing = m_state == State::ReadingItem ? ReadingItemUtf8 : OpeningItemPageUtf8;
     return FromUtf8(doing) + FromUtf8("已等待 %1 秒（最多 %2 秒）")
                                  .arg(m_stateSince.elapsed() / 1000)
