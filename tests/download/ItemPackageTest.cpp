@@ -259,7 +259,7 @@ TEST_F(PackageDownloadTest, anItemWithNothingToFetchIsReportedBeforeTheFolderPic
     EXPECT_TRUE(m_base.entries().empty());
 }
 
-TEST_F(PackageDownloadTest, aFileThatIsNotAVideoFailsInTheVideoFolder)
+TEST_F(PackageDownloadTest, aFileThatIsNotAVideoFailsInTheVideoFolder_andTheEmptyFolderGoes)
 {
     ItemContents item;
     item.title = "视频宝贝";
@@ -272,7 +272,8 @@ TEST_F(PackageDownloadTest, aFileThatIsNotAVideoFailsInTheVideoFolder)
     ASSERT_EQ(result.batch.failures.size(), 2u);
     EXPECT_EQ(result.batch.failures[0].reason, "不是视频");
     EXPECT_EQ(result.batch.failures[1].reason, "图片不完整");
-    EXPECT_EQ(testing::TempFolder::entriesOf(dayFolder() / "视频宝贝"), (Names{"宝贝信息.txt", "视频"}));
+    // The group whose every file failed leaves no empty folder behind.
+    EXPECT_EQ(testing::TempFolder::entriesOf(dayFolder() / "视频宝贝"), (Names{"宝贝信息.txt"}));
 }
 
 TEST_F(PackageDownloadTest, aStopLeavesNoPartFileAndStillDescribesWhatArrived)
