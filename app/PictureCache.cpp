@@ -79,7 +79,8 @@ PictureCache::PictureCache(const QString& baseFolder, std::int64_t boundBytes) :
         m_marker = CreateLockedFile(m_folderFd.get(), MarkerName, error);
     // Without working locks the marker is there all the same: the sweep then goes by age.
     if (!m_marker.valid() && m_folderFd.valid() && LocksUnsupported(error))
-        m_marker.reset(::openat(m_folderFd.get(), MarkerName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        m_marker.reset(
+            ::openat(m_folderFd.get(), MarkerName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!m_marker.valid()) {
         m_error = notMade + base + QStringLiteral("（%1）").arg(QString::fromLocal8Bit(std::strerror(error)));
         if (m_folderFd.valid())

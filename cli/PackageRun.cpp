@@ -5,7 +5,6 @@
 #include "capture/CaptureTexts.h"
 #include "capture/ItemReading.h"
 
-
 namespace pixtrawl::cli {
 
 PackageRun::PackageRun(BrowserPane& pane, std::vector<QUrl> addresses, CaptureSettings limits, const CodePage& codePage,

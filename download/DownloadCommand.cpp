@@ -263,9 +263,9 @@ bool DownloadCommand::goOn(const BatchResult& batch)
     result.end = DownloadCommandEnd::Completed;
     if (result.missingDescriptions > 0) {
         // Reading the item again fetches its failed files too.
-        result.rereadWanted = m_ui.askYesNo(
-            WithItemFailures(CompletionText(result.batch, result.folder), result.itemFailures) + "\n\n" +
-            std::string(RereadQuestion));
+        result.rereadWanted =
+            m_ui.askYesNo(WithItemFailures(CompletionText(result.batch, result.folder), result.itemFailures) + "\n\n" +
+                          std::string(RereadQuestion));
         if (result.rereadWanted)
             return false;
     } else if (result.batch.failures.empty()) {

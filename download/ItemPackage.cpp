@@ -150,8 +150,8 @@ std::string SafeName(std::string_view name, std::size_t maxBytes)
 {
     std::string safe = PrintableText(name);
     std::replace_if(
-        safe.begin(), safe.end(), [](char c) { return std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos; },
-        ' ');
+        safe.begin(), safe.end(),
+        [](char c) { return std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos; }, ' ');
     safe = TrimEnds(std::move(safe));
     safe.resize(WholeCharactersWithin(safe, maxBytes));
     safe = TrimEnds(std::move(safe));
@@ -224,8 +224,7 @@ std::string PackageInfoText(const PackageItem& item, const PackagePlan& plan, st
     text += "视频：" + std::to_string(CountIn(plan, VideoGroup, counted)) + " 个\n";
     std::vector<PackageFailure> listed;
     if (!item.descriptionFailure.empty())
-        listed.push_back({std::string(DescriptionGroup),
-                          contents.descriptionAddress,
+        listed.push_back({std::string(DescriptionGroup), contents.descriptionAddress,
                           std::string(DescriptionMissingText) + "：" + item.descriptionFailure});
     listed.insert(listed.end(), failures.begin(), failures.end());
     if (!listed.empty()) {

@@ -11,7 +11,10 @@
 
 namespace pixtrawl {
 
-bool LocksUnsupported(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL; }
+bool LocksUnsupported(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL;
+}
 
 LockTry TryLock(int fd)
 {

@@ -101,8 +101,8 @@ constexpr std::size_t SummaryHeadBytes = 64 * 1024;
 // The item's folder in the run folder: a new one, or one of the name whose summary names
 // the same item (then refresh is set). Other folders of the name, files and links are
 // passed by for the next numbered name.
-FileDescriptor ClaimItemFolder(int runFolderFd, const PackageItem& item, const std::string& stem,
-                               UniqueNames& names, std::string& name, bool& refresh, std::string& reason)
+FileDescriptor ClaimItemFolder(int runFolderFd, const PackageItem& item, const std::string& stem, UniqueNames& names,
+                               std::string& name, bool& refresh, std::string& reason)
 {
     constexpr int MostTries = 1000;
     for (int attempt = 0; attempt < MostTries; ++attempt) {
@@ -144,8 +144,8 @@ void PackageFolders::make(int runFolderFd, std::vector<PackageItem> items)
         made.item = std::move(item);
         bool refresh = false;
         std::string reason;
-        made.folder =
-            ClaimItemFolder(runFolderFd, made.item, made.plan.folderName, folderNames, made.folderName, refresh, reason);
+        made.folder = ClaimItemFolder(runFolderFd, made.item, made.plan.folderName, folderNames, made.folderName,
+                                      refresh, reason);
         for (const std::string_view group : Groups) {
             if (!made.folder.valid())
                 break;

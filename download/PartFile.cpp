@@ -68,8 +68,7 @@ void PartFile::removeStale(int folderFd, int levelsBelow)
             ::unlinkat(folderFd, entry->d_name, 0);
             continue;
         }
-        if (levelsBelow == 0 || name == "." || name == ".." ||
-            (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN))
+        if (levelsBelow == 0 || name == "." || name == ".." || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN))
             continue;
         // A link is never followed: its target is not this folder's.
         const FileDescriptor below(::openat(folderFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

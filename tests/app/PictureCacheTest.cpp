@@ -140,8 +140,8 @@ TEST_P(PictureCacheSweepTest, theStartRemovesOnlyDeadRunsOfItsOwn_neverThroughAL
 {
     const SweepCase& c = GetParam();
     const std::filesystem::path left =
-        m_base.path() / (c.left == Left::OtherFolder ? std::string("other")
-                                                     : "run-" + std::to_string(EndedPid()) + "-abcdef");
+        m_base.path() /
+        (c.left == Left::OtherFolder ? std::string("other") : "run-" + std::to_string(EndedPid()) + "-abcdef");
     testing::WriteFile(m_users.path() / "keep.jpg", testing::FakeJpeg());
     FileDescriptor heldMarker;
     if (c.left == Left::LinkToAFolder) {
@@ -166,15 +166,14 @@ TEST_P(PictureCacheSweepTest, theStartRemovesOnlyDeadRunsOfItsOwn_neverThroughAL
     EXPECT_EQ(testing::TempFolder::entriesOf(m_users.path()), Entries{"keep.jpg"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sweeps, PictureCacheSweepTest,
-    ::testing::Values(SweepCase{"deadRun", Left::DeadRun, false},
-                      SweepCase{"liveRunInAnotherPidNamespace", Left::LiveRunElsewhere, true},
-                      SweepCase{"linkNamedLikeADeadRun_goesAsALink", Left::LinkToAFolder, false},
-                      SweepCase{"folderWithoutTheMarker", Left::FolderWithoutMark, true},
-                      SweepCase{"deadRunHoldingALink", Left::DeadRunWithALink, false},
-                      SweepCase{"otherFolder", Left::OtherFolder, true}),
-    [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sweeps, PictureCacheSweepTest,
+                         ::testing::Values(SweepCase{"deadRun", Left::DeadRun, false},
+                                           SweepCase{"liveRunInAnotherPidNamespace", Left::LiveRunElsewhere, true},
+                                           SweepCase{"linkNamedLikeADeadRun_goesAsALink", Left::LinkToAFolder, false},
+                                           SweepCase{"folderWithoutTheMarker", Left::FolderWithoutMark, true},
+                                           SweepCase{"deadRunHoldingALink", Left::DeadRunWithALink, false},
+                                           SweepCase{"otherFolder", Left::OtherFolder, true}),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PictureCacheTest, twoWindowsOnOneHome_keepEachOthersCache)
 {

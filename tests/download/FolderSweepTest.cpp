@@ -49,7 +49,9 @@ TEST_P(UnlockedSweepTest, goesByTheFoldersAge)
 INSTANTIATE_TEST_SUITE_P(Ages, UnlockedSweepTest,
                          ::testing::Values(UnlockedCase{"anHourOld", 3600, true},
                                            UnlockedCase{"twoDaysOld", 2 * 24 * 3600, false}),
-                         [](const ::testing::TestParamInfo<UnlockedCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<UnlockedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(RemoveTreeTest, removesLinksAsLinks_andLeavesTheirTargetsWhole)
 {

@@ -305,11 +305,13 @@ struct ExistingFolderCase {
     const char* name;
     std::function<void(const std::filesystem::path& folder, const std::filesystem::path& outside)> before;
     std::string secondId;
-    std::string secondFolder;     // the folder the second item takes
-    Names firstFolderAfterwards;  // what the folder 夏装 then holds
+    std::string secondFolder;    // the folder the second item takes
+    Names firstFolderAfterwards; // what the folder 夏装 then holds
 };
 
-class ExistingItemFolderTest : public PackageDownloadTest, public ::testing::WithParamInterface<ExistingFolderCase> {
+class ExistingItemFolderTest
+    : public PackageDownloadTest
+    , public ::testing::WithParamInterface<ExistingFolderCase> {
 protected:
     ItemContents summer(const std::string& id, std::vector<std::string> options) const
     {
@@ -353,47 +355,48 @@ TEST_P(ExistingItemFolderTest, refreshesOnlyTheSameItemsFolder_elseTakesANumbere
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, ExistingItemFolderTest,
-    ::testing::Values(
-        ExistingFolderCase{"sameItem_losesTheOptionsItNoLongerHas",
-                           [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
-                               testing::WriteFile(outside / "keep.jpg", "x");
-                               std::filesystem::create_directories(folder / "夏装/颜色分类");
-                               std::filesystem::create_directories(folder / "夏装/详情");
-                               for (const char* old : {"红.jpg", "蓝.jpg", "绿.jpg"})
-                                   testing::WriteFile(folder / "夏装/颜色分类" / old, "old");
-                               testing::WriteFile(folder / "夏装/详情/1.jpg", "old");
-                               testing::WriteFile(folder / "夏装/宝贝信息.txt",
-                                                  "标题：夏装\n宝贝编号：1001\n颜色分类：3 张\n");
-                           },
-                           "1001", "夏装", Names{"主图", "主图/1.jpg", "宝贝信息.txt", "颜色分类", "颜色分类/红.jpg"}},
-        ExistingFolderCase{"anotherItemOfTheTitle_keepsItsFolder",
-                           [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
-                               testing::WriteFile(outside / "keep.jpg", "x");
-                               std::filesystem::create_directories(folder / "夏装/颜色分类");
-                               testing::WriteFile(folder / "夏装/颜色分类/蓝.jpg", "A's");
-                               testing::WriteFile(folder / "夏装/宝贝信息.txt", "标题：夏装\n宝贝编号：1001\n");
-                           },
-                           "2002", "夏装 (2)", Names{"宝贝信息.txt", "颜色分类", "颜色分类/蓝.jpg"}},
-        ExistingFolderCase{"aFolderWithoutASummary_isNotAnItems",
-                           [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
-                               testing::WriteFile(outside / "keep.jpg", "x");
-                               std::filesystem::create_directories(folder / "夏装");
-                               testing::WriteFile(folder / "夏装/notes.txt", "mine");
-                           },
-                           "1001", "夏装 (2)", Names{"notes.txt"}},
-        ExistingFolderCase{"aFileOfTheName",
-                           [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
-                               testing::WriteFile(outside / "keep.jpg", "x");
-                               testing::WriteFile(folder / "夏装", "a file");
-                           },
-                           "1001", "夏装 (2)", Names{}},
-        ExistingFolderCase{"aLinkOfTheNameToTheSameItemsFolder_isNeverFollowed",
-                           [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
-                               testing::WriteFile(outside / "keep.jpg", "x");
-                               testing::WriteFile(outside / "宝贝信息.txt", "宝贝编号：1001\n");
-                               std::filesystem::create_directory_symlink(outside, folder / "夏装");
-                           },
-                           "1001", "夏装 (2)", Names{}}),
+    ::testing::Values(ExistingFolderCase{"sameItem_losesTheOptionsItNoLongerHas",
+                                         [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
+                                             testing::WriteFile(outside / "keep.jpg", "x");
+                                             std::filesystem::create_directories(folder / "夏装/颜色分类");
+                                             std::filesystem::create_directories(folder / "夏装/详情");
+                                             for (const char* old : {"红.jpg", "蓝.jpg", "绿.jpg"})
+                                                 testing::WriteFile(folder / "夏装/颜色分类" / old, "old");
+                                             testing::WriteFile(folder / "夏装/详情/1.jpg", "old");
+                                             testing::WriteFile(folder / "夏装/宝贝信息.txt",
+                                                                "标题：夏装\n宝贝编号：1001\n颜色分类：3 张\n");
+                                         },
+                                         "1001", "夏装",
+                                         Names{"主图", "主图/1.jpg", "宝贝信息.txt", "颜色分类", "颜色分类/红.jpg"}},
+                      ExistingFolderCase{"anotherItemOfTheTitle_keepsItsFolder",
+                                         [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
+                                             testing::WriteFile(outside / "keep.jpg", "x");
+                                             std::filesystem::create_directories(folder / "夏装/颜色分类");
+                                             testing::WriteFile(folder / "夏装/颜色分类/蓝.jpg", "A's");
+                                             testing::WriteFile(folder / "夏装/宝贝信息.txt",
+                                                                "标题：夏装\n宝贝编号：1001\n");
+                                         },
+                                         "2002", "夏装 (2)", Names{"宝贝信息.txt", "颜色分类", "颜色分类/蓝.jpg"}},
+                      ExistingFolderCase{"aFolderWithoutASummary_isNotAnItems",
+                                         [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
+                                             testing::WriteFile(outside / "keep.jpg", "x");
+                                             std::filesystem::create_directories(folder / "夏装");
+                                             testing::WriteFile(folder / "夏装/notes.txt", "mine");
+                                         },
+                                         "1001", "夏装 (2)", Names{"notes.txt"}},
+                      ExistingFolderCase{"aFileOfTheName",
+                                         [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
+                                             testing::WriteFile(outside / "keep.jpg", "x");
+                                             testing::WriteFile(folder / "夏装", "a file");
+                                         },
+                                         "1001", "夏装 (2)", Names{}},
+                      ExistingFolderCase{"aLinkOfTheNameToTheSameItemsFolder_isNeverFollowed",
+                                         [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
+                                             testing::WriteFile(outside / "keep.jpg", "x");
+                                             testing::WriteFile(outside / "宝贝信息.txt", "宝贝编号：1001\n");
+                                             std::filesystem::create_directory_symlink(outside, folder / "夏装");
+                                         },
+                                         "1001", "夏装 (2)", Names{}}),
     [](const ::testing::TestParamInfo<ExistingFolderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PackageDownloadTest, anItemWhoseFolderCannotBeMade_failsAlone)
@@ -429,8 +432,7 @@ TEST_F(PackageDownloadTest, aMissingDescriptionFailsTheRun_andTheSummaryAndTheBo
     contents.descriptionAddress = "https://desc.example/d";
     m_ui.retry = true;
 
-    const DownloadCommandResult result =
-        run({{"https://item.example/42", contents, "宝贝描述下载失败（HTTP 404）"}});
+    const DownloadCommandResult result = run({{"https://item.example/42", contents, "宝贝描述下载失败（HTTP 404）"}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     EXPECT_EQ(result.missingDescriptions, 1u);
@@ -457,7 +459,8 @@ TEST_F(PackageDownloadTest, namesFromThePageCannotHideNorCarryControls)
     ItemContents innocent = item();
     innocent.descriptionPictures.pop_back();
 
-    const DownloadCommandResult result = run({{"https://item.example/1", contents}, {"https://item.example/2", innocent}});
+    const DownloadCommandResult result =
+        run({{"https://item.example/1", contents}, {"https://item.example/2", innocent}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     EXPECT_TRUE(result.batch.failures.empty());
@@ -476,12 +479,14 @@ struct TooBigCase {
     std::string_view reason;
 };
 
-class TooBigTest : public PackageDownloadTest, public ::testing::WithParamInterface<TooBigCase> {};
+class TooBigTest
+    : public PackageDownloadTest
+    , public ::testing::WithParamInterface<TooBigCase> {};
 
 TEST_P(TooBigTest, anAnnouncedLengthOverTheLimitIsRefusedByItsKind)
 {
-    CannedResponse big = CannedResponse::withBody(GetParam().kind == BodyKind::Video ? testing::FakeMp4()
-                                                                                     : testing::FakeJpeg());
+    CannedResponse big =
+        CannedResponse::withBody(GetParam().kind == BodyKind::Video ? testing::FakeMp4() : testing::FakeJpeg());
     big.headers = {{"Content-Length", std::to_string(GetParam().announced)}};
     big.sendLength = false;
     const std::string path = GetParam().kind == BodyKind::Video ? "/big.mp4" : "/big.jpg";
@@ -518,7 +523,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PrintableCase{"红色", "红色"}, PrintableCase{std::string("a\0b", 3), "ab"},
                       PrintableCase{"\x1b[31mred\x7f", "[31mred"}, PrintableCase{"tab\tand\r\nend", "tab and  end"},
                       // C1 controls, an override, an isolate and a mark, each dropped.
-                      PrintableCase{"x\xc2\x9b" "1\xe2\x80\xae" "2\xe2\x81\xa6" "3\xe2\x80\x8f", "x123"},
+                      PrintableCase{"x\xc2\x9b"
+                                    "1\xe2\x80\xae"
+                                    "2\xe2\x81\xa6"
+                                    "3\xe2\x80\x8f",
+                                    "x123"},
                       // Near neighbours stay: U+00A0, U+2030 and U+2070.
                       PrintableCase{"\xc2\xa0\xe2\x80\xb0\xe2\x81\xb0", "\xc2\xa0\xe2\x80\xb0\xe2\x81\xb0"},
                       // Bytes that are no UTF-8 pass.
