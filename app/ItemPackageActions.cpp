@@ -36,11 +36,14 @@ ItemPackageActions::ItemPackageActions(TopStrip& strip, ParseController& parse, 
       m_statusBar(statusBar)
 {
     connect(&m_parse, &ParseController::itemChanged, this, &ItemPackageActions::showItem);
-    connect(&m_parse, &ParseController::stateChanged, this, [this] { refreshButton(); });
     connect(m_strip.itemButton(), &QPushButton::clicked, this, &ItemPackageActions::saveItem);
     connect(&m_downloads, &DownloadController::rereadWanted, this, &ItemPackageActions::readAgainInto);
-    // A read that gave nothing leaves the next parse a parse of its own.
-    connect(&m_parse, &ParseController::captureGaveUp, this, [this] { m_rereadFolder.clear(); });
+    // A parse that ended without an item leaves the next parse a parse of its own.
+    connect(&m_parse, &ParseController::stateChanged, this, [this](ParseController::State state) {
+        if (state == ParseController::State::Idle && !m_parse.item())
+            m_rereadFolder.clear();
+        refreshButton();
+    });
 }
 
 QString ItemPackageActions::countsText(const ItemContents& item)
