@@ -8,13 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
-
 namespace pixtrawl {
 namespace {
 
-// The names in the open folder, but "." and "..".
-std::vector<std::string> EntriesOf(int folderFd)
+} // namespace
+
+std::vector<std::string> FolderEntries(int folderFd)
 {
     std::vector<std::string> names;
     // The listing gets a descriptor of its own: closedir closes it.
@@ -33,6 +32,8 @@ std::vector<std::string> EntriesOf(int folderFd)
     ::closedir(dir);
     return names;
 }
+
+namespace {
 
 bool IsDead(int folderFd, const struct stat& folder, const char* markerName, const FolderSweepRules& rules)
 {
@@ -60,7 +61,7 @@ bool RemoveTree(int parentFd, const std::string& name)
         const FileDescriptor folder(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!folder.valid())
             return false;
-        for (const std::string& entry : EntriesOf(folder.get()))
+        for (const std::string& entry : FolderEntries(folder.get()))
             RemoveTree(folder.get(), entry);
         return ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0;
     }
@@ -69,7 +70,7 @@ bool RemoveTree(int parentFd, const std::string& name)
 
 void RemoveDeadRunFolders(int baseFd, std::string_view prefix, const char* markerName, const FolderSweepRules& rules)
 {
-    for (const std::string& name : EntriesOf(baseFd)) {
+    for (const std::string& name : FolderEntries(baseFd)) {
         if (!name.starts_with(prefix))
             continue;
         struct stat status {};

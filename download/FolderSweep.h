@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pixtrawl {
 
@@ -27,6 +28,9 @@ struct FolderSweepRules {
 // program's and stays. Every entry is looked at without following it.
 void RemoveDeadRunFolders(int baseFd, std::string_view prefix, const char* markerName,
                           const FolderSweepRules& rules = {});
+
+// The names in the open folder, but "." and ".."; none when it cannot be listed.
+std::vector<std::string> FolderEntries(int folderFd);
 
 // Removes the entry `name` of the open parent with all it holds, through handles, never
 // following a link (a link is removed as a link). False when something stayed.

@@ -1,9 +1,8 @@
 #include "PackageFolders.h"
 
 #include "DownloadTexts.h"
+#include "FolderSweep.h"
 #include "PartFile.h"
-
-#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,25 +73,13 @@ bool IsRegularFileIn(int folderFd, const std::string& name)
 // files are the run sweep's.
 void RemoveFilesNotPlanned(int groupFd, std::string_view group, const PackagePlan& plan)
 {
-    const int listed = ::openat(groupFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (!dir) {
-        if (listed >= 0)
-            ::close(listed);
-        return;
-    }
-    std::vector<std::string> gone;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
+    for (const std::string& name : FolderEntries(groupFd)) {
         const bool planned = std::any_of(plan.files.begin(), plan.files.end(), [&](const PackageFile& file) {
             return file.group == group && file.fileName == name;
         });
-        if (!planned && !PartFile::isPartFileName(name) && IsRegularFileIn(groupFd, entry->d_name))
-            gone.emplace_back(name);
+        if (!planned && !PartFile::isPartFileName(name) && IsRegularFileIn(groupFd, name))
+            ::unlinkat(groupFd, name.c_str(), 0);
     }
-    ::closedir(dir);
-    for (const std::string& name : gone)
-        ::unlinkat(groupFd, name.c_str(), 0);
 }
 
 // A summary is short: its head names the item.

@@ -1,9 +1,11 @@
 #include "RunFolder.h"
 
 #include "DownloadPaths.h"
+#include "FolderSweep.h"
 #include "LockedFile.h"
 #include "PartFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -53,25 +55,11 @@ MarkerTake TakeMarker(int folderFd, FileDescriptor& marker, std::string& reason)
 // making (a part file of the marker's name) does not count: it never becomes a picture.
 bool HoldsNothingElse(int folderFd)
 {
-    const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (!dir) {
-        if (listed >= 0)
-            ::close(listed);
-        return false;
-    }
-    bool empty = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || name == RunFolder::MarkerName)
-            continue;
-        if (PartFile::isPartFileName(name) && name.substr(1, MarkerStem.size()) == MarkerStem)
-            continue;
-        empty = false;
-        break;
-    }
-    ::closedir(dir);
-    return empty;
+    const std::vector<std::string> names = FolderEntries(folderFd);
+    return std::all_of(names.begin(), names.end(), [](const std::string& name) {
+        return name == RunFolder::MarkerName ||
+               (PartFile::isPartFileName(name) && name.substr(1, MarkerStem.size()) == MarkerStem);
+    });
 }
 
 std::string WithoutTrailingSlashes(std::string path)
