@@ -374,6 +374,18 @@ INSTANTIATE_TEST_SUITE_P(
         MissingDescriptionCase{"tooSlow", [](TestHttpServer& server) { server.hold("/broken-desc"); }, ""}),
     [](const ::testing::TestParamInfo<MissingDescriptionCase>& info) { return std::string(info.param.name); });
 
+TEST_F(CliHostileItemTest, list_withAMissingDescription_listsTheRest_andExitsOne)
+{
+    m_server.serve("/broken-desc", CannedResponse::withStatus(500));
+    serveItem("/item.htm", "夏装", "1001", {{"红", "/red.jpg"}}, "/broken-desc");
+
+    const ProcessResult result = Cli({"package", "--timeout", "2", "--list", url("/item.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "主图\t" + url("/m1.jpg") + "\n颜色分类\t" + url("/red.jpg") + "\t红\n");
+    EXPECT_NE(result.err.find(url("/item.htm") + "："), std::string::npos) << result.err;
+}
+
 TEST_F(CliHostileItemTest, list_dropsControlCharactersFromTheNames_andTabsStayTheSeparators)
 {
     serveItem("/item.htm", "夏装", "1001", {{"\x1b[31mred&#x202E;&#27;]0;x&#7;", "/red.jpg"}});
