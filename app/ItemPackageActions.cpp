@@ -94,6 +94,9 @@ PackageItem ItemPackageActions::packageItem() const
 
 void ItemPackageActions::readAgainInto(const QString& folder)
 {
+    // A parse that cannot start now leaves the seller to parse and save again.
+    if (!m_strip.parseButton()->isEnabled())
+        return;
     m_rereadFolder = folder;
     m_strip.parseButton()->click();
 }
