@@ -67,12 +67,14 @@ void ParseController::sessionEnded(ItemSession::Outcome outcome, const QString& 
     std::optional<ItemContents> item = m_session->item();
     const QString note = m_session->note();
     releaseSession();
-    setState(State::Idle);
-    // The item first: the parse proper tells by it whether the page gave anything.
-    if (item) {
+    // The item stands when the parse is idle again, and is told before the parse proper,
+    // which tells by it whether the page gave anything.
+    const bool read = item.has_value();
+    if (read)
         m_item = std::move(item);
+    setState(State::Idle);
+    if (read)
         emit itemChanged(note);
-    }
     switch (outcome) {
     case ItemSession::Outcome::Captured:
     case ItemSession::Outcome::NoDocument: emit codeAreaReady(); break;

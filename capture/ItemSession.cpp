@@ -95,6 +95,9 @@ void ItemSession::itemRead(const ItemContents& contents, const QString& note)
 {
     m_item = contents;
     m_note = note;
+    // A description that never filled is what the item lacks, unless it came otherwise.
+    if (m_note.isEmpty() && m_captureOutcome == Outcome::Failed && contents.descriptionPictures.empty())
+        m_note = m_captureFailure;
     if (m_captureOutcome != Outcome::Captured) {
         end(m_captureOutcome, m_captureFailure);
         return;

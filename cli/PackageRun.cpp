@@ -4,8 +4,6 @@
 
 #include "capture/CaptureTexts.h"
 
-#include <algorithm>
-
 namespace pixtrawl::cli {
 
 std::optional<std::string> PackageRun::take(const std::string& address, const ItemSession& session,
@@ -16,26 +14,24 @@ std::optional<std::string> PackageRun::take(const std::string& address, const It
     // A description that did not fill is no loss of the rest of the item, but it is told.
     if (!failure.isEmpty())
         tell(address, failure.toStdString());
-    if (!session.note().isEmpty())
+    if (!session.note().isEmpty() && session.note() != failure)
         tell(address, session.note().toStdString());
     if (PackageFileCount(*session.item()) == 0)
         return std::string(NoItemPicturesUtf8);
-    m_items.push_back({address, *session.item()});
+    // The note tells what of the description could not be had: the item's failure.
+    m_items.push_back({address, *session.item(), session.note().toStdString()});
     return std::nullopt;
 }
 
 std::string PackageListLines(const std::vector<PackageItem>& items)
 {
     std::string lines;
+    // A page's text never reaches the terminal raw: no escape sequences, and no tab or
+    // line end that would break a line into fields it has not.
     const auto add = [&lines](std::string_view group, const std::string& address, const std::string* name) {
-        lines.append(group).append("\t").append(address);
-        if (name) {
-            // A tab or a line end in a name would break the line into fields it has not.
-            std::string field = *name;
-            std::replace_if(
-                field.begin(), field.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-            lines.append("\t").append(field);
-        }
+        lines.append(group).append("\t").append(PrintableText(address));
+        if (name)
+            lines.append("\t").append(PrintableText(*name));
         lines.push_back('\n');
     };
     for (const PackageItem& item : items) {
