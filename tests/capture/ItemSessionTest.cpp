@@ -62,6 +62,7 @@ protected:
         session.start(QUrl(QStringLiteral("http://127.0.0.1/item.htm")));
         EXPECT_TRUE(QTest::qWaitFor([&ending] { return ending.has_value(); }, 30000));
         m_item = session.item();
+        m_note = session.note();
         return ending.value_or(Ending{ItemSession::Outcome::Abandoned, QStringLiteral("never ended")});
     }
 
@@ -78,6 +79,7 @@ protected:
     }();
     bool m_waited = false;
     std::optional<ItemContents> m_item;
+    QString m_note;
 };
 
 struct ContainerCase {
@@ -186,6 +188,8 @@ TEST_F(ItemSessionTest, descriptionThatNeverFills_failsNamingTheAddress_yetGives
     EXPECT_EQ(ending.failure,
               QString::fromUtf8(DescriptionNotFilledUtf8.data()) + QStringLiteral("http://127.0.0.1/item.htm"));
     EXPECT_EQ(m_target.m_writes, 0);
+    // What the item lacks, for the package that saves it.
+    EXPECT_EQ(m_note, ending.failure);
     ASSERT_TRUE(m_item.has_value());
     EXPECT_EQ(m_item->mainPictures, std::vector<std::string>{"https://img.alicdn.com/m/1.jpg"});
 }
