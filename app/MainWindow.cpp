@@ -83,10 +83,13 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& de
                                   std::make_unique<WindowCaptureTarget>(*m_codeSide->codeArea(), *m_progressBar),
                                   m_codePage, this);
     Named(m_parse, "parse")->setCaptureSettings(m_environment.captureLimits);
-    m_menus = std::make_unique<MainMenus>(*this);
+    m_menus = std::make_unique<MainMenus>(
+        *this,
+        std::vector<QAction*>{m_topStrip->parseAction(), m_topStrip->downloadAction(), m_topStrip->itemAction()});
     makeDownloads();
     connectHandlers();
     chainTabOrder();
+    pressButtonsWithEnter();
     place();
     startUp();
 }
@@ -206,7 +209,17 @@ void MainWindow::chainTabOrder()
         chain.push_back(control);
     for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
+    // The pane comes last, though only a click puts the focus into it (it takes no
+    // Tab, and Tab leaves it).
     setTabOrder(m_codeSide->lastOfSourceListTab(), m_browserPane);
+}
+
+void MainWindow::pressButtonsWithEnter()
+{
+    // As on Windows: Enter (or the keypad's Enter) on a focused button presses it, not
+    // only Space. A button outside a dialog takes Enter only when it is auto-default.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -377,7 +390,7 @@ void MainWindow::applyMode(ExtractionMode mode)
     m_codeSide->codeArea()->clear();
     for (std::string_view line : InstructionLinesFor(mode))
         m_codeSide->codeArea()->appendLine(FromUtf8(line));
-    m_topStrip->itemAddressBox()->setVisible(mode == ExtractionMode::ItemPage);
+    m_topStrip->showAddressRow(mode == ExtractionMode::ItemPage);
     m_itemActions->showMode(mode);
     m_browserPane->refresh();
 }

@@ -80,6 +80,7 @@ private:
     void buildLayout();
     void connectHandlers();
     void chainTabOrder();
+    void pressButtonsWithEnter();
     // Shows one of the program's own pages in the browser pane.
     void openBuiltInPage(const QString& address);
     // The start-up steps: the status bar and the start page when the window is made,

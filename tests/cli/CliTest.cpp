@@ -1,5 +1,4 @@
 // The built pixtrawl-cli, run as other tools run it.
-#include "extract/ProgramInfo.h"
 #include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +225,6 @@ TEST(CliUsage, versionPrintsTheProgramAndItsVersion)
 {
     const ProcessResult result = Cli({"--version"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "pixtrawl-cli "s + std::string(pixtrawl::ProgramVersion) + "\n");
+    EXPECT_EQ(result.out, "pixtrawl-cli "s + PIXTRAWL_CONFIGURED_VERSION + "\n");
     EXPECT_EQ(result.err, "");
 }
