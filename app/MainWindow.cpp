@@ -42,6 +42,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -90,6 +91,9 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& de
     connectHandlers();
     chainTabOrder();
     pressButtonsWithEnter();
+    // F10 and Esc leave the menu bar holding the keys; Tab then moves on from where the
+    // focus was before.
+    menuBar()->installEventFilter(this);
     place();
     startUp();
 }
@@ -220,6 +224,21 @@ void MainWindow::pressButtonsWithEnter()
     // only Space. A button outside a dialog takes Enter only when it is auto-default.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(true);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == menuBar() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            // Esc takes the menu bar out of its key mode, which gives the focus back.
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(menuBar(), &escape);
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

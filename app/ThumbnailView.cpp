@@ -21,11 +21,10 @@ ThumbnailView::ThumbnailView(QWidget* parent) : QListView(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     const int side = ThumbnailLoader::ThumbnailSide;
     setIconSize(QSize(side, side));
-    // Room below the picture for one line: the tick and the caption. Two rows of whole
-    // tiles fit the open grid on a screen 600 pixels high.
+    // Room below the picture for one line: the tick and the caption.
     const QSize cell(side + 20, side + 24);
     setFrameShape(QFrame::NoFrame);
-    setGridSize(cell + QSize(4, 4));
+    setGridSize(cell + QSize(4, 2));
     setTextElideMode(Qt::ElideRight);
     setWordWrap(false);
     setItemDelegate(new ThumbnailDelegate(cell, this));

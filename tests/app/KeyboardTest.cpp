@@ -166,6 +166,21 @@ TEST_F(KeyboardTest, altLetterAndF10_openTheMenus)
     find<QMenu>("fileMenu")->close();
 }
 
+TEST_F(KeyboardTest, afterF10AndEsc_tabMovesOnFromTheControlThatHadTheFocus)
+{
+    find<QWidget>("downloadButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find<QWidget>("downloadButton"), Qt::Key_F10);
+    auto* file = find<QMenu>("fileMenu");
+    ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 2000));
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([file] { return !file->isVisible(); }, 2000));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("originalsBox"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("codeArea"));
+}
+
 TEST_F(KeyboardTest, commandKeys_clickTheirButtons_andTheMenuNamesThemWithTheirKeys)
 {
     struct Case {

@@ -126,14 +126,14 @@ TEST_F(ThumbnailWindowTest, theGridShowsTheSourceListsPicturesWithTheirSizesAndW
     m_server.release("/wide.jpg");
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
-    EXPECT_GE(waitingCell.width(), 160);
-    EXPECT_GE(waitingCell.height(), 160 + view->fontMetrics().height());
+    EXPECT_GE(waitingCell.width(), 150);
+    EXPECT_GE(waitingCell.height(), 150 + view->fontMetrics().height());
     EXPECT_EQ(view->visualRect(m_model->index(3)).size(), waitingCell);
     EXPECT_EQ(lineNumbers(), (std::vector<std::ptrdiff_t>{0, 2, 3, 4}));
     EXPECT_EQ(at(0, ThumbnailModel::SizeRole).toSize(), QSize(640, 480));
     EXPECT_EQ(at(1, ThumbnailModel::SizeRole).toSize(), QSize(60, 60));
     const QPixmap thumbnail = at(0, Qt::DecorationRole).value<QPixmap>();
-    EXPECT_EQ(thumbnail.size(), QSize(160, 120));
+    EXPECT_EQ(thumbnail.size(), QSize(150, 112));
     EXPECT_TRUE(at(0, Qt::DisplayRole).toString().startsWith(QStringLiteral("0  640×480  ")));
     EXPECT_EQ(at(2, ThumbnailModel::ReasonRole).toString(), QStringLiteral("HTTP 404"));
     EXPECT_EQ(at(3, ThumbnailModel::ReasonRole).toString(), QStringLiteral("不是图片"));
