@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -275,6 +276,24 @@ TEST_F(SmallScreenTest, a1024x600Screen_opensTheWindowMaximizedAndTheLayoutFollo
         EXPECT_GT(control->height(), 0) << name;
     }
     EXPECT_GE(find<QWidget>("sourceList")->height(), 60);
+
+    // The item address takes the strip's free width and shows a whole item address; the
+    // counts beside it are in the window's own type.
+    click("itemPageModeButton");
+    QApplication::processEvents();
+    auto* address = find<QLineEdit>("itemAddressBox");
+    EXPECT_GE(address->width(), 420);
+    const QString itemAddress =
+        QStringLiteral("https://item.taobao.com/item.htm?spm=a1z10.1-c.w4004-1.2.abc&id=123456789012");
+    EXPECT_LT(address->fontMetrics().horizontalAdvance(itemAddress), address->width() - 10);
+    auto* counts = find<QLabel>("itemCounts");
+    EXPECT_EQ(counts->font().pixelSize(), m_window->font().pixelSize());
+    counts->setText(QStringLiteral("主图 5 · 颜色分类 12 · 详情 30 · 视频 1"));
+    QApplication::processEvents();
+    const QRect countsInWindow(counts->mapTo(m_window.get(), QPoint(0, 0)), counts->size());
+    EXPECT_TRUE(m_window->rect().contains(countsInWindow));
+    EXPECT_GE(counts->width(), counts->fontMetrics().horizontalAdvance(counts->text()));
+    EXPECT_GE(address->width(), 420) << "with the counts beside it";
 }
 
 } // namespace
