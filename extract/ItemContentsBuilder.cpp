@@ -74,18 +74,22 @@ void ItemContentsBuilder::offerItemId(std::string_view itemId)
         m_contents.itemId = itemId;
 }
 
-void ItemContentsBuilder::offerDescriptionAddress(std::string_view address)
+void ItemContentsBuilder::offerDescriptionAddress(std::string_view address, DescriptionKind kind)
 {
-    if (m_contents.descriptionAddress.empty())
+    if (m_contents.descriptionAddress.empty()) {
         m_contents.descriptionAddress = ResolvedAddress(address);
+        m_contents.descriptionKind = kind;
+    }
 }
 
 ItemContents ItemContentsBuilder::take()
 {
     // The description's address is for the caller to fetch only when the page itself
     // holds no description pictures.
-    if (!m_contents.descriptionPictures.empty())
+    if (!m_contents.descriptionPictures.empty() || m_contents.descriptionAddress.empty()) {
         m_contents.descriptionAddress.clear();
+        m_contents.descriptionKind = DescriptionKind::InPage;
+    }
     ItemContents taken = std::move(m_contents);
     *this = ItemContentsBuilder();
     return taken;

@@ -21,9 +21,12 @@ public:
     // The first non-empty title and numeric id offered are kept.
     void offerTitle(std::string_view title);
     void offerItemId(std::string_view itemId);
-    void offerDescriptionAddress(std::string_view address);
+    // The first description address offered is kept, with what it answers.
+    void offerDescriptionAddress(std::string_view address, DescriptionKind kind = DescriptionKind::TextAddress);
 
     const ItemContents& contents() const { return m_contents; }
+    // The contents gathered; a description address only where the page holds no
+    // description pictures (then descriptionKind says what it answers).
     ItemContents take();
 
 private:

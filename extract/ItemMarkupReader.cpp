@@ -143,9 +143,9 @@ std::uint16_t ItemMarkupReader::regionsOpenedBy(const MarkupTag& tag)
     const std::string id = attribute(Id);
     const std::string classes = attribute(Class);
     auto hasClass = [&classes](std::string_view name) { return ClassListHas(classes, name); };
-    if (id == "J_UlThumb")
+    if (m_itemLists && id == "J_UlThumb")
         open(MainList);
-    if (hasClass("J_TSaleProp"))
+    if (m_itemLists && hasClass("J_TSaleProp"))
         open(SaleList);
     if (inside(SaleList) && !m_option && tag.name == "li" && carries(DataValue)) {
         open(SaleOption);

@@ -315,9 +315,24 @@ const ScriptValue* ScriptValue::member(std::string_view key) const
 std::string_view ScriptValue::memberText(std::string_view key) const
 {
     const ScriptValue* value = member(key);
-    if (value == nullptr || (value->kind != Kind::String && value->kind != Kind::Number))
-        return {};
-    return value->text;
+    return value == nullptr ? std::string_view() : value->scalarText();
+}
+
+const ScriptValue* ScriptValue::at(std::initializer_list<std::string_view> path) const
+{
+    const ScriptValue* value = this;
+    for (std::string_view key : path) {
+        value = value->member(key);
+        if (value == nullptr)
+            return nullptr;
+    }
+    return value;
+}
+
+std::string_view ScriptValue::textAt(std::initializer_list<std::string_view> path) const
+{
+    const ScriptValue* value = at(path);
+    return value == nullptr ? std::string_view() : value->scalarText();
 }
 
 ScriptDocument ReadScriptValue(std::string_view text, std::size_t& pos)
@@ -326,6 +341,16 @@ ScriptDocument ReadScriptValue(std::string_view text, std::size_t& pos)
     ScriptScanner scanner(text, pos, document.decodedTexts);
     document.root = scanner.readValue(0);
     pos = scanner.position();
+    return document;
+}
+
+ScriptDocument ReadScriptText(std::string text)
+{
+    ScriptDocument document;
+    // The deque keeps the text in place while the values read from it view into it.
+    const std::string_view kept = document.decodedTexts.emplace_back(std::move(text));
+    ScriptScanner scanner(kept, 0, document.decodedTexts);
+    document.root = scanner.readValue(0);
     return document;
 }
 
