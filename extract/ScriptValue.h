@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -61,9 +62,14 @@ inline constexpr int ScriptValueDepthLimit = 48;
 // Reads the value that starts at pos (after blanks and comments) and moves pos behind
 // it. Never fails: what cannot be read becomes null, a value cut short keeps what was
 // read, a string cut short runs to the end. Takes time linear in what it reads.
-ScriptDocument ReadScriptValue(std::string_view text, std::size_t& pos);
+//
+// keep, when given, says which members of objects are read: the others are passed over
+// without being read into values, which makes a large object whose few known paths
+// matter quick to read.
+using ScriptKeyFilter = std::function<bool(std::string_view key)>;
+ScriptDocument ReadScriptValue(std::string_view text, std::size_t& pos, const ScriptKeyFilter& keep = {});
 // Reads the value at the start of a text that the document keeps (a string's decoded
 // contents, such as the argument of JSON.parse).
-ScriptDocument ReadScriptText(std::string text);
+ScriptDocument ReadScriptText(std::string text, const ScriptKeyFilter& keep = {});
 
 } // namespace pixtrawl

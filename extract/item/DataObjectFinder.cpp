@@ -78,7 +78,7 @@ std::optional<ScriptDocument> AsObject(ScriptDocument document)
 }
 
 // pos behind "JSON.parse": the object in its string argument.
-std::optional<ScriptDocument> ParsedArgument(std::string_view script, std::size_t pos)
+std::optional<ScriptDocument> ParsedArgument(std::string_view script, std::size_t pos, const ScriptKeyFilter& keep)
 {
     pos = SkipBlanks(script, pos);
     if (pos >= script.size() || script[pos] != '(')
@@ -87,12 +87,12 @@ std::optional<ScriptDocument> ParsedArgument(std::string_view script, std::size_
     const ScriptDocument argument = ReadScriptValue(script, pos);
     if (!argument.root.isString())
         return std::nullopt;
-    return AsObject(ReadScriptText(std::string(argument.root.text)));
+    return AsObject(ReadScriptText(std::string(argument.root.text), keep));
 }
 
 // pos at a function expression, "(function(…){…})" or "function(…){…}": the first
 // object among the arguments of the call that follows it.
-std::optional<ScriptDocument> CallArgument(std::string_view script, std::size_t pos)
+std::optional<ScriptDocument> CallArgument(std::string_view script, std::size_t pos, const ScriptKeyFilter& keep)
 {
     if (script[pos] == '(') {
         pos = SkipBracketed(script, pos);
@@ -111,7 +111,7 @@ std::optional<ScriptDocument> CallArgument(std::string_view script, std::size_t 
     ++pos;
     while (pos < script.size()) {
         const std::size_t before = pos;
-        if (auto argument = AsObject(ReadScriptValue(script, pos)))
+        if (auto argument = AsObject(ReadScriptValue(script, pos, keep)))
             return argument;
         pos = SkipBlanks(script, pos);
         if (pos >= script.size() || script[pos] != ',' || pos == before)
@@ -139,36 +139,53 @@ std::size_t AssignmentBehind(std::string_view script, std::size_t pos, std::size
     return at;
 }
 
-std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_t equals, bool followVariables);
+std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_t equals, bool followVariables,
+                                             const ScriptKeyFilter& keep);
+
+// The last place before pos where the word begins, or npos. Steps by its first byte:
+// string_view::rfind compares the whole word at every place.
+std::size_t FindLastBefore(std::string_view text, std::string_view word, std::size_t pos)
+{
+    while (pos > 0) {
+        pos = text.rfind(word.front(), pos - 1);
+        if (pos == std::string_view::npos)
+            return pos;
+        if (text.substr(pos, word.size()) == word)
+            return pos;
+    }
+    return std::string_view::npos;
+}
 
 // The object last assigned to the variable before pos.
-std::optional<ScriptDocument> VariableObject(std::string_view script, std::string_view variable, std::size_t pos)
+std::optional<ScriptDocument> VariableObject(std::string_view script, std::string_view variable, std::size_t pos,
+                                             const ScriptKeyFilter& keep)
 {
     for (int tried = 0; pos > 0 && tried < kAssignmentsTried;) {
-        pos = script.rfind(variable, pos - 1);
+        pos = FindLastBefore(script, variable, pos);
         if (pos == std::string_view::npos)
             return std::nullopt;
         const std::size_t equals = AssignmentBehind(script, pos, variable.size(), false);
         if (equals == std::string_view::npos)
             continue;
         ++tried;
-        if (auto object = AssignedObject(script, equals, false))
+        if (auto object = AssignedObject(script, equals, false, keep))
             return object;
     }
     return std::nullopt;
 }
 
 // The object that the assignment whose '=' stands at equals gives.
-std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_t equals, bool followVariables)
+std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_t equals, bool followVariables,
+                                             const ScriptKeyFilter& keep)
 {
     std::size_t pos = SkipBlanks(script, equals + 1);
     if (pos >= script.size())
         return std::nullopt;
     const char c = script[pos];
     if (c == '{')
-        return AsObject(ReadScriptValue(script, pos));
+        return AsObject(ReadScriptValue(script, pos, keep));
     if (c == '(')
-        return CallArgument(script, pos);
+        return CallArgument(script, pos, keep);
     if (!IsIdentifierStart(c))
         return std::nullopt;
     std::size_t end = pos;
@@ -176,9 +193,9 @@ std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_
         ++end;
     const std::string_view word = script.substr(pos, end - pos);
     if (word == "JSON" && script.substr(end, 6) == ".parse")
-        return ParsedArgument(script, end + 6);
+        return ParsedArgument(script, end + 6, keep);
     if (word == "function")
-        return CallArgument(script, pos);
+        return CallArgument(script, pos, keep);
     // A plain variable ends the expression; "a.b", "a || {}" and calls are other things.
     const std::size_t after = SkipBlanks(script, end);
     const bool endsExpression = after >= script.size() || script[after] == ';' || script[after] == ',' ||
@@ -190,12 +207,13 @@ std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_
     }
     if (!followVariables || !endsExpression)
         return std::nullopt;
-    return VariableObject(script, word, pos);
+    return VariableObject(script, word, pos, keep);
 }
 
 } // namespace
 
-std::optional<ScriptDocument> FindDataObject(std::string_view script, std::string_view name)
+std::optional<ScriptDocument> FindDataObject(std::string_view script, std::string_view name,
+                                             const ScriptKeyFilter& keep)
 {
     if (name.empty())
         return std::nullopt;
@@ -206,7 +224,7 @@ std::optional<ScriptDocument> FindDataObject(std::string_view script, std::strin
         if (equals == std::string_view::npos)
             continue;
         ++tried;
-        if (auto object = AssignedObject(script, equals, true))
+        if (auto object = AssignedObject(script, equals, true, keep))
             return object;
     }
     return std::nullopt;

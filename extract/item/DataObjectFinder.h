@@ -15,7 +15,8 @@ namespace pixtrawl {
 //   var b = {…}; … name = b                     a variable assigned before
 // The first assignment that gives an object counts; nullopt when none does. The name
 // may stand behind a '.' ("window.__ICE_APP_CONTEXT__" found as "__ICE_APP_CONTEXT__").
-// Takes time linear in the script.
-std::optional<ScriptDocument> FindDataObject(std::string_view script, std::string_view name);
+// Takes time linear in the script. keep: which members are read (see ReadScriptValue).
+std::optional<ScriptDocument> FindDataObject(std::string_view script, std::string_view name,
+                                             const ScriptKeyFilter& keep = {});
 
 } // namespace pixtrawl

@@ -19,6 +19,14 @@
 namespace pixtrawl {
 namespace {
 
+// Every key on the paths above: the rest of the object is passed over unread.
+const ScriptKeyFilter kPathKeys = PathKeys(
+    {"result",        "data",       "gallery", "fields",      "offerImgList",  "video",       "videoId",
+     "videoUrl",      "subject",    "offerId", "Root",        "dataJson",      "images",      "fullPathImageURI",
+     "skuModel",      "skuProps",   "value",   "name",        "imageUrl",      "description", "detailUrl",
+     "global",        "globalData", "model",   "offerDetail", "mainImageList", "imageList",   "originalImageURI",
+     "wirelessVideo", "videoUrls",  "android", "ios"});
+
 // The older pages' wirelessVideo: an address, or an object with videoUrl or videoUrls{android, ios}.
 void AddWirelessVideo(const ScriptValue* video, ItemContentsBuilder& builder)
 {
@@ -38,7 +46,7 @@ void AddWirelessVideo(const ScriptValue* video, ItemContentsBuilder& builder)
 
 bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 {
-    const auto context = page.dataObject("window.context", "window.context");
+    const auto context = page.dataObject("window.context", "window.context", kPathKeys);
     if (!context)
         return false;
     const ScriptValue* data = context->root.at({"result", "data"});

@@ -11,10 +11,14 @@
 namespace pixtrawl {
 namespace {
 
+// Every key on the paths above: the rest of the object is passed over unread.
+const ScriptKeyFilter kPathKeys =
+    PathKeys({"mainImage", "subject", "offerid", "offerId", "sku", "skuProps", "value", "name", "imageUrl"});
+
 bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 {
-    const auto config = page.dataObject({}, "iDetailConfig");
-    const auto data = page.dataObject({}, "iDetailData");
+    const auto config = page.dataObject({}, "iDetailConfig", kPathKeys);
+    const auto data = page.dataObject({}, "iDetailData", kPathKeys);
     if (!config && !data)
         return false;
     if (config) {

@@ -14,6 +14,11 @@
 namespace pixtrawl {
 namespace {
 
+// Every key on the paths above: the rest of the object is passed over unread.
+const ScriptKeyFilter kPathKeys = PathKeys({"data", "componentType", "globalData", "offerImgList", "video", "videoId",
+                                            "videoUrl", "subject", "offerId", "images", "fullPathImageURI", "skuModel",
+                                            "skuProps", "value", "name", "imageUrl", "detailUrl"});
+
 // The data of the first component of the type, or nullptr.
 const ScriptValue* ComponentData(const ScriptValue& components, std::string_view type)
 {
@@ -35,7 +40,7 @@ bool HoldsOfferComponents(const ScriptValue& components)
 
 bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 {
-    const auto initData = page.dataObject("window.__INIT_DATA", "window.__INIT_DATA");
+    const auto initData = page.dataObject("window.__INIT_DATA", "window.__INIT_DATA", kPathKeys);
     const ScriptValue* components = initData ? initData->root.member("data") : nullptr;
     if (components == nullptr || !HoldsOfferComponents(*components))
         return false;

@@ -19,9 +19,15 @@ struct ItemPageSources {
     std::span<const LiveDataObject> liveObjects;
 
     // The data object of the global liveName: the running page's, which is exact, else the
-    // one the markup's scripts assign to markupName (see FindDataObject).
-    std::optional<ScriptDocument> dataObject(std::string_view liveName, std::string_view markupName) const;
+    // one the markup's scripts assign to markupName (see FindDataObject). Only the members
+    // that keep accepts are read.
+    std::optional<ScriptDocument> dataObject(std::string_view liveName, std::string_view markupName,
+                                             const ScriptKeyFilter& keep) const;
 };
+
+// A filter that keeps the members named by the keys (every key on a structure's paths)
+// and those whose key is a number (components, option values by id).
+ScriptKeyFilter PathKeys(std::vector<std::string_view> keys);
 
 // One structure that marketplace item pages come in: how to recognise such a page and
 // where its groups are. Each structure is one file in extract/item/, listed once in

@@ -16,9 +16,15 @@
 namespace pixtrawl {
 namespace {
 
+// Every key on the paths above: the rest of the object is passed over unread.
+const ScriptKeyFilter kPathKeys =
+    PathKeys({"loaderData", "home",       "data",         "res",         "item",   "images",   "title",
+              "itemId",     "pcADescUrl", "componentsVO", "headImageVO", "videos", "videoUrl", "url",
+              "skuBase",    "props",      "values",       "valueMap",    "name",   "image"});
+
 bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 {
-    const auto context = page.dataObject("window.__ICE_APP_CONTEXT__", "__ICE_APP_CONTEXT__");
+    const auto context = page.dataObject("window.__ICE_APP_CONTEXT__", "__ICE_APP_CONTEXT__", kPathKeys);
     const ScriptValue* res = context ? context->root.at({"loaderData", "home", "data", "res"}) : nullptr;
     const ScriptValue* item = res ? res->member("item") : nullptr;
     if (item == nullptr || item->kind != ScriptValue::Kind::Object)

@@ -14,9 +14,12 @@
 namespace pixtrawl {
 namespace {
 
+// Every key on the paths above: the rest of the object is passed over unread.
+const ScriptKeyFilter kPathKeys = PathKeys({"itemId"});
+
 bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 {
-    const auto config = page.dataObject({}, "g_config");
+    const auto config = page.dataObject({}, "g_config", kPathKeys);
     const bool lists = FindBytes(page.markup, "J_UlThumb") != std::string_view::npos ||
                        FindBytes(page.markup, "J_TSaleProp") != std::string_view::npos;
     if (!config && !lists)

@@ -13,9 +13,14 @@
 namespace pixtrawl {
 namespace {
 
+// Every key on the paths above: the rest of the object is passed over unread.
+const ScriptKeyFilter kPathKeys =
+    PathKeys({"item", "images", "videos", "url", "title", "itemId", "skuBase", "props", "values", "valueMap", "name",
+              "image", "detail", "videoUrl", "api", "httpsDescUrl", "descUrl"});
+
 bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 {
-    const auto detail = page.dataObject("_DATA_Detail", "_DATA_Detail");
+    const auto detail = page.dataObject("_DATA_Detail", "_DATA_Detail", kPathKeys);
     if (!detail)
         return false;
     const ScriptValue& root = detail->root;
