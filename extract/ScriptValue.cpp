@@ -86,6 +86,10 @@ private:
                 skipString();
                 continue;
             }
+            if (c == '/' && (m_text.substr(m_pos, 2) == "//" || m_text.substr(m_pos, 2) == "/*")) {
+                skipBlanks();
+                continue;
+            }
             if (c == '{' || c == '[' || c == '(') {
                 ++nesting;
             } else if (IsClosing(c)) {

@@ -92,5 +92,24 @@ TEST(ScriptValuePath, followsMemberNamesAndStopsAtWhatIsMissing)
     EXPECT_EQ(root.textAt({"result", "data"}), "");
 }
 
+TEST(ScriptValueFilter, readsOnlyTheKeptMembersAndPassesOverTheRest)
+{
+    const std::string script = R"js({"skip":{"a":"}","b":[1,{"c":"]"}], /* } */ "d":'\''},"keep":{"skip":1,"x":"1"},
+        "skip":"2", "keep2":[{"x":"3"}], "skip":function(){ return {x: ")"}; }, "keep3":"4"})js";
+    std::size_t pos = 0;
+    const ScriptDocument document =
+        ReadScriptValue(script, pos, [](std::string_view key) { return key.starts_with("keep") || key == "x"; });
+    std::vector<std::string_view> keys;
+    for (const ScriptMember& member : document.root.members)
+        keys.push_back(member.key);
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"keep", "keep2", "keep3"}));
+    EXPECT_EQ(document.root.textAt({"keep", "x"}), "1");
+    EXPECT_EQ(document.root.at({"keep", "skip"}), nullptr);
+    ASSERT_NE(document.root.member("keep2"), nullptr);
+    EXPECT_EQ(document.root.member("keep2")->items.at(0).memberText("x"), "3");
+    EXPECT_EQ(document.root.memberText("keep3"), "4");
+    EXPECT_EQ(pos, script.size());
+}
+
 } // namespace
 } // namespace pixtrawl
