@@ -19,10 +19,22 @@ bool IsIdentifierChar(char c)
 }
 bool IsIdentifierStart(char c) { return IsIdentifierChar(c) && !(c >= '0' && c <= '9'); }
 
+// Moves over blanks and comments.
 std::size_t SkipBlanks(std::string_view text, std::size_t pos)
 {
-    while (pos < text.size() && IsBlank(text[pos]))
-        ++pos;
+    while (pos < text.size()) {
+        if (IsBlank(text[pos])) {
+            ++pos;
+        } else if (text.substr(pos, 2) == "//") {
+            const std::size_t lineEnd = text.find('\n', pos);
+            pos = lineEnd == std::string_view::npos ? text.size() : lineEnd;
+        } else if (text.substr(pos, 2) == "/*") {
+            const std::size_t close = text.find("*/", pos + 2);
+            pos = close == std::string_view::npos ? text.size() : close + 2;
+        } else {
+            return pos;
+        }
+    }
     return pos;
 }
 
@@ -51,14 +63,8 @@ std::size_t SkipBracketed(std::string_view text, std::size_t pos)
             pos = SkipQuoted(text, pos);
             continue;
         }
-        if (c == '/' && text.substr(pos, 2) == "//") {
-            const std::size_t lineEnd = text.find('\n', pos);
-            pos = lineEnd == std::string_view::npos ? text.size() : lineEnd;
-            continue;
-        }
-        if (c == '/' && text.substr(pos, 2) == "/*") {
-            const std::size_t close = text.find("*/", pos + 2);
-            pos = close == std::string_view::npos ? text.size() : close + 2;
+        if (c == '/' && (text.substr(pos, 2) == "//" || text.substr(pos, 2) == "/*")) {
+            pos = SkipBlanks(text, pos);
             continue;
         }
         ++pos;
@@ -199,7 +205,8 @@ std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_
     // A plain variable ends the expression; "a.b", "a || {}" and calls are other things.
     const std::size_t after = SkipBlanks(script, end);
     const bool endsExpression = after >= script.size() || script[after] == ';' || script[after] == ',' ||
-                                script[after] == '}' || script[after] == ')' || script[after] == '<';
+                                script[after] == '}' || script[after] == ')' || script[after] == '<' ||
+                                script.substr(end, after - end).find('\n') != std::string_view::npos;
     static constexpr std::array<std::string_view, 6> kKeywords{"new", "null", "undefined", "true", "false", "this"};
     for (std::string_view keyword : kKeywords) {
         if (word == keyword)
