@@ -3,6 +3,7 @@
 #include "extract/ByteSearch.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace pixtrawl {
@@ -148,14 +149,15 @@ std::size_t AssignmentBehind(std::string_view script, std::size_t pos, std::size
 std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_t equals, bool followVariables,
                                              const ScriptKeyFilter& keep);
 
-// The last place before pos where the word begins, or npos. Steps by its first byte:
-// string_view::rfind compares the whole word at every place.
+// The last place before pos where the word begins, or npos. Steps by its first byte
+// with memrchr: string_view::rfind compares the whole word at every place.
 std::size_t FindLastBefore(std::string_view text, std::string_view word, std::size_t pos)
 {
     while (pos > 0) {
-        pos = text.rfind(word.front(), pos - 1);
-        if (pos == std::string_view::npos)
-            return pos;
+        const void* at = memrchr(text.data(), word.front(), pos);
+        if (at == nullptr)
+            return std::string_view::npos;
+        pos = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
         if (text.substr(pos, word.size()) == word)
             return pos;
     }
