@@ -8,6 +8,23 @@
 #include <string>
 
 namespace pixtrawl {
+namespace {
+
+// What makes two addresses one picture: the scheme does not count, and the mirrors of
+// the marketplace's picture servers (img., gw., gd1. … .alicdn.com) serve the same path.
+std::string PictureIdentity(const std::string& original)
+{
+    const std::size_t hostStart = original.find("://");
+    if (hostStart == std::string::npos)
+        return original;
+    const std::size_t pathStart = std::min(original.find('/', hostStart + 3), original.size());
+    const std::string_view host = std::string_view(original).substr(hostStart + 3, pathStart - hostStart - 3);
+    if (host.ends_with(".alicdn.com"))
+        return "alicdn.com" + original.substr(pathStart);
+    return original.substr(hostStart + 3);
+}
+
+} // namespace
 
 void ItemContentsBuilder::addPicture(std::string_view address, std::vector<std::string>& group,
                                      std::unordered_set<std::string>& seen)
@@ -16,7 +33,7 @@ void ItemContentsBuilder::addPicture(std::string_view address, std::vector<std::
     if (resolved.empty())
         return;
     std::string original = originalOf(resolved);
-    if (seen.insert(original).second)
+    if (seen.insert(PictureIdentity(original)).second)
         group.push_back(std::move(original));
 }
 

@@ -9,7 +9,8 @@
 namespace pixtrawl {
 
 // Gathers what the readers find on an item page into ItemContents: resolves each
-// address, turns pictures into their originals and drops what a group already holds,
+// address, turns pictures into their originals and drops what a group already holds
+// (also when named on another mirror of the picture servers or by another scheme),
 // so that every source can simply hand over what it sees, best sources first.
 class ItemContentsBuilder final {
 public:

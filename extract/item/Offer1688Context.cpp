@@ -3,9 +3,10 @@
 //   window.context=(function(b,d){…})(window.contextPath,{"result":{"data":{…}}})
 // Recognised by result.data.gallery or result.data.Root, or by the older pages'
 // result.global.globalData.model.offerDetail. Groups:
-//   main pictures  result.data.gallery.fields.offerImgList (addresses), then
-//                  result.data.Root.fields.dataJson.images[].fullPathImageURI
-//                  (older: offerDetail.mainImageList or .imageList)
+//   main pictures  result.data.gallery.fields.offerImgList (addresses); where it is
+//                  missing, the same pictures in result.data.Root.fields.dataJson.images[]
+//                  .fullPathImageURI (beside their thumbnail forms), else the older pages'
+//                  offerDetail.mainImageList or .imageList
 //   options        result.data.Root.fields.dataJson.skuModel.skuProps[]{prop, value[]{name, imageUrl}}
 //   description    result.data.description.fields.detailUrl (older: offerDetail.detailUrl),
 //                  an address answering var offer_details={"content":"…"}
@@ -63,15 +64,18 @@ bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
         builder.offerItemId(gallery->memberText("offerId"));
     }
     if (dataJson != nullptr) {
-        AddMainPictures(dataJson->member("images"), builder, {"fullPathImageURI"});
+        if (builder.contents().mainPictures.empty())
+            AddMainPictures(dataJson->member("images"), builder, {"fullPathImageURI"});
         AddOfferOptions(dataJson->at({"skuModel", "skuProps"}), builder);
         builder.offerItemId(dataJson->memberText("offerId"));
     }
     if (data != nullptr)
         builder.offerDescriptionAddress(data->textAt({"description", "fields", "detailUrl"}));
     if (offerDetail != nullptr) {
-        AddMainPictures(offerDetail->member("mainImageList"), builder, {"fullPathImageURI", "originalImageURI"});
-        AddMainPictures(offerDetail->member("imageList"), builder, {"fullPathImageURI", "originalImageURI"});
+        for (std::string_view list : {"mainImageList", "imageList"}) {
+            if (builder.contents().mainPictures.empty())
+                AddMainPictures(offerDetail->member(list), builder, {"fullPathImageURI", "originalImageURI"});
+        }
         AddWirelessVideo(offerDetail->member("wirelessVideo"), builder);
         builder.offerDescriptionAddress(offerDetail->memberText("detailUrl"));
         builder.offerTitle(offerDetail->memberText("subject"));

@@ -1,8 +1,9 @@
 // 1688 offer pages of 2024: window.__INIT_DATA={"data":{…},"globalData":{…}}. Its data
 // maps numbers to components, each {componentType, data}. Recognised by a component
 // whose componentType is one of 1688's "@ali/tdmod-…". Groups:
-//   main pictures  the @ali/tdmod-pc-od-main-pic component's offerImgList, then
-//                  globalData.images[].fullPathImageURI (beside its thumbnail forms)
+//   main pictures  the @ali/tdmod-pc-od-main-pic component's offerImgList; where it is
+//                  missing, the same pictures in globalData.images[].fullPathImageURI
+//                  (beside their thumbnail forms)
 //   options        globalData.skuModel.skuProps[]{prop, value[]{name, imageUrl}}
 //   description    the @ali/tdmod-od-pc-offer-description component's detailUrl
 //   video          the main-pic component's video{videoId, videoUrl}
@@ -53,7 +54,8 @@ bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
         builder.offerItemId(mainPictures->memberText("offerId"));
     }
     if (globalData != nullptr) {
-        AddMainPictures(globalData->member("images"), builder, {"fullPathImageURI"});
+        if (builder.contents().mainPictures.empty())
+            AddMainPictures(globalData->member("images"), builder, {"fullPathImageURI"});
         AddOfferOptions(globalData->at({"skuModel", "skuProps"}), builder);
     }
     if (const ScriptValue* description = ComponentData(*components, "@ali/tdmod-od-pc-offer-description"))
