@@ -39,7 +39,14 @@ public:
     std::unique_ptr<BrowserPane> makeHiddenPane() override;
     void revealElement(const QString& id) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The widget and its children take the focus only from a click, and Tab moves it on
+    // out of the pane; widgets made later get the same.
+    void keepTabOut(QWidget* widget);
+
     // What a read's script answers: the markup, or the page's data objects.
     enum class Answer { Markup, LiveObjects };
     struct PendingRead {
