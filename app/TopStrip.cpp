@@ -41,9 +41,12 @@ TopStrip::TopStrip(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     // Unchecked at start: the pictures as the list names them, unless the user asks for more.
     m_originalsBox = new QCheckBox(FromUtf8("下载原图"), this);
     Place(m_originalsBox, "originalsBox", 700, 10, m_originalsBox->sizeHint().width(), 28);
-    const int afterOriginals = m_originalsBox->geometry().right() + 10;
-    m_itemButton = Place(new QPushButton(FromUtf8(DownloadItemCaptionUtf8), this), "itemButton", afterOriginals, 10,
-                         100, 28);
+    m_keepFormatBox = new QCheckBox(FromUtf8("保留原格式"), this);
+    Place(m_keepFormatBox, "keepFormatBox", m_originalsBox->geometry().right() + 6, 10,
+          m_keepFormatBox->sizeHint().width(), 28);
+    const int afterOriginals = m_keepFormatBox->geometry().right() + 10;
+    m_itemButton =
+        Place(new QPushButton(FromUtf8(DownloadItemCaptionUtf8), this), "itemButton", afterOriginals, 10, 100, 28);
     m_itemCounts = Place(new QLabel(this), "itemCounts", afterOriginals + 106, 4, 130, 41);
     m_itemCounts->setFont(WindowLook::SansFont(9));
     m_itemButton->setEnabled(false);
@@ -80,6 +83,7 @@ std::vector<QWidget*> TopStrip::focusOrder() const
     return {m_parseButton,
             m_downloadButton,
             m_originalsBox,
+            m_keepFormatBox,
             m_itemAddressBox,
             modeButton(ExtractionMode::ItemPage),
             modeButton(ExtractionMode::HomePage),

@@ -30,7 +30,7 @@ protected:
     KnownPicture copy(PictureCache& cache, const std::string& key, const std::string& name)
     {
         const FileDescriptor fd(::open(m_target.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        return cache.copyTo(key, fd.get(), name);
+        return cache.copyTo(key, fd.get(), name, PictureSaving{}).known;
     }
 
     testing::TempFolder m_base;

@@ -1,3 +1,4 @@
+#include "EncodedPictures.h"
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
@@ -61,7 +62,8 @@ TEST_F(CliDownloadTest, originalOptionFetchesOriginalsFirstAndCountsThemInTheClo
 {
     m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg(3000, 'O')));
     m_server.serve("/a.jpg_430x430q90.jpg", CannedResponse::withBody(testing::FakeJpeg(500, 'r')));
-    m_server.serve("/b.jpg_.webp", CannedResponse::withBody(testing::FakeWebp()));
+    const std::string webp = testing::EncodedPicture(testing::Encoded::WebpLossy);
+    m_server.serve("/b.jpg_.webp", CannedResponse::withBody(webp));
     const std::string list = m_server.url("/a.jpg_430x430q90.jpg") + "\n" + m_server.url("/b.jpg_.webp") + "\n" +
                              m_server.url("/c.png_60x60.jpg") + "\n";
     std::vector<std::string> args = toBase();
@@ -71,10 +73,12 @@ TEST_F(CliDownloadTest, originalOptionFetchesOriginalsFirstAndCountsThemInTheClo
 
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.out, "2\t" + m_server.url("/c.png_60x60.jpg") + "\tHTTP 404\n" +
-                           "成功 2 张（其中原图 1 张，1 张取不到原图，改存列表中的地址），失败 1 张，跳过 0 行（" +
+                           "成功 2 张（其中原图 1 张，1 张取不到原图，改存列表中的地址）"
+                           "（其中 1 张由 WebP、AVIF、HEIC 转为 JPEG、PNG 或 GIF），失败 1 张，跳过 0 行（" +
                            (m_base / "KtImg20260921") + "）\n");
     EXPECT_EQ(testing::ReadFile(m_base / "KtImg20260921/0.jpg"), testing::FakeJpeg(3000, 'O'));
-    EXPECT_EQ(testing::ReadFile(m_base / "KtImg20260921/1.jpg"), testing::FakeWebp());
+    // The rendition came as WebP: it is saved as the JPEG its name says.
+    EXPECT_TRUE(testing::ReadFile(m_base / "KtImg20260921/1.jpg").starts_with("\xFF\xD8\xFF"));
     EXPECT_EQ(m_server.requestCount("/a.jpg_430x430q90.jpg"), 0);
     EXPECT_EQ(m_server.requestCount("/c.png"), 1);
     EXPECT_NE(runCli({"--help"}, "").out.find("--original"), std::string::npos);
@@ -85,14 +89,16 @@ TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNum
     struct Line {
         const char* path;
         CannedResponse answer;
-        const char* outcome; // the listed reason, or nullptr for a saved picture
+        const char* outcome;         // the listed reason, or nullptr for a saved picture
+        const char* saved = nullptr; // the saved picture's extension, that of its bytes
     };
     const std::string lyingPng = testing::SizedPng(1000, 1000, 6000);
     const Line lines[] = {
-        {"/exact.png", CannedResponse::withBody(testing::SizedPng(300, 300)), nullptr},
+        {"/exact.png", CannedResponse::withBody(testing::SizedPng(300, 300)), nullptr, ".png"},
         {"/narrow.jpg", CannedResponse::withBody(testing::SizedJpeg(299, 1000)), "跳过：图片 299×1000 小于 300×300"},
         {"/short.gif", CannedResponse::withBody(testing::SizedGif(1000, 299)), "跳过：图片 1000×299 小于 300×300"},
-        {"/webp.jpg", CannedResponse::withBody(testing::SizedWebp(300, 2000)), nullptr},
+        {"/webp.jpg", CannedResponse::withBody(testing::EncodedPicture(testing::Encoded::WebpLossy, 300, 300)), nullptr,
+         ".jpg"},
         // Stopped once its header is read: the rest, that never comes, is not waited for.
         {"/icon.jpg", CannedResponse::withBody(testing::SizedJpeg(60, 60, 200'000), CannedResponse::Ending::Stall),
          "跳过：图片 60×60 小于 300×300"},
@@ -101,7 +107,7 @@ TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNum
         {"/lying-whole.png", CannedResponse::withBody(lyingPng.substr(0, 3000)), "图片不完整"},
         // Cut before its size: judged as a picture at the end of its body.
         {"/stub.png", CannedResponse::withBody(lyingPng.substr(0, 20)), "图片不完整"},
-        {"/unknown.png", CannedResponse::withBody(testing::FakeJpeg()), nullptr},
+        {"/unknown.png", CannedResponse::withBody(testing::FakeJpeg()), nullptr, ".jpg"},
     };
     std::string list;
     std::string expected;
@@ -112,8 +118,7 @@ TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNum
         if (lines[i].outcome)
             expected += std::to_string(i) + "\t" + m_server.url(lines[i].path) + "\t" + lines[i].outcome + "\n";
         else
-            files.push_back("KtImg20260921/" + std::to_string(i) +
-                            std::string(lines[i].path).substr(std::string(lines[i].path).rfind('.')));
+            files.push_back("KtImg20260921/" + std::to_string(i) + lines[i].saved);
     }
     std::vector<std::string> args = toBase();
     args.insert(args.end(), {"--min-size", "300x300", "--stall-timeout", "20"});
@@ -121,7 +126,9 @@ TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNum
     const test::ProcessResult run = runCli(args, list);
 
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_EQ(run.out, expected + "成功 3 张，失败 3 张，跳过 3 行（" + (m_base / "KtImg20260921") + "）\n");
+    EXPECT_EQ(run.out, expected +
+                           "成功 3 张（其中 1 张由 WebP、AVIF、HEIC 转为 JPEG、PNG 或 GIF），失败 3 张，跳过 3 行（" +
+                           (m_base / "KtImg20260921") + "）\n");
     EXPECT_EQ(m_base.entries(), files);
 }
 

@@ -50,15 +50,16 @@ INSTANTIATE_TEST_SUITE_P(Names, SafeNameTest,
                                                             return cut;
                                                         }()}));
 
-TEST(UniqueNamesTest, numbersRepeatsAlsoWhenOnlyCapitalsDiffer)
+TEST(UniqueNamesTest, numbersRepeatsAlsoWhenOnlyCapitalsOrExtensionsDiffer)
 {
     UniqueNames names;
     EXPECT_EQ(names.take("红色", "jpg"), "红色.jpg");
     EXPECT_EQ(names.take("红色", "jpg"), "红色 (2).jpg");
-    EXPECT_EQ(names.take("红色", "png"), "红色.png");
+    // Saved under the extension of its format, a "红色.png" could become "红色.jpg".
+    EXPECT_EQ(names.take("红色", "png"), "红色 (3).png");
     EXPECT_EQ(names.take("RED", "jpg"), "RED.jpg");
     EXPECT_EQ(names.take("red", "jpg"), "red (2).jpg");
-    EXPECT_EQ(names.take("红色", "jpg"), "红色 (3).jpg");
+    EXPECT_EQ(names.take("红色", "jpg"), "红色 (4).jpg");
 }
 
 TEST(UniqueNamesTest, keepsANumberedNameWithinTheByteLimit)
