@@ -1,5 +1,6 @@
 // "下载保存" in the window: picker, day folder, pictures under their line numbers,
 // honest completion text, the folder opened; served from 127.0.0.1.
+#include "EncodedPictures.h"
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
@@ -352,6 +353,31 @@ TEST_F(DownloadButtonTest, download_pickerOpensAtTheFolderPickedLast_evenAfterAR
     EXPECT_EQ(m_desktop.PickerStarts(),
               (std::vector<QString>{DesktopSeam::startFolder(), QFile::decodeName(picked.c_str()),
                                     DesktopSeam::startFolder()}));
+}
+
+TEST_F(DownloadButtonTest, keepFormatBox_isRememberedAcrossARestartAndDecidesHowAWebpIsSaved)
+{
+    const std::string webp = pixtrawl::testing::EncodedPicture(pixtrawl::testing::Encoded::WebpLossy);
+    m_server.serve("/a.jpg_.webp", CannedResponse::withBody(webp));
+    struct Case {
+        bool keep;
+        const char* saved;
+    };
+    for (const Case& c : {Case{true, "0.webp"}, Case{false, "0.jpg"}}) {
+        SCOPED_TRACE(c.saved);
+        find<QCheckBox>("keepFormatBox")->setChecked(c.keep);
+        restart();
+        const TempFolder base;
+        setSourceList(m_server.url("/a.jpg_.webp") + "\r\n");
+        m_desktop.setNextFolder(QFile::decodeName(base.path().c_str()));
+
+        EXPECT_EQ(find<QCheckBox>("keepFormatBox")->isChecked(), c.keep);
+        download();
+
+        const std::filesystem::path folder = base.path() / "KtImg20260921";
+        EXPECT_EQ(TempFolder::entriesOf(folder), std::vector<std::string>{c.saved});
+        EXPECT_EQ(pixtrawl::testing::ReadFile(folder / c.saved) == webp, c.keep);
+    }
 }
 
 TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheSameFolder)

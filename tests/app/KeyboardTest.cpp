@@ -58,6 +58,7 @@ TEST_F(KeyboardTest, tab_followsTheDesignedOrderWithOnlyTheCheckedModeButton)
     // The custom mode, with the picture source tab in front as at start-up.
     const QStringList custom{QStringLiteral("downloadButton"),
                              QStringLiteral("originalsBox"),
+                             QStringLiteral("keepFormatBox"),
                              QStringLiteral("customModeButton"),
                              QStringLiteral("codeArea"),
                              QStringLiteral("listTabs"),
@@ -71,10 +72,10 @@ TEST_F(KeyboardTest, tab_followsTheDesignedOrderWithOnlyTheCheckedModeButton)
 
     m_window->setMode(ExtractionMode::ItemPage);
     find<QTabWidget>("listTabs")->setCurrentIndex(0);
-    const QStringList itemPage{QStringLiteral("downloadButton"), QStringLiteral("originalsBox"),
-                               QStringLiteral("itemAddressBox"), QStringLiteral("itemPageModeButton"),
-                               QStringLiteral("codeArea"),       QStringLiteral("listTabs"),
-                               QStringLiteral("pictureList"),    QStringLiteral("browserPane")};
+    const QStringList itemPage{
+        QStringLiteral("downloadButton"), QStringLiteral("originalsBox"),       QStringLiteral("keepFormatBox"),
+        QStringLiteral("itemAddressBox"), QStringLiteral("itemPageModeButton"), QStringLiteral("codeArea"),
+        QStringLiteral("listTabs"),       QStringLiteral("pictureList"),        QStringLiteral("browserPane")};
     EXPECT_EQ(walk("parseButton"), itemPage);
 }
 

@@ -65,8 +65,9 @@ TEST_F(LayoutTest, designSize_givesTheStripsAndSidesTheirPlaces)
 TEST_F(LayoutTest, topStrip_readsModesAddressBoxAndButtonsFromLeftToRight)
 {
     int left = -1;
-    for (const char* name : {"customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton",
-                             "itemAddressBox", "parseButton", "downloadButton", "originalsBox"}) {
+    for (const char* name :
+         {"customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton", "itemAddressBox",
+          "parseButton", "downloadButton", "originalsBox", "keepFormatBox", "itemButton"}) {
         const int x = find<QWidget>(name)->x();
         EXPECT_GT(x, left) << name;
         left = x;
@@ -75,7 +76,7 @@ TEST_F(LayoutTest, topStrip_readsModesAddressBoxAndButtonsFromLeftToRight)
         {"customModeButton", "自定义"},        {"homePageModeButton", "首页图片"},
         {"mainPictureModeButton", "淘宝主图"}, {"itemPageModeButton", "淘宝宝贝地址"},
         {"parseButton", "解析地址"},           {"downloadButton", "下载保存"},
-        {"originalsBox", "下载原图"}};
+        {"originalsBox", "下载原图"},          {"keepFormatBox", "保留原格式"}};
     for (const auto& [name, caption] : captions)
         EXPECT_EQ(find<QAbstractButton>(name)->text(), QString::fromUtf8(caption)) << name;
 }
@@ -174,9 +175,10 @@ TEST_F(LayoutTest, focusChain_followsTheTopStripThenTheCodeSideThenTheBrowser)
         while (!(widget->focusPolicy() & Qt::TabFocus) && !widget->inherits("QRadioButton"));
         return widget;
     };
-    const char* const order[] = {
-        "parseButton",        "downloadButton",   "originalsBox",          "itemAddressBox", "itemPageModeButton",
-        "homePageModeButton", "customModeButton", "mainPictureModeButton", "codeArea",       "listTabs"};
+    const char* const order[] = {"parseButton",        "downloadButton",   "originalsBox",
+                                 "keepFormatBox",      "itemAddressBox",   "itemPageModeButton",
+                                 "homePageModeButton", "customModeButton", "mainPictureModeButton",
+                                 "codeArea",           "listTabs"};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_EQ(next(find<QWidget>(order[i - 1])), find<QWidget>(order[i])) << order[i - 1];
 }
@@ -251,8 +253,8 @@ TEST_F(SmallScreenTest, a1024x600Screen_opensTheWindowMaximizedAndTheLayoutFollo
     start();
     QApplication::processEvents();
     EXPECT_EQ(m_window->size(), QSize(1024, 570));
-    for (const char* name : {"statusBar", "progressBar", "downloadButton", "originalsBox", "sourceList",
-                             "confirmChangesButton", "browserFrame"}) {
+    for (const char* name : {"statusBar", "progressBar", "downloadButton", "originalsBox", "keepFormatBox",
+                             "sourceList", "confirmChangesButton", "browserFrame"}) {
         auto* control = find<QWidget>(name);
         const QRect inWindow(control->mapTo(m_window.get(), QPoint(0, 0)), control->size());
         EXPECT_TRUE(m_window->rect().contains(inWindow)) << name;

@@ -84,6 +84,61 @@ TEST_F(CliDownloadTest, originalOptionFetchesOriginalsFirstAndCountsThemInTheClo
     EXPECT_NE(runCli({"--help"}, "").out.find("--original"), std::string::npos);
 }
 
+TEST_F(CliDownloadTest, everyFileTakesTheExtensionOfItsBytesUnderItsLinesNumber)
+{
+    const std::string webp = testing::EncodedPicture(testing::Encoded::WebpLossy);
+    const std::string png = testing::EncodedPicture(testing::Encoded::Png);
+    const std::string jpeg = testing::EncodedPicture(testing::Encoded::Jpeg);
+    // A WebP rendition of a JPEG original, a PNG original behind a .jpg rendition name
+    // that the server answers with WebP, and a plain JPEG.
+    m_server.serve("/a.jpg", CannedResponse::withBody(jpeg));
+    m_server.serve("/a.jpg_.webp", CannedResponse::withBody(webp));
+    m_server.serve("/b.png", CannedResponse::withBody(png));
+    m_server.serve("/b.png_q50.jpg_.webp", CannedResponse::withBody(webp));
+    m_server.serve("/c.jpg", CannedResponse::withBody(jpeg));
+    const std::string list = m_server.url("/a.jpg_.webp") + "\n" + m_server.url("/b.png_q50.jpg_.webp") + "\n\n" +
+                             m_server.url("/c.jpg") + "\n";
+    struct Case {
+        std::vector<std::string> options;
+        Entries files;
+        const char* converted; // what the closing line says of conversions
+    };
+    const Case cases[] = {
+        {{}, {"0.jpg", "1.jpg", "3.jpg"}, "（其中 2 张由 WebP、AVIF、HEIC 转为 JPEG、PNG 或 GIF）"},
+        {{"--original"}, {"0.jpg", "1.png", "3.jpg"}, ""},
+        {{"--keep-format"}, {"0.webp", "1.webp", "3.jpg"}, ""},
+        {{"--original", "--keep-format"}, {"0.jpg", "1.png", "3.jpg"}, ""},
+    };
+    for (const Case& c : cases) {
+        const testing::TempFolder folder;
+        std::vector<std::string> args = {"--folder", folder.path().string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(args.back());
+
+        const test::ProcessResult run = runCli(args, list);
+
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(folder.entries(), c.files);
+        for (const std::string& name : c.files) {
+            const std::string bytes = testing::ReadFile(folder / name);
+            const std::string extension = name.substr(name.find('.'));
+            EXPECT_TRUE(bytes.starts_with(extension == ".jpg"   ? "\xFF\xD8\xFF"
+                                          : extension == ".png" ? "\x89PNG"
+                                                                : "RIFF"))
+                << name;
+        }
+        // What arrived as JPEG or PNG is saved byte for byte.
+        EXPECT_EQ(testing::ReadFile(folder / "3.jpg"), jpeg);
+        if (c.files[1] == "1.png") {
+            EXPECT_EQ(testing::ReadFile(folder / "1.png"), png);
+        }
+        EXPECT_NE(run.out.find(std::string("成功 3 张") + (c.options.empty() ? c.converted : "")), std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("转为") != std::string::npos, std::string_view(c.converted).size() > 0) << run.out;
+    }
+    EXPECT_NE(runCli({"--help"}, "").out.find("--keep-format"), std::string::npos);
+}
+
 TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNumbersUnused)
 {
     struct Line {

@@ -1,3 +1,4 @@
+#include "EncodedPictures.h"
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
@@ -203,6 +204,33 @@ TEST_F(PackageDownloadTest, savesEachGroupInItsFolderOriginalsFirstAndDescribesT
          {"标题：测试宝贝\n", "宝贝编号：42\n", "地址：https://item.example/item.htm?id=42\n", "主图：2 张\n",
           "颜色分类：2 张\n", "详情：1 张\n", "视频：1 个\n", "失败 1 个：\n详情/2.jpg\tHTTP 404\t"})
         EXPECT_NE(summary.find(expected), std::string::npos) << expected << " in\n" << summary;
+}
+
+TEST_F(PackageDownloadTest, itemPicturesAreNamedByTheirBytesAndWebpIsConvertedUnlessKept)
+{
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "converted");
+        const testing::TempFolder base;
+        m_ui.pickAnswer = base.path().string();
+        serveItem();
+        // The first main picture's original is a WebP; the description's a PNG behind a .jpg.
+        const std::string webp = testing::EncodedPicture(testing::Encoded::WebpLossy);
+        m_server.serve("/main1.jpg", CannedResponse::withBody(webp));
+        m_server.serve("/desc1.jpg", CannedResponse::withBody(testing::EncodedPicture(testing::Encoded::Png)));
+        m_command.setKeepFormat(keep);
+
+        const DownloadCommandResult result = run({{"https://item.example/1", item()}});
+
+        const std::filesystem::path folder = base.path() / "KtImg20261215" / "测试宝贝";
+        const std::string main1 = keep ? "主图/1.webp" : "主图/1.jpg";
+        EXPECT_EQ(testing::TempFolder::entriesOf(folder),
+                  (Names{"主图", main1, "主图/2.jpg", "宝贝信息.txt", "视频", "视频/1.mp4", "详情", "详情/1.png",
+                         "颜色分类", "颜色分类/白色.jpg", "颜色分类/黑色.jpg"}));
+        const std::string saved = FileText(folder / main1);
+        EXPECT_EQ(saved == webp, keep);
+        EXPECT_TRUE(saved.starts_with(keep ? "RIFF" : "\xFF\xD8\xFF"));
+        EXPECT_EQ(result.batch.converted, keep ? 0 : 1);
+    }
 }
 
 TEST_F(PackageDownloadTest, aPictureWhoseOriginalFailsIsSavedAsThePageWroteIt)
