@@ -162,13 +162,14 @@ bool ForEachBox(const HeaderBytes& bytes, std::string_view raw, std::size_t begi
 PictureSizeReading HeifSize(const HeaderBytes& bytes, std::string_view raw)
 {
     std::optional<Box> meta;
-    const bool walked = ForEachBox(bytes, raw, 0, raw.size(), [&](const Box& box) {
+    ForEachBox(bytes, raw, 0, raw.size(), [&](const Box& box) {
         if (box.type == "meta")
             meta = box;
         return !meta;
     });
+    // The leading bytes do not tell where the file ends: the box may still come.
     if (!meta)
-        return walked ? Unknown() : NeedMore();
+        return NeedMore();
     // A full box: version and flags before its children.
     std::int64_t primary = -1;
     std::vector<Box> properties;

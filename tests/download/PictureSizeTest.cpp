@@ -93,10 +93,6 @@ TEST(PictureSize, readsTheSizeFromEachKindsHeaderOrSaysWhatIsMissing)
          IsoBox("ftyp", "avif\0\0\0\0"s) + "\0\0\x03\xE8mdat"s + std::string(40, 'd'),
          State::NeedMore,
          {}},
-        {"avif without a meta box",
-         IsoBox("ftyp", "avif\0\0\0\0"s) + IsoBox("mdat", std::string(40, 'd')),
-         State::Unknown,
-         {}},
         {"html", std::string(testing::HtmlPage), State::Unknown, {}},
         {"nothing yet", "", State::NeedMore, {}},
     };
@@ -123,6 +119,30 @@ TEST(PictureSize, aBoundOfZeroLeavesItsSideFree)
     EXPECT_EQ(TooSmallText({120, 90}, square), "图片 120×90 小于 300×300");
     EXPECT_EQ(TooSmallText({800, 90}, tall), "图片 800×90 高度小于 500");
     EXPECT_EQ(TooSmallText({20, 900}, {100, 0}), "图片 20×900 宽度小于 100");
+}
+
+} // namespace
+} // namespace pixtrawl
+
+namespace pixtrawl {
+namespace {
+
+TEST(PictureSize, everyStartOfAnAvifNeedsMoreUntilItsMetaBoxIsWholeAndThenTellsItsSize)
+{
+    const std::string avif = testing::EncodedPicture(testing::Encoded::Avif, 77, 33);
+    std::size_t firstKnown = 0;
+    for (std::size_t length = 0; length <= avif.size(); ++length) {
+        const PictureSizeReading reading = ReadPictureSize(std::string_view(avif).substr(0, length));
+        if (reading.state == PictureSizeReading::State::Known) {
+            EXPECT_EQ(reading.size, (PictureSize{77, 33})) << length;
+            firstKnown = firstKnown == 0 ? length : firstKnown;
+        } else {
+            EXPECT_EQ(reading.state, PictureSizeReading::State::NeedMore) << length;
+            EXPECT_EQ(firstKnown, 0u) << "known at " << firstKnown << ", then not at " << length;
+        }
+    }
+    EXPECT_GT(firstKnown, 12u);
+    EXPECT_LT(firstKnown, avif.size());
 }
 
 } // namespace
