@@ -3,8 +3,12 @@
 #include "DownloadTexts.h"
 
 #include <vips/vips.h>
+#include <webp/decode.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <mutex>
 #include <stdexcept>
 
@@ -103,6 +107,87 @@ bool IsConvertedOnSaving(PictureFormat format)
     return format == PictureFormat::WebP || format == PictureFormat::Avif || format == PictureFormat::Heic;
 }
 
+namespace {
+
+// A picture decoded into memory as 8-bit sRGB, with the pixels it may own.
+struct DecodedPicture {
+    Image pixels;
+    int frames = 1;
+    std::vector<std::uint8_t> memory; // a still WebP's, which pixels points into
+    std::string failure;
+};
+
+DecodedPicture Failed(std::string failure)
+{
+    DecodedPicture picture;
+    picture.failure = std::move(failure);
+    return picture;
+}
+
+// A still WebP, decoded by libwebp itself (on its threads): the library's WebP loader
+// takes twice as long. Nothing when it is animated, which the library's loader takes.
+std::optional<DecodedPicture> DecodeStillWebp(std::string_view encoded, std::int64_t maxPixels)
+{
+    const auto* data = reinterpret_cast<const std::uint8_t*>(encoded.data());
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return Failed(std::string(ReasonNotConverted));
+    if (WebPGetFeatures(data, encoded.size(), &config.input) != VP8_STATUS_OK)
+        return Failed(Failure(ReasonNotConverted, "webp: unable to read the header"));
+    if (config.input.has_animation)
+        return std::nullopt;
+    const int width = config.input.width;
+    const int height = config.input.height;
+    if (static_cast<std::int64_t>(width) * height > maxPixels)
+        return Failed(std::string(ReasonTooManyPixels));
+    const int bands = config.input.has_alpha ? 4 : 3;
+    DecodedPicture picture;
+    picture.memory.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bands);
+    config.options.use_threads = 1;
+    config.output.colorspace = bands == 4 ? MODE_RGBA : MODE_RGB;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = picture.memory.data();
+    config.output.u.RGBA.stride = width * bands;
+    config.output.u.RGBA.size = picture.memory.size();
+    const VP8StatusCode status = WebPDecode(data, encoded.size(), &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK)
+        return Failed(Failure(ReasonNotConverted, "webp: unable to decode, status " + std::to_string(status)));
+    picture.pixels.reset(vips_image_new_from_memory(picture.memory.data(), picture.memory.size(), width, height, bands,
+                                                    VIPS_FORMAT_UCHAR));
+    if (!picture.pixels)
+        return Failed(Failure(ReasonNotConverted));
+    picture.pixels->Type = VIPS_INTERPRETATION_sRGB;
+    return picture;
+}
+
+// Any picture the library reads, all its frames, as 8-bit sRGB in memory.
+DecodedPicture DecodeWithLibrary(std::string_view encoded, std::int64_t maxPixels)
+{
+    Image header = OpenPicture(encoded, false);
+    if (!header)
+        return Failed(Failure(ReasonNotConverted));
+    DecodedPicture decoded;
+    decoded.frames = FrameCount(header.get());
+    if (OverPixels(header.get(), decoded.frames, maxPixels))
+        return Failed(std::string(ReasonTooManyPixels));
+    Image picture = decoded.frames > 1 ? OpenPicture(encoded, true) : std::move(header);
+    if (!picture)
+        return Failed(Failure(ReasonNotConverted));
+    // 8-bit sRGB, whatever the depth and colour space that came (AVIF often has 10 bits).
+    VipsImage* rgb = nullptr;
+    if (vips_colourspace(picture.get(), &rgb, VIPS_INTERPRETATION_sRGB, nullptr) != 0)
+        return Failed(Failure(ReasonNotConverted));
+    const Image colour(rgb);
+    // Decoded once into memory: the checks and the writer read it again.
+    decoded.pixels.reset(vips_image_copy_memory(colour.get()));
+    if (!decoded.pixels)
+        return Failed(Failure(ReasonNotConverted));
+    return decoded;
+}
+
+} // namespace
+
 ConvertedPicture ConvertForSaving(std::string_view encoded, std::int64_t maxPixels)
 {
     StartLibraryOnce();
@@ -110,25 +195,13 @@ ConvertedPicture ConvertForSaving(std::string_view encoded, std::int64_t maxPixe
     const std::lock_guard lock(oneAtATime);
     vips_error_clear();
 
-    Image header = OpenPicture(encoded, false);
-    if (!header)
-        return {{}, PictureFormat::Unknown, Failure(ReasonNotConverted)};
-    const int frames = FrameCount(header.get());
-    if (OverPixels(header.get(), frames, maxPixels))
-        return {{}, PictureFormat::Unknown, std::string(ReasonTooManyPixels)};
-    Image picture = frames > 1 ? OpenPicture(encoded, true) : std::move(header);
-    if (!picture)
-        return {{}, PictureFormat::Unknown, Failure(ReasonNotConverted)};
-    // 8-bit sRGB, whatever the depth and colour space that came (AVIF often has 10 bits).
-    VipsImage* rgb = nullptr;
-    if (vips_colourspace(picture.get(), &rgb, VIPS_INTERPRETATION_sRGB, nullptr) != 0)
-        return {{}, PictureFormat::Unknown, Failure(ReasonNotConverted)};
-    Image colour(rgb);
-    // Decoded once into memory: the checks and the writer read it again.
-    VipsImage* decoded = vips_image_copy_memory(colour.get());
-    if (!decoded)
-        return {{}, PictureFormat::Unknown, Failure(ReasonNotConverted)};
-    Image pixels(decoded);
+    std::optional<DecodedPicture> still;
+    if (PictureFormatOf(encoded.substr(0, PictureSignatureBytes)) == PictureFormat::WebP)
+        still = DecodeStillWebp(encoded, maxPixels);
+    DecodedPicture decoded = still ? std::move(*still) : DecodeWithLibrary(encoded, maxPixels);
+    if (!decoded.failure.empty())
+        return {{}, PictureFormat::Unknown, decoded.failure};
+    Image& pixels = decoded.pixels;
 
     bool failed = false;
     const bool transparent = HasTransparency(pixels.get(), failed);
@@ -139,7 +212,7 @@ ConvertedPicture ConvertForSaving(std::string_view encoded, std::int64_t maxPixe
     std::size_t length = 0;
     PictureFormat format = PictureFormat::Jpeg;
     int written = 0;
-    if (frames > 1) {
+    if (decoded.frames > 1) {
         format = PictureFormat::Gif;
         written = vips_gifsave_buffer(pixels.get(), &buffer, &length, nullptr);
     } else if (transparent) {
