@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace pixtrawl {
 
 using namespace WidgetParts;
@@ -40,11 +42,12 @@ TopStrip::TopStrip(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     m_downloadButton = Place(new QPushButton(FromUtf8(DownloadCaptionUtf8), this), "downloadButton", 600, 10, 90, 28);
     // Unchecked at start: the pictures as the list names them, unless the user asks for more.
     m_originalsBox = new QCheckBox(FromUtf8("下载原图"), this);
-    Place(m_originalsBox, "originalsBox", 700, 10, m_originalsBox->sizeHint().width(), 28);
+    // "保留原格式" stands under it: the strip keeps its width for the item's button and counts.
     m_keepFormatBox = new QCheckBox(FromUtf8("保留原格式"), this);
-    Place(m_keepFormatBox, "keepFormatBox", m_originalsBox->geometry().right() + 6, 10,
-          m_keepFormatBox->sizeHint().width(), 28);
-    const int afterOriginals = m_keepFormatBox->geometry().right() + 10;
+    const int boxesWidth = std::max(m_originalsBox->sizeHint().width(), m_keepFormatBox->sizeHint().width());
+    Place(m_originalsBox, "originalsBox", 700, 3, boxesWidth, 21);
+    Place(m_keepFormatBox, "keepFormatBox", 700, 25, boxesWidth, 21);
+    const int afterOriginals = m_originalsBox->geometry().right() + 10;
     m_itemButton =
         Place(new QPushButton(FromUtf8(DownloadItemCaptionUtf8), this), "itemButton", afterOriginals, 10, 100, 28);
     m_itemCounts = Place(new QLabel(this), "itemCounts", afterOriginals + 106, 4, 130, 41);

@@ -38,6 +38,13 @@ void StartLibraryOnce()
     });
 }
 
+// Held while a picture is decoded: memory holds one decoded picture at a time.
+std::mutex& OneAtATime()
+{
+    static std::mutex decoding;
+    return decoding;
+}
+
 // The library's last error, taken off its buffer.
 std::string LibraryError()
 {
@@ -191,8 +198,7 @@ DecodedPicture DecodeWithLibrary(std::string_view encoded, std::int64_t maxPixel
 ConvertedPicture ConvertForSaving(std::string_view encoded, std::int64_t maxPixels)
 {
     StartLibraryOnce();
-    static std::mutex oneAtATime;
-    const std::lock_guard lock(oneAtATime);
+    const std::lock_guard lock(OneAtATime());
     vips_error_clear();
 
     std::optional<DecodedPicture> still;
@@ -240,6 +246,7 @@ ConvertedPicture ConvertForSaving(std::string_view encoded, std::int64_t maxPixe
 ScaledPicture DecodeScaled(std::string_view encoded, int side, std::int64_t maxPixels)
 {
     StartLibraryOnce();
+    const std::lock_guard lock(OneAtATime());
     vips_error_clear();
     ScaledPicture result;
     const Image header = OpenPicture(encoded, false);

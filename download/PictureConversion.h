@@ -40,7 +40,8 @@ struct ScaledPicture {
 };
 
 // Decodes any picture the library reads (AVIF and HEIC among them), its first frame,
-// shrunk to fit side × side (never enlarged); refuses more than maxPixels pixels.
+// shrunk to fit side × side (never enlarged); refuses more than maxPixels pixels. Runs
+// one at a time with ConvertForSaving.
 ScaledPicture DecodeScaled(std::string_view encoded, int side, std::int64_t maxPixels);
 
 } // namespace pixtrawl

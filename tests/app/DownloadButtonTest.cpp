@@ -27,6 +27,7 @@
 #include "WindowMessages.h"
 #include "download/DownloadSettings.h"
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -429,10 +430,17 @@ TEST_F(DownloadButtonTest, originalsBox_standsUncheckedBesideTheDownloadButtonAn
     EXPECT_FALSE(box->isChecked());
     EXPECT_TRUE(box->isVisible() && box->isEnabled());
     EXPECT_EQ(box->parentWidget(), find<QWidget>("downloadButton")->parentWidget());
-    EXPECT_GT(box->x(), button.right());
-    EXPECT_EQ(box->geometry().center().y(), button.center().y());
-    EXPECT_GE(box->width(), box->sizeHint().width()); // the caption is not cut
-    EXPECT_LE(box->geometry().right(), box->parentWidget()->width());
+    // With "保留原格式" under it, each box stands level with part of the button.
+    for (QCheckBox* beside : {box, find<QCheckBox>("keepFormatBox")}) {
+        EXPECT_GT(beside->x(), button.right()) << beside->objectName().toStdString();
+        EXPECT_LT(beside->geometry().top(), button.bottom()) << beside->objectName().toStdString();
+        EXPECT_GT(beside->geometry().bottom(), button.top()) << beside->objectName().toStdString();
+        EXPECT_GE(beside->width(), beside->sizeHint().width()); // the caption is not cut
+        EXPECT_LE(beside->geometry().right(), beside->parentWidget()->width());
+    }
+    // Together they are centred on the button.
+    const QRect pair = box->geometry().united(find<QCheckBox>("keepFormatBox")->geometry());
+    EXPECT_LE(std::abs(pair.center().y() - button.center().y()), 1);
 
     listWithAStall();
     box->setChecked(true);

@@ -65,9 +65,8 @@ TEST_F(LayoutTest, designSize_givesTheStripsAndSidesTheirPlaces)
 TEST_F(LayoutTest, topStrip_readsModesAddressBoxAndButtonsFromLeftToRight)
 {
     int left = -1;
-    for (const char* name :
-         {"customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton", "itemAddressBox",
-          "parseButton", "downloadButton", "originalsBox", "keepFormatBox", "itemButton"}) {
+    for (const char* name : {"customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton",
+                             "itemAddressBox", "parseButton", "downloadButton", "originalsBox", "itemButton"}) {
         const int x = find<QWidget>(name)->x();
         EXPECT_GT(x, left) << name;
         left = x;
@@ -79,6 +78,12 @@ TEST_F(LayoutTest, topStrip_readsModesAddressBoxAndButtonsFromLeftToRight)
         {"originalsBox", "下载原图"},          {"keepFormatBox", "保留原格式"}};
     for (const auto& [name, caption] : captions)
         EXPECT_EQ(find<QAbstractButton>(name)->text(), QString::fromUtf8(caption)) << name;
+    // "保留原格式" stands under "下载原图", within the strip.
+    const QRect originals = find<QWidget>("originalsBox")->geometry();
+    const QRect keep = find<QWidget>("keepFormatBox")->geometry();
+    EXPECT_EQ(keep.x(), originals.x());
+    EXPECT_GT(keep.y(), originals.bottom());
+    EXPECT_LE(keep.bottom(), find<QWidget>("topStrip")->height());
 }
 
 TEST_F(LayoutTest, sourceButtons_standAgainstTheStripsRightEdgeInTheirOrder)
