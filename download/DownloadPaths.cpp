@@ -2,6 +2,7 @@
 
 #include "extract/TextFunctions.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -73,6 +74,14 @@ std::vector<std::string> NamesForEveryFormat(std::string_view plannedName)
     for (const auto& [format, extension] : FormatExtensions)
         names.push_back(NameForFormat(plannedName, format));
     return names;
+}
+
+bool IsSavedNameOf(std::string_view plannedName, std::string_view name)
+{
+    if (name == plannedName)
+        return true;
+    const std::vector<std::string> names = NamesForEveryFormat(plannedName);
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 std::optional<std::string> MakeFolderPath(const std::string& path)

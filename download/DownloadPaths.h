@@ -27,6 +27,9 @@ std::string FileName(std::ptrdiff_t lineNumber, std::string_view extension);
 std::string NameForFormat(std::string_view plannedName, PictureFormat format);
 // The names that a picture planned as plannedName may have been saved under, one a format.
 std::vector<std::string> NamesForEveryFormat(std::string_view plannedName);
+// Whether a file of this name may be the one saved for plannedName: the planned name
+// itself or one of NamesForEveryFormat.
+bool IsSavedNameOf(std::string_view plannedName, std::string_view name);
 
 // Makes the folder with its missing parents. Returns the reason when it fails or
 // something other than a folder stands there; nothing when the folder exists afterwards.
