@@ -48,8 +48,10 @@ TEST_F(PictureCacheTest, aHeldPictureIsCopiedAndAMissingOneIsNot)
     EXPECT_EQ(copy(cache, "http://x/a.jpg", "0.jpg"), KnownPicture::AsAsked);
     EXPECT_EQ(copy(cache, "original http://x/b.jpg_60x60.jpg", "1.jpg"), KnownPicture::FellBack);
     EXPECT_EQ(copy(cache, "http://x/b.jpg_60x60.jpg", "2.jpg"), KnownPicture::Missing);
-    EXPECT_EQ(m_target.entries(), (Entries{"0.jpg", "1.jpg"}));
+    // Saved as a download saves it: the PNG under the extension of its bytes.
+    EXPECT_EQ(m_target.entries(), (Entries{"0.jpg", "1.png"}));
     EXPECT_EQ(testing::ReadFile(m_target / "0.jpg"), jpeg);
+    EXPECT_EQ(testing::ReadFile(m_target / "1.png"), testing::FakePng());
 }
 
 TEST_F(PictureCacheTest, aPictureNoLongerWholeIsDroppedInsteadOfCopied)
