@@ -254,12 +254,15 @@ TEST_F(PackageDownloadTest, aRefreshedItemKeepsAPictureUnderItsTrueExtensionUnti
     m_command.runPackageInto({{"https://item.example/42", item()}}, folder);
     const Names second = mainPictures();
     const bool keptWhole = FileText(std::filesystem::path(folder) / "测试宝贝/主图/1.png") == png;
+    // The summary counts the file under its true extension.
+    const std::string summary = FileText(std::filesystem::path(folder) / "测试宝贝/宝贝信息.txt");
     m_server.serve("/main1.jpg", CannedResponse::withBody(testing::FakeJpeg()));
     m_command.runPackageInto({{"https://item.example/42", item()}}, folder);
 
     EXPECT_EQ(first, (Names{"1.png", "2.jpg"}));
     EXPECT_EQ(second, (Names{"1.png", "2.jpg"}));
     EXPECT_TRUE(keptWhole);
+    EXPECT_NE(summary.find("主图：2 张\n"), std::string::npos) << summary;
     EXPECT_EQ(mainPictures(), (Names{"1.jpg", "2.jpg"}));
 }
 
