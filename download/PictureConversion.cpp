@@ -118,9 +118,13 @@ namespace {
 
 // A picture decoded into memory as 8-bit sRGB, with the pixels it may own.
 struct DecodedPicture {
+    std::vector<std::uint8_t> memory; // a still WebP's, which pixels points into: freed last
+    // The loader's images, kept until the picture is written: metadata that the loader
+    // attached (a HEIF's Exif) points into what they free when they close.
+    Image source;
+    Image colour;
     Image pixels;
     int frames = 1;
-    std::vector<std::uint8_t> memory; // a still WebP's, which pixels points into
     std::string failure;
 };
 
@@ -178,16 +182,16 @@ DecodedPicture DecodeWithLibrary(std::string_view encoded, std::int64_t maxPixel
     decoded.frames = FrameCount(header.get());
     if (OverPixels(header.get(), decoded.frames, maxPixels))
         return Failed(std::string(ReasonTooManyPixels));
-    Image picture = decoded.frames > 1 ? OpenPicture(encoded, true) : std::move(header);
-    if (!picture)
+    decoded.source = decoded.frames > 1 ? OpenPicture(encoded, true) : std::move(header);
+    if (!decoded.source)
         return Failed(Failure(ReasonNotConverted));
     // 8-bit sRGB, whatever the depth and colour space that came (AVIF often has 10 bits).
     VipsImage* rgb = nullptr;
-    if (vips_colourspace(picture.get(), &rgb, VIPS_INTERPRETATION_sRGB, nullptr) != 0)
+    if (vips_colourspace(decoded.source.get(), &rgb, VIPS_INTERPRETATION_sRGB, nullptr) != 0)
         return Failed(Failure(ReasonNotConverted));
-    const Image colour(rgb);
+    decoded.colour.reset(rgb);
     // Decoded once into memory: the checks and the writer read it again.
-    decoded.pixels.reset(vips_image_copy_memory(colour.get()));
+    decoded.pixels.reset(vips_image_copy_memory(decoded.colour.get()));
     if (!decoded.pixels)
         return Failed(Failure(ReasonNotConverted));
     return decoded;
