@@ -244,6 +244,7 @@ bool DownloadCommand::goOn(const BatchResult& batch)
     }
     if (m_run->retry) {
         result.batch.saved += batch.saved;
+        result.batch.savedVideos += batch.savedVideos;
         result.batch.originals += batch.originals;
         result.batch.fellBack += batch.fellBack;
         result.batch.converted += batch.converted;
