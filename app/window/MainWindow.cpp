@@ -3,10 +3,11 @@
 #include "widgets/CodeAreaEdit.h"
 #include "widgets/CodeSide.h"
 #include "window/DesktopSeam.h"
+#include "flows/CodeAreaParse.h"
 #include "flows/DownloadController.h"
 #include "flows/WindowDownloadUi.h"
+#include "flows/WindowParseTarget.h"
 #include "download/DownloadTexts.h"
-#include "download/ItemPackage.h"
 #include "window/MainMenus.h"
 #include "widgets/PictureListModel.h"
 #include "widgets/PictureListView.h"
@@ -34,10 +35,8 @@
 #include "capture/PageAddress.h"
 #include "extract/BuildSettings.h"
 #include "extract/OriginalAddress.h"
+#include "extract/LineList.h"
 #include "extract/ProgramInfo.h"
-#include "extract/ParsePipeline.h"
-#include "extract/ParsedLists.h"
-#include "extract/SourceSteps.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -172,12 +171,14 @@ void MainWindow::buildLayout()
 void MainWindow::connectHandlers()
 {
     m_sourceActions = new SourceListActions(*m_codeSide, m_guard, m_hostFilter, m_codePage, this);
+    // The parse proper runs once the parse's course has the code area ready.
+    new CodeAreaParse(*m_parse, std::make_unique<WindowParseTarget>(*m_codeSide, *m_sourceActions, m_messages), m_guard,
+                      m_hostFilter, m_codePage, this);
     m_itemActions =
         new ItemPackageActions(*m_topStrip, *m_parse, *m_downloads, m_guard, m_dayStamp, *m_statusBar, this);
     connect(m_topStrip->parseButton(), &QPushButton::clicked, this, &MainWindow::parseAddresses);
     connect(m_topStrip->itemAddressBox(), &QLineEdit::returnPressed, this,
             [this] { m_guard.run([this] { runParse(); }); });
-    connect(m_parse, &ParseController::codeAreaReady, this, [this] { m_guard.run([this] { parseCodeArea(); }); });
     connect(m_parse, &ParseController::failed, this, &MainWindow::showError);
     connect(m_parse, &ParseController::captureGaveUp, this,
             [this] { m_statusBar->showMessage(FromUtf8(PreviousResultKeptUtf8)); });
@@ -288,31 +289,6 @@ void MainWindow::runParse()
     // A refused address ends the command before it has changed anything.
     const bool itemPage = m_mode == ExtractionMode::ItemPage;
     m_parse->parse(itemPage ? std::optional<QUrl>(itemPageAddress()) : std::nullopt);
-}
-
-void MainWindow::parseCodeArea()
-{
-    const ParseSettings settings{m_hostFilter, std::string(PictureHost)};
-    bool endMessage = false;
-    // The picture list is emptied only now, right before it is filled from the new
-    // source list: a parse that ends early leaves both lists as they were, so they
-    // always agree after a parse.
-    m_codeSide->pictureEntries()->list().clearEntries();
-    // The command replaces the whole source list, so it starts from an empty list
-    // instead of reading the old one.
-    m_codeSide->codeArea()->readBytes([&](std::string_view code) {
-        m_sourceActions->editSourceList(LineList(), [&](LineList& source) {
-            ParsedLists lists(source, m_codeSide->pictureEntries()->list());
-            RunSourceSteps(code, settings, m_codePage, lists);
-            endMessage = EndMessageDue(code);
-        });
-    });
-    if (!endMessage)
-        return;
-    // A retry helps only a page that gave nothing at all; an item read without its
-    // description is said so.
-    const std::optional<ItemContents>& item = m_parse->item();
-    m_messages.notice(item && PackageFileCount(*item) > 0 ? ItemWithoutDescriptionUtf8 : ParseEndMessageUtf8);
 }
 
 void MainWindow::downloadPictures()

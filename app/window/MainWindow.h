@@ -96,8 +96,6 @@ private:
     // The parse command: "解析地址" while no capture waits, and Enter in the item
     // address box. In the item-page mode its page is captured first.
     void runParse();
-    // The parse proper, once the code area holds what it reads.
-    void parseCodeArea();
     // The item address box's address as the pane may open it; throws
     // RefusedAddressError when it is no web page's.
     QUrl itemPageAddress() const;
