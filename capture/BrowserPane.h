@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentReading.h"
+#include "extract/PageWall.h"
 
 #include <QObject>
 #include <QString>
@@ -18,6 +19,7 @@ class BrowserPane : public QWidget {
     Q_OBJECT
 public:
     using ReadingAnswer = std::function<void(const DocumentReading& reading)>;
+    using WallAnswer = std::function<void(const PageWallSigns& signs)>;
 
     explicit BrowserPane(QWidget* parent = nullptr) : QWidget(parent) {}
     ~BrowserPane() override = default;
@@ -49,6 +51,10 @@ public:
     {
         readRootMarkup(limit, receiver, std::move(answer));
     }
+    // Reads the current document's address, title and which of PageWallSelectors()
+    // match an element that is shown, to tell a login or slider page by. Answers as
+    // readRootMarkup does; a read that fails answers empty signs.
+    virtual void readWallSigns(std::chrono::milliseconds limit, QObject* receiver, WallAnswer answer) = 0;
     // Scrolls the element with this id into view, when the document has one, so
     // that what the page loads only once it is seen gets loaded. Nothing answers.
     virtual void revealElement(const QString& id) = 0;

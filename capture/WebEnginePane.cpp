@@ -7,7 +7,11 @@
 
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -58,7 +62,10 @@ DocumentReading ReadingOf(const QVariant& value)
 
 } // namespace
 
-WebEnginePane::WebEnginePane(QWidget* parent) : BrowserPane(parent), m_view(new QWebEngineView(this))
+WebEnginePane::WebEnginePane(QWidget* parent, QWebEngineProfile* profile)
+    : BrowserPane(parent),
+      m_profile(profile ? profile : QWebEngineProfile::defaultProfile()),
+      m_view(new QWebEngineView(this))
 {
     installPage();
     auto* layout = new QVBoxLayout(this);
@@ -75,7 +82,7 @@ WebEnginePane::~WebEnginePane()
 
 void WebEnginePane::installPage()
 {
-    auto* page = new GuardedWebPage(m_view);
+    auto* page = new GuardedWebPage(m_profile, m_view);
     // Setting the page deletes the one before, which the view owned.
     m_view->setPage(page);
     m_page = page;
@@ -216,6 +223,38 @@ void WebEnginePane::readDocument(const QString& script, std::chrono::millisecond
     m_page->runJavaScript(Wrapped(script), QWebEngineScript::ApplicationWorld, [self, read](const QVariant& value) {
         if (self)
             self->answered(read, value);
+    });
+}
+
+void WebEnginePane::readWallSigns(std::chrono::milliseconds limit, QObject* receiver, WallAnswer answer)
+{
+    QStringList selectors;
+    for (std::string_view selector : PageWallSelectors())
+        selectors << QStringLiteral("'%1'").arg(Utf8(selector));
+    // Shown: laid out with a size and not hidden; a script that only names a slider's
+    // element is no slider.
+    const QString script =
+        QStringLiteral("var shown = [];"
+                       "[%1].forEach(function (s) {"
+                       "  var all = document.querySelectorAll(s);"
+                       "  for (var i = 0; i < all.length; ++i) {"
+                       "    var box = all[i].getBoundingClientRect(), look = getComputedStyle(all[i]);"
+                       "    if (box.width > 0 && box.height > 0 && look.visibility !== 'hidden'"
+                       "        && look.display !== 'none' && look.opacity !== '0') { shown.push(s); return; }"
+                       "  }"
+                       "});"
+                       "return {ok: JSON.stringify({address: location.href, title: document.title, shown: shown})};")
+            .arg(selectors.join(QLatin1Char(',')));
+    readDocument(script, limit, receiver, [answer = std::move(answer)](const DocumentReading& reading) {
+        PageWallSigns signs;
+        if (reading.markup) {
+            const QJsonObject reply = QJsonDocument::fromJson(reading.markup->toUtf8()).object();
+            signs.address = reply.value(QStringLiteral("address")).toString().toStdString();
+            signs.title = reply.value(QStringLiteral("title")).toString().toStdString();
+            for (const QJsonValue& selector : reply.value(QStringLiteral("shown")).toArray())
+                signs.visibleSelectors.push_back(selector.toString().toStdString());
+        }
+        answer(signs);
     });
 }
 
