@@ -70,8 +70,7 @@ void WriteAtomically(const QString& path, const std::string& text)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.commit())
+        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit())
         qCritical("pixtrawl: %s: %s", qPrintable(path), qPrintable(file.errorString()));
 }
 
@@ -108,6 +107,10 @@ BrowserProfile::BrowserProfile(const QString& folder, QObject* parent)
     QWebEngineCookieStore* store = m_profile->cookieStore();
     connect(store, &QWebEngineCookieStore::cookieAdded, this, &BrowserProfile::cookieAdded);
     connect(store, &QWebEngineCookieStore::cookieRemoved, this, &BrowserProfile::cookieRemoved);
+    // The engine writes its cookies to disk only now and then, and a process that ends
+    // soon after a login would lose it: the snapshot, written at every change, holds
+    // them all, and the holder sets them again.
+    takeSnapshot();
     if (m_holdsFolder) {
         store->loadAllCookies();
         takeImports();
@@ -137,6 +140,8 @@ void BrowserProfile::openHeld()
     if (QFile::exists(sidePath(QStringLiteral("pixtrawl-clear-storage")))) {
         for (const char* name : StorageFolders)
             QDir(sidePath(QString::fromLatin1(name))).removeRecursively();
+        for (const char* name : {"Cookies", "Cookies-journal"})
+            QFile::remove(sidePath(QString::fromLatin1(name)));
         QFile::remove(sidePath(QStringLiteral("pixtrawl-clear-storage")));
     }
     m_profile = std::make_unique<QWebEngineProfile>(QStringLiteral("pixtrawl"));
@@ -151,9 +156,15 @@ void BrowserProfile::openSnapshot()
 {
     // Off the record: this process writes nothing of the engine's into the folder.
     m_profile = std::make_unique<QWebEngineProfile>();
+}
+
+void BrowserProfile::takeSnapshot()
+{
     const std::vector<NetscapeCookie> snapshot = CookiesInFile(sidePath(QStringLiteral("pixtrawl-cookies.txt")));
-    for (const NetscapeCookie& cookie : snapshot)
+    for (const NetscapeCookie& cookie : snapshot) {
         m_fromSnapshot.insert(KeyOf(cookie) + '\t' + cookie.value);
+        m_snapshotUnconfirmed.insert(KeyOf(cookie));
+    }
     setCookies(snapshot);
 }
 
@@ -187,6 +198,7 @@ void BrowserProfile::importCookies(const std::vector<NetscapeCookie>& cookies, s
 {
     const std::size_t id = ++m_lastImport;
     PendingImport& import = m_imports[id];
+    import.awaited = m_snapshotUnconfirmed;
     for (const NetscapeCookie& cookie : cookies)
         import.awaited.insert(KeyOf(cookie));
     import.receiver = receiver;
@@ -222,6 +234,7 @@ void BrowserProfile::cookieAdded(const QNetworkCookie& engineCookie)
     const NetscapeCookie cookie = NetscapeOf(engineCookie);
     const std::string key = KeyOf(cookie);
     m_cookies[key] = cookie;
+    m_snapshotUnconfirmed.erase(key);
     std::vector<std::size_t> settled;
     for (auto& [id, import] : m_imports) {
         import.awaited.erase(key);
@@ -269,9 +282,8 @@ void BrowserProfile::leaveForHolder(const std::vector<NetscapeCookie>& cookies)
     if (cookies.empty())
         return;
     // One box file per process and write: the holder takes each whole, by renaming it.
-    const QString path = sidePath(QStringLiteral("pixtrawl-imports/%1-%2.txt")
-                                      .arg(QCoreApplication::applicationPid())
-                                      .arg(++m_leftForHolder));
+    const QString path = sidePath(
+        QStringLiteral("pixtrawl-imports/%1-%2.txt").arg(QCoreApplication::applicationPid()).arg(++m_leftForHolder));
     WriteAtomically(path, WriteCookiesTxt(cookies));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -49,7 +49,8 @@ public:
 
     // Sets the cookies in the profile (and, in a process that does not hold it, in the
     // import box); then, from the event loop, calls done with how many the engine did
-    // not take within the limit (0 when it took them all).
+    // not take within the limit (0 when it took them all, and those of the snapshot).
+    // With no cookies, it waits only for the snapshot's.
     void importCookies(const std::vector<NetscapeCookie>& cookies, std::chrono::milliseconds limit, QObject* receiver,
                        std::function<void(int refused)> done);
     // Forgets every login: the cookies now, the cache and the pages' storage too.
@@ -73,6 +74,8 @@ private:
     QString sidePath(const QString& name) const;
     void openHeld();
     void openSnapshot();
+    // Sets the cookies of the holder's snapshot.
+    void takeSnapshot();
     void setCookies(const std::vector<NetscapeCookie>& cookies);
     void cookieAdded(const QNetworkCookie& cookie);
     void cookieRemoved(const QNetworkCookie& cookie);
@@ -90,6 +93,9 @@ private:
     std::map<std::string, NetscapeCookie> m_cookies;
     // Cookies the snapshot gave this process: it does not give them back.
     std::set<std::string> m_fromSnapshot;
+    // The snapshot's cookies that the engine has not reported yet: an import waits
+    // for them too, so that the first page has them.
+    std::set<std::string> m_snapshotUnconfirmed;
     QTimer m_snapshotTimer;
     QFileSystemWatcher m_importWatch;
     std::map<std::size_t, PendingImport> m_imports;

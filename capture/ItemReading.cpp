@@ -19,6 +19,19 @@ void ItemReading::start(const QUrl& pageAddress)
     });
 }
 
+void ItemReading::readMarkup(const QString& markup, const QUrl& pageAddress)
+{
+    m_pageAddress = pageAddress;
+    // From the event loop, as a read of the pane answers.
+    QMetaObject::invokeMethod(
+        this,
+        [this, markup] {
+            if (!m_ended)
+                markupArrived({markup, {}});
+        },
+        Qt::QueuedConnection);
+}
+
 void ItemReading::drop()
 {
     m_ended = true;

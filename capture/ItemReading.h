@@ -22,6 +22,9 @@ public:
 
     // Reads the page shown, which was opened at pageAddress; returns at once.
     void start(const QUrl& pageAddress);
+    // Reads the item from a page's markup that is not shown (a saved page); the
+    // description behind its address is still fetched. Returns at once.
+    void readMarkup(const QString& markup, const QUrl& pageAddress);
     // Ends the reading without a signal.
     void drop();
 

@@ -7,6 +7,8 @@ namespace pixtrawl {
 LoadPace::LoadPace(std::chrono::milliseconds pause, QObject* parent) : QObject(parent), m_pause(pause)
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may end a little early, and the pause is a least time.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (auto next = std::exchange(m_next, nullptr))
             next();

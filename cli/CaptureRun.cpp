@@ -2,6 +2,7 @@
 
 #include "CliApp.h"
 #include "OutputBuffer.h"
+#include "WalledAddress.h"
 
 #include "capture/CaptureTexts.h"
 #include "extract/BuildSettings.h"
@@ -37,7 +38,8 @@ CaptureRun::CaptureRun(BrowserPane& pane, std::vector<QUrl> addresses, Options o
       m_options(options),
       m_codePage(codePage),
       m_out(out),
-      m_err(err)
+      m_err(err),
+      m_pace(options.limits.pagePause)
 {
 }
 
@@ -70,20 +72,29 @@ void CaptureRun::captureNext()
 
 void CaptureRun::captureEnded(ItemPageCapture::Outcome outcome, const QString& failure)
 {
+    m_pace.pageLoaded();
+    const std::string address = m_addresses[m_next].toString().toStdString();
     std::optional<std::string> why;
     switch (outcome) {
     case ItemPageCapture::Outcome::Captured: why = printCaptured(); break;
     case ItemPageCapture::Outcome::NoDocument: why = std::string(NoDocumentUtf8); break;
     case ItemPageCapture::Outcome::Failed: why = failure.toStdString(); break;
+    case ItemPageCapture::Outcome::Walled:
+        m_allGaveDescription = false;
+        WriteMessage(m_err, "pixtrawl-cli：" + WalledAddressText(m_capture->wall(), address));
+        break;
     default: why = std::string("已中止"); break;
     }
     if (why) {
         m_allGaveDescription = false;
-        WriteMessage(m_err, "pixtrawl-cli：" + m_addresses[m_next].toString().toStdString() + "：" + *why);
+        WriteMessage(m_err, "pixtrawl-cli：" + address + "：" + *why);
     }
     ++m_next;
     m_capture->disconnect(this);
-    QMetaObject::invokeMethod(this, &CaptureRun::captureNext, Qt::QueuedConnection);
+    if (m_next == m_addresses.size())
+        QMetaObject::invokeMethod(this, &CaptureRun::captureNext, Qt::QueuedConnection);
+    else
+        m_pace.whenDue([this] { captureNext(); });
 }
 
 std::optional<std::string> CaptureRun::printCaptured()

@@ -4,6 +4,7 @@
 
 #include "capture/CaptureSettings.h"
 #include "capture/ItemPageCapture.h"
+#include "capture/LoadPace.h"
 
 #include <QObject>
 #include <QUrl>
@@ -57,6 +58,7 @@ private:
     bool m_allGaveDescription = true;
     CliCaptureTarget m_target;
     std::unique_ptr<ItemPageCapture> m_capture;
+    LoadPace m_pace;
 };
 
 } // namespace pixtrawl::cli

@@ -1,6 +1,7 @@
 #include "PackageRun.h"
 
 #include "CliApp.h"
+#include "WalledAddress.h"
 
 #include "capture/CaptureTexts.h"
 #include "capture/ItemReading.h"
@@ -16,7 +17,8 @@ PackageRun::PackageRun(BrowserPane& pane, std::vector<QUrl> addresses, CaptureSe
       m_addresses(std::move(addresses)),
       m_limits(limits),
       m_codePage(codePage),
-      m_err(err)
+      m_err(err),
+      m_pace(limits.pagePause)
 {
 }
 
@@ -39,15 +41,19 @@ void PackageRun::captureNext()
     // The capture and the reading before have returned from their signals by now.
     m_capture.reset();
     m_reading.reset();
-    if (m_next == m_addresses.size()) {
+    if (m_next == m_savedFiles.size() + m_addresses.size()) {
         emit finished(m_allGaveItem);
+        return;
+    }
+    if (m_next < m_savedFiles.size()) {
+        readSavedFile(m_savedFiles[m_next]);
         return;
     }
     m_target = CliCaptureTarget();
     m_capture = std::make_unique<ItemPageCapture>(m_pane, m_target, m_codePage, m_limits);
     connect(m_capture.get(), &ItemPageCapture::finished, this, &PackageRun::captureEnded);
     try {
-        m_capture->start(m_addresses[m_next]);
+        m_capture->start(m_addresses[m_next - m_savedFiles.size()]);
     } catch (const std::exception& error) {
         captureEnded(ItemPageCapture::Outcome::Failed, QString::fromUtf8(error.what()));
     }
@@ -56,6 +62,13 @@ void PackageRun::captureNext()
 void PackageRun::captureEnded(ItemPageCapture::Outcome outcome, const QString& failure)
 {
     m_capture->disconnect(this);
+    m_pace.pageLoaded();
+    if (outcome == ItemPageCapture::Outcome::Walled) {
+        WriteMessage(m_err, "pixtrawl-cli：" + WalledAddressText(m_capture->wall(), currentAddress()));
+        m_allGaveItem = false;
+        addressDone({});
+        return;
+    }
     if (!m_capture->leftItemToRead(outcome)) {
         addressDone(outcome == ItemPageCapture::Outcome::NoDocument ? std::string(NoDocumentUtf8)
                                                                     : failure.toStdString());
@@ -64,13 +77,28 @@ void PackageRun::captureEnded(ItemPageCapture::Outcome outcome, const QString& f
     // A description that did not fill is no loss when the page links to it.
     m_reading = std::make_unique<ItemReading>(m_pane, m_limits);
     connect(m_reading.get(), &ItemReading::finished, this, &PackageRun::itemRead);
-    m_reading->start(m_addresses[m_next]);
+    m_reading->start(m_addresses[m_next - m_savedFiles.size()]);
+}
+
+void PackageRun::readSavedFile(const SavedFile& file)
+{
+    m_reading = std::make_unique<ItemReading>(m_pane, m_limits);
+    connect(m_reading.get(), &ItemReading::finished, this, &PackageRun::itemRead);
+    m_reading->readMarkup(QString::fromStdString(file.page.markup), QUrl(QString::fromStdString(file.page.address)));
+}
+
+std::string PackageRun::currentAddress() const
+{
+    if (m_next >= m_savedFiles.size())
+        return m_addresses[m_next - m_savedFiles.size()].toString().toStdString();
+    const SavedFile& file = m_savedFiles[m_next];
+    return file.page.address.empty() ? file.path : file.page.address;
 }
 
 void PackageRun::itemRead(const ItemContents& contents, const QString& note)
 {
     m_reading->disconnect(this);
-    const std::string address = m_addresses[m_next].toString().toStdString();
+    const std::string address = currentAddress();
     if (!note.isEmpty())
         WriteMessage(m_err, "pixtrawl-cli：" + address + "：" + note.toStdString());
     if (PackageFileCount(contents) == 0) {
@@ -85,10 +113,14 @@ void PackageRun::addressDone(const std::string& failure)
 {
     if (!failure.empty()) {
         m_allGaveItem = false;
-        WriteMessage(m_err, "pixtrawl-cli：" + m_addresses[m_next].toString().toStdString() + "：" + failure);
+        WriteMessage(m_err, "pixtrawl-cli：" + currentAddress() + "：" + failure);
     }
     ++m_next;
-    QMetaObject::invokeMethod(this, &PackageRun::captureNext, Qt::QueuedConnection);
+    // Saved pages load nothing; the addresses open the pace apart.
+    if (m_next <= m_savedFiles.size() || m_next == m_savedFiles.size() + m_addresses.size())
+        QMetaObject::invokeMethod(this, &PackageRun::captureNext, Qt::QueuedConnection);
+    else
+        m_pace.whenDue([this] { captureNext(); });
 }
 
 std::string PackageListLines(const std::vector<PackageItem>& items)

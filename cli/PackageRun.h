@@ -4,7 +4,9 @@
 
 #include "capture/CaptureSettings.h"
 #include "capture/ItemPageCapture.h"
+#include "capture/LoadPace.h"
 #include "download/ItemPackage.h"
+#include "extract/SavedPage.h"
 
 #include <QObject>
 #include <QUrl>
@@ -31,6 +33,14 @@ public:
                std::ostream& err, QObject* parent = nullptr);
     ~PackageRun() override;
 
+    // A page saved as a file, and the file's name (for the page that names no address).
+    struct SavedFile {
+        std::string path;
+        SavedPage page;
+    };
+    // Items read from saved pages before the addresses are opened; set before start.
+    void setSavedFiles(std::vector<SavedFile> files) { m_savedFiles = std::move(files); }
+
     // Starts with the first address and returns at once.
     void start();
     // The items read, in the order of their addresses.
@@ -45,6 +55,9 @@ private:
     void captureEnded(ItemPageCapture::Outcome outcome, const QString& failure);
     void itemRead(const ItemContents& contents, const QString& note);
     void addressDone(const std::string& failure);
+    void readSavedFile(const SavedFile& file);
+    // The address (or saved file) whose turn it is.
+    std::string currentAddress() const;
 
     BrowserPane& m_pane;
     const std::vector<QUrl> m_addresses;
@@ -57,6 +70,8 @@ private:
     std::unique_ptr<ItemPageCapture> m_capture;
     std::unique_ptr<ItemReading> m_reading;
     std::vector<PackageItem> m_items;
+    std::vector<SavedFile> m_savedFiles;
+    LoadPace m_pace;
 };
 
 // The --list lines of the items: the group, a tab, the address, and for a colour

@@ -107,8 +107,8 @@ std::string WriteCookiesTxt(const std::vector<NetscapeCookie>& cookies)
         if (cookie.httpOnly)
             text += HttpOnlyPrefix;
         text += cookie.domain + "\t" + flag(cookie.includeSubdomains) + "\t" + cookie.path + "\t" +
-                flag(cookie.secure) + "\t" + std::to_string(cookie.expires) + "\t" + cookie.name + "\t" +
-                cookie.value + "\n";
+                flag(cookie.secure) + "\t" + std::to_string(cookie.expires) + "\t" + cookie.name + "\t" + cookie.value +
+                "\n";
     }
     return text;
 }

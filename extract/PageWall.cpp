@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::array<std::string_view, 2> LoginSelectors{"#fm-login-id", "#fm-login-password"};
 constexpr std::array<std::string_view, 9> AllSelectors{
-    "#fm-login-id", "#fm-login-password", "#nocaptcha", "#nc_1_wrapper", "#nc_1_n1z", ".btn_slide",
-    "iframe#baxia-dialog-content", ".baxia-dialog", "#J_MIDDLEVERIFY"};
+    "#fm-login-id", "#fm-login-password",          "#nocaptcha",    "#nc_1_wrapper",  "#nc_1_n1z",
+    ".btn_slide",   "iframe#baxia-dialog-content", ".baxia-dialog", "#J_MIDDLEVERIFY"};
 constexpr std::string_view VerificationTitle = "验证码拦截";
 
 struct Place {
@@ -83,8 +83,8 @@ bool IsWithin(std::string_view domain, std::string_view site)
 {
     if (domain.starts_with('.'))
         domain.remove_prefix(1);
-    return domain == site || (domain.size() > site.size() && domain.ends_with(site) &&
-                              domain[domain.size() - site.size() - 1] == '.');
+    return domain == site ||
+           (domain.size() > site.size() && domain.ends_with(site) && domain[domain.size() - site.size() - 1] == '.');
 }
 
 } // namespace

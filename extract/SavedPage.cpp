@@ -54,7 +54,8 @@ std::string SavedFromAddress(std::string_view head)
     if (start == std::string_view::npos)
         return {};
     const std::size_t end = head.find_first_of(" \t\r\n>", start + 1);
-    std::string address(head.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
+    std::string address(
+        head.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
     if (address.ends_with("--"))
         address.resize(address.size() - 2);
     return address;

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::int64_t Now = 1'800'000'000;
 
-NetscapeCookie Cookie(std::string domain, bool sub, std::string path, bool secure, bool httpOnly,
-                      std::int64_t expires, std::string name, std::string value)
+NetscapeCookie Cookie(std::string domain, bool sub, std::string path, bool secure, bool httpOnly, std::int64_t expires,
+                      std::string name, std::string value)
 {
     return {std::move(domain), sub, std::move(path), secure, httpOnly, expires, std::move(name), std::move(value)};
 }
@@ -39,7 +39,8 @@ const std::vector<CookiesCase> Cases{
      "login.1688.com\tFALSE\t/\tFALSE\t0\tq\ta b=c\r\n",
      {Cookie("www.1688.com", false, "/offer", false, false, 0, "__cn_logon__", "true"),
       Cookie("login.1688.com", false, "/", false, false, 0, "q", "a b=c")}},
-    {"an empty value without its tab", ".taobao.com\tTRUE\t/\tFALSE\t0\tempty\n",
+    {"an empty value without its tab",
+     ".taobao.com\tTRUE\t/\tFALSE\t0\tempty\n",
      {Cookie(".taobao.com", true, "/", false, false, 0, "empty", "")}},
     {"expired cookies are skipped and counted, a session cookie is kept",
      "a.com\tFALSE\t/\tFALSE\t1700000000\told\t1\na.com\tFALSE\t/\tFALSE\t1800000000\tnow\t1\n"

@@ -21,7 +21,8 @@ const std::vector<SavedCase> Cases{
       "https://item.taobao.com/item.htm?id=12345"}},
     // A GBK page named by its http-equiv tag, with a scheme-relative canonical link.
     {"<html><head><META http-equiv=\"Content-Type\" content=\"text/html; charset=GBK\">"
-     "<link rel=\"canonical\" href=\"//detail.1688.com/offer/9.html\"></head><body>\xC1\xAC\xD2\xC2\xC8\xB9</body></html>",
+     "<link rel=\"canonical\" "
+     "href=\"//detail.1688.com/offer/9.html\"></head><body>\xC1\xAC\xD2\xC2\xC8\xB9</body></html>",
      {"<html><head><META http-equiv=\"Content-Type\" content=\"text/html; charset=GBK\">"
       "<link rel=\"canonical\" href=\"//detail.1688.com/offer/9.html\"></head><body>连衣裙</body></html>",
       "https://detail.1688.com/offer/9.html"}},
