@@ -4,6 +4,7 @@
 #include "capture/ItemPageCapture.h"
 #include "extract/ItemPageReader.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QUrl>
@@ -18,6 +19,7 @@ class BrowserPane;
 class CaptureTarget;
 class CodePage;
 class ItemReading;
+class WallWait;
 
 // The parse command's course: the start that every parse takes, the item-page capture
 // of the item-page mode with its waits, and the word that the code area is ready for
@@ -26,23 +28,31 @@ class ParseController final : public QObject {
     Q_OBJECT
 public:
     // ReadingItem: the parse proper is done, and the whole item (main, colour, description
-    // pictures and videos) is being read from the page.
-    enum class State { Idle, WaitingForPage, WaitingForDescription, ReadingItem };
+    // pictures and videos) is being read from the page. WaitingAtWall: a login or slider
+    // page stands in the item page's place, and the person deals with it in the pane.
+    enum class State { Idle, WaitingForPage, WaitingForDescription, ReadingItem, WaitingAtWall };
 
     ParseController(BrowserPane& pane, std::unique_ptr<CaptureTarget> target, const CodePage& codePage,
                     QObject* parent = nullptr);
     ~ParseController() override;
 
     void setCaptureSettings(const CaptureSettings& settings) { m_settings = settings; }
+    const CaptureSettings& captureSettings() const { return m_settings; }
     State state() const { return m_state; }
     // While a capture waits: what it waits for, how many seconds the wait has lasted
     // and its limit, for the status bar.
     QString waitingText() const;
+    // While it waits at a wall: what the person is to do there.
+    QString wallPrompt() const;
 
     // Starts a parse: leaves a waiting parse behind, empties the progress bar and
     // reloads the pane (which may throw BrowserError). Without an item address the
     // code area is ready at once; with one, once its page is captured.
     void parse(const std::optional<QUrl>& itemAddress);
+    // Takes a saved item page as the item-page mode takes a captured one: its
+    // description into the code area, then the whole item, with a description behind
+    // its address fetched. pageAddress is where it was saved from.
+    void parseSavedPage(const std::string& utf8Markup, const QUrl& pageAddress);
     // The user stops the wait; the parse ends without a change.
     void stop();
     // A command left the waiting parse behind, or the window closes: its capture is
@@ -68,6 +78,11 @@ signals:
     void captureGaveUp();
 
 private:
+    void startCapture();
+    // A login or slider page came in the item page's place: the wait for the person,
+    // and the capture again once the page is gone.
+    void waitAtWall(PageWall wall);
+    void endWallWait();
     void captureEnded(ItemPageCapture::Outcome outcome, const QString& failure);
     void readItem();
     void itemRead(const ItemContents& contents, const QString& note);
@@ -83,6 +98,10 @@ private:
     QElapsedTimer m_stateSince;
     ItemPageCapture* m_capture = nullptr;
     ItemReading* m_reading = nullptr;
+    WallWait* m_wallWait = nullptr;
+    PageWall m_wall = PageWall::None;
+    // The waits at walls of one parse share one limit.
+    QDeadlineTimer m_wallDeadline{QDeadlineTimer::Forever};
     std::optional<ItemContents> m_item;
     QUrl m_itemAddress;
 };

@@ -20,7 +20,8 @@ namespace {
 constexpr qint64 CacheBytes = 256LL * 1024 * 1024;
 // What the engine keeps of the pages' own storage, cleared at the start after a
 // clearing: the engine must not have them open then.
-const char* const StorageFolders[] = {"Local Storage", "Session Storage", "IndexedDB", "Service Worker", "databases"};
+const char* const StorageFolders[] = {"Local Storage",  "Session Storage", "IndexedDB",
+                                      "Service Worker", "databases",       "cache"};
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 std::string Bytes(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
@@ -90,7 +91,7 @@ std::vector<NetscapeCookie> CookiesInFile(const QString& path)
 } // namespace
 
 BrowserProfile::BrowserProfile(const QString& folder, QObject* parent)
-    : QObject(parent), m_folder(folder), m_lock(folder + QStringLiteral("/pixtrawl.lock"))
+    : LoginStore(parent), m_folder(folder), m_lock(folder + QStringLiteral("/pixtrawl.lock"))
 {
     if (!QDir().mkpath(m_folder + QStringLiteral("/pixtrawl-imports")))
         throw std::runtime_error("无法建立浏览器资料文件夹：" + Utf8(m_folder));
@@ -302,8 +303,9 @@ void BrowserProfile::takeImports()
 
 void BrowserProfile::clearLogins()
 {
+    // The engine's own clearing of its cache holds up the loads after it: the cache
+    // goes at the next start, with the pages' storage.
     m_profile->cookieStore()->deleteAllCookies();
-    m_profile->clearHttpCache();
     m_profile->clearAllVisitedLinks();
     m_cookies.clear();
     m_fromSnapshot.clear();

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "extract/CookiesTxt.h"
-#include "extract/PageWall.h"
+#include "LoginStore.h"
 
 #include <QFileSystemWatcher>
 #include <QLockFile>
@@ -32,7 +31,7 @@ namespace pixtrawl {
 // that the holder keeps beside the profile; the cookies it gets meanwhile (a login, an
 // import) it leaves in the folder's import box, which the holder takes in at once or at
 // its next start. So nothing is written twice at once and no login is lost.
-class BrowserProfile final : public QObject {
+class BrowserProfile final : public LoginStore {
     Q_OBJECT
 public:
     // Opens the profile in the folder; must be made after the application object.
@@ -45,23 +44,20 @@ public:
     QWebEngineProfile* engineProfile() const { return m_profile.get(); }
     // Whether this process writes the folder; false when another one held it.
     bool holdsFolder() const { return m_holdsFolder; }
-    bool loggedIn(LoginSite site) const;
+    bool loggedIn(LoginSite site) const override;
 
     // Sets the cookies in the profile (and, in a process that does not hold it, in the
     // import box); then, from the event loop, calls done with how many the engine did
     // not take within the limit (0 when it took them all, and those of the snapshot).
     // With no cookies, it waits only for the snapshot's.
     void importCookies(const std::vector<NetscapeCookie>& cookies, std::chrono::milliseconds limit, QObject* receiver,
-                       std::function<void(int refused)> done);
-    // Forgets every login: the cookies now, the cache and the pages' storage too.
-    void clearLogins();
+                       std::function<void(int refused)> done) override;
+    // Forgets every login: the cookies now, the cache and the pages' storage at the
+    // next start (the engine has them open until then).
+    void clearLogins() override;
 
     // The cookies the profile holds now, as the engine has reported them.
     std::vector<NetscapeCookie> cookies() const;
-
-signals:
-    // What loggedIn answers may have changed.
-    void loginChanged();
 
 private:
     struct PendingImport {

@@ -314,15 +314,18 @@ TEST_P(ItemPageCaptureWallTest, loginOrSliderPageInTheItemsPlace_endsWalled_with
 
 INSTANTIATE_TEST_SUITE_P(
     Walls, ItemPageCaptureWallTest,
-    ::testing::Values(
-        WallCase{"loginAfterARedirect", {"https://login.taobao.com/member/login.jhtml?redirectURL=x", "", {}}, {},
-                 PageWall::Login},
-        WallCase{"sliderOverTheItemAddress", {"http://127.0.0.1/item.htm", "", {"#nc_1_wrapper"}}, {},
-                 PageWall::Verification},
-        WallCase{"sliderWithAnErrorStatus",
-                 {"https://bixi.alicdn.com/punish/x.html?action=deny", "", {}},
-                 QStringLiteral("HTTP 403"),
-                 PageWall::Verification}),
+    ::testing::Values(WallCase{"loginAfterARedirect",
+                               {"https://login.taobao.com/member/login.jhtml?redirectURL=x", "", {}},
+                               {},
+                               PageWall::Login},
+                      WallCase{"sliderOverTheItemAddress",
+                               {"http://127.0.0.1/item.htm", "", {"#nc_1_wrapper"}},
+                               {},
+                               PageWall::Verification},
+                      WallCase{"sliderWithAnErrorStatus",
+                               {"https://bixi.alicdn.com/punish/x.html?action=deny", "", {}},
+                               QStringLiteral("HTTP 403"),
+                               PageWall::Verification}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ItemPageCaptureUnitTest, wallKind_isTheOneThePageShowed)
