@@ -17,24 +17,14 @@ out=$(mkdir -p "${2:-login-check}" && cd "${2:-login-check}" && pwd)
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target pixtrawl pixtrawl-cli pixtrawl-walled-server >/dev/null
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=window-check-common.sh
+. "$root/scripts/window-check-common.sh"
+work=$check_work
 export NO_PROXY=127.0.0.1 no_proxy=127.0.0.1 LC_ALL=C.UTF-8 QTWEBENGINE_DISABLE_SANDBOX=1
 # A new browser profile and cache below the work folder, never the user's.
 export XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
+check_start_display
 "$build/tests/support/pixtrawl-walled-server" >"$work/server.txt" &
 pids+=($!)
 for _ in $(seq 100); do [ "$(wc -l <"$work/server.txt")" -eq 2 ] && break; sleep 0.1; done
