@@ -18,6 +18,19 @@ namespace {
 
 int ProgressValue(std::ptrdiff_t value) { return static_cast<int>(std::clamp<std::ptrdiff_t>(value, 0, INT_MAX)); }
 
+// The items that were not saved whole, each with why, after the box's text.
+std::string WithItemFailures(std::string text, const std::vector<PackageFailure>& failures)
+{
+    if (failures.empty())
+        return text;
+    text += "\n未保存完整的宝贝 " + std::to_string(failures.size()) + " 个：";
+    for (std::size_t i = 0; i < failures.size() && i < ListedFailureCount; ++i)
+        text += "\n" + failures[i].path + "：" + failures[i].reason;
+    if (failures.size() > ListedFailureCount)
+        text += "\n……另有 " + std::to_string(failures.size() - ListedFailureCount) + " 个";
+    return text;
+}
+
 } // namespace
 
 struct DownloadCommand::RunState {
@@ -120,8 +133,7 @@ DownloadCommand::Contents DownloadCommand::packageOf(std::vector<PackageItem> it
     // A seller relisting an item wants its pictures whole: originals first, always.
     return {files, PictureChoice::OriginalFirst, [items = std::move(items)](RunState& run) mutable {
                 run.package = std::make_unique<PackageFolders>();
-                if (auto notMade = run.package->make(run.folder.fd(), std::move(items)))
-                    return notMade;
+                run.package->make(run.folder.fd(), std::move(items));
                 run.all = run.package->lines();
                 return std::optional<std::string>();
             }};
@@ -227,9 +239,12 @@ bool DownloadCommand::goOn(const BatchResult& batch)
         // written is an error of the run.
         if (const auto error = m_run->package->writeSummaries(batch.failures, SummaryDate()))
             throw std::runtime_error(std::string(FolderNotMadeMessage) + *error);
+        result.itemFailures = m_run->package->itemFailures();
+        result.missingDescriptions = m_run->package->missingDescriptions();
     }
     if (m_run->retry) {
         result.batch.saved += batch.saved;
+        result.batch.savedVideos += batch.savedVideos;
         result.batch.originals += batch.originals;
         result.batch.fellBack += batch.fellBack;
         result.batch.failures = batch.failures;
@@ -242,14 +257,22 @@ bool DownloadCommand::goOn(const BatchResult& batch)
     if (batch.cancelled) {
         result.end = m_quiet.load() ? DownloadCommandEnd::Cancelled : DownloadCommandEnd::Stopped;
         if (result.end == DownloadCommandEnd::Stopped)
-            m_ui.showNotice(StoppedText(result.batch, result.folder));
+            m_ui.showNotice(WithItemFailures(StoppedText(result.batch, result.folder), result.itemFailures));
         return false;
     }
     m_ui.setProgressPosition(ProgressValue(static_cast<std::ptrdiff_t>(m_run->lines.size())));
     result.end = DownloadCommandEnd::Completed;
-    if (result.batch.failures.empty()) {
-        m_ui.showNotice(CompletionText(result.batch, result.folder));
-    } else if (m_ui.askYesNo(RetryOfferText(result.batch, result.folder))) {
+    if (result.missingDescriptions > 0) {
+        // Reading the item again fetches its failed files too.
+        result.rereadWanted =
+            m_ui.askYesNo(WithItemFailures(CompletionText(result.batch, result.folder), result.itemFailures) + "\n\n" +
+                          std::string(RereadQuestion));
+        if (result.rereadWanted)
+            return false;
+    } else if (result.batch.failures.empty()) {
+        m_ui.showNotice(WithItemFailures(CompletionText(result.batch, result.folder), result.itemFailures));
+    } else if (m_ui.askYesNo(WithItemFailures(CompletionText(result.batch, result.folder), result.itemFailures) +
+                             "\n\n" + RetryQuestion(result.batch))) {
         // The failed lines again, under the same names in the same folder.
         std::vector<BatchLine> again;
         for (const FailedLine& failure : result.batch.failures)
@@ -267,6 +290,8 @@ void DownloadCommand::finish(std::exception_ptr error)
     const std::unique_ptr<RunState> run = std::move(m_run);
     const Finished finished = std::move(run->finished);
     DownloadCommandResult result = std::move(run->result);
+    if (run->package)
+        run->package->removeEmptyGroups();
     run->folder.release();
     finished(std::move(result), error);
 }
