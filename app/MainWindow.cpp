@@ -254,6 +254,8 @@ void MainWindow::pressButtonsWithEnter()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (takeSavedPageDrop(event))
+        return true;
     if (watched == menuBar() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -528,7 +530,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     openSavedPage(path);
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::takeSavedPageDrop(QEvent* event)
 {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
@@ -544,7 +546,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QMainWindow::eventFilter(watched, event);
+    return false;
 }
 
 void MainWindow::setDownloadRunning(bool running)

@@ -84,8 +84,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // The code area takes what is dropped on it as text: a saved page goes to the window.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // At the designed size, centred, on a screen with room for it; else fitted to the screen.
@@ -113,6 +111,9 @@ private:
     // The item address box's address as the pane may open it; throws
     // RefusedAddressError when it is no web page's.
     QUrl itemPageAddress() const;
+    // The code area takes what is dropped on it as text: a saved page dragged there goes
+    // to the window; true when the event was one of its drag.
+    bool takeSavedPageDrop(QEvent* event);
     // The user moved on from the parse that waits for its page: its capture is dropped.
     void moveOnFromWaitingParses();
     // While a capture waits: the parse button offers to stop it and the status bar
