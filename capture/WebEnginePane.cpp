@@ -272,16 +272,18 @@ void WebEnginePane::readWallSigns(std::chrono::milliseconds limit, QObject* rece
     // Shown: laid out with a size and not hidden; a script that only names a slider's
     // element is no slider.
     const QString script =
-        QStringLiteral("var shown = [];"
+        QStringLiteral("function seen(e) {"
+                       "  var box = e.getBoundingClientRect(), look = getComputedStyle(e);"
+                       "  return box.width > 0 && box.height > 0 && look.visibility !== 'hidden'"
+                       "    && look.display !== 'none' && look.opacity !== '0'; }"
+                       "var shown = [];"
                        "[%1].forEach(function (s) {"
-                       "  var all = document.querySelectorAll(s);"
-                       "  for (var i = 0; i < all.length; ++i) {"
-                       "    var box = all[i].getBoundingClientRect(), look = getComputedStyle(all[i]);"
-                       "    if (box.width > 0 && box.height > 0 && look.visibility !== 'hidden'"
-                       "        && look.display !== 'none' && look.opacity !== '0') { shown.push(s); return; }"
-                       "  }"
+                       "  if (Array.prototype.some.call(document.querySelectorAll(s), seen)) shown.push(s);"
                        "});"
-                       "return {ok: JSON.stringify({address: location.href, title: document.title, shown: shown})};")
+                       "var frames = Array.prototype.filter.call(document.querySelectorAll('iframe'), seen)"
+                       "  .map(function (f) { return f.src; });"
+                       "return {ok: JSON.stringify({address: location.href, title: document.title, shown: shown,"
+                       "  frames: frames})};")
             .arg(selectors.join(QLatin1Char(',')));
     readDocument(script, limit, receiver, [answer = std::move(answer)](const DocumentReading& reading) {
         PageWallSigns signs;
@@ -291,6 +293,8 @@ void WebEnginePane::readWallSigns(std::chrono::milliseconds limit, QObject* rece
             signs.title = reply.value(QStringLiteral("title")).toString().toStdString();
             for (const QJsonValue& selector : reply.value(QStringLiteral("shown")).toArray())
                 signs.visibleSelectors.push_back(selector.toString().toStdString());
+            for (const QJsonValue& frame : reply.value(QStringLiteral("frames")).toArray())
+                signs.visibleFrames.push_back(frame.toString().toStdString());
         }
         answer(signs);
     });

@@ -93,6 +93,13 @@ std::span<const std::string_view> PageWallSelectors() { return AllSelectors; }
 
 PageWall JudgePageWall(const PageWallSigns& signs)
 {
+    for (const std::string& address : signs.visibleFrames) {
+        const AddressParts frame = PartsOf(address);
+        if (IsLoginAddress(frame))
+            return PageWall::Login;
+        if (IsVerificationAddress(frame))
+            return PageWall::Verification;
+    }
     const AddressParts parts = PartsOf(signs.address);
     if (IsLoginAddress(parts))
         return PageWall::Login;

@@ -11,13 +11,15 @@ namespace pixtrawl {
 // its slider check (which may be drawn over the item's own address, with status 200).
 enum class PageWall { None, Login, Verification };
 
-// What a pane sees of the page it shows: its address, its title, and which of
+// What a pane sees of the page it shows: its address, its title, which of
 // PageWallSelectors() match an element that is shown (a script that only names them
-// is no wall).
+// is no wall), and the addresses of the frames shown (a login form may be laid over
+// the item page in one).
 struct PageWallSigns {
     std::string address;
     std::string title;
     std::vector<std::string> visibleSelectors;
+    std::vector<std::string> visibleFrames;
 };
 
 // The CSS selectors of login fields and slider checks, for the pane to look for.

@@ -39,6 +39,12 @@ const std::vector<WallCase> WallCases{
     {{"http://127.0.0.1:8080/login", "", {"#fm-login-id", "#fm-login-password"}}, PageWall::Login},
     {{"http://127.0.0.1:8080/login", "", {"#fm-login-id", "#nocaptcha"}}, PageWall::Verification},
     {{"https://item.taobao.com/item.htm?id=1", "女装连衣裙", {}}, PageWall::None},
+    // The login form laid over the item page in a frame, and a slider's frame.
+    {{"https://item.taobao.com/item.htm?id=1", "", {}, {"https://havanalogin.taobao.com/mini_login.htm?lang=zh_cn"}},
+     PageWall::Login},
+    {{"https://detail.tmall.com/item.htm?id=1", "", {}, {"https://detail.tmall.com/_____tmd_____/punish?x5secdata=1"}},
+     PageWall::Verification},
+    {{"https://item.taobao.com/item.htm?id=1", "", {}, {"https://g.alicdn.com/video/player.html"}}, PageWall::None},
     {{"", "", {"#not-a-marker"}}, PageWall::None},
 };
 
