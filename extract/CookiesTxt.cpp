@@ -1,5 +1,6 @@
 #include "CookiesTxt.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace pixtrawl {
@@ -41,6 +42,10 @@ std::int64_t Expiry(std::string_view field, int line)
 
 NetscapeCookie CookieOf(std::string_view text, int line)
 {
+    // No cookie holds one, and a browser would refuse the cookie.
+    if (std::any_of(text.begin(), text.end(),
+                    [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f'; }))
+        throw CookiesTxtError(line, "含有控制字符");
     NetscapeCookie cookie;
     if (text.starts_with(HttpOnlyPrefix)) {
         cookie.httpOnly = true;

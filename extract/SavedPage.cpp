@@ -85,6 +85,10 @@ SavedPage ReadSavedPage(std::string_view bytes)
     page.address = SavedFromAddress(head);
     if (page.address.empty())
         page.address = CanonicalAddress(head, lowerHead);
+    // An address holds no blank or line end: a broken note names none.
+    if (std::any_of(page.address.begin(), page.address.end(),
+                    [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }))
+        page.address.clear();
     if (page.address.starts_with("//"))
         page.address.insert(0, "https:");
     const std::string codePage = MetaCodePage(lowerHead);

@@ -52,6 +52,7 @@ const std::vector<CookiesCase> Cases{
     {"an expiry that is no number", "a.com\tFALSE\t/\tFALSE\tsoon\tn\tv\n", {}, 0, 1},
     {"a line of spaces separated by blanks, not tabs", "a.com FALSE / FALSE 0 n v\n", {}, 0, 1},
     {"a cookie without a name", "a.com\tFALSE\t/\tFALSE\t0\t\tv\n", {}, 0, 1},
+    {"a control character in a value", "# c\r\na.com\tFALSE\t/\tFALSE\t0\tn\tv\r\r\n", {}, 0, 2},
 };
 
 class CookiesTxtRead : public ::testing::TestWithParam<CookiesCase> {};

@@ -26,6 +26,9 @@ const std::vector<SavedCase> Cases{
      {"<html><head><META http-equiv=\"Content-Type\" content=\"text/html; charset=GBK\">"
       "<link rel=\"canonical\" href=\"//detail.1688.com/offer/9.html\"></head><body>连衣裙</body></html>",
       "https://detail.1688.com/offer/9.html"}},
+    // A canonical link broken across lines names no address.
+    {"<link rel=\"canonical\" href=\"https://item.taobao.com/\nitem.htm\"><body>x</body>",
+     {"<link rel=\"canonical\" href=\"https://item.taobao.com/\nitem.htm\"><body>x</body>", ""}},
     // Neither note nor link, and no code page named.
     {"<html><body>x</body></html>", {"<html><body>x</body></html>", ""}},
 };
