@@ -74,6 +74,9 @@ WebEnginePane::WebEnginePane(QWidget* parent, QWebEngineProfile* profile)
     setFocusPolicy(Qt::ClickFocus);
     keepTabOut(m_view);
     installPage();
+    // A file dropped on the pane is the window's to open (a saved page), never a page
+    // the pane would load from the disk.
+    m_view->setAcceptDrops(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
