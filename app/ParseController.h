@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/CaptureSettings.h"
-#include "capture/ItemPageCapture.h"
+#include "capture/ItemSession.h"
 #include "extract/ItemPageReader.h"
 
 #include <QDeadlineTimer>
@@ -18,7 +18,6 @@ namespace pixtrawl {
 class BrowserPane;
 class CaptureTarget;
 class CodePage;
-class ItemReading;
 class WallWait;
 
 // The parse command's course: the start that every parse takes, the item-page capture
@@ -49,9 +48,9 @@ public:
     // reloads the pane (which may throw BrowserError). Without an item address the
     // code area is ready at once; with one, once its page is captured.
     void parse(const std::optional<QUrl>& itemAddress);
-    // Takes a saved item page as the item-page mode takes a captured one: its
-    // description into the code area, then the whole item, with a description behind
-    // its address fetched. pageAddress is where it was saved from.
+    // Takes a saved item page as the item-page mode takes a captured one: the whole
+    // item, with a description behind its address fetched, and its description into the
+    // code area. pageAddress is where it was saved from.
     void parseSavedPage(const std::string& utf8Markup, const QUrl& pageAddress);
     // The user stops the wait; the parse ends without a change.
     void stop();
@@ -78,17 +77,17 @@ signals:
     void captureGaveUp();
 
 private:
-    void startCapture();
+    // A new session, whose signals move the parse on.
+    void makeSession();
+    void startSession();
     // A login or slider page came in the item page's place: the wait for the person,
-    // and the capture again once the page is gone.
+    // and the session again once the page is gone.
     void waitAtWall(PageWall wall);
     void endWallWait();
-    void captureEnded(ItemPageCapture::Outcome outcome, const QString& failure);
-    void readItem();
-    void itemRead(const ItemContents& contents, const QString& note);
+    void sessionEnded(ItemSession::Outcome outcome, const QString& failure);
     void setState(State state);
-    // The capture is let go once its signal has returned.
-    void releaseCapture();
+    // The session is let go once its signal has returned.
+    void releaseSession();
 
     BrowserPane& m_pane;
     std::unique_ptr<CaptureTarget> m_target;
@@ -96,8 +95,7 @@ private:
     CaptureSettings m_settings;
     State m_state = State::Idle;
     QElapsedTimer m_stateSince;
-    ItemPageCapture* m_capture = nullptr;
-    ItemReading* m_reading = nullptr;
+    ItemSession* m_session = nullptr;
     WallWait* m_wallWait = nullptr;
     PageWall m_wall = PageWall::None;
     // The waits at walls of one parse share one limit.

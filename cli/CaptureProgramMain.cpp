@@ -44,7 +44,7 @@ struct CaptureOptions {
     std::optional<std::string> exactFolder;
     // Cookies to import into the browser profile before the first page.
     std::optional<CookiesTxtContents> cookies;
-    std::vector<PackageRun::SavedFile> savedFiles;
+    std::vector<ItemSessionRun::SavedFile> savedFiles;
 };
 
 // How long the engine may take to take the imported cookies in.
@@ -70,7 +70,7 @@ CookiesTxtContents ReadCookiesFile(const std::string& path)
     }
 }
 
-PackageRun::SavedFile ReadSavedFile(const std::string& path)
+ItemSessionRun::SavedFile ReadSavedFile(const std::string& path)
 {
     try {
         return {path, ReadSavedPage(FileBytes(path, "--file"))};

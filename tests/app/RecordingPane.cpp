@@ -53,6 +53,16 @@ void RecordingPane::readWallSigns(std::chrono::milliseconds, QObject* receiver, 
         receiver, [answer = std::move(answer), signs = m_wallSigns] { answer(signs); }, Qt::QueuedConnection);
 }
 
+void RecordingPane::readLiveObjects(std::chrono::milliseconds, QObject* receiver, ReadingAnswer answer)
+{
+    if (m_readsHeld)
+        return;
+    DocumentReading objects{QString(), {}, m_liveObjects};
+    QMetaObject::invokeMethod(
+        receiver, [answer = std::move(answer), objects = std::move(objects)] { answer(objects); },
+        Qt::QueuedConnection);
+}
+
 DocumentReading RecordingPane::reading()
 {
     if (!m_laterPages.empty() && m_laterPages.front().readsBefore-- <= 0) {

@@ -5,7 +5,7 @@
 #include "capture/BrowserError.h"
 #include "capture/CaptureTarget.h"
 #include "capture/CaptureTexts.h"
-#include "capture/ItemPageCapture.h"
+#include "capture/ItemSession.h"
 #include "extract/CodePage.h"
 
 #include <QPointer>
@@ -57,17 +57,17 @@ class ItemPageCaptureUnitTest : public ::testing::Test {
 protected:
     // Runs a capture of the address to its end; the work, if any, runs during its wait.
     Ending capture(CaptureTarget& target, CaptureSettings limits = {}, const QUrl& address = ItemAddress,
-                   const std::function<void(ItemPageCapture&)>& duringTheWait = {})
+                   const std::function<void(ItemSession&)>& duringTheWait = {})
     {
         return captureOn(m_pane, target, limits, address, duringTheWait);
     }
 
     Ending captureOn(BrowserPane& pane, CaptureTarget& target, CaptureSettings limits, const QUrl& address,
-                     const std::function<void(ItemPageCapture&)>& duringTheWait = {})
+                     const std::function<void(ItemSession&)>& duringTheWait = {})
     {
-        ItemPageCapture capture(pane, target, m_gbk, limits);
+        ItemSession capture(pane, target, m_gbk, limits);
         std::optional<Ending> ending;
-        QObject::connect(&capture, &ItemPageCapture::finished,
+        QObject::connect(&capture, &ItemSession::finished,
                          [&ending](ItemPageCapture::Outcome outcome, const QString& failure) {
                              EXPECT_FALSE(ending.has_value()) << "ended twice";
                              ending = Ending{outcome, failure};
@@ -337,12 +337,12 @@ TEST_F(ItemPageCaptureUnitTest, wallKind_isTheOneThePageShowed)
         RecordingTarget target;
         m_pane.setPage(DescribedPage);
         m_pane.setWallSigns(signs);
-        ItemPageCapture capture(m_pane, target, m_gbk, ShortLimits);
+        ItemSession session(m_pane, target, m_gbk, ShortLimits);
         bool ended = false;
-        QObject::connect(&capture, &ItemPageCapture::finished, [&ended] { ended = true; });
-        capture.start(ItemAddress);
+        QObject::connect(&session, &ItemSession::finished, [&ended] { ended = true; });
+        session.start(ItemAddress);
         ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 60000));
-        EXPECT_EQ(capture.wall(), wall) << signs.address;
+        EXPECT_EQ(session.wall(), wall) << signs.address;
     }
 }
 
@@ -357,7 +357,7 @@ TEST_F(ItemPageCaptureUnitTest, stopOrDropDuringTheWait_endsItWithoutTouchingThe
         CaptureSettings limits = ShortLimits;
         limits.pageLimit = std::chrono::seconds(20);
 
-        const Ending ending = captureOn(pane, target, limits, ItemAddress, [stop](ItemPageCapture& capture) {
+        const Ending ending = captureOn(pane, target, limits, ItemAddress, [stop](ItemSession& capture) {
             QTimer::singleShot(0, &capture, [&capture, stop] { stop ? capture.stop() : capture.drop(); });
         });
 
