@@ -47,9 +47,9 @@ start_window() {
 at() { echo $((X + $1)) $((Y + $2)); }
 # The item-address mode, then the address and Enter.
 open_item() {
-    xdotool mousemove $(at 231 24) click 1
+    xdotool mousemove $(at 237 25) click 1
     sleep 0.5
-    xdotool mousemove $(at 407 24) click 1
+    xdotool mousemove $(at 500 60) click 1
     sleep 0.3
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 10 "$1"
@@ -62,11 +62,11 @@ shot 1-start
 open_item "$item"
 shot 2-login-page-and-prompt
 # The person logs in in the pane.
-xdotool mousemove $(at 601 99) click 1
+xdotool mousemove $(at 601 127) click 1
 xdotool type --delay 20 seller
-xdotool mousemove $(at 781 99) click 1
+xdotool mousemove $(at 781 127) click 1
 xdotool type --delay 20 secret
-xdotool mousemove $(at 893 99) click 1
+xdotool mousemove $(at 893 127) click 1
 sleep 5
 shot 3-after-login-the-whole-item
 grep -q pixtrawl_login "$XDG_DATA_HOME/pixtrawl/browser/pixtrawl-cookies.txt" || fail "the login cookie was not kept"
@@ -80,7 +80,7 @@ shot 4-after-restart-no-login
 
 open_item "$slider"
 shot 5-slider-prompt
-xdotool mousemove $(at 548 25) click 1
+xdotool mousemove $(at 384 25) click 1
 sleep 1
 shot 6-slider-wait-stopped
 
