@@ -12,6 +12,7 @@
 #include "PictureListView.h"
 #include "PageAddresses.h"
 #include "ItemPackageActions.h"
+#include "KeepFormatChoice.h"
 #include "LoginActions.h"
 #include "ParseController.h"
 #include "ProgressBar.h"
@@ -129,6 +130,10 @@ void MainWindow::makeDownloads()
         [this](bool running) { setDownloadRunning(running); }, m_environment.settingsFile);
     m_downloads = Named(new DownloadController(*m_downloadUi, m_codePage, this), "downloads");
     m_downloads->setSettings(m_environment.downloadLimits);
+    auto* keepFormat =
+        Named(new KeepFormatChoice(*m_topStrip->keepFormatBox(), *m_downloads, m_environment.settingsFile, this),
+              "keepFormatChoice");
+    connect(keepFormat, &KeepFormatChoice::notKept, this, &MainWindow::showError);
     ThumbnailPane* thumbnails = m_codeSide->thumbnails();
     thumbnails->follow(m_codeSide->sourceList(), m_topStrip->originalsBox(), m_environment.downloadLimits,
                        m_environment.pictureCacheFolder, m_environment.pictureCacheBytes);
@@ -559,7 +564,8 @@ void MainWindow::setDownloadRunning(bool running)
     m_topStrip->downloadButton()->setText(FromUtf8(running ? StopDownloadUtf8 : DownloadCaptionUtf8));
     m_itemActions->setDownloadRunning(running);
     for (QWidget* control : std::initializer_list<QWidget*>{m_topStrip->parseButton(), m_topStrip->originalsBox(),
-                                                            m_topStrip->itemAddressBox(), m_splitter, menuBar()})
+                                                            m_topStrip->keepFormatBox(), m_topStrip->itemAddressBox(),
+                                                            m_splitter, menuBar()})
         control->setEnabled(!running);
     for (QAbstractButton* button : m_topStrip->modeButtons()->buttons())
         button->setEnabled(!running);

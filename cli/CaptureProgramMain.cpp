@@ -45,6 +45,8 @@ struct CaptureOptions {
     // Cookies to import into the browser profile before the first page.
     std::optional<CookiesTxtContents> cookies;
     std::vector<ItemSessionRun::SavedFile> savedFiles;
+    // WebP, AVIF and HEIC saved as they came.
+    bool keepFormat = false;
 };
 
 // How long the engine may take to take the imported cookies in.
@@ -106,6 +108,8 @@ bool ReadSharedOption(const std::vector<std::string>& args, std::size_t& i, Capt
         options.baseFolder = OptionValue(args, i);
     } else if (options.package && args[i] == "--folder") {
         options.exactFolder = OptionValue(args, i);
+    } else if (options.package && args[i] == "--keep-format") {
+        options.keepFormat = true;
     } else {
         return false;
     }
@@ -162,6 +166,7 @@ int FinishPackage(PackageRun& run, bool allGaveItem, const CaptureOptions& optio
     CliDownloadUi ui(options.baseFolder.value_or(std::string()), std::cerr);
     InlineBatchExecutor executor;
     DownloadCommand command(ui, executor, codePage);
+    command.setKeepFormat(options.keepFormat);
     DownloadCommandResult result;
     {
         const SignalStop stopOnSignal(command);
