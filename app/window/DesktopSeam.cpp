@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <utility>
+
 namespace pixtrawl {
 
 QString DesktopSeam::pickFolder(QWidget* owner, const QString& startFolder)
@@ -22,6 +24,14 @@ QString DesktopSeam::pickFolder(QWidget* owner, const QString& startFolder)
     return QFileDialog::getExistingDirectory(owner, QString(), startFolder,
                                              QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly |
                                                  QFileDialog::DontUseNativeDialog);
+}
+
+QString DesktopSeam::pickFile(QWidget* owner, const QString& filter)
+{
+    if (m_nextFile)
+        return *std::exchange(m_nextFile, std::nullopt);
+    return QFileDialog::getOpenFileName(owner, QString(), startFolder(), filter, nullptr,
+                                        QFileDialog::ReadOnly | QFileDialog::DontUseNativeDialog);
 }
 
 QString DesktopSeam::startFolder()

@@ -36,6 +36,7 @@ public:
     bool busy() const override;
     QString loadFailure() const override { return m_loadFailure; }
     void readRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
+    void readWallSigns(std::chrono::milliseconds limit, QObject* receiver, WallAnswer answer) override;
     void readLiveObjects(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     void revealElement(const QString& id) override;
 
@@ -53,6 +54,10 @@ public:
     {
         m_laterPages.push_back({std::move(markup), afterReads});
     }
+    // What the page shows of a login or slider page from now on; held reads do not
+    // hold these.
+    void setWallSigns(PageWallSigns signs) { m_wallSigns = std::move(signs); }
+    int wallReads() const { return m_wallReads; }
     // The data objects the running page holds.
     void setLiveObjects(std::vector<LiveDataObject> objects) { m_liveObjects = std::move(objects); }
     void setBusyQuestions(int questions) { m_busyQuestions = questions; }
@@ -85,6 +90,8 @@ private:
     mutable int m_busyAsked = 0;
     bool m_bodyMissing = false;
     bool m_readsHeld = false;
+    PageWallSigns m_wallSigns;
+    int m_wallReads = 0;
 };
 
 } // namespace pixtrawl::test

@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
+#include "CaptureCli.h"
 #include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,9 @@ namespace {
 
 ProcessResult Cli(const std::vector<std::string>& args)
 {
-    std::map<std::string, std::string> environment{{"LC_ALL", "C.UTF-8"},
-                                                   {"NO_PROXY", "127.0.0.1"},
-                                                   {"no_proxy", "127.0.0.1"},
-                                                   // As on a machine without any display.
-                                                   {"DISPLAY", ""},
-                                                   {"WAYLAND_DISPLAY", ""},
-                                                   {"QT_QPA_PLATFORM", ""}};
-    // The engine's sandbox refuses to run as root; the tests run as root on CI.
-    if (geteuid() == 0)
-        environment.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    return pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH, args, {}, environment);
+    // The browser profile of this test's own, never the user's.
+    static const pixtrawl::testing::TempFolder dataHome;
+    return pixtrawl::test::RunCaptureCli(args, dataHome.path().string());
 }
 
 CannedResponse ItemPage(const std::string& body)
