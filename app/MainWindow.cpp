@@ -38,6 +38,8 @@
 #include "extract/SourceSteps.h"
 
 #include <QAction>
+#include <memory>
+#include <optional>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -122,7 +124,9 @@ void MainWindow::makeDownloads()
     m_downloads->setPicturesAtHand(thumbnails->picturesAtHand());
     connect(m_downloads, &DownloadController::lastFolderChanged, this,
             [this](const QString& folder) { m_menus->openDownloadFolder()->setEnabled(!folder.isEmpty()); });
-    connect(m_downloads, &DownloadController::failed, this, &MainWindow::showError);
+    // Not waited for: the run that failed ends inside this call.
+    connect(m_downloads, &DownloadController::failed, this,
+            [this](const QString& message) { m_messages.openError(message); });
 }
 
 void MainWindow::buildLayout()
@@ -434,14 +438,35 @@ void MainWindow::closeWithoutAsking()
     close();
 }
 
+bool MainWindow::askToClose()
+{
+    if (m_closeQuestion)
+        return false;
+    // The run goes on while the box is open; a Yes given later closes the window then.
+    auto answeredAtOnce = std::make_shared<std::optional<bool>>();
+    auto asking = std::make_shared<bool>(true);
+    QDialog* question = m_messages.openYesNo(CloseDuringDownloadUtf8, [this, answeredAtOnce, asking](bool yes) {
+        if (*asking)
+            *answeredAtOnce = yes;
+        else if (yes)
+            closeWithoutAsking();
+    });
+    *asking = false;
+    m_closeQuestion = question;
+    return answeredAtOnce->value_or(false);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_downloads->busy() && !m_closingWithoutAsking && !m_messages.askYesNo(CloseDuringDownloadUtf8)) {
+    if (m_downloads->busy() && !m_closingWithoutAsking && !askToClose()) {
         event->ignore();
         return;
     }
+    if (m_closeQuestion)
+        m_closeQuestion->close();
     // The window's close ends the program: the running download stops at once, without
-    // a message, and its unfinished file is removed before the program ends.
+    // a message, and its unfinished file is removed before the program ends; a box it
+    // waits for is closed.
     m_downloads->cancel();
     m_parse->moveOn();
     QMainWindow::closeEvent(event);

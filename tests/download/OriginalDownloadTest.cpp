@@ -25,13 +25,18 @@ public:
     bool retry = false;
     std::vector<std::string> texts; // notices and questions, in order
 
-    std::string pickBaseFolder() override { return pickAnswer; }
-    void showNotice(std::string_view text) override { texts.emplace_back(text); }
-    bool askYesNo(std::string_view text) override
+    void pickBaseFolder(std::function<void(std::string)> answer) override { answer(pickAnswer); }
+    void showNotice(std::string_view text, std::function<void()> closed) override
     {
         texts.emplace_back(text);
-        return std::exchange(retry, false);
+        closed();
     }
+    void askYesNo(std::string_view text, std::function<void(bool)> answer) override
+    {
+        texts.emplace_back(text);
+        answer(std::exchange(retry, false));
+    }
+    void closeQuestion() override {}
     void showError(std::string_view text) override { texts.emplace_back(text); }
     void setProgressMaximum(int) override {}
     void setProgressPosition(int) override {}
@@ -77,7 +82,8 @@ TEST_F(OriginalDownloadTest, savesTheOriginalUnderTheNameTheListedLineGives)
 {
     const std::string original = testing::FakeJpeg(3000, 'O');
     m_server.serve("/imgextra/i1/O1CN01a_!!22.jpg", CannedResponse::withBody(original));
-    m_server.serve("/imgextra/i1/O1CN01a_!!22.jpg_430x430q90.jpg", CannedResponse::withBody(testing::FakeJpeg(500, 'r')));
+    m_server.serve("/imgextra/i1/O1CN01a_!!22.jpg_430x430q90.jpg",
+                   CannedResponse::withBody(testing::FakeJpeg(500, 'r')));
     // The original is a PNG, the line as written names a jpg first: the file stays "1.jpg".
     m_server.serve("/i2/O1CN01p.png", CannedResponse::withBody(testing::FakePng(3000)));
     m_server.serve("/i2/O1CN01p.png_q50.jpg_.webp", CannedResponse::withBody(testing::FakeWebp(500)));
