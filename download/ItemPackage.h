@@ -23,6 +23,9 @@ inline constexpr std::string_view PackageInfoName = "宝贝信息.txt";
 struct PackageItem {
     std::string pageAddress;
     ItemContents contents;
+    // Set: the item's folder has this name (a queue names its items' folders itself, and
+    // a rerun goes back into the same one); else the name PlanPackage gives.
+    std::string folderName = {};
 };
 
 // One file of the package.

@@ -175,22 +175,15 @@ std::vector<ItemListRow> ItemQueue::listRows() const
 std::string QueueStateText(const QueueItem& item)
 {
     switch (item.state) {
-    case QueueItemState::Waiting:
-        return "等待";
-    case QueueItemState::Opening:
-        return "正在打开";
-    case QueueItemState::NeedsLogin:
-        return "需要登录";
-    case QueueItemState::Reading:
-        return "正在读取";
+    case QueueItemState::Waiting: return "等待";
+    case QueueItemState::Opening: return "正在打开";
+    case QueueItemState::NeedsLogin: return "需要登录";
+    case QueueItemState::Reading: return "正在读取";
     case QueueItemState::Downloading:
         return "正在下载 " + std::to_string(item.filesDone) + "/" + std::to_string(item.filesTotal);
-    case QueueItemState::Done:
-        return "完成";
-    case QueueItemState::Failed:
-        return "失败：" + item.reason;
-    case QueueItemState::Stopped:
-        return "已停止";
+    case QueueItemState::Done: return "完成";
+    case QueueItemState::Failed: return "失败：" + item.reason;
+    case QueueItemState::Stopped: return "已停止";
     }
     return {};
 }

@@ -45,7 +45,7 @@ std::optional<std::string> PackageFolders::make(int runFolderFd, std::vector<Pac
     for (PackageItem& item : items) {
         Item made;
         made.plan = PlanPackage(item.contents);
-        made.folderName = folderNames.take(made.plan.folderName, {});
+        made.folderName = folderNames.take(item.folderName.empty() ? made.plan.folderName : item.folderName, {});
         made.item = std::move(item);
         std::string reason;
         made.folder = OpenFolderIn(runFolderFd, made.folderName, reason);

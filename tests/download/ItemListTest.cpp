@@ -77,21 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ItemList, anEmptyQueueIsTheHeaderAlone) { EXPECT_EQ(ItemListText({}), Header); }
 
-std::string FileText(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(ItemList, writingReplacesTheListWholeAndLeavesNoPartFile)
 {
     const TempFolder folder;
     ASSERT_EQ(WriteItemList(folder.path().string(), {PlainRow(), PlainRow()}), std::nullopt);
     ASSERT_EQ(WriteItemList(folder.path().string(), {PlainRow()}), std::nullopt);
 
-    EXPECT_EQ(FileText(folder.path() / "宝贝清单.csv"), ItemListText({PlainRow()}));
+    EXPECT_EQ(testing::ReadFile(folder.path() / "宝贝清单.csv"), ItemListText({PlainRow()}));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"宝贝清单.csv"});
 }
 

@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PasteCase{"linesOfEveryKind", "a\r\nb\nc\rd\r\n\r\n", {"a", "b", "c", "d"}},
                       PasteCase{"blanksAndTabs", "  a \t b\u3000c  ", {"a", "b", "c"}},
                       PasteCase{"commentToTheEndOfItsLine", "a # b c\nd\n#e\n  # f\ng", {"a", "d", "g"}},
-                      PasteCase{"aFragmentIsNoComment", "https://a/item.htm?id=1#detail", {"https://a/item.htm?id=1#detail"}},
+                      PasteCase{
+                          "aFragmentIsNoComment", "https://a/item.htm?id=1#detail", {"https://a/item.htm?id=1#detail"}},
                       PasteCase{"nothing", " \r\n\t", {}}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
@@ -43,7 +44,8 @@ TEST(ItemQueue, anItemIsQueuedOnceByItsId_orByItsAddressWhenItNamesNone)
                                           "https://detail.1688.com/offer/22.html\n"
                                           "https://m.1688.com/offer/22.html?x=1\n"
                                           "https://shop.example/page https://shop.example/page\n");
-    const QueueAddition second = queue.add("https://item.taobao.com/item.htm?id=33 https://item.taobao.com/item.htm?id=11");
+    const QueueAddition second =
+        queue.add("https://item.taobao.com/item.htm?id=33 https://item.taobao.com/item.htm?id=11");
 
     EXPECT_EQ(first.added, 3u);
     EXPECT_EQ(first.duplicates, 3u);
@@ -64,7 +66,8 @@ TEST(ItemQueue, beyondAThousandItemsTheRestIsRefusedWithAMessage)
         text += "https://item.taobao.com/item.htm?id=" + std::to_string(i) + "\n";
     ItemQueue queue;
     const QueueAddition addition = queue.add(text);
-    const QueueAddition more = queue.add("https://item.taobao.com/item.htm?id=5000 https://item.taobao.com/item.htm?id=7");
+    const QueueAddition more =
+        queue.add("https://item.taobao.com/item.htm?id=5000 https://item.taobao.com/item.htm?id=7");
 
     EXPECT_EQ(addition.added, 1000u);
     EXPECT_EQ(addition.refused, 3u);
@@ -83,9 +86,9 @@ struct StateCase {
 
 TEST(ItemQueue, eachStateReadsAsTheRowShowsIt)
 {
-    const std::vector<StateCase> cases{{QueueItemState::Waiting, "等待"},      {QueueItemState::Opening, "正在打开"},
+    const std::vector<StateCase> cases{{QueueItemState::Waiting, "等待"},        {QueueItemState::Opening, "正在打开"},
                                        {QueueItemState::NeedsLogin, "需要登录"}, {QueueItemState::Reading, "正在读取"},
-                                       {QueueItemState::Done, "完成"},          {QueueItemState::Stopped, "已停止"}};
+                                       {QueueItemState::Done, "完成"},           {QueueItemState::Stopped, "已停止"}};
     for (const StateCase& c : cases) {
         QueueItem item;
         item.state = c.state;
