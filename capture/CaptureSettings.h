@@ -21,6 +21,9 @@ struct CaptureSettings {
     std::chrono::milliseconds answerLimit{std::chrono::seconds(30)};
     // How long a description behind its own address may take to arrive.
     std::chrono::milliseconds descriptionFetchLimit{std::chrono::seconds(15)};
+    // The least time between two page loads of one run of many items: the marketplace
+    // walls off what opens its pages faster.
+    std::chrono::milliseconds pagePace{std::chrono::seconds(3)};
 };
 
 } // namespace pixtrawl

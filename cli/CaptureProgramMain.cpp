@@ -6,6 +6,7 @@
 #include "CaptureRun.h"
 #include "CliApp.h"
 #include "CliDownloadRun.h"
+#include "PackageQueue.h"
 #include "PackageRun.h"
 
 #include "capture/CaptureSettings.h"
@@ -34,6 +35,8 @@ struct CaptureOptions {
     std::optional<std::string> codePage;
     CaptureRun::Options run;
     std::vector<QUrl> addresses;
+    // The package's addresses come from standard input ("-"), one a line.
+    bool fromInput = false;
     // The package's folder: below the base folder, or exactly this one.
     std::optional<std::string> baseFolder;
     std::optional<std::string> exactFolder;
@@ -50,6 +53,8 @@ bool ReadSharedOption(const std::vector<std::string>& args, std::size_t& i, Capt
         limits.answerLimit = std::min(limits.answerLimit, limits.pageLimit);
         limits.descriptionLimit = std::min(limits.descriptionLimit, limits.pageLimit);
         limits.descriptionFetchLimit = std::min(limits.descriptionFetchLimit, limits.pageLimit);
+    } else if (args[i] == "--pause") {
+        options.run.limits.pagePace = ParseSeconds("--pause", OptionValue(args, i));
     } else if (args[i] == "--codepage") {
         options.codePage = OptionValue(args, i);
     } else if (args[i] == "--list") {
@@ -84,6 +89,10 @@ CaptureOptions ReadOptions(std::vector<std::string> args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (ReadSharedOption(args, i, options))
             continue;
+        if (options.package && args[i] == "-") {
+            options.fromInput = true;
+            continue;
+        }
         if (args[i].starts_with("--"))
             throw UsageError(command + " 不认识的参数：" + args[i]);
         const std::optional<QUrl> address = WebPageAddress(QString::fromLocal8Bit(args[i]));
@@ -91,7 +100,9 @@ CaptureOptions ReadOptions(std::vector<std::string> args)
             throw UsageError(std::string(RefusedAddressUtf8) + "：" + args[i]);
         options.addresses.push_back(*address);
     }
-    if (options.addresses.empty())
+    if (options.fromInput && (!options.addresses.empty() || options.run.list))
+        throw UsageError("package - 从标准输入读地址，不能再给地址或 --list");
+    if (options.addresses.empty() && !options.fromInput)
         throw UsageError(command + " 至少需要一个宝贝地址");
     if (options.package)
         CheckPackageFolder(options);
@@ -151,6 +162,19 @@ int Run(int argc, char** argv)
     pane.resize(1084, 800);
     pane.show();
 
+    if (options.fromInput) {
+        PackageQueue queue(pane, options.run.limits, *codePage, std::cout, std::cerr);
+        try {
+            if (!queue.add(ReadAll(std::cin)))
+                return ExitUsage;
+        } catch (const std::exception& error) {
+            WriteMessage(std::cerr, std::string("pixtrawl-cli：") + error.what());
+            return ExitUsage;
+        }
+        QObject::connect(&queue, &PackageQueue::finished, &application, &QCoreApplication::exit);
+        queue.start(options.baseFolder, options.exactFolder);
+        return application.exec();
+    }
     if (options.package) {
         PackageRun run(pane, options.addresses, options.run.limits, *codePage, std::cerr);
         QObject::connect(&run, &PackageRun::finished, &application, [&](bool allGaveItem) {

@@ -47,6 +47,12 @@ constexpr std::string_view Usage =
     "      --list 不下载，每行输出：分组、制表符、地址，颜色分类再加制表符和选项名称。\n"
     "      每个地址都得到宝贝且全部下载成功时退出码为 0；有地址没有得到宝贝或有文件失败时为 1；\n"
     "      用法错误时为 2。\n"
+    "  pixtrawl-cli package (--to BASEDIR | --folder PATH) [--pause SECONDS] [--timeout SECONDS] -\n"
+    "      从标准输入读宝贝地址（每行一个，或用空格隔开；# 之后是注释），同一宝贝只下载一次，\n"
+    "      最多 1000 个。一个接一个地读出并下载到同一个日期文件夹中各自的文件夹，\n"
+    "      每个宝贝结束时输出一行：状态、制表符、地址、制表符、文件夹；并在日期文件夹中写出\n"
+    "      宝贝清单.csv。--pause 为两次打开页面之间至少相隔的秒数，默认 3。\n"
+    "      全部宝贝完整下载时退出码为 0，有宝贝失败时为 1。\n"
     "  pixtrawl-cli --help\n"
     "  pixtrawl-cli --version\n";
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ using pixtrawl::testing::TestHttpServer;
 
 namespace {
 
-ProcessResult Cli(const std::vector<std::string>& args)
+std::map<std::string, std::string> CliEnvironment()
 {
     std::map<std::string, std::string> environment{{"LC_ALL", "C.UTF-8"},
                                                    {"NO_PROXY", "127.0.0.1"},
@@ -30,7 +32,12 @@ ProcessResult Cli(const std::vector<std::string>& args)
     // The engine's sandbox refuses to run as root; the tests run as root on CI.
     if (geteuid() == 0)
         environment.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    return pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH, args, {}, environment);
+    return environment;
+}
+
+ProcessResult Cli(const std::vector<std::string>& args)
+{
+    return pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH, args, {}, CliEnvironment());
 }
 
 CannedResponse ItemPage(const std::string& body)
@@ -260,6 +267,69 @@ TEST_F(CliPackageTest, aFailedPictureExitsOneAndIsNamedByItsPath)
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_NE(result.out.find("测试 宝贝/详情/1.jpg\t" + url("/d1.jpg") + "\tHTTP 404"), std::string::npos)
         << result.out;
+}
+
+// The package command's queue from standard input, paced far below the 3 s default.
+class CliPackageQueueTest : public CliPackageTest {
+protected:
+    void SetUp() override
+    {
+        CliPackageTest::SetUp();
+        const std::string second = "<h3 class=\"tb-main-title\" data-title=\"第二\">第二</h3>"
+                                   "<ul id=\"J_UlThumb\"><li><img src=\"" +
+                                   url("/m1.jpg_60x60q90.jpg") + "\"></li></ul>";
+        m_server.serve("/item.htm?id=2", ItemPage(second));
+    }
+    ProcessResult package(const std::string& list) const
+    {
+        return pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH,
+                                          {"package", "--pause", "0.01", "--to", m_base.path().string(), "-"}, list,
+                                          CliEnvironment());
+    }
+    // The line of an item whose page answered 404.
+    std::string notOpened(const std::string& path) const
+    {
+        return "失败：宝贝页面打不开：" + url(path) + "（服务器答复错误（HTTP 404））\t" + url(path) + "\t\n";
+    }
+    // The day folder that the queue made, the only entry of the base folder.
+    std::filesystem::path dayFolder() const
+    {
+        std::vector<std::filesystem::path> folders;
+        for (const auto& entry : std::filesystem::directory_iterator(m_base.path()))
+            folders.push_back(entry.path());
+        EXPECT_EQ(folders.size(), 1u);
+        return folders.empty() ? std::filesystem::path() : folders.front();
+    }
+
+    pixtrawl::testing::TempFolder m_base;
+};
+
+TEST_F(CliPackageQueueTest, readsTheAddressesFromStandardInput_printsALinePerItem_andWritesTheList)
+{
+    const ProcessResult result =
+        package("# 今天的宝贝\n" + url("/item.htm?id=2") + "\n" + url("/missing.htm") + " " + url("/item.htm?id=2") +
+                "\n" + url("/item.htm?id=3") + "  # 没有这一页\n" + url("/item.htm") + "\n");
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::string day = dayFolder().string();
+    EXPECT_EQ(result.out, "完成\t" + url("/item.htm?id=2") + "\t" + day + "/第二\n" + notOpened("/missing.htm") +
+                              notOpened("/item.htm?id=3") + "完成\t" + url("/item.htm") + "\t" + day + "/测试 宝贝\n" +
+                              "宝贝清单.csv：" + day + "/宝贝清单.csv\n")
+        << result.err;
+    EXPECT_TRUE(std::filesystem::exists(dayFolder() / "第二" / "主图" / "1.jpg"));
+    const std::string list = pixtrawl::testing::ReadFile(dayFolder() / "宝贝清单.csv");
+    EXPECT_TRUE(list.starts_with("\xEF\xBB\xBF标题,宝贝ID,地址,文件夹,状态,"));
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 5) << list;
+    EXPECT_NE(list.find("第二,2," + url("/item.htm?id=2") + ",第二,完成,1,0,0,0,,"), std::string::npos) << list;
+    EXPECT_NE(list.find("测试 宝贝,," + url("/item.htm") + ",测试 宝贝,完成,2,1,1,0,,"), std::string::npos) << list;
+}
+
+TEST_F(CliPackageQueueTest, aListOfWholeItemsExitsZero_andAnEmptyOneIsBadUsage)
+{
+    EXPECT_EQ(package(url("/item.htm?id=2") + "\n").exitCode, 0);
+    const ProcessResult empty = package("# nothing\n\n");
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_NE(empty.err.find("至少需要一个宝贝地址"), std::string::npos) << empty.err;
 }
 
 struct PackageUsageCase {

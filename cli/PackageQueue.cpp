@@ -1,0 +1,103 @@
+#include "PackageQueue.h"
+
+#include "CliApp.h"
+
+#include "capture/CaptureTexts.h"
+#include "capture/PageAddress.h"
+#include "extract/LocaleDayStamp.h"
+
+#include <QTimer>
+
+#include <ostream>
+
+namespace pixtrawl::cli {
+
+PackageQueue::PackageQueue(BrowserPane& pane, CaptureSettings limits, const CodePage& codePage, std::ostream& out,
+                           std::ostream& err, QObject* parent)
+    : QObject(parent), m_out(out), m_err(err), m_read(pane, codePage, limits)
+{
+    ItemQueueRunner::Hooks hooks;
+    hooks.read = [this](const std::string& address, std::function<void()> reading, ItemQueueRunner::ItemRead done) {
+        const std::optional<QUrl> page = WebPageAddress(QString::fromUtf8(address));
+        if (!page) {
+            QTimer::singleShot(0, this, [done] { done(std::nullopt, std::string(RefusedAddressUtf8)); });
+            return;
+        }
+        m_read.start(
+            *page, std::move(reading),
+            [this, address, done](std::optional<ItemContents> contents, std::string failure, std::string note) {
+                if (!note.empty())
+                    WriteMessage(m_err, "pixtrawl-cli：" + address + "：" + note);
+                done(std::move(contents), std::move(failure));
+            });
+    };
+    hooks.stopReading = [this] { m_read.drop(); };
+    hooks.later = [this](std::chrono::milliseconds wait, std::function<void()> then) {
+        QTimer::singleShot(wait, this, std::move(then));
+    };
+    hooks.changed = [this](std::size_t index) { changed(index); };
+    hooks.ended = [this](bool stopped, std::optional<std::string> listError) { ended(stopped, listError); };
+    hooks.downloading = [this](DownloadCommand* command) {
+        m_signalStop.reset();
+        if (command)
+            m_signalStop.emplace(*command);
+    };
+    m_runner = std::make_unique<ItemQueueRunner>(m_queue, m_executor, CodePage::utf8(), std::move(hooks),
+                                                 DownloadSettings(), limits.pagePace);
+}
+
+PackageQueue::~PackageQueue() = default;
+
+bool PackageQueue::add(std::string_view text)
+{
+    const QueueAddition addition = m_queue.add(text);
+    if (addition.refused > 0)
+        WriteMessage(m_err, "pixtrawl-cli：" + QueueRefusedText(addition.refused));
+    m_printed.assign(m_queue.items().size(), false);
+    if (m_queue.items().empty()) {
+        WriteMessage(m_err, "pixtrawl-cli：package 至少需要一个宝贝地址");
+        return false;
+    }
+    return true;
+}
+
+void PackageQueue::start(const std::optional<std::string>& baseFolder, const std::optional<std::string>& exactFolder)
+{
+    if (exactFolder)
+        m_runner->startInto(*exactFolder);
+    else
+        m_runner->start(baseFolder.value_or(std::string()), TodayFolderDayStamp());
+}
+
+void PackageQueue::changed(std::size_t index)
+{
+    const QueueItem& item = m_queue.at(index);
+    const bool ended = item.state == QueueItemState::Done || item.state == QueueItemState::Failed ||
+                       item.state == QueueItemState::Stopped;
+    if (!ended || m_printed[index])
+        return;
+    m_printed[index] = true;
+    std::string line = QueueStateText(item) + "\t" + item.address + "\t";
+    if (!item.folder.empty() && !m_runner->folder().empty())
+        line += m_runner->folder() + "/" + item.folder;
+    WriteMessage(m_out, line);
+    m_out.flush();
+}
+
+void PackageQueue::ended(bool stopped, const std::optional<std::string>& listError)
+{
+    m_signalStop.reset();
+    // A run stopped by a signal ends by that signal, its list written.
+    if (stopped)
+        SignalStop::raiseCaught();
+    int status = m_queue.anyFailed() || stopped ? ExitFailed : ExitOk;
+    if (listError) {
+        WriteMessage(m_err, "pixtrawl-cli：无法写出" + std::string(ItemListName) + "：" + *listError);
+        status = ExitFailed;
+    } else if (!m_runner->folder().empty()) {
+        WriteMessage(m_out, std::string(ItemListName) + "：" + m_runner->folder() + "/" + std::string(ItemListName));
+    }
+    emit finished(status);
+}
+
+} // namespace pixtrawl::cli
