@@ -11,6 +11,9 @@
 #include "PictureListView.h"
 #include "PageAddresses.h"
 #include "ItemPackageActions.h"
+#include "ItemQueuePane.h"
+#include "QueueController.h"
+#include "download/ItemQueue.h"
 #include "ParseController.h"
 #include "ProgressBar.h"
 #include "QtText.h"
@@ -63,6 +66,7 @@ constexpr int ClientHeight = 662;
 constexpr int DayStampPanel = 2;
 constexpr int HostFilterPanel = 3;
 constexpr std::string_view CloseDuringDownloadUtf8 = "正在下载图片，停止下载并退出吗？";
+constexpr std::string_view ItemQueueTabUtf8 = "宝贝队列";
 constexpr std::string_view PreviousResultKeptUtf8 = "没有取到宝贝页面：代码区和列表仍是上一次的内容";
 
 } // namespace
@@ -87,6 +91,7 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& de
     Named(m_parse, "parse")->setCaptureSettings(m_environment.captureLimits);
     m_menus = std::make_unique<MainMenus>(*this);
     makeDownloads();
+    makeQueue();
     connectHandlers();
     chainTabOrder();
     place();
@@ -96,6 +101,7 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& de
 MainWindow::~MainWindow()
 {
     // A download that still runs ends here, while the window's parts it reports to stand.
+    delete m_queue;
     delete m_downloads;
     // While the controls still stand: the waiting parse must not reach them as they go.
     m_parse->moveOn();
@@ -127,6 +133,28 @@ void MainWindow::makeDownloads()
     // Not waited for: the run that failed ends inside this call.
     connect(m_downloads, &DownloadController::failed, this,
             [this](const QString& message) { m_messages.openError(message); });
+}
+
+void MainWindow::makeQueue()
+{
+    m_queue = Named(new QueueController(*m_browserPane, m_codePage, m_environment.captureLimits,
+                                        m_environment.downloadLimits, *m_downloadUi, m_messages, m_desktop, this),
+                    "queue");
+    m_queuePane =
+        Named(new ItemQueuePane(*m_queue, [this] { return QFile::encodeName(m_dayStamp).toStdString(); }), "queuePane");
+    m_codeSide->listTabs()->addTab(m_queuePane, FromUtf8(ItemQueueTabUtf8));
+    connect(m_queue, &QueueController::runningChanged, this, &MainWindow::setQueueRunning);
+}
+
+void MainWindow::setQueueRunning(bool running)
+{
+    // The queue has the pane: no parse, no other download meanwhile.
+    for (QWidget* control : std::initializer_list<QWidget*>{m_topStrip->parseButton(), m_topStrip->downloadButton(),
+                                                            m_topStrip->itemAddressBox(), m_codeSide->codeArea()})
+        control->setEnabled(!running);
+    for (QAbstractButton* button : m_topStrip->modeButtons()->buttons())
+        button->setEnabled(!running);
+    m_itemActions->setDownloadRunning(running);
 }
 
 void MainWindow::buildLayout()
@@ -253,6 +281,12 @@ void MainWindow::runParse()
 {
     // A refused address ends the command before it has changed anything.
     const bool itemPage = m_mode == ExtractionMode::ItemPage;
+    // Many addresses go into the queue instead.
+    if (itemPage && AddressesInText(m_topStrip->itemAddressBox()->text().toStdString()).size() > 1) {
+        m_queue->add(m_topStrip->itemAddressBox()->text());
+        m_codeSide->listTabs()->setCurrentWidget(m_queuePane);
+        return;
+    }
     m_parse->parse(itemPage ? std::optional<QUrl>(itemPageAddress()) : std::nullopt);
 }
 
@@ -458,7 +492,7 @@ bool MainWindow::askToClose()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_downloads->busy() && !m_closingWithoutAsking && !askToClose()) {
+    if ((m_downloads->busy() || m_queue->running()) && !m_closingWithoutAsking && !askToClose()) {
         event->ignore();
         return;
     }
@@ -466,7 +500,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_closeQuestion->close();
     // The window's close ends the program: the running download stops at once, without
     // a message, and its unfinished file is removed before the program ends; a box it
-    // waits for is closed.
+    // waits for is closed. So does the queue.
+    m_queue->cancel();
     m_downloads->cancel();
     m_parse->moveOn();
     QMainWindow::closeEvent(event);

@@ -29,6 +29,8 @@ class ProgressBar;
 class SnapSplitter;
 class SourceListActions;
 class ItemPackageActions;
+class ItemQueuePane;
+class QueueController;
 class StatusPanels;
 class StatusTicker;
 class TopStrip;
@@ -108,6 +110,10 @@ private:
     void showWaiting(ParseController::State state);
     // The download controller and its side of the window.
     void makeDownloads();
+    // The queue of items and its tab.
+    void makeQueue();
+    // While the queue runs the pane is its own.
+    void setQueueRunning(bool running);
     // Asks whether to stop the download and close, without waiting; true when the
     // answer Yes came at once (a test's). A later Yes closes the window.
     bool askToClose();
@@ -136,6 +142,9 @@ private:
     // A child, deleted first: it uses the ui up to its own end.
     DownloadController* m_downloads = nullptr;
     ParseController* m_parse = nullptr;
+    // A child, deleted before the downloads: it uses the pane and the boxes up to its end.
+    QueueController* m_queue = nullptr;
+    ItemQueuePane* m_queuePane = nullptr;
 
     BrowserPane* m_browserPane;
     TopStrip* m_topStrip = nullptr;

@@ -3,6 +3,7 @@
 #include "CaptureTexts.h"
 #include "ItemPageCapture.h"
 #include "ItemReading.h"
+#include "PageAddress.h"
 
 #include <QMetaObject>
 
@@ -34,6 +35,18 @@ void ItemPageRead::start(const QUrl& address, std::function<void()> reading, Don
         QMetaObject::invokeMethod(
             this, [this, reason = std::string(error.what())] { end(std::nullopt, reason); }, Qt::QueuedConnection);
     }
+}
+
+void ItemPageRead::start(const std::string& address, std::function<void()> reading, Done done)
+{
+    if (const std::optional<QUrl> page = WebPageAddress(QString::fromStdString(address))) {
+        start(*page, std::move(reading), std::move(done));
+        return;
+    }
+    drop();
+    m_done = std::move(done);
+    QMetaObject::invokeMethod(
+        this, [this] { end(std::nullopt, std::string(RefusedAddressUtf8)); }, Qt::QueuedConnection);
 }
 
 void ItemPageRead::drop()

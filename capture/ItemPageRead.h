@@ -32,6 +32,9 @@ public:
 
     // Returns at once; reading() once the page is there and is being read.
     void start(const QUrl& address, std::function<void()> reading, Done done);
+    // The same for an address as the user wrote it (UTF-8), read as the address box
+    // reads it; one that is no web page's fails.
+    void start(const std::string& address, std::function<void()> reading, Done done);
     // Ends the read without calling done; the page's load stops.
     void drop();
 

@@ -3,7 +3,6 @@
 #include "CliApp.h"
 
 #include "capture/CaptureTexts.h"
-#include "capture/PageAddress.h"
 #include "extract/LocaleDayStamp.h"
 
 #include <QTimer>
@@ -18,13 +17,8 @@ PackageQueue::PackageQueue(BrowserPane& pane, CaptureSettings limits, const Code
 {
     ItemQueueRunner::Hooks hooks;
     hooks.read = [this](const std::string& address, std::function<void()> reading, ItemQueueRunner::ItemRead done) {
-        const std::optional<QUrl> page = WebPageAddress(QString::fromUtf8(address));
-        if (!page) {
-            QTimer::singleShot(0, this, [done] { done(std::nullopt, std::string(RefusedAddressUtf8)); });
-            return;
-        }
         m_read.start(
-            *page, std::move(reading),
+            address, std::move(reading),
             [this, address, done](std::optional<ItemContents> contents, std::string failure, std::string note) {
                 if (!note.empty())
                     WriteMessage(m_err, "pixtrawl-cli：" + address + "：" + note);

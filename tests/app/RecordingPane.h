@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +59,13 @@ public:
     // A document without a body: reads of the markup fail.
     void setBodyMissing(bool missing) { m_bodyMissing = missing; }
     // Reads from now on get no answer, as from a page whose script hangs.
-    void holdReads() { m_readsHeld = true; }
+    void holdReads(bool held = true) { m_readsHeld = held; }
+    // A Navigate to this address shows this page (none: no document), or fails its load
+    // for the reason when one is given.
+    void setPageAt(const QString& address, std::optional<QString> markup, const QString& loadFailure = {})
+    {
+        m_pagesAt[address] = {std::move(markup), loadFailure};
+    }
     int busyQuestions() const { return m_busyAsked; }
     int markupReads() const { return m_markupReads; }
 
@@ -81,6 +88,11 @@ private:
     mutable int m_busyAsked = 0;
     bool m_bodyMissing = false;
     bool m_readsHeld = false;
+    struct PageAt {
+        std::optional<QString> markup;
+        QString loadFailure;
+    };
+    std::map<QString, PageAt> m_pagesAt;
 };
 
 } // namespace pixtrawl::test
