@@ -36,6 +36,8 @@ ItemQueuePane::ItemQueuePane(QueueController& queue, std::function<std::string()
     m_rows->setHorizontalHeaderLabels({FromUtf8("地址"), FromUtf8("状态"), FromUtf8("数量")});
     m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The end of an address names the item.
+    m_rows->setTextElideMode(Qt::ElideLeft);
     m_rows->verticalHeader()->setDefaultSectionSize(20);
     m_rows->horizontalHeader()->setStretchLastSection(true);
     m_rows->setColumnWidth(0, 200);

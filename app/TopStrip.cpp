@@ -2,6 +2,7 @@
 
 #include "PageAddresses.h"
 #include "QtText.h"
+#include "download/ItemQueue.h"
 #include "WidgetParts.h"
 #include "WindowLook.h"
 
@@ -42,14 +43,16 @@ TopStrip::TopStrip(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     m_originalsBox = new QCheckBox(FromUtf8("下载原图"), this);
     Place(m_originalsBox, "originalsBox", 700, 10, m_originalsBox->sizeHint().width(), 28);
     const int afterOriginals = m_originalsBox->geometry().right() + 10;
-    m_itemButton = Place(new QPushButton(FromUtf8(DownloadItemCaptionUtf8), this), "itemButton", afterOriginals, 10,
-                         100, 28);
+    m_itemButton =
+        Place(new QPushButton(FromUtf8(DownloadItemCaptionUtf8), this), "itemButton", afterOriginals, 10, 100, 28);
     m_itemCounts = Place(new QLabel(this), "itemCounts", afterOriginals + 106, 4, 130, 41);
     m_itemCounts->setFont(WindowLook::SansFont(9));
     m_itemButton->setEnabled(false);
     m_itemAddressBox = Place(new QLineEdit(this), "itemAddressBox", 321, 13, 176, 21);
     m_itemAddressBox->setText(ToQString(ExampleItemAddress, codePage));
     m_itemAddressBox->setCursorPosition(0);
+    // Room for a whole queue of pasted addresses, not only Qt's 32767 characters.
+    m_itemAddressBox->setMaxLength(ItemQueue::MaxItems * 256);
     giveShortcut(m_parseButton, "parseShortcut", QKeySequence(Qt::CTRL | Qt::Key_R));
     giveShortcut(m_downloadButton, "downloadShortcut", QKeySequence(Qt::CTRL | Qt::Key_S));
     m_modeButtons = new QButtonGroup(this);
