@@ -42,6 +42,13 @@ void DownloadController::startPackage(std::vector<PackageItem> items, const std:
     });
 }
 
+void DownloadController::startPackageInto(std::vector<PackageItem> items, const std::string& folder)
+{
+    run(PictureChoice::OriginalFirst, [&](DownloadCommand& command, DownloadCommand::Finished finished) {
+        command.startPackageInto(std::move(items), folder, std::move(finished));
+    });
+}
+
 void DownloadController::run(
     PictureChoice choice, const std::function<void(DownloadCommand& command, DownloadCommand::Finished finished)>& go)
 {
@@ -56,6 +63,8 @@ void DownloadController::run(
         go(*m_command, [this](DownloadCommandResult result, std::exception_ptr error) {
             const bool used = result.end == DownloadCommandEnd::Completed || result.end == DownloadCommandEnd::Stopped;
             finish(result.folder, used, error);
+            if (result.rereadWanted && !error)
+                emit rereadWanted(QFile::decodeName(QByteArray::fromStdString(result.folder)));
         });
     } catch (...) {
         m_busy = false;

@@ -40,6 +40,8 @@ public:
                std::function<bool(std::ptrdiff_t lineNumber)> unticked = {});
     // The same for a whole item: its groups in folders of their own in the day's folder.
     void startPackage(std::vector<PackageItem> items, const std::string& dayStamp);
+    // The same into exactly this folder (the one of an earlier run), without the picker.
+    void startPackageInto(std::vector<PackageItem> items, const std::string& folder);
     // The user's stop: the run ends and says what it saved; a run that waits for an
     // answer ends at once, its box closed.
     void stop();
@@ -59,6 +61,9 @@ signals:
     void lastFolderChanged(const QString& folder);
     // An error ended the run; the message is for the error box.
     void failed(const QString& message);
+    // The run's box asked to read again the items that missed their description, and to
+    // save them into this folder.
+    void rereadWanted(const QString& folder);
 
 private:
     // Starts a run of a fresh command; go starts the command with its end.

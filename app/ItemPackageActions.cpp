@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <QPushButton>
 
+#include <utility>
+
 namespace pixtrawl {
 namespace {
 
@@ -34,8 +36,14 @@ ItemPackageActions::ItemPackageActions(TopStrip& strip, ParseController& parse, 
       m_statusBar(statusBar)
 {
     connect(&m_parse, &ParseController::itemChanged, this, &ItemPackageActions::showItem);
-    connect(&m_parse, &ParseController::stateChanged, this, [this] { refreshButton(); });
     connect(m_strip.itemButton(), &QPushButton::clicked, this, &ItemPackageActions::saveItem);
+    connect(&m_downloads, &DownloadController::rereadWanted, this, &ItemPackageActions::readAgainInto);
+    // A parse that ended without an item leaves the next parse a parse of its own.
+    connect(&m_parse, &ParseController::stateChanged, this, [this](ParseController::State state) {
+        if (state == ParseController::State::Idle && !m_parse.item())
+            m_rereadFolder.clear();
+        refreshButton();
+    });
 }
 
 QString ItemPackageActions::countsText(const ItemContents& item)
@@ -63,11 +71,34 @@ void ItemPackageActions::setDownloadRunning(bool running)
 void ItemPackageActions::showItem(const QString& note)
 {
     const std::optional<ItemContents>& item = m_parse.item();
+    m_itemNote = note;
     m_strip.itemCounts()->setText(item ? countsText(*item) : QString());
     m_strip.itemCounts()->setToolTip(note);
     if (!note.isEmpty())
         m_statusBar.showMessage(note);
     refreshButton();
+    if (m_rereadFolder.isEmpty() || !item || m_parse.state() != ParseController::State::Idle)
+        return;
+    // The item read again goes into the folder of the run that missed its description.
+    const QString folder = std::exchange(m_rereadFolder, QString());
+    m_guard.run([this, &folder] {
+        if (PackageFileCount(*m_parse.item()) > 0 && !m_downloads.busy())
+            m_downloads.startPackageInto({packageItem()}, QFile::encodeName(folder).toStdString());
+    });
+}
+
+PackageItem ItemPackageActions::packageItem() const
+{
+    return {m_parse.itemAddress().toEncoded().toStdString(), *m_parse.item(), m_itemNote.toStdString()};
+}
+
+void ItemPackageActions::readAgainInto(const QString& folder)
+{
+    // A parse that cannot start now leaves the seller to parse and save again.
+    if (!m_strip.parseButton()->isEnabled())
+        return;
+    m_rereadFolder = folder;
+    m_strip.parseButton()->click();
 }
 
 void ItemPackageActions::refreshButton()
@@ -86,10 +117,8 @@ void ItemPackageActions::saveItem()
         const std::optional<ItemContents>& item = m_parse.item();
         if (!item || m_downloads.busy())
             return;
-        const QByteArray address = m_parse.itemAddress().toEncoded();
         // The stamp names a folder, so it goes to the file system in its own encoding.
-        m_downloads.startPackage({PackageItem{address.toStdString(), *item}},
-                                 QFile::encodeName(m_dayStamp).toStdString());
+        m_downloads.startPackage({packageItem()}, QFile::encodeName(m_dayStamp).toStdString());
     });
 }
 

@@ -17,6 +17,7 @@ class DownloadController;
 class ParseController;
 class TopStrip;
 struct ItemContents;
+struct PackageItem;
 
 // The item-page mode's whole-item command: shows what the last parse read of the item,
 // group by group, and saves the whole item ("下载整个宝贝") into the day's folder.
@@ -39,7 +40,11 @@ public:
 private:
     void showItem(const QString& note);
     void saveItem();
+    // Reads the item again (the parse of its page) and saves it into the folder.
+    void readAgainInto(const QString& folder);
     void refreshButton();
+    // The item that the last parse read, as a run saves it.
+    PackageItem packageItem() const;
 
     TopStrip& m_strip;
     ParseController& m_parse;
@@ -48,6 +53,10 @@ private:
     const QString& m_dayStamp;
     QStatusBar& m_statusBar;
     bool m_downloadRunning = false;
+    // What of the last item read could not be had: its description's failure.
+    QString m_itemNote;
+    // The folder that the item read next is saved into, after a box asked to read it again.
+    QString m_rereadFolder;
 };
 
 } // namespace pixtrawl

@@ -1,35 +1,50 @@
 #include "PictureCache.h"
 
+#include "download/FolderSweep.h"
+#include "download/LockedFile.h"
 #include "download/PartFile.h"
 #include "download/PictureSignature.h"
 #include "extract/OriginalAddress.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstring>
+#include <unistd.h>
 
 namespace pixtrawl {
 namespace {
 
-const QString RunPrefix = QStringLiteral("run-");
-
-// A run folder is "run-PID-XXXXXX": one whose process is gone was left by a crash.
-void RemoveAbandonedRuns(const QString& base)
+// "run-PID-XXXXXX": the process's id says whose it was, for a person looking.
+std::string FreshRunName()
 {
-    const QStringList runs = QDir(base).entryList({RunPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& run : runs) {
-        bool number = false;
-        const qint64 pid = run.section(QLatin1Char('-'), 1, 1).toLongLong(&number);
-        if (number && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            QDir(base + QLatin1Char('/') + run).removeRecursively();
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = std::string(PictureCache::RunPrefix) + std::to_string(::getpid()) + "-";
+    for (int i = 0; i < 6; ++i)
+        name.push_back(Letters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof Letters - 1))]);
+    return name;
+}
+
+// The whole of a file in the open folder; empty when it cannot be read.
+QByteArray ReadFileIn(int folderFd, const std::string& name)
+{
+    const FileDescriptor file(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    for (ssize_t got = 0; file.valid() && (got = ::read(file.get(), buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {};
+        bytes.append(buffer, got);
     }
+    return bytes;
 }
 
 } // namespace
@@ -38,28 +53,54 @@ PictureCache::PictureCache(const QString& baseFolder, std::int64_t boundBytes) :
 {
     const QString base =
         baseFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) : baseFolder;
+    const QString notMade = QStringLiteral("无法创建缓存文件夹：");
     if (base.isEmpty() || !QDir().mkpath(base)) {
-        m_error = QStringLiteral("无法创建缓存文件夹：") + base;
+        m_error = notMade + base;
         return;
     }
-    RemoveAbandonedRuns(base);
-    m_folder = std::make_unique<QTemporaryDir>(base + QLatin1Char('/') + RunPrefix +
-                                               QString::number(QCoreApplication::applicationPid()) +
-                                               QStringLiteral("-XXXXXX"));
-    if (!m_folder->isValid()) {
-        m_error = QStringLiteral("无法创建缓存文件夹：") + m_folder->errorString();
-        m_folder.reset();
+    // The base may be a link the user made; the folders in it are never followed.
+    m_baseFd.reset(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!m_baseFd.valid()) {
+        m_error = notMade + base + QStringLiteral("（%1）").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    m_folderFd.reset(::open(QFile::encodeName(m_folder->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!m_folderFd.valid())
-        m_error = QStringLiteral("无法打开缓存文件夹：") + m_folder->path();
+    RemoveDeadRunFolders(m_baseFd.get(), RunPrefix, MarkerName);
+    for (int attempt = 0; attempt < 100 && !m_folderFd.valid(); ++attempt) {
+        m_name = FreshRunName();
+        if (::mkdirat(m_baseFd.get(), m_name.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        m_folderFd.reset(::openat(m_baseFd.get(), m_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    int error = errno;
+    if (m_folderFd.valid())
+        m_marker = CreateLockedFile(m_folderFd.get(), MarkerName, error);
+    // Without working locks the marker is there all the same: the sweep then goes by age.
+    if (!m_marker.valid() && m_folderFd.valid() && LocksUnsupported(error))
+        m_marker.reset(
+            ::openat(m_folderFd.get(), MarkerName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!m_marker.valid()) {
+        m_error = notMade + base + QStringLiteral("（%1）").arg(QString::fromLocal8Bit(std::strerror(error)));
+        if (m_folderFd.valid())
+            RemoveTree(m_baseFd.get(), m_name);
+        m_folderFd.reset();
+        return;
+    }
+    m_path = QDir(base).filePath(QString::fromStdString(m_name));
 }
 
-// The folder goes with its QTemporaryDir, once the descriptor is closed.
-PictureCache::~PictureCache() { m_folderFd.reset(); }
+// The folder goes with the cache, marker and all; the lock goes last.
+PictureCache::~PictureCache()
+{
+    if (m_folderFd.valid()) {
+        m_folderFd.reset();
+        RemoveTree(m_baseFd.get(), m_name);
+    }
+}
 
-QString PictureCache::folder() const { return m_folder ? m_folder->path() : QString(); }
+QString PictureCache::folder() const { return m_path; }
 
 std::string PictureCache::keyOf(const std::string& address, PictureChoice choice)
 {
@@ -96,7 +137,7 @@ QString PictureCache::pathOf(const std::string& key)
     if (found == m_entries.end())
         return {};
     touch(found);
-    return m_folder->filePath(QString::fromStdString(found->second.fileName));
+    return m_path + QLatin1Char('/') + QString::fromStdString(found->second.fileName);
 }
 
 KnownPicture PictureCache::copyTo(const std::string& key, int folderFd, const std::string& fileName)
@@ -105,8 +146,8 @@ KnownPicture PictureCache::copyTo(const std::string& key, int folderFd, const st
     const auto found = m_entries.find(key);
     if (found == m_entries.end())
         return KnownPicture::Missing;
-    QFile file(m_folder->filePath(QString::fromStdString(found->second.fileName)));
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Read through the folder's handle: a file swapped for a link is not followed.
+    const QByteArray bytes = ReadFileIn(m_folderFd.get(), found->second.fileName);
     const std::string_view body(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     const bool whole =
         IsWholePicture(static_cast<std::int64_t>(body.size()), [body](std::int64_t offset, std::size_t length) {

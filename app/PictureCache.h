@@ -4,7 +4,6 @@
 #include "download/FileDescriptor.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <list>
@@ -18,13 +17,20 @@ namespace pixtrawl {
 // The pictures fetched for the thumbnails during one run of the window, so that
 // "下载保存" copies them instead of fetching them again. They live in a folder of this
 // run below the user's cache folder (XDG), removed when the cache is destroyed, and take
-// at most a bound of bytes: the least recently used go first. Safe from any thread.
+// at most a bound of bytes: the least recently used go first. The folder holds a marker
+// kept locked while the cache lives, so that the next start's sweep can tell a live
+// cache (of any window, in any PID namespace, on any machine sharing the home) from one
+// left by a crash. Safe from any thread.
 class PictureCache final {
 public:
     static constexpr std::int64_t DefaultBoundBytes = std::int64_t{1} << 30;
+    // The run folders' names begin with this; their marker's name.
+    static constexpr const char* RunPrefix = "run-";
+    static constexpr const char* MarkerName = ".pixtrawl-cache";
 
     // Makes the run's folder below baseFolder, or below QStandardPaths::CacheLocation when
-    // it is empty, and removes the folders that runs which ended without cleaning up left there.
+    // it is empty, and removes the folders that runs which ended without cleaning up left
+    // there (RemoveDeadRunFolders: never through a link, only the program's own folders).
     explicit PictureCache(const QString& baseFolder = {}, std::int64_t boundBytes = DefaultBoundBytes);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
@@ -62,8 +68,11 @@ private:
     void touch(Entries::iterator entry);
     void drop(Entries::iterator entry);
 
-    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_path;
+    std::string m_name; // within m_baseFd
+    FileDescriptor m_baseFd;
     FileDescriptor m_folderFd;
+    FileDescriptor m_marker;
     QString m_error;
     const std::int64_t m_boundBytes;
     mutable std::mutex m_mutex;

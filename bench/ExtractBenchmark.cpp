@@ -60,7 +60,33 @@ void BM_ReadItemPage(benchmark::State& state)
     state.counters["peak_MB"] = PeakResidentMegabytes();
     state.counters["input_MB"] = static_cast<double>(page.size()) / (1 << 20);
 }
-BENCHMARK(BM_ReadItemPage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadItemPage)->Arg(1)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The item-page reader on a 4 MB page of each structure, shaped like a real one
+// (target: under 20 ms of CPU).
+void BM_ReadStructuredItemPage(benchmark::State& state)
+{
+    const auto structure = static_cast<pixtrawl::bench::GeneratedStructure>(state.range(0));
+    const std::string page = pixtrawl::bench::GenerateStructuredItemPage(std::size_t{4} << 20, structure);
+    std::size_t pictures = 0;
+    std::string name;
+    for (auto _ : state) {
+        const pixtrawl::ItemContents contents = pixtrawl::ReadItemPage(page);
+        pictures = contents.mainPictures.size() + contents.colourPictures.size();
+        name = contents.structure;
+        benchmark::DoNotOptimize(pictures);
+    }
+    state.SetLabel(name);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+    state.counters["pictures"] = static_cast<double>(pictures);
+    state.counters["input_MB"] = static_cast<double>(page.size()) / (1 << 20);
+}
+BENCHMARK(BM_ReadStructuredItemPage)
+    ->Arg(static_cast<int>(pixtrawl::bench::GeneratedStructure::Offer1688Context))
+    ->Arg(static_cast<int>(pixtrawl::bench::GeneratedStructure::Offer1688InitData))
+    ->Arg(static_cast<int>(pixtrawl::bench::GeneratedStructure::Taobao2025Context))
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -69,10 +69,11 @@ void WriteFailures(std::ostream& out, const BatchResult& batch, const CodePage& 
     std::stable_sort(lines.begin(), lines.end(),
                      [](const FailedLine& a, const FailedLine& b) { return a.lineNumber < b.lineNumber; });
     for (const FailedLine& line : lines) {
-        // A file of an item is named by its path, and its address is UTF-8 already.
+        // A file of an item is named by its path, and its address (from the page) is UTF-8 already.
         const bool named = !line.label.empty();
         WriteMessage(out, (named ? line.label : std::to_string(line.lineNumber)) + "\t" +
-                              (named ? line.address : codePage.toUtf8(line.address)) + "\t" + line.reason);
+                              (named ? PrintableText(line.address) : codePage.toUtf8(line.address)) + "\t" +
+                              line.reason);
     }
 }
 
@@ -93,12 +94,18 @@ int ReportDownloadEnd(const DownloadCommandResult& result, const CliDownloadUi& 
     case DownloadCommandEnd::FolderNotMade: return ExitFailed;
     }
     WriteFailures(out, result.batch, codePage);
-    WriteMessage(out, CountsText(result.batch) + "，跳过 " + std::to_string(result.batch.skipped) + " 行（" +
-                          result.folder + "）");
+    for (const PackageFailure& failure : result.itemFailures)
+        WriteMessage(out, failure.path + "\t" + PrintableText(failure.address) + "\t" + PrintableText(failure.reason));
+    std::string counts = CountsText(result.batch) + "，跳过 " + std::to_string(result.batch.skipped) + " 行";
+    if (result.missingDescriptions > 0)
+        counts += "，" + std::string(DescriptionMissingText) + " " + std::to_string(result.missingDescriptions) + " 个";
+    if (const std::size_t notMade = result.itemFailures.size() - result.missingDescriptions; notMade > 0)
+        counts += "，未保存的宝贝 " + std::to_string(notMade) + " 个";
+    WriteMessage(out, counts + "（" + result.folder + "）");
     out.flush();
     if (!out)
         throw std::runtime_error("写入标准输出失败");
-    return result.batch.failures.empty() ? ExitOk : ExitFailed;
+    return result.batch.failures.empty() && result.itemFailures.empty() ? ExitOk : ExitFailed;
 }
 
 } // namespace pixtrawl::cli

@@ -5,8 +5,6 @@
 #include "capture/CaptureTexts.h"
 #include "capture/ItemReading.h"
 
-#include <algorithm>
-
 namespace pixtrawl::cli {
 
 PackageRun::PackageRun(BrowserPane& pane, std::vector<QUrl> addresses, CaptureSettings limits, const CodePage& codePage,
@@ -77,7 +75,8 @@ void PackageRun::itemRead(const ItemContents& contents, const QString& note)
         addressDone(std::string(NoItemPicturesUtf8));
         return;
     }
-    m_items.push_back({address, contents});
+    // The note tells what of the description could not be had: the item's failure.
+    m_items.push_back({address, contents, note.toStdString()});
     addressDone({});
 }
 
@@ -94,15 +93,12 @@ void PackageRun::addressDone(const std::string& failure)
 std::string PackageListLines(const std::vector<PackageItem>& items)
 {
     std::string lines;
+    // A page's text never reaches the terminal raw: no escape sequences, and no tab or
+    // line end that would break a line into fields it has not.
     const auto add = [&lines](std::string_view group, const std::string& address, const std::string* name) {
-        lines.append(group).append("\t").append(address);
-        if (name) {
-            // A tab or a line end in a name would break the line into fields it has not.
-            std::string field = *name;
-            std::replace_if(
-                field.begin(), field.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-            lines.append("\t").append(field);
-        }
+        lines.append(group).append("\t").append(PrintableText(address));
+        if (name)
+            lines.append("\t").append(PrintableText(*name));
         lines.push_back('\n');
     };
     for (const PackageItem& item : items) {

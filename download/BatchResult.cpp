@@ -65,10 +65,14 @@ std::string CompletionText(const BatchResult& result, std::string_view folder)
     return std::string(DownloadFinishedMessage) + "\n" + SavedAndFailedLines(result, folder);
 }
 
+std::string RetryQuestion(const BatchResult& result)
+{
+    return "重新下载失败的 " + std::to_string(result.failedCount()) + " 张（保存到同一文件夹）？";
+}
+
 std::string RetryOfferText(const BatchResult& result, std::string_view folder)
 {
-    return CompletionText(result, folder) + "\n\n重新下载失败的 " + std::to_string(result.failedCount()) +
-           " 张（保存到同一文件夹）？";
+    return CompletionText(result, folder) + "\n\n" + RetryQuestion(result);
 }
 
 std::string StoppedText(const BatchResult& result, std::string_view folder)

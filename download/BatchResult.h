@@ -44,6 +44,9 @@ inline constexpr std::size_t ListedFailureCount = 10;
 // as its file would be named with its reason ("3.jpg：HTTP 404").
 std::string CompletionText(const BatchResult& result, std::string_view folder);
 
+// The offer to fetch the failed lines again.
+std::string RetryQuestion(const BatchResult& result);
+
 // The completion message with the offer to fetch the failed lines again.
 std::string RetryOfferText(const BatchResult& result, std::string_view folder);
 

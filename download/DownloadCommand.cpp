@@ -18,6 +18,19 @@ namespace {
 
 int ProgressValue(std::ptrdiff_t value) { return static_cast<int>(std::clamp<std::ptrdiff_t>(value, 0, INT_MAX)); }
 
+// The items that were not saved whole, each with why, after the box's text.
+std::string WithItemFailures(std::string text, const std::vector<PackageFailure>& failures)
+{
+    if (failures.empty())
+        return text;
+    text += "\n未保存完整的宝贝 " + std::to_string(failures.size()) + " 个：";
+    for (std::size_t i = 0; i < failures.size() && i < ListedFailureCount; ++i)
+        text += "\n" + failures[i].path + "：" + failures[i].reason;
+    if (failures.size() > ListedFailureCount)
+        text += "\n……另有 " + std::to_string(failures.size() - ListedFailureCount) + " 个";
+    return text;
+}
+
 } // namespace
 
 struct DownloadCommand::RunState {
@@ -124,8 +137,7 @@ DownloadCommand::Contents DownloadCommand::packageOf(std::vector<PackageItem> it
     // A seller relisting an item wants its pictures whole: originals first, always.
     return {files, PictureChoice::OriginalFirst, [items = std::move(items)](RunState& run) mutable {
                 run.package = std::make_unique<PackageFolders>();
-                if (auto notMade = run.package->make(run.folder.fd(), std::move(items)))
-                    return notMade;
+                run.package->make(run.folder.fd(), std::move(items));
                 run.all = run.package->lines();
                 return std::optional<std::string>();
             }};
@@ -236,6 +248,8 @@ void DownloadCommand::report(const BatchResult& batch)
         // written is an error of the run.
         if (const auto error = m_run->package->writeSummaries(batch.failures, SummaryDate()))
             throw std::runtime_error(std::string(FolderNotMadeMessage) + *error);
+        result.itemFailures = m_run->package->itemFailures();
+        result.missingDescriptions = m_run->package->missingDescriptions();
     }
     if (m_run->retry) {
         result.batch.saved += batch.saved;
@@ -251,19 +265,32 @@ void DownloadCommand::report(const BatchResult& batch)
     if (batch.cancelled) {
         result.end = m_quiet.load() ? DownloadCommandEnd::Cancelled : DownloadCommandEnd::Stopped;
         if (result.end == DownloadCommandEnd::Stopped)
-            notify(StoppedText(result.batch, result.folder), [this] { finish(); });
+            notify(WithItemFailures(StoppedText(result.batch, result.folder), result.itemFailures),
+                   [this] { finish(); });
         else
             finish();
         return;
     }
     m_ui.setProgressPosition(ProgressValue(static_cast<std::ptrdiff_t>(m_run->lines.size())));
     result.end = DownloadCommandEnd::Completed;
+    const std::string completion = WithItemFailures(CompletionText(result.batch, result.folder), result.itemFailures);
+    if (result.missingDescriptions > 0) {
+        // Reading the item again fetches its failed files too.
+        const std::uint64_t question = openQuestion();
+        m_ui.askYesNo(completion + "\n\n" + std::string(RereadQuestion), [this, question](bool yes) {
+            if (!answered(question))
+                return;
+            m_run->result.rereadWanted = yes;
+            goOnWith([&] { yes ? finish() : openFolderAndFinish(); });
+        });
+        return;
+    }
     if (result.batch.failures.empty()) {
-        notify(CompletionText(result.batch, result.folder), [this] { openFolderAndFinish(); });
+        notify(completion, [this] { openFolderAndFinish(); });
         return;
     }
     const std::uint64_t question = openQuestion();
-    m_ui.askYesNo(RetryOfferText(result.batch, result.folder), [this, question](bool yes) {
+    m_ui.askYesNo(completion + "\n\n" + RetryQuestion(result.batch), [this, question](bool yes) {
         if (answered(question))
             goOnWith([&] { retryOrEnd(yes); });
     });
@@ -356,6 +383,8 @@ void DownloadCommand::finish(std::exception_ptr error)
     m_asking = false;
     const Finished finished = std::move(run->finished);
     DownloadCommandResult result = std::move(run->result);
+    if (run->package)
+        run->package->removeEmptyGroups();
     run->folder.release();
     finished(std::move(result), error);
 }

@@ -36,7 +36,17 @@ struct DownloadCommandResult {
     DownloadCommandEnd end = DownloadCommandEnd::PickerCancelled;
     std::string folder; // the folder used, once made; empty before
     BatchResult batch;  // over the first pass and every retry: the last failures
+    // Of a package: what failed of its items beyond their files (a folder not made, a
+    // missing description), and how many items miss their description. Either fails the run.
+    std::vector<PackageFailure> itemFailures;
+    std::size_t missingDescriptions = 0;
+    // The user asked for the items that miss their description to be read again and
+    // saved into the same folder; the caller reads them.
+    bool rereadWanted = false;
 };
+
+// The completion box's question when items miss their description.
+inline constexpr std::string_view RereadQuestion = "重新读取详情取不到的宝贝，保存到同一文件夹？";
 
 // The "下载保存" command without its widgets: pick the base folder, make the folder of
 // this run, fetch every picture line under its line number, report, offer to fetch the

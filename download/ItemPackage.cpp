@@ -86,33 +86,76 @@ void AddNumbered(PackagePlan& plan, const ItemContents& item, std::string_view g
     }
 }
 
-std::size_t CountIn(const PackagePlan& plan, std::string_view group, const std::vector<PackageFailure>& failures)
+std::size_t CountIn(const PackagePlan& plan, std::string_view group,
+                    const std::function<bool(const PackageFile& file)>& present)
 {
-    const std::string prefix = std::string(group) + "/";
-    const auto all = std::count_if(plan.files.begin(), plan.files.end(),
-                                   [group](const PackageFile& file) { return file.group == group; });
-    const auto failed = std::count_if(failures.begin(), failures.end(),
-                                      [&prefix](const PackageFailure& f) { return f.path.starts_with(prefix); });
-    return static_cast<std::size_t>(all - failed);
+    return static_cast<std::size_t>(std::count_if(plan.files.begin(), plan.files.end(), [&](const PackageFile& file) {
+        return file.group == group && present(file);
+    }));
+}
+
+// The value of the summary's line that begins with the label; empty without one.
+std::string_view SummaryField(std::string_view summary, std::string_view label)
+{
+    for (std::size_t start = 0; start < summary.size();) {
+        const std::size_t end = std::min(summary.find('\n', start), summary.size());
+        const std::string_view line = summary.substr(start, end - start);
+        if (line.starts_with(label))
+            return line.substr(label.size());
+        start = end + 1;
+    }
+    return {};
+}
+
+constexpr std::string_view IdLabel = "宝贝编号：";
+constexpr std::string_view AddressLabel = "地址：";
+
+// The length of the UTF-8 character at the start of the text that is a control or a
+// bidirectional mark; 0 when it is none.
+std::size_t ControlLength(std::string_view text)
+{
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (byte(0) < 0x20 || byte(0) == 0x7F)
+        return 1;
+    if (text.size() >= 2 && byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F)
+        return 2;
+    if (text.size() >= 3 && byte(0) == 0xE2 && byte(1) == 0x80 &&
+        (byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xAA && byte(2) <= 0xAE)))
+        return 3; // U+200E, U+200F, U+202A to U+202E
+    if (text.size() >= 3 && byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9)
+        return 3; // U+2066 to U+2069
+    if (text.size() >= 2 && byte(0) == 0xD8 && byte(1) == 0x9C)
+        return 2; // U+061C
+    return 0;
 }
 
 } // namespace
 
+std::string PrintableText(std::string_view text)
+{
+    std::string printable;
+    printable.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t control = ControlLength(text);
+        if (control == 0)
+            printable.push_back(text.front());
+        else if (text.front() == '\t' || text.front() == '\n' || text.front() == '\r')
+            printable.push_back(' ');
+        text.remove_prefix(std::max<std::size_t>(control, 1));
+    }
+    return printable;
+}
+
 std::string SafeName(std::string_view name, std::size_t maxBytes)
 {
-    std::string safe;
-    safe.reserve(name.size());
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
-            safe.push_back(' ');
-        else
-            safe.push_back(c);
-    }
+    std::string safe = PrintableText(name);
+    std::replace_if(
+        safe.begin(), safe.end(),
+        [](char c) { return std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos; }, ' ');
     safe = TrimEnds(std::move(safe));
     safe.resize(WholeCharactersWithin(safe, maxBytes));
     safe = TrimEnds(std::move(safe));
-    if (IsWindowsDeviceName(safe))
+    if (IsWindowsDeviceName(safe) || safe.starts_with('.'))
         safe.insert(0, "_");
     return safe.substr(0, WholeCharactersWithin(safe, maxBytes));
 }
@@ -158,25 +201,47 @@ std::size_t PackageFileCount(const ItemContents& item)
 }
 
 std::string PackageInfoText(const PackageItem& item, const PackagePlan& plan, std::string_view date,
-                            const std::vector<PackageFailure>& failures)
+                            const std::vector<PackageFailure>& failures,
+                            const std::function<bool(const PackageFile& file)>& present)
 {
     const ItemContents& contents = item.contents;
+    const auto notFailed = [&failures](const PackageFile& file) {
+        const std::string path = std::string(file.group) + "/" + file.fileName;
+        return std::none_of(failures.begin(), failures.end(),
+                            [&path](const PackageFailure& failure) { return failure.path == path; });
+    };
+    const std::function<bool(const PackageFile&)> counted = present ? present : notFailed;
     std::string text;
-    text += "标题：" + contents.title + "\n";
+    text += "标题：" + PrintableText(contents.title) + "\n";
     if (!contents.itemId.empty())
-        text += "宝贝编号：" + contents.itemId + "\n";
-    text += "地址：" + item.pageAddress + "\n";
+        text += std::string(IdLabel) + PrintableText(contents.itemId) + "\n";
+    text += std::string(AddressLabel) + PrintableText(item.pageAddress) + "\n";
     text += "日期：" + std::string(date) + "\n";
-    text += "主图：" + std::to_string(CountIn(plan, MainGroup, failures)) + " 张\n";
-    text += "颜色分类：" + std::to_string(CountIn(plan, ColourGroup, failures)) + " 张\n";
-    text += "详情：" + std::to_string(CountIn(plan, DescriptionGroup, failures)) + " 张\n";
-    text += "视频：" + std::to_string(CountIn(plan, VideoGroup, failures)) + " 个\n";
-    if (!failures.empty()) {
-        text += "失败 " + std::to_string(failures.size()) + " 个：\n";
-        for (const PackageFailure& failure : failures)
-            text += failure.path + "\t" + failure.reason + "\t" + failure.address + "\n";
+    text += "主图：" + std::to_string(CountIn(plan, MainGroup, counted)) + " 张\n";
+    text += "颜色分类：" + std::to_string(CountIn(plan, ColourGroup, counted)) + " 张\n";
+    text += "详情：" + std::to_string(CountIn(plan, DescriptionGroup, counted)) + " 张";
+    text += item.descriptionFailure.empty() ? "\n" : "（" + std::string(DescriptionMissingText) + "）\n";
+    text += "视频：" + std::to_string(CountIn(plan, VideoGroup, counted)) + " 个\n";
+    std::vector<PackageFailure> listed;
+    if (!item.descriptionFailure.empty())
+        listed.push_back({std::string(DescriptionGroup), contents.descriptionAddress,
+                          std::string(DescriptionMissingText) + "：" + item.descriptionFailure});
+    listed.insert(listed.end(), failures.begin(), failures.end());
+    if (!listed.empty()) {
+        text += "失败 " + std::to_string(listed.size()) + " 个：\n";
+        for (const PackageFailure& failure : listed)
+            text += PrintableText(failure.path) + "\t" + PrintableText(failure.reason) + "\t" +
+                    PrintableText(failure.address) + "\n";
     }
     return text;
+}
+
+bool SummaryNamesItem(std::string_view summary, const PackageItem& item)
+{
+    const std::string_view id = SummaryField(summary, IdLabel);
+    if (!item.contents.itemId.empty())
+        return id == PrintableText(item.contents.itemId);
+    return id.empty() && SummaryField(summary, AddressLabel) == PrintableText(item.pageAddress);
 }
 
 } // namespace pixtrawl

@@ -4,6 +4,7 @@
 #include "extract/ItemPageReader.h"
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ inline constexpr std::string_view PackageInfoName = "宝贝信息.txt";
 struct PackageItem {
     std::string pageAddress;
     ItemContents contents;
+    // Why the description could not be had (too big, too slow, an HTTP error, a refused
+    // redirect), in words for the user; empty when it was read or the page has none.
+    // Such an item is saved without it, and its run fails.
+    std::string descriptionFailure;
     // Set: the item's folder has this name (a queue names its items' folders itself, and
     // a rerun goes back into the same one); else the name PlanPackage gives.
     std::string folderName = {};
@@ -50,10 +55,16 @@ PackagePlan PlanPackage(const ItemContents& item);
 std::size_t PackageFileCount(const ItemContents& item);
 
 // A name that both Windows and Linux take for a file or a folder: no / \ : * ? " < > |
-// nor control characters, no leading blank, no trailing dot or blank, not a device
-// name of Windows, at most maxBytes bytes of whole UTF-8 characters. Empty when
-// nothing is left.
+// nor control characters (PrintableText), no leading blank, no trailing dot or blank,
+// not hidden (a leading "." gets a "_" before it, so no name is that of a part file or
+// a run's marker), not a device name of Windows, at most maxBytes bytes of whole UTF-8
+// characters. Empty when nothing is left.
 std::string SafeName(std::string_view name, std::size_t maxBytes = 100);
+
+// The text without the characters a terminal or an editor would act on: C0 controls
+// (a tab or a line end becomes a blank), DEL, C1 controls and the Unicode
+// bidirectional marks, overrides and isolates. Bytes that are no UTF-8 stay as they are.
+std::string PrintableText(std::string_view text);
 
 // Hands out names that differ from every earlier one, also for a file system that does
 // not tell capitals from small letters: a repeat gets " (2)", " (3)", … before its
@@ -73,9 +84,19 @@ struct PackageFailure {
     std::string reason;
 };
 
-// The text of 宝贝信息.txt: title, address, date, the count of each group saved and
-// the failed files with their reasons.
+// The summary's text that the item's "详情" takes when its description could not be had.
+inline constexpr std::string_view DescriptionMissingText = "详情取不到";
+
+// The text of 宝贝信息.txt: title, item id, address, date, the count of each group's
+// files in the folder and the failed files with their reasons, the missing description
+// first. A file counts when present says it is in the folder; without present, when it
+// did not fail. Control characters are dropped from every field.
 std::string PackageInfoText(const PackageItem& item, const PackagePlan& plan, std::string_view date,
-                            const std::vector<PackageFailure>& failures);
+                            const std::vector<PackageFailure>& failures,
+                            const std::function<bool(const PackageFile& file)>& present = {});
+
+// Whether a summary (the text of an item folder's 宝贝信息.txt) describes this item: the
+// same item id, or for an item without one, the same page address.
+bool SummaryNamesItem(std::string_view summary, const PackageItem& item);
 
 } // namespace pixtrawl

@@ -49,7 +49,7 @@ std::string PartFile::freshName(std::string_view targetName)
            std::string(PartSuffix);
 }
 
-void PartFile::removeStale(int folderFd)
+void PartFile::removeStale(int folderFd, int levelsBelow)
 {
     // The listing gets a descriptor of its own: closedir closes it.
     const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -61,10 +61,19 @@ void PartFile::removeStale(int folderFd)
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t owner = PartFileOwner(entry->d_name);
+        const std::string_view name = entry->d_name;
+        const pid_t owner = PartFileOwner(name);
         // Only a process that is known to be gone: a process of another user answers EPERM.
-        if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
+        if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) {
             ::unlinkat(folderFd, entry->d_name, 0);
+            continue;
+        }
+        if (levelsBelow == 0 || name == "." || name == ".." || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN))
+            continue;
+        // A link is never followed: its target is not this folder's.
+        const FileDescriptor below(::openat(folderFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (below.valid())
+            removeStale(below.get(), levelsBelow - 1);
     }
     ::closedir(dir);
 }

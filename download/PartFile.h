@@ -36,8 +36,10 @@ public:
     const std::string& writeError() const { return m_writeError; }
 
     // Removes the part files in the folder whose processes are no longer alive (killed
-    // before they could clean up). Part files of running processes stay.
-    static void removeStale(int folderFd);
+    // before they could clean up), and in its folders down to levelsBelow levels (an
+    // item's folder and its groups' folders), walked through their handles without
+    // following a link. Part files of running processes stay.
+    static void removeStale(int folderFd, int levelsBelow = 0);
     // Whether the name is that of a part file (of any process).
     static bool isPartFileName(std::string_view name);
     // A fresh part file name for the target in this process.

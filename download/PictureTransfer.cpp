@@ -199,6 +199,9 @@ DownloadOutcome PictureTransfer::judge(CURLcode curlResult)
         return {DownloadOutcome::Status::TooSmall, TooSmallText(*m_tooSmall, m_settings.minimumSize)};
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    // curl refuses an announced length over the limit before any byte is written.
+    if (curlResult == CURLE_FILESIZE_EXCEEDED)
+        return Failure(video ? ReasonVideoTooBig : ReasonTooBig);
     if (curlResult != CURLE_OK)
         return Failure(CurlFailureReason(curlResult, status, m_headersEnded));
     // A partial answer (206) to a request for the whole, a redirect without a target,

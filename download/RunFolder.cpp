@@ -1,14 +1,16 @@
 #include "RunFolder.h"
 
 #include "DownloadPaths.h"
+#include "FolderSweep.h"
+#include "LockedFile.h"
 #include "PartFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,48 +22,10 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 // The marker's own name without its leading dot, for the part file it is made under.
 constexpr std::string_view MarkerStem = RunFolder::MarkerName + 1;
 
+// Part files of a package run lie in its item folders' group folders.
+constexpr int ItemFolderLevels = 2;
+
 enum class MarkerTake { Held, Taken, Failed };
-
-bool SameFile(int fd, int folderFd, const char* name)
-{
-    struct stat open {};
-    struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
-bool LockAtOnce(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
-
-// Makes the marker already locked: it is written under a part file's name, locked, and
-// only then linked under the marker's name (which fails when one is there), so no other
-// run can open it unlocked. Where the file system has no links, it is made in place.
-FileDescriptor CreateLockedMarker(int folderFd, int& error)
-{
-    const std::string temporary = PartFile::freshName(MarkerStem);
-    FileDescriptor marker(
-        ::openat(folderFd, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!marker.valid() || !LockAtOnce(marker.get())) {
-        error = errno;
-        if (marker.valid())
-            ::unlinkat(folderFd, temporary.c_str(), 0);
-        return {};
-    }
-    const std::string owner = std::to_string(::getpid()) + "\n";
-    [[maybe_unused]] const ssize_t written = ::write(marker.get(), owner.data(), owner.size());
-    const int linked = ::linkat(folderFd, temporary.c_str(), folderFd, RunFolder::MarkerName, 0);
-    error = errno;
-    ::unlinkat(folderFd, temporary.c_str(), 0);
-    if (linked == 0)
-        return marker;
-    if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK) {
-        marker.reset(
-            ::openat(folderFd, RunFolder::MarkerName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        error = errno;
-        if (marker.valid() && LockAtOnce(marker.get()))
-            return marker;
-    }
-    return {};
-}
 
 // Takes the folder's marker for this run. A marker whose lock can be had belongs to no
 // running run: it is removed, provided it is still the one under the name.
@@ -69,7 +33,7 @@ MarkerTake TakeMarker(int folderFd, FileDescriptor& marker, std::string& reason)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         int error = 0;
-        marker = CreateLockedMarker(folderFd, error);
+        marker = CreateLockedFile(folderFd, RunFolder::MarkerName, error);
         if (marker.valid())
             return MarkerTake::Held;
         if (error != EEXIST) {
@@ -79,9 +43,9 @@ MarkerTake TakeMarker(int folderFd, FileDescriptor& marker, std::string& reason)
         FileDescriptor existing(::openat(folderFd, RunFolder::MarkerName, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
         if (!existing.valid() && errno == ENOENT)
             continue; // gone meanwhile
-        if (!existing.valid() || !LockAtOnce(existing.get()))
+        if (!existing.valid() || TryLock(existing.get()) != LockTry::Taken)
             return MarkerTake::Taken;
-        if (SameFile(existing.get(), folderFd, RunFolder::MarkerName))
+        if (IsFileNamed(existing.get(), folderFd, RunFolder::MarkerName))
             ::unlinkat(folderFd, RunFolder::MarkerName, 0);
     }
     return MarkerTake::Taken;
@@ -91,25 +55,11 @@ MarkerTake TakeMarker(int folderFd, FileDescriptor& marker, std::string& reason)
 // making (a part file of the marker's name) does not count: it never becomes a picture.
 bool HoldsNothingElse(int folderFd)
 {
-    const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (!dir) {
-        if (listed >= 0)
-            ::close(listed);
-        return false;
-    }
-    bool empty = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || name == RunFolder::MarkerName)
-            continue;
-        if (PartFile::isPartFileName(name) && name.substr(1, MarkerStem.size()) == MarkerStem)
-            continue;
-        empty = false;
-        break;
-    }
-    ::closedir(dir);
-    return empty;
+    const std::vector<std::string> names = FolderEntries(folderFd);
+    return std::all_of(names.begin(), names.end(), [](const std::string& name) {
+        return name == RunFolder::MarkerName ||
+               (PartFile::isPartFileName(name) && name.substr(1, MarkerStem.size()) == MarkerStem);
+    });
 }
 
 std::string WithoutTrailingSlashes(std::string path)
@@ -136,7 +86,7 @@ RunFolder& RunFolder::operator=(RunFolder&& other) noexcept
 
 void RunFolder::release()
 {
-    if (m_marker.valid() && m_folder.valid() && SameFile(m_marker.get(), m_folder.get(), MarkerName))
+    if (m_marker.valid() && m_folder.valid() && IsFileNamed(m_marker.get(), m_folder.get(), MarkerName))
         ::unlinkat(m_folder.get(), MarkerName, 0);
     m_marker.reset();
     m_folder.reset();
@@ -180,7 +130,7 @@ std::optional<std::string> RunFolder::claimFresh(const std::string& wanted, RunF
             return reason;
         if (take == MarkerTake::Taken)
             continue;
-        PartFile::removeStale(folder.get());
+        PartFile::removeStale(folder.get(), ItemFolderLevels);
         claimed.m_folder = std::move(folder);
         claimed.m_marker = std::move(marker);
         if (HoldsNothingElse(claimed.m_folder.get()))
@@ -213,7 +163,7 @@ std::optional<std::string> RunFolder::claimExisting(const std::string& path, Run
     case MarkerTake::Taken: return "另一次下载正在使用这个文件夹";
     case MarkerTake::Held: break;
     }
-    PartFile::removeStale(folder.get());
+    PartFile::removeStale(folder.get(), ItemFolderLevels);
     claimed.m_folder = std::move(folder);
     claimed.m_marker = std::move(marker);
     return std::nullopt;

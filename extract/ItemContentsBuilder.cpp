@@ -8,6 +8,23 @@
 #include <string>
 
 namespace pixtrawl {
+namespace {
+
+// What makes two addresses one picture: the scheme does not count, and the mirrors of
+// the marketplace's picture servers (img., gw., gd1. … .alicdn.com) serve the same path.
+std::string PictureIdentity(const std::string& original)
+{
+    const std::size_t hostStart = original.find("://");
+    if (hostStart == std::string::npos)
+        return original;
+    const std::size_t pathStart = std::min(original.find('/', hostStart + 3), original.size());
+    const std::string_view host = std::string_view(original).substr(hostStart + 3, pathStart - hostStart - 3);
+    if (host.ends_with(".alicdn.com"))
+        return "alicdn.com" + original.substr(pathStart);
+    return original.substr(hostStart + 3);
+}
+
+} // namespace
 
 void ItemContentsBuilder::addPicture(std::string_view address, std::vector<std::string>& group,
                                      std::unordered_set<std::string>& seen)
@@ -16,7 +33,7 @@ void ItemContentsBuilder::addPicture(std::string_view address, std::vector<std::
     if (resolved.empty())
         return;
     std::string original = originalOf(resolved);
-    if (seen.insert(original).second)
+    if (seen.insert(PictureIdentity(original)).second)
         group.push_back(std::move(original));
 }
 
@@ -74,18 +91,22 @@ void ItemContentsBuilder::offerItemId(std::string_view itemId)
         m_contents.itemId = itemId;
 }
 
-void ItemContentsBuilder::offerDescriptionAddress(std::string_view address)
+void ItemContentsBuilder::offerDescriptionAddress(std::string_view address, DescriptionKind kind)
 {
-    if (m_contents.descriptionAddress.empty())
+    if (m_contents.descriptionAddress.empty()) {
         m_contents.descriptionAddress = ResolvedAddress(address);
+        m_contents.descriptionKind = kind;
+    }
 }
 
 ItemContents ItemContentsBuilder::take()
 {
     // The description's address is for the caller to fetch only when the page itself
     // holds no description pictures.
-    if (!m_contents.descriptionPictures.empty())
+    if (!m_contents.descriptionPictures.empty() || m_contents.descriptionAddress.empty()) {
         m_contents.descriptionAddress.clear();
+        m_contents.descriptionKind = DescriptionKind::InPage;
+    }
     ItemContents taken = std::move(m_contents);
     *this = ItemContentsBuilder();
     return taken;

@@ -9,7 +9,8 @@
 namespace pixtrawl {
 
 // Gathers what the readers find on an item page into ItemContents: resolves each
-// address, turns pictures into their originals and drops what a group already holds,
+// address, turns pictures into their originals and drops what a group already holds
+// (also when named on another mirror of the picture servers or by another scheme),
 // so that every source can simply hand over what it sees, best sources first.
 class ItemContentsBuilder final {
 public:
@@ -21,9 +22,12 @@ public:
     // The first non-empty title and numeric id offered are kept.
     void offerTitle(std::string_view title);
     void offerItemId(std::string_view itemId);
-    void offerDescriptionAddress(std::string_view address);
+    // The first description address offered is kept, with what it answers.
+    void offerDescriptionAddress(std::string_view address, DescriptionKind kind = DescriptionKind::TextAddress);
 
     const ItemContents& contents() const { return m_contents; }
+    // The contents gathered; a description address only where the page holds no
+    // description pictures (then descriptionKind says what it answers).
     ItemContents take();
 
 private:

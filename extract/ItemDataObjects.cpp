@@ -2,6 +2,7 @@
 
 #include "extract/ByteSearch.h"
 #include "extract/ItemContentsBuilder.h"
+#include "extract/ItemPageReader.h"
 #include "extract/PageAddress.h"
 #include "extract/ScriptValue.h"
 
@@ -12,8 +13,9 @@ namespace pixtrawl {
 namespace {
 
 // The names that item pages give their data objects.
-constexpr std::array<std::string_view, 6> kDataObjectNames{"_DATA_Detail",  "__ICE_APP_CONTEXT__", "window.context",
-                                                           "iDetailConfig", "iDetailData",         "g_config"};
+constexpr std::array<std::string_view, 7> kDataObjectNames{
+    "_DATA_Detail",  "__ICE_APP_CONTEXT__", "window.context", "window.__INIT_DATA",
+    "iDetailConfig", "iDetailData",         "g_config"};
 
 // The longest address value read behind a key: keeps a page full of unclosed quotes linear.
 constexpr std::size_t kLongestAddress = 8192;
@@ -145,9 +147,14 @@ void Walk(const ScriptValue& value, std::string_view key, ItemContentsBuilder& b
 
 } // namespace
 
-void ReadItemDataObjects(std::string_view markup, ItemContentsBuilder& builder)
+void ReadItemDataObjects(std::string_view markup, std::span<const LiveDataObject> liveObjects,
+                         ItemContentsBuilder& builder)
 {
     NamingCandidates naming;
+    for (const LiveDataObject& live : liveObjects) {
+        std::size_t pos = 0;
+        Walk(ReadScriptValue(live.json, pos).root, {}, builder, naming);
+    }
     for (std::string_view name : kDataObjectNames) {
         std::size_t pos = 0;
         while ((pos = FindBytes(markup, name, pos)) != std::string_view::npos) {
@@ -167,9 +174,9 @@ void ReadItemDataObjects(std::string_view markup, ItemContentsBuilder& builder)
         builder.offerItemId(id);
 }
 
-std::string ScriptDescriptionAddress(std::string_view markup)
+std::string ScriptDescriptionAddress(std::string_view markup, std::initializer_list<std::string_view> keys)
 {
-    for (std::string_view key : {"httpsDescUrl", "descUrl", "detailUrl"}) {
+    for (std::string_view key : keys) {
         std::size_t pos = 0;
         while ((pos = FindBytes(markup, key, pos)) != std::string_view::npos) {
             const bool standsAlone = pos == 0 || !IsIdentifierChar(markup[pos - 1]);

@@ -25,7 +25,15 @@ constexpr std::array<std::string_view, 15> kAttributeNames{
     "src", "data-title", "rel",        "href",  "property", "content",          "data-tfs-url"};
 
 constexpr std::array<std::string_view, 2> kDescriptionIds{DescriptionElementId, "imageTextInfo-container"};
-constexpr std::array<std::string_view, 2> kDescriptionClasses{"desc-root", "descV8-container"};
+// The classes the reader looks for, found in one pass over each class list.
+enum ClassMark : std::uint32_t {
+    SalePropClass = 1u << 0,
+    DescriptionClass = (1u << 1) | (1u << 2),
+    MainTitleClass = 1u << 3,
+    DetailHeadClass = 1u << 4,
+};
+constexpr std::array<std::string_view, 5> kClassNames{"J_TSaleProp", "desc-root", "descV8-container", "tb-main-title",
+                                                      "tb-detail-hd"};
 
 void AppendBounded(std::string& text, std::string_view more)
 {
@@ -120,11 +128,10 @@ std::uint16_t ItemMarkupReader::regionsOpenedBy(const MarkupTag& tag)
     std::uint16_t regions = 0;
     auto open = [&regions](Region region) { regions |= static_cast<std::uint16_t>(1u << region); };
     const std::string id = attribute(Id);
-    const std::string classes = attribute(Class);
-    auto hasClass = [&classes](std::string_view name) { return ClassListHas(classes, name); };
-    if (id == "J_UlThumb")
+    const std::uint32_t classes = carries(Class) ? ClassListMarks(attribute(Class), kClassNames) : 0;
+    if (m_itemLists && id == "J_UlThumb")
         open(MainList);
-    if (hasClass("J_TSaleProp"))
+    if (m_itemLists && (classes & SalePropClass) != 0)
         open(SaleList);
     if (inside(SaleList) && !m_option && tag.name == "li" && carries(DataValue)) {
         open(SaleOption);
@@ -133,19 +140,18 @@ std::uint16_t ItemMarkupReader::regionsOpenedBy(const MarkupTag& tag)
     if (inside(SaleOption) && tag.name == "span")
         open(OptionText);
     const bool describes = std::find(kDescriptionIds.begin(), kDescriptionIds.end(), id) != kDescriptionIds.end() ||
-                           std::any_of(kDescriptionClasses.begin(), kDescriptionClasses.end(), hasClass) ||
-                           tag.name.starts_with("v-detail-");
+                           (classes & DescriptionClass) != 0 || tag.name.starts_with("v-detail-");
     if (describes)
         open(Description);
     if (tag.name == "video")
         open(Video);
     // Each place counts once: the first of its elements with text.
-    if (tag.name == "h3" && hasClass("tb-main-title") && m_titles[1].empty()) {
+    if (tag.name == "h3" && (classes & MainTitleClass) != 0 && m_titles[1].empty()) {
         open(TitleHeading);
         if (m_titles[0].empty())
             m_titles[0] = attribute(DataTitle);
     }
-    if (hasClass("tb-detail-hd"))
+    if ((classes & DetailHeadClass) != 0)
         open(TitleBlock);
     if (inside(TitleBlock) && tag.name == "h1" && m_titles[2].empty())
         open(BlockHeading);

@@ -19,7 +19,12 @@ class ItemContentsBuilder;
 // shadow content), <video> elements, the title's places and the page's own address.
 class ItemMarkupReader final {
 public:
-    explicit ItemMarkupReader(ItemContentsBuilder& builder) : m_builder(builder) {}
+    // Without itemLists the thumbnail and sale option lists are passed over: they belong
+    // to the classic Taobao and Tmall pages only.
+    explicit ItemMarkupReader(ItemContentsBuilder& builder, bool itemLists = true)
+        : m_builder(builder), m_itemLists(itemLists)
+    {
+    }
 
     // Reads markup; what it finds goes to the builder, titles and ids behind those
     // the builder already holds.
@@ -88,6 +93,7 @@ private:
     void finish();
 
     ItemContentsBuilder& m_builder;
+    bool m_itemLists;
     bool m_allDescription = false;
     std::vector<OpenElement> m_stack;
     std::array<int, RegionCount> m_open{};

@@ -1,61 +1,37 @@
 #include "extract/ItemPageReader.h"
 
-#include "extract/ByteSearch.h"
 #include "extract/ItemContentsBuilder.h"
 #include "extract/ItemDataObjects.h"
 #include "extract/ItemMarkupReader.h"
-#include "extract/ScriptValue.h"
-
-#include <optional>
+#include "extract/item/DescriptionAnswer.h"
+#include "extract/item/PageStructure.h"
 
 namespace pixtrawl {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
-// The value assigned to the script variable `name` (`var desc='…'`, `var offer_details={…}`),
-// or nullopt when the text assigns none.
-std::optional<ScriptDocument> AssignedValue(std::string_view text, std::string_view name)
-{
-    std::size_t pos = 0;
-    while ((pos = FindBytes(text, name, pos)) != std::string_view::npos) {
-        pos += name.size();
-        std::size_t valuePos = pos;
-        while (valuePos < text.size() && IsBlank(text[valuePos]))
-            ++valuePos;
-        if (valuePos < text.size() && text[valuePos] == '=') {
-            ++valuePos;
-            return ReadScriptValue(text, valuePos);
-        }
-    }
-    return std::nullopt;
-}
+// Where the description may be drawn on a page that no structure recognises: everywhere known.
+const std::vector<std::string> kAllDescriptionContainers{"#J_DivItemDesc", ".desc-root", "#imageTextInfo-container",
+                                                         ".descV8-container", "v-detail-*"};
 
-// The description's HTML inside the text a description address answered.
-std::string DescriptionHtml(std::string_view text)
+ItemContents Finished(ItemContentsBuilder& builder, std::string_view structure,
+                      const std::vector<std::string>& descriptionContainers)
 {
-    if (const auto desc = AssignedValue(text, "var desc"); desc && desc->root.isString())
-        return std::string(desc->root.text);
-    if (const auto details = AssignedValue(text, "offer_details"))
-        return std::string(details->root.memberText("content"));
-    return std::string(text);
+    ItemContents contents = builder.take();
+    contents.structure = structure;
+    if (contents.descriptionKind == DescriptionKind::InPage)
+        contents.descriptionContainers = descriptionContainers;
+    return contents;
 }
 
 } // namespace
 
-ItemContents ReadItemPage(std::string_view markup)
-{
-    ItemContentsBuilder builder;
-    ReadItemDataObjects(markup, builder);
-    builder.offerDescriptionAddress(ScriptDescriptionAddress(markup));
-    ItemMarkupReader(builder).read(markup);
-    return builder.take();
-}
+ItemContents ReadItemPage(std::string_view markup) { return ReadItemPage(markup, {}); }
 
 std::span<const std::string_view> LiveDataObjectNames()
 {
@@ -66,21 +42,24 @@ std::span<const std::string_view> LiveDataObjectNames()
 
 ItemContents ReadItemPage(std::string_view markup, const std::vector<LiveDataObject>& liveObjects)
 {
-    // Until the structures read live objects, a page is read from its markup alone.
-    (void)liveObjects;
-    ItemContents contents = ReadItemPage(markup);
-    if (!contents.descriptionAddress.empty() && contents.descriptionPictures.empty())
-        contents.descriptionKind = DescriptionKind::TextAddress;
-    else
-        contents.descriptionContainers = {"#J_DivItemDesc", ".desc-root", "#imageTextInfo-container",
-                                          ".descV8-container", "v-detail-*"};
-    return contents;
+    const ItemPageSources page{markup, liveObjects};
+    ItemContentsBuilder builder;
+    for (const PageStructure* structure : PageStructures()) {
+        if (!structure->read(page, builder))
+            continue;
+        ItemMarkupReader(builder, structure->markupLists).read(markup);
+        return Finished(builder, structure->name, structure->descriptionContainers);
+    }
+    ReadItemDataObjects(markup, liveObjects, builder);
+    builder.offerDescriptionAddress(ScriptDescriptionAddress(markup));
+    ItemMarkupReader(builder).read(markup);
+    return Finished(builder, {}, kAllDescriptionContainers);
 }
 
 ItemContents ReadItemDescription(std::string_view text)
 {
     ItemContentsBuilder builder;
-    ItemMarkupReader(builder).readDescription(DescriptionHtml(text));
+    ItemMarkupReader(builder).readDescription(DescriptionMarkup(text));
     return builder.take();
 }
 

@@ -57,8 +57,10 @@ struct LiveDataObject {
 std::span<const std::string_view> LiveDataObjectNames();
 
 // markup: an item page's markup as UTF-8 (the live document's serialised DOM, script
-// text included). The page's data objects come first (they are exact), the markup's
-// structures fill in; anything missing or malformed gives an empty group.
+// text included). The first page structure that recognises the page (extract/item/)
+// reads it along its own paths, else the general walk takes every known key. The page's
+// data objects come first (they are exact), the markup's structures fill in; anything
+// missing or malformed gives an empty group.
 ItemContents ReadItemPage(std::string_view markup);
 // The same, with the data objects the running page holds, which come before what the
 // markup's scripts assign: however the page assigned a value, the engine holds it.

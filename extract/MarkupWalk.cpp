@@ -119,6 +119,12 @@ void ReadAttributes(const MarkupTag& tag, std::span<const std::string_view> name
 
 bool ClassListHas(std::string_view list, std::string_view className)
 {
+    return ClassListMarks(list, std::span<const std::string_view>(&className, 1)) != 0;
+}
+
+std::uint32_t ClassListMarks(std::string_view list, std::span<const std::string_view> classNames)
+{
+    std::uint32_t marks = 0;
     std::size_t pos = 0;
     while (pos < list.size()) {
         while (pos < list.size() && IsBlank(list[pos]))
@@ -126,10 +132,13 @@ bool ClassListHas(std::string_view list, std::string_view className)
         const std::size_t start = pos;
         while (pos < list.size() && !IsBlank(list[pos]))
             ++pos;
-        if (list.substr(start, pos - start) == className)
-            return true;
+        const std::string_view candidate = list.substr(start, pos - start);
+        for (std::size_t i = 0; i < classNames.size() && i < 32; ++i) {
+            if (candidate == classNames[i])
+                marks |= std::uint32_t{1} << i;
+        }
     }
-    return false;
+    return marks;
 }
 
 bool IsVoidElement(std::string_view name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -25,6 +26,9 @@ void ReadAttributes(const MarkupTag& tag, std::span<const std::string_view> name
 
 // Whether a class attribute's value lists the class.
 bool ClassListHas(std::string_view classList, std::string_view className);
+// Which of the classes (at most 32) a class attribute's value lists, in one pass: bit i
+// for classNames[i].
+std::uint32_t ClassListMarks(std::string_view classList, std::span<const std::string_view> classNames);
 // Whether the tag is one of HTML's void elements, which have no content and no end tag.
 bool IsVoidElement(std::string_view name);
 

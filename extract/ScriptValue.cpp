@@ -38,8 +38,9 @@ std::optional<char32_t> HexValue(std::string_view digits)
 
 class ScriptScanner final {
 public:
-    ScriptScanner(std::string_view text, std::size_t pos, std::deque<std::string>& decodedTexts)
-        : m_text(text), m_pos(pos), m_decodedTexts(decodedTexts)
+    ScriptScanner(std::string_view text, std::size_t pos, std::deque<std::string>& decodedTexts,
+                  const ScriptKeyFilter& keep)
+        : m_text(text), m_pos(pos), m_decodedTexts(decodedTexts), m_keep(keep)
     {
     }
 
@@ -83,6 +84,10 @@ private:
             const char c = m_text[m_pos];
             if (IsQuote(c)) {
                 skipString();
+                continue;
+            }
+            if (c == '/' && (m_text.substr(m_pos, 2) == "//" || m_text.substr(m_pos, 2) == "/*")) {
+                skipBlanks();
                 continue;
             }
             if (c == '{' || c == '[' || c == '(') {
@@ -149,17 +154,16 @@ private:
     {
         const char quote = m_text[m_pos++];
         const std::size_t start = m_pos;
-        std::size_t stop = start;
-        while (stop < m_text.size() && m_text[stop] != quote && m_text[stop] != '\\')
-            ++stop;
-        if (stop == m_text.size() || m_text[stop] == quote) {
-            m_pos = std::min(stop + 1, m_text.size());
-            return m_text.substr(start, stop - start);
+        const std::size_t stop = std::min(m_text.find(quote, start), m_text.size());
+        if (const std::size_t escape = m_text.substr(start, stop - start).find('\\');
+            escape != std::string_view::npos) {
+            std::string& out = m_decodedTexts.emplace_back(m_text.substr(start, escape));
+            m_pos = start + escape;
+            decodeRestOfString(quote, out);
+            return out;
         }
-        std::string& out = m_decodedTexts.emplace_back(m_text.substr(start, stop - start));
-        m_pos = stop;
-        decodeRestOfString(quote, out);
-        return out;
+        m_pos = std::min(stop + 1, m_text.size());
+        return m_text.substr(start, stop - start);
     }
 
     void skipString()
@@ -278,7 +282,15 @@ private:
                 continue;
             }
             ++m_pos;
+            if (m_keep && !m_keep(member.key)) {
+                skipBlanks();
+                skipUnknown();
+                continue;
+            }
             member.value = readValue(depth);
+            // Most objects are small: one allocation for the first few members.
+            if (value.members.empty())
+                value.members.reserve(4);
             value.members.push_back(std::move(member));
         }
     }
@@ -292,6 +304,8 @@ private:
                 ++m_pos;
                 continue;
             }
+            if (value.items.empty())
+                value.items.reserve(4);
             value.items.push_back(readValue(depth));
         }
     }
@@ -299,6 +313,7 @@ private:
     std::string_view m_text;
     std::size_t m_pos;
     std::deque<std::string>& m_decodedTexts;
+    const ScriptKeyFilter& m_keep;
 };
 
 } // namespace
@@ -315,17 +330,42 @@ const ScriptValue* ScriptValue::member(std::string_view key) const
 std::string_view ScriptValue::memberText(std::string_view key) const
 {
     const ScriptValue* value = member(key);
-    if (value == nullptr || (value->kind != Kind::String && value->kind != Kind::Number))
-        return {};
-    return value->text;
+    return value == nullptr ? std::string_view() : value->scalarText();
 }
 
-ScriptDocument ReadScriptValue(std::string_view text, std::size_t& pos)
+const ScriptValue* ScriptValue::at(std::initializer_list<std::string_view> path) const
+{
+    const ScriptValue* value = this;
+    for (std::string_view key : path) {
+        value = value->member(key);
+        if (value == nullptr)
+            return nullptr;
+    }
+    return value;
+}
+
+std::string_view ScriptValue::textAt(std::initializer_list<std::string_view> path) const
+{
+    const ScriptValue* value = at(path);
+    return value == nullptr ? std::string_view() : value->scalarText();
+}
+
+ScriptDocument ReadScriptValue(std::string_view text, std::size_t& pos, const ScriptKeyFilter& keep)
 {
     ScriptDocument document;
-    ScriptScanner scanner(text, pos, document.decodedTexts);
+    ScriptScanner scanner(text, pos, document.decodedTexts, keep);
     document.root = scanner.readValue(0);
     pos = scanner.position();
+    return document;
+}
+
+ScriptDocument ReadScriptText(std::string text, const ScriptKeyFilter& keep)
+{
+    ScriptDocument document;
+    // The deque keeps the text in place while the values read from it view into it.
+    const std::string_view kept = document.decodedTexts.emplace_back(std::move(text));
+    ScriptScanner scanner(kept, 0, document.decodedTexts, keep);
+    document.root = scanner.readValue(0);
     return document;
 }
 

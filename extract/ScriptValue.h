@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,13 @@ struct ScriptValue {
     const ScriptValue* member(std::string_view key) const;
     // The member's text when it is a string or a number, else "".
     std::string_view memberText(std::string_view key) const;
+    // The value along a path of member names (at({"result", "data", "gallery"})), or
+    // nullptr where a step is missing or no object.
+    const ScriptValue* at(std::initializer_list<std::string_view> path) const;
+    // The text of the value along the path when it is a string or a number, else "".
+    std::string_view textAt(std::initializer_list<std::string_view> path) const;
+    // Its text when a string or a number, else "".
+    std::string_view scalarText() const { return kind == Kind::String || kind == Kind::Number ? text : ""; }
 };
 
 struct ScriptMember {
@@ -53,6 +62,14 @@ inline constexpr int ScriptValueDepthLimit = 48;
 // Reads the value that starts at pos (after blanks and comments) and moves pos behind
 // it. Never fails: what cannot be read becomes null, a value cut short keeps what was
 // read, a string cut short runs to the end. Takes time linear in what it reads.
-ScriptDocument ReadScriptValue(std::string_view text, std::size_t& pos);
+//
+// keep, when given, says which members of objects are read: the others are passed over
+// without being read into values, which makes a large object whose few known paths
+// matter quick to read.
+using ScriptKeyFilter = std::function<bool(std::string_view key)>;
+ScriptDocument ReadScriptValue(std::string_view text, std::size_t& pos, const ScriptKeyFilter& keep = {});
+// Reads the value at the start of a text that the document keeps (a string's decoded
+// contents, such as the argument of JSON.parse).
+ScriptDocument ReadScriptText(std::string text, const ScriptKeyFilter& keep = {});
 
 } // namespace pixtrawl

@@ -69,4 +69,17 @@ description_answers = {
 }
 for name, text in description_answers.items():
     (out / f"item_description_answer_{name}").write_bytes(text.encode("utf-8"))
+# The forms a page assigns its data object in, for the finders.
+data_object_forms = {
+    "json_parse": 'window.__INIT_DATA=JSON.parse("{\\"data\\":{\\"1\\":{\\"componentType\\":'
+                  '\\"@ali/tdmod-pc-od-main-pic\\",\\"data\\":{\\"offerImgList\\":[\\"\\\\u002F\\\\u002F'
+                  'cbu01.alicdn.com/a.jpg\\"]}}}}");',
+    "call_argument": 'window.context=(function(b,d){return d})(window.contextPath,{"result":{"data":{"gallery":'
+                     '{"fields":{"offerImgList":["//cbu01.alicdn.com/b.jpg"],"video":{"videoId":0}}}}}});',
+    "variable": 'var b = {"loaderData":{"home":{"data":{"res":{"item":{"images":["//img.alicdn.com/c.jpg"],'
+                '"pcADescUrl":"//market.m.taobao.com/desc/index.html?id=1"}}}}}};for (var k in a) {b[k] = a[k]}'
+                'window.__ICE_APP_CONTEXT__=b;',
+}
+for name, text in data_object_forms.items():
+    (out / f"item_data_object_{name}").write_bytes(text.encode("utf-8"))
 

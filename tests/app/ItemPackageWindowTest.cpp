@@ -9,10 +9,12 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace pixtrawl::test {
@@ -133,6 +135,54 @@ TEST_F(ItemPackageWindowTest, theStopWhileTheItemIsSaved_endsTheRunAndLeavesNoPa
     EXPECT_TRUE(shownBoxes()[0].text.startsWith(QStringLiteral("已停止"))) << shownBoxes()[0].text.toStdString();
     for (const std::string& entry : TempFolder::entriesOf(itemFolder()))
         EXPECT_EQ(entry.find("/."), std::string::npos) << entry;
+}
+
+TEST_F(ItemPackageWindowTest, aMissingDescription_isNamedInTheBox_andTheRetryReadsTheItemAgainIntoItsFolder)
+{
+    m_server.serve("/desc", CannedResponse::withStatus(404));
+    m_pane->setPage(QStringLiteral("<html><body><script>var g_config = {itemId: '42', api: {descUrl: \"%1\"}};"
+                                   "</script><h3 class=\"tb-main-title\" data-title=\"测试宝贝\">测试宝贝</h3>"
+                                   "<ul id=\"J_UlThumb\"><li><img src=\"%2\"></li></ul>"
+                                   "<div id=\"J_DivItemDesc\"></div><div id=\"reviews\"></div></body></html>")
+                        .arg(url("/desc"), url("/m1.jpg")));
+    CaptureSettings limits;
+    limits.descriptionLimit = std::chrono::milliseconds(200); // the container stays empty
+    setCaptureLimits(limits);
+    click("parseButton");
+    waitForParse();
+    ASSERT_TRUE(find<QPushButton>("itemButton")->isEnabled());
+    // By the time the seller asks again, the description is there.
+    m_server.serve("/desc",
+                   CannedResponse::withBody("var desc='<p><img src=\"" + m_server.url("/d1.jpg") + "\"></p>';"));
+    m_boxes.forgetAnswered();
+    m_boxes.setNextAnswer(QMessageBox::Yes);
+    const QString question = QString::fromUtf8(RereadQuestion.data(), std::ssize(RereadQuestion));
+    const auto asked = [this, &question] {
+        return std::find_if(shownBoxes().begin(), shownBoxes().end(),
+                            [&question](const MessageBoxSeam::Box& box) { return box.text.endsWith(question); });
+    };
+
+    click("itemButton");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !downloads().busy() && asked() != shownBoxes().end() && asked() + 1 != shownBoxes().end() &&
+                   shownBoxes().back().text.startsWith(QStringLiteral("图片下载完成！"));
+        },
+        60'000))
+        << [this] {
+               std::string texts;
+               for (const MessageBoxSeam::Box& box : shownBoxes())
+                   texts += box.text.toStdString() + "\n--\n";
+               return texts;
+           }();
+
+    EXPECT_TRUE(asked()->text.contains(QStringLiteral("测试宝贝/详情：详情取不到："))) << asked()->text.toStdString();
+    EXPECT_EQ(TempFolder::entriesOf(itemFolder()),
+              (std::vector<std::string>{"主图", "主图/1.jpg", "宝贝信息.txt", "详情", "详情/1.jpg"}));
+    const std::string summary = pixtrawl::testing::ReadFile(itemFolder() / "宝贝信息.txt");
+    EXPECT_NE(summary.find("详情：1 张\n"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("详情取不到"), std::string::npos) << summary;
+    EXPECT_FALSE(std::filesystem::exists(itemFolder().string() + " (2)"));
 }
 
 } // namespace

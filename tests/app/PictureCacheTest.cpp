@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 
 namespace pixtrawl {
 namespace {
@@ -102,25 +103,90 @@ TEST_F(PictureCacheTest, theRunsFolderIsInTheUsersCacheFolderAndGoesWithTheCache
     QStandardPaths::setTestModeEnabled(false);
 }
 
-TEST_F(PictureCacheTest, foldersOfRunsThatEndedWithoutCleaningUpAreRemovedAtTheNextStart)
+// A process id that no process has: the sweep must not go by it either way.
+qint64 EndedPid()
 {
     QProcess ended;
     ended.start(QStringLiteral("true"));
-    ASSERT_TRUE(ended.waitForStarted(10'000));
-    const qint64 endedPid = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished(10'000));
+    EXPECT_TRUE(ended.waitForStarted(10'000));
+    const qint64 pid = ended.processId();
+    EXPECT_TRUE(ended.waitForFinished(10'000));
+    return pid;
+}
+
+// What stands in the cache's base folder before a window starts.
+enum class Left {
+    DeadRun,           // a crashed window's folder: its marker is there, unlocked
+    LiveRunElsewhere,  // a window in another PID namespace: a dead pid, its marker locked
+    LinkToAFolder,     // a link named like a dead run's folder, to a folder of the user's
+    FolderWithoutMark, // named like a run's folder, but not made by the program
+    DeadRunWithALink,  // a dead run's folder holding a link to a folder of the user's
+    OtherFolder,
+};
+
+struct SweepCase {
+    const char* name;
+    Left left;
+    bool folderStays;
+};
+
+class PictureCacheSweepTest : public ::testing::TestWithParam<SweepCase> {
+protected:
+    testing::TempFolder m_base;
+    testing::TempFolder m_users; // never to be touched
+};
+
+TEST_P(PictureCacheSweepTest, theStartRemovesOnlyDeadRunsOfItsOwn_neverThroughALink)
+{
+    const SweepCase& c = GetParam();
+    const std::filesystem::path left =
+        m_base.path() /
+        (c.left == Left::OtherFolder ? std::string("other") : "run-" + std::to_string(EndedPid()) + "-abcdef");
+    testing::WriteFile(m_users.path() / "keep.jpg", testing::FakeJpeg());
+    FileDescriptor heldMarker;
+    if (c.left == Left::LinkToAFolder) {
+        std::filesystem::create_directory_symlink(m_users.path(), left);
+    } else {
+        std::filesystem::create_directories(left / "sub");
+        testing::WriteFile(left / "sub" / "0", "old picture");
+    }
+    if (c.left == Left::DeadRun || c.left == Left::LiveRunElsewhere || c.left == Left::DeadRunWithALink)
+        testing::WriteFile(left / PictureCache::MarkerName, "1\n");
+    if (c.left == Left::LiveRunElsewhere) {
+        heldMarker.reset(::open((left / PictureCache::MarkerName).c_str(), O_RDWR | O_CLOEXEC));
+        ASSERT_EQ(::flock(heldMarker.get(), LOCK_EX | LOCK_NB), 0);
+    }
+    if (c.left == Left::DeadRunWithALink)
+        std::filesystem::create_directory_symlink(m_users.path(), left / "users");
+
+    const PictureCache cache(QString::fromStdString(m_base.path().string()));
+    ASSERT_FALSE(cache.folder().isEmpty()) << cache.error().toStdString();
+
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(left)), c.folderStays);
+    EXPECT_EQ(testing::TempFolder::entriesOf(m_users.path()), Entries{"keep.jpg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, PictureCacheSweepTest,
+                         ::testing::Values(SweepCase{"deadRun", Left::DeadRun, false},
+                                           SweepCase{"liveRunInAnotherPidNamespace", Left::LiveRunElsewhere, true},
+                                           SweepCase{"linkNamedLikeADeadRun_goesAsALink", Left::LinkToAFolder, false},
+                                           SweepCase{"folderWithoutTheMarker", Left::FolderWithoutMark, true},
+                                           SweepCase{"deadRunHoldingALink", Left::DeadRunWithALink, false},
+                                           SweepCase{"otherFolder", Left::OtherFolder, true}),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PictureCacheTest, twoWindowsOnOneHome_keepEachOthersCache)
+{
     const QString base = QString::fromStdString(m_base.path().string());
-    const QString abandoned = base + QStringLiteral("/run-%1-abcdef").arg(endedPid);
-    const QString running = base + QStringLiteral("/run-%1-ghijkl").arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(QDir().mkpath(abandoned + QStringLiteral("/sub")));
-    ASSERT_TRUE(QDir().mkpath(running));
-    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/other")));
+    PictureCache first(base);
+    put(first, "a", testing::FakeJpeg(3000));
 
-    const PictureCache cache(base);
+    const PictureCache second(base);
 
-    EXPECT_FALSE(QDir(abandoned).exists());
-    EXPECT_TRUE(QDir(running).exists());
-    EXPECT_TRUE(QDir(base + QStringLiteral("/other")).exists());
+    ASSERT_FALSE(second.folder().isEmpty()) << second.error().toStdString();
+    EXPECT_NE(second.folder(), first.folder());
+    EXPECT_EQ(copy(first, "a", "0.jpg"), KnownPicture::AsAsked);
+    EXPECT_EQ(m_base.entries().size(), 5u); // two folders, their markers and the picture
 }
 
 TEST_F(PictureCacheTest, anOriginalAndItsRenditionAreDifferentPictures)

@@ -211,7 +211,8 @@ TEST_F(ThumbnailWindowTest, theRunsCacheFolderIsRemovedWithTheWindow)
     setSourceList(m_server.url("/a.jpg") + "\r\n");
     showGrid();
     ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
-    EXPECT_EQ(TempFolder::entriesOf(m_cacheBase.path()).size(), 2u); // the run's folder and its picture
+    // The run's folder, its marker and its picture.
+    EXPECT_EQ(TempFolder::entriesOf(m_cacheBase.path()).size(), 3u);
 
     m_window.reset();
 

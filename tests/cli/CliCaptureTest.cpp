@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -352,5 +353,160 @@ INSTANTIATE_TEST_SUITE_P(Usages, CliPackageUsageTest,
                                                              "http://127.0.0.1:9/"}},
                                            PackageUsageCase{{"package", "--list", "file:///etc/passwd"}},
                                            PackageUsageCase{{"package", "--list", "--jobs", "2", "http://x/"}}));
+
+} // namespace
+
+namespace {
+
+// Item pages a hostile or broken shop could serve: a title, an id, options and a
+// description behind its address, all from the test server.
+class CliHostileItemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* path : {"/m1.jpg", "/red.jpg", "/blue.jpg", "/green.jpg", "/d1.jpg"})
+            m_server.serve(path, CannedResponse::withBody(pixtrawl::testing::FakeJpeg()));
+        m_server.serve("/desc", CannedResponse::withBody("var desc='<p><img src=\"" + url("/d1.jpg") + "\"></p>';"));
+    }
+
+    std::string url(const std::string& path) const { return m_server.url(path); }
+
+    // A classic item page (its description container stays empty: --timeout bounds the
+    // wait for it before the description's address is read); options are pairs of a name (markup) and a picture's path.
+    void serveItem(const std::string& path, const std::string& title, const std::string& id,
+                   const std::vector<std::pair<std::string, std::string>>& options,
+                   const std::string& descriptionPath = "/desc")
+    {
+        std::string markup = "<script>var g_config = {itemId: '" + id + "', api: {descUrl: \"" + url(descriptionPath) +
+                             "\"}};</script><h3 class=\"tb-main-title\" data-title=\"" + title + "\">" + title +
+                             "</h3><ul id=\"J_UlThumb\"><li><img src=\"" + url("/m1.jpg") +
+                             "\"></li></ul><ul class=\"J_TSaleProp\">";
+        for (std::size_t i = 0; i < options.size(); ++i)
+            markup += "<li data-value=\"1:" + std::to_string(i) + "\"><a style=\"background:url(" +
+                      url(options[i].second) + ") center no-repeat;\"><span>" + options[i].first + "</span></a></li>";
+        markup += "</ul><div id=\"J_DivItemDesc\"></div><div id=\"reviews\"></div>";
+        m_server.serve(path, ItemPage(markup));
+    }
+
+    static std::string lastLine(const std::string& text)
+    {
+        const std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
+        return trimmed.substr(trimmed.rfind('\n') + 1);
+    }
+
+    TestHttpServer m_server;
+    pixtrawl::testing::TempFolder m_folder;
+};
+
+// A description that cannot be had is the item's failure, whatever kept it away.
+struct MissingDescriptionCase {
+    const char* name;
+    std::function<void(TestHttpServer& server)> serve;
+    std::string reason; // in the summary's failure line
+};
+
+class CliMissingDescriptionTest
+    : public CliHostileItemTest
+    , public ::testing::WithParamInterface<MissingDescriptionCase> {};
+
+TEST_P(CliMissingDescriptionTest, failsTheRun_isCountedOnTheLastLine_andListedInTheSummary)
+{
+    GetParam().serve(m_server);
+    serveItem("/item.htm", "夏装", "1001", {{"红", "/red.jpg"}}, "/broken-desc");
+
+    const ProcessResult result =
+        Cli({"package", "--timeout", "2", "--folder", m_folder.path().string(), url("/item.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err << result.out;
+    EXPECT_NE(lastLine(result.out).find("详情取不到 1 个"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("夏装/详情\t" + url("/broken-desc") + "\t详情取不到："), std::string::npos) << result.out;
+    const std::string summary = pixtrawl::testing::ReadFile(m_folder.path() / "夏装/宝贝信息.txt");
+    EXPECT_NE(summary.find("详情\t详情取不到：" + GetParam().reason), std::string::npos) << summary;
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_folder.path() / "夏装/颜色分类/红.jpg"));
+    // The description's group got nothing: no empty folder stays.
+    EXPECT_FALSE(std::filesystem::exists(m_folder.path() / "夏装/详情"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, CliMissingDescriptionTest,
+    ::testing::Values(
+        MissingDescriptionCase{
+            "httpError", [](TestHttpServer& server) { server.serve("/broken-desc", CannedResponse::withStatus(404)); },
+            "宝贝描述"},
+        MissingDescriptionCase{"redirectToAFile",
+                               [](TestHttpServer& server) {
+                                   CannedResponse away = CannedResponse::withStatus(302);
+                                   away.headers.emplace_back("Location", "file:///etc/passwd");
+                                   server.serve("/broken-desc", away);
+                               },
+                               ""},
+        MissingDescriptionCase{"tooSlow", [](TestHttpServer& server) { server.hold("/broken-desc"); }, ""}),
+    [](const ::testing::TestParamInfo<MissingDescriptionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CliHostileItemTest, list_withAMissingDescription_listsTheRest_andExitsOne)
+{
+    m_server.serve("/broken-desc", CannedResponse::withStatus(500));
+    serveItem("/item.htm", "夏装", "1001", {{"红", "/red.jpg"}}, "/broken-desc");
+
+    const ProcessResult result = Cli({"package", "--timeout", "2", "--list", url("/item.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "主图\t" + url("/m1.jpg") + "\n颜色分类\t" + url("/red.jpg") + "\t红\n");
+    EXPECT_NE(result.err.find(url("/item.htm") + "："), std::string::npos) << result.err;
+}
+
+TEST_F(CliHostileItemTest, list_dropsControlCharactersFromTheNames_andTabsStayTheSeparators)
+{
+    serveItem("/item.htm", "夏装", "1001", {{"\x1b[31mred&#x202E;&#27;]0;x&#7;", "/red.jpg"}});
+
+    const ProcessResult result = Cli({"package", "--timeout", "3", "--list", url("/item.htm")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find('\a'), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("\xe2\x80\xae"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("颜色分类\t" + url("/red.jpg") + "\t[31mred]0;x\n"), std::string::npos) << result.out;
+}
+
+TEST_F(CliHostileItemTest, aTitleNamedLikeTheRunsMarker_isAFolderLikeAnyOther_andTheOtherItemsAreSaved)
+{
+    serveItem("/marker.htm", ".pixtrawl-run", "1", {{".hidden", "/red.jpg"}});
+    serveItem("/item.htm", "夏装", "1001", {{"红", "/red.jpg"}});
+
+    const ProcessResult result =
+        Cli({"package", "--timeout", "3", "--folder", m_folder.path().string(), url("/marker.htm"), url("/item.htm")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err << result.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_folder.path() / "_.pixtrawl-run/颜色分类/_.hidden.jpg"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_folder.path() / "夏装/颜色分类/红.jpg"));
+}
+
+TEST_F(CliHostileItemTest, folder_keepsTwoItemsOfOneTitleApart_andRefreshesTheSameItem)
+{
+    serveItem("/a.htm", "夏装", "1001", {{"红", "/red.jpg"}, {"蓝", "/blue.jpg"}, {"绿", "/green.jpg"}});
+    serveItem("/b.htm", "夏装", "2002", {{"红", "/red.jpg"}});
+    serveItem("/a-later.htm", "夏装", "1001", {{"红", "/red.jpg"}});
+    const std::string folder = m_folder.path().string();
+    const auto files = [this](const std::string& item) {
+        return pixtrawl::testing::TempFolder::entriesOf(m_folder.path() / item / "颜色分类");
+    };
+    using Names = std::vector<std::string>;
+
+    ASSERT_EQ(Cli({"package", "--timeout", "3", "--folder", folder, url("/a.htm")}).exitCode, 0);
+    const ProcessResult other = Cli({"package", "--timeout", "3", "--folder", folder, url("/b.htm")});
+    EXPECT_EQ(other.exitCode, 0) << other.err << other.out;
+    EXPECT_EQ(files("夏装"), (Names{"红.jpg", "绿.jpg", "蓝.jpg"}));
+    EXPECT_EQ(files("夏装 (2)"), Names{"红.jpg"});
+    EXPECT_NE(pixtrawl::testing::ReadFile(m_folder.path() / "夏装 (2)/宝贝信息.txt").find("宝贝编号：2002\n"),
+              std::string::npos);
+
+    const ProcessResult same = Cli({"package", "--timeout", "3", "--folder", folder, url("/a-later.htm")});
+    EXPECT_EQ(same.exitCode, 0) << same.err << same.out;
+    EXPECT_EQ(files("夏装"), Names{"红.jpg"});
+    const std::string summary = pixtrawl::testing::ReadFile(m_folder.path() / "夏装/宝贝信息.txt");
+    EXPECT_NE(summary.find("宝贝编号：1001\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("颜色分类：1 张\n"), std::string::npos) << summary;
+    EXPECT_FALSE(std::filesystem::exists(m_folder.path() / "夏装 (3)"));
+}
 
 } // namespace

@@ -36,6 +36,9 @@ INSTANTIATE_TEST_SUITE_P(Names, SafeNameTest,
                                            SafeNameCase{"tab\there\nline", "tab here line"}, SafeNameCase{"...", ""},
                                            SafeNameCase{"", ""}, SafeNameCase{"CON", "_CON"},
                                            SafeNameCase{"com1.txt", "_com1.txt"}, SafeNameCase{"console", "console"},
+                                           SafeNameCase{".pixtrawl-run", "_.pixtrawl-run"},
+                                           SafeNameCase{" .hidden", "_.hidden"},
+                                           SafeNameCase{"\x1b[31m红\xe2\x80\xae", "[31m红"},
                                            // 40 three-byte characters are 120 bytes: 33 whole ones fit in 100.
                                            SafeNameCase{[] {
                                                             std::string long_;
@@ -264,7 +267,7 @@ TEST_F(PackageDownloadTest, anItemWithNothingToFetchIsReportedBeforeTheFolderPic
     EXPECT_TRUE(m_base.entries().empty());
 }
 
-TEST_F(PackageDownloadTest, aFileThatIsNotAVideoFailsInTheVideoFolder)
+TEST_F(PackageDownloadTest, aFileThatIsNotAVideoFailsInTheVideoFolder_andTheEmptyFolderGoes)
 {
     ItemContents item;
     item.title = "视频宝贝";
@@ -277,7 +280,8 @@ TEST_F(PackageDownloadTest, aFileThatIsNotAVideoFailsInTheVideoFolder)
     ASSERT_EQ(result.batch.failures.size(), 2u);
     EXPECT_EQ(result.batch.failures[0].reason, "不是视频");
     EXPECT_EQ(result.batch.failures[1].reason, "图片不完整");
-    EXPECT_EQ(testing::TempFolder::entriesOf(dayFolder() / "视频宝贝"), (Names{"宝贝信息.txt", "视频"}));
+    // The group whose every file failed leaves no empty folder behind.
+    EXPECT_EQ(testing::TempFolder::entriesOf(dayFolder() / "视频宝贝"), (Names{"宝贝信息.txt"}));
 }
 
 TEST_F(PackageDownloadTest, aStopLeavesNoPartFileAndStillDescribesWhatArrived)
@@ -299,6 +303,240 @@ TEST_F(PackageDownloadTest, aStopLeavesNoPartFileAndStillDescribesWhatArrived)
     EXPECT_TRUE(std::filesystem::is_regular_file(dayFolder() / "测试宝贝/宝贝信息.txt"));
     EXPECT_FALSE(std::filesystem::exists(dayFolder() / "测试宝贝/详情/1.jpg"));
 }
+
+// A second item of the title 夏装 into a folder that already holds one, as --folder and
+// the window's reading again do it.
+struct ExistingFolderCase {
+    const char* name;
+    std::function<void(const std::filesystem::path& folder, const std::filesystem::path& outside)> before;
+    std::string secondId;
+    std::string secondFolder;    // the folder the second item takes
+    Names firstFolderAfterwards; // what the folder 夏装 then holds
+};
+
+class ExistingItemFolderTest
+    : public PackageDownloadTest
+    , public ::testing::WithParamInterface<ExistingFolderCase> {
+protected:
+    ItemContents summer(const std::string& id, std::vector<std::string> options) const
+    {
+        ItemContents item;
+        item.title = "夏装";
+        item.itemId = id;
+        item.mainPictures = {m_server.url("/main1.jpg")};
+        for (const std::string& option : options)
+            item.colourPictures.push_back({option, m_server.url("/black.jpg")});
+        return item;
+    }
+    std::filesystem::path folder() const { return m_base.path() / "out"; }
+    DownloadCommandResult runInto(ItemContents item)
+    {
+        return m_command.runPackageInto({{"https://item.example/" + item.itemId, std::move(item)}}, folder().string());
+    }
+};
+
+TEST_P(ExistingItemFolderTest, refreshesOnlyTheSameItemsFolder_elseTakesANumberedOne)
+{
+    serveItem();
+    testing::TempFolder outside;
+    std::filesystem::create_directories(folder());
+    GetParam().before(folder(), outside.path());
+
+    const DownloadCommandResult result = runInto(summer(GetParam().secondId, {"红"}));
+
+    EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
+    EXPECT_TRUE(result.batch.failures.empty());
+    EXPECT_EQ(testing::TempFolder::entriesOf(folder() / GetParam().secondFolder),
+              (Names{"主图", "主图/1.jpg", "宝贝信息.txt", "颜色分类", "颜色分类/红.jpg"}));
+    const std::string summary = FileText(folder() / GetParam().secondFolder / "宝贝信息.txt");
+    EXPECT_NE(summary.find("宝贝编号：" + GetParam().secondId + "\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("颜色分类：1 张\n"), std::string::npos) << summary;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(folder() / "夏装")))
+        EXPECT_EQ(testing::TempFolder::entriesOf(folder() / "夏装"), GetParam().firstFolderAfterwards);
+    // A folder outside, reached through a link, is never written to.
+    EXPECT_TRUE(std::filesystem::exists(outside.path() / "keep.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(outside.path() / "主图"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ExistingItemFolderTest,
+    ::testing::Values(ExistingFolderCase{"sameItem_losesTheOptionsItNoLongerHas",
+                                         [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
+                                             testing::WriteFile(outside / "keep.jpg", "x");
+                                             std::filesystem::create_directories(folder / "夏装/颜色分类");
+                                             std::filesystem::create_directories(folder / "夏装/详情");
+                                             for (const char* old : {"红.jpg", "蓝.jpg", "绿.jpg"})
+                                                 testing::WriteFile(folder / "夏装/颜色分类" / old, "old");
+                                             testing::WriteFile(folder / "夏装/详情/1.jpg", "old");
+                                             testing::WriteFile(folder / "夏装/宝贝信息.txt",
+                                                                "标题：夏装\n宝贝编号：1001\n颜色分类：3 张\n");
+                                         },
+                                         "1001", "夏装",
+                                         Names{"主图", "主图/1.jpg", "宝贝信息.txt", "颜色分类", "颜色分类/红.jpg"}},
+                      ExistingFolderCase{"anotherItemOfTheTitle_keepsItsFolder",
+                                         [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
+                                             testing::WriteFile(outside / "keep.jpg", "x");
+                                             std::filesystem::create_directories(folder / "夏装/颜色分类");
+                                             testing::WriteFile(folder / "夏装/颜色分类/蓝.jpg", "A's");
+                                             testing::WriteFile(folder / "夏装/宝贝信息.txt",
+                                                                "标题：夏装\n宝贝编号：1001\n");
+                                         },
+                                         "2002", "夏装 (2)", Names{"宝贝信息.txt", "颜色分类", "颜色分类/蓝.jpg"}},
+                      ExistingFolderCase{"aFolderWithoutASummary_isNotAnItems",
+                                         [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
+                                             testing::WriteFile(outside / "keep.jpg", "x");
+                                             std::filesystem::create_directories(folder / "夏装");
+                                             testing::WriteFile(folder / "夏装/notes.txt", "mine");
+                                         },
+                                         "1001", "夏装 (2)", Names{"notes.txt"}},
+                      ExistingFolderCase{"aFileOfTheName",
+                                         [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
+                                             testing::WriteFile(outside / "keep.jpg", "x");
+                                             testing::WriteFile(folder / "夏装", "a file");
+                                         },
+                                         "1001", "夏装 (2)", Names{}},
+                      ExistingFolderCase{"aLinkOfTheNameToTheSameItemsFolder_isNeverFollowed",
+                                         [](const std::filesystem::path& folder, const std::filesystem::path& outside) {
+                                             testing::WriteFile(outside / "keep.jpg", "x");
+                                             testing::WriteFile(outside / "宝贝信息.txt", "宝贝编号：1001\n");
+                                             std::filesystem::create_directory_symlink(outside, folder / "夏装");
+                                         },
+                                         "1001", "夏装 (2)", Names{}}),
+    [](const ::testing::TestParamInfo<ExistingFolderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PackageDownloadTest, anItemWhoseFolderCannotBeMade_failsAlone)
+{
+    serveItem();
+    const std::filesystem::path folder = m_base.path() / "out";
+    // The same item's folder, with a file where its group's folder goes.
+    std::filesystem::create_directories(folder / "坏");
+    testing::WriteFile(folder / "坏/宝贝信息.txt", "宝贝编号：7\n");
+    testing::WriteFile(folder / "坏/主图", "a file");
+    ItemContents bad = item();
+    bad.title = "坏";
+    bad.itemId = "7";
+
+    const DownloadCommandResult result = m_command.runPackageInto(
+        {{"https://item.example/7", bad}, {"https://item.example/42", item()}}, folder.string());
+
+    EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
+    ASSERT_EQ(result.itemFailures.size(), 1u);
+    EXPECT_EQ(result.itemFailures[0].path, "坏");
+    EXPECT_TRUE(result.itemFailures[0].reason.starts_with("无法创建文件夹：坏/主图")) << result.itemFailures[0].reason;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "测试宝贝/主图/1.jpg"));
+    ASSERT_EQ(m_ui.questions.size(), 1u);
+    EXPECT_NE(m_ui.questions[0].find("未保存完整的宝贝 1 个：\n坏：无法创建文件夹："), std::string::npos)
+        << m_ui.questions[0];
+}
+
+TEST_F(PackageDownloadTest, aMissingDescriptionFailsTheRun_andTheSummaryAndTheBoxNameIt)
+{
+    serveItem();
+    ItemContents contents = item();
+    contents.descriptionPictures.clear();
+    contents.descriptionAddress = "https://desc.example/d";
+    m_ui.retry = true;
+
+    const DownloadCommandResult result = run({{"https://item.example/42", contents, "宝贝描述下载失败（HTTP 404）"}});
+
+    EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
+    EXPECT_EQ(result.missingDescriptions, 1u);
+    EXPECT_TRUE(result.rereadWanted);
+    ASSERT_EQ(m_ui.questions.size(), 1u);
+    EXPECT_NE(m_ui.questions[0].find("测试宝贝/详情：详情取不到：宝贝描述下载失败（HTTP 404）"), std::string::npos)
+        << m_ui.questions[0];
+    EXPECT_TRUE(m_ui.questions[0].ends_with(std::string(RereadQuestion))) << m_ui.questions[0];
+    const std::string summary = FileText(dayFolder() / "测试宝贝/宝贝信息.txt");
+    EXPECT_NE(summary.find("详情：0 张（详情取不到）\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("失败 1 个：\n详情\t详情取不到：宝贝描述下载失败（HTTP 404）\thttps://desc.example/d\n"),
+              std::string::npos)
+        << summary;
+}
+
+TEST_F(PackageDownloadTest, namesFromThePageCannotHideNorCarryControls)
+{
+    serveItem();
+    ItemContents contents = item();
+    contents.title = ".pixtrawl-run";
+    contents.colourPictures = {{".hidden", m_server.url("/black.jpg")},
+                               {"\x1b[31mred\xe2\x80\xae\xc2\x9b", m_server.url("/black.jpg")}};
+    contents.descriptionPictures.pop_back();
+    ItemContents innocent = item();
+    innocent.descriptionPictures.pop_back();
+
+    const DownloadCommandResult result =
+        run({{"https://item.example/1", contents}, {"https://item.example/2", innocent}});
+
+    EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
+    EXPECT_TRUE(result.batch.failures.empty());
+    EXPECT_TRUE(result.itemFailures.empty());
+    EXPECT_EQ(testing::TempFolder::entriesOf(dayFolder() / "_.pixtrawl-run" / "颜色分类"),
+              (Names{"[31mred.jpg", "_.hidden.jpg"}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dayFolder() / "测试宝贝/主图/1.jpg"));
+    const std::string summary = FileText(dayFolder() / "_.pixtrawl-run/宝贝信息.txt");
+    EXPECT_NE(summary.find("标题：.pixtrawl-run\n"), std::string::npos) << summary;
+}
+
+struct TooBigCase {
+    const char* name;
+    BodyKind kind;
+    std::int64_t announced;
+    std::string_view reason;
+};
+
+class TooBigTest
+    : public PackageDownloadTest
+    , public ::testing::WithParamInterface<TooBigCase> {};
+
+TEST_P(TooBigTest, anAnnouncedLengthOverTheLimitIsRefusedByItsKind)
+{
+    CannedResponse big =
+        CannedResponse::withBody(GetParam().kind == BodyKind::Video ? testing::FakeMp4() : testing::FakeJpeg());
+    big.headers = {{"Content-Length", std::to_string(GetParam().announced)}};
+    big.sendLength = false;
+    const std::string path = GetParam().kind == BodyKind::Video ? "/big.mp4" : "/big.jpg";
+    m_server.serve(path, big);
+    ItemContents contents;
+    contents.title = "大";
+    (GetParam().kind == BodyKind::Video ? contents.videos : contents.mainPictures) = {m_server.url(path)};
+
+    const DownloadCommandResult result = run({{"https://item.example/1", contents}});
+
+    ASSERT_EQ(result.batch.failures.size(), 1u);
+    EXPECT_EQ(result.batch.failures[0].reason, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TooBigTest,
+                         ::testing::Values(TooBigCase{"video2GB", BodyKind::Video, std::int64_t{2} << 30, "视频过大"},
+                                           TooBigCase{"picture100MB", BodyKind::Picture, 100 << 20, "图片过大"}),
+                         [](const ::testing::TestParamInfo<TooBigCase>& info) { return std::string(info.param.name); });
+
+struct PrintableCase {
+    std::string text;
+    std::string printable;
+};
+
+class PrintableTextTest : public ::testing::TestWithParam<PrintableCase> {};
+
+TEST_P(PrintableTextTest, dropsControlsAndBidirectionalMarks)
+{
+    EXPECT_EQ(PrintableText(GetParam().text), GetParam().printable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PrintableTextTest,
+    ::testing::Values(PrintableCase{"红色", "红色"}, PrintableCase{std::string("a\0b", 3), "ab"},
+                      PrintableCase{"\x1b[31mred\x7f", "[31mred"}, PrintableCase{"tab\tand\r\nend", "tab and  end"},
+                      // C1 controls, an override, an isolate and a mark, each dropped.
+                      PrintableCase{"x\xc2\x9b"
+                                    "1\xe2\x80\xae"
+                                    "2\xe2\x81\xa6"
+                                    "3\xe2\x80\x8f",
+                                    "x123"},
+                      // Near neighbours stay: U+00A0, U+2030 and U+2070.
+                      PrintableCase{"\xc2\xa0\xe2\x80\xb0\xe2\x81\xb0", "\xc2\xa0\xe2\x80\xb0\xe2\x81\xb0"},
+                      // Bytes that are no UTF-8 pass.
+                      PrintableCase{"\x9b\xff", "\x9b\xff"}));
 
 } // namespace
 } // namespace pixtrawl

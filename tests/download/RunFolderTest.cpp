@@ -140,5 +140,31 @@ TEST_F(RunFolderTest, anExactFolderGivenAsALinkIsRefused)
     EXPECT_EQ(RunFolder::claimExisting(target.string() + "/", folder), std::nullopt);
 }
 
+TEST_F(RunFolderTest, partFilesOfDeadRunsInsideItemFoldersAreSwept_neverThroughALink)
+{
+    // A package run killed mid-video leaves its part file in the item's group folder. A
+    // process id far above any the system hands out is that of no running process.
+    const std::string deadPart = ".1.mp4.999999999-2.part";
+    const std::string livePart = ".2.mp4." + std::to_string(::getpid()) + "-7.part";
+    const fs::path outside = m_base.path() / "outside";
+    fs::create_directories(outside);
+    testing::WriteFile(outside / deadPart, "not ours");
+    const fs::path folder = m_base.path() / "day";
+    fs::create_directories(folder / "夏装/视频");
+    testing::WriteFile(folder / "夏装/视频" / deadPart, "cut short");
+    testing::WriteFile(folder / "夏装/视频" / livePart, "arriving");
+    testing::WriteFile(folder / "夏装" / deadPart, "cut short");
+    fs::create_directory_symlink(outside, folder / "夏装/link");
+
+    RunFolder claimed;
+    ASSERT_EQ(RunFolder::claimExisting(folder.string(), claimed), std::nullopt);
+
+    EXPECT_FALSE(fs::exists(folder / "夏装/视频" / deadPart));
+    EXPECT_FALSE(fs::exists(folder / "夏装" / deadPart));
+    EXPECT_TRUE(fs::exists(folder / "夏装/视频" / livePart));
+    EXPECT_TRUE(fs::is_symlink(folder / "夏装/link"));
+    EXPECT_EQ(testing::TempFolder::entriesOf(outside), Entries{deadPart});
+}
+
 } // namespace
 } // namespace pixtrawl

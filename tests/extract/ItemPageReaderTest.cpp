@@ -24,10 +24,21 @@ std::string Fixture(const std::string& name)
 
 std::string Img(int n) { return "https://img.alicdn.com/imgextra/i1/9/O1CN01p" + std::to_string(n) + "_!!9.jpg"; }
 
+// The groups of an item, as the page shows them.
+struct PageGroups {
+    std::string title;
+    std::string itemId;
+    Strings mainPictures;
+    Options colourPictures;
+    Strings descriptionPictures;
+    Strings videos;
+    std::string descriptionAddress;
+};
+
 // Each structure a marketplace page comes in, read whole.
 struct PageCase {
     const char* fixture;
-    ItemContents expected;
+    PageGroups expected;
 };
 
 const PageCase kPages[] = {
@@ -74,7 +85,7 @@ const PageCase kPages[] = {
       ""}},
 };
 
-void ExpectContents(const ItemContents& actual, const ItemContents& expected)
+void ExpectContents(const ItemContents& actual, const PageGroups& expected)
 {
     EXPECT_EQ(actual.title, expected.title);
     EXPECT_EQ(actual.itemId, expected.itemId);
@@ -224,7 +235,7 @@ TEST(ItemPageReader, readPage_givesEmptyGroupsForAPageWithoutAnyStructure)
 {
     for (const std::string markup : {"", "<html><body><p>你好</p></body></html>", "<<<>>>&&&;;;", "{[(\"'`\\"}) {
         SCOPED_TRACE(markup);
-        ExpectContents(ReadItemPage(markup), ItemContents{});
+        ExpectContents(ReadItemPage(markup), PageGroups{});
     }
 }
 
