@@ -26,10 +26,7 @@ QueueController::QueueController(BrowserPane& pane, const CodePage& codePage, Ca
 {
     ItemQueueRunner::Hooks hooks;
     hooks.read = [this](const std::string& address, std::function<void()> reading, ItemQueueRunner::ItemRead done) {
-        m_read.start(address, std::move(reading),
-                     [done](std::optional<ItemContents> contents, std::string failure, std::string) {
-                         done(std::move(contents), std::move(failure));
-                     });
+        m_read.start(address, std::move(reading), std::move(done));
     };
     hooks.stopReading = [this] { m_read.drop(); };
     hooks.later = [this](std::chrono::milliseconds wait, std::function<void()> then) {

@@ -22,7 +22,7 @@ PackageQueue::PackageQueue(BrowserPane& pane, CaptureSettings limits, const Code
             [this, address, done](std::optional<ItemContents> contents, std::string failure, std::string note) {
                 if (!note.empty())
                     WriteMessage(m_err, "pixtrawl-cli：" + address + "：" + note);
-                done(std::move(contents), std::move(failure));
+                done(std::move(contents), std::move(failure), std::move(note));
             });
     };
     hooks.stopReading = [this] { m_read.drop(); };

@@ -21,11 +21,11 @@ std::string MessageOf(std::exception_ptr error)
     }
 }
 
-// The failed file as the list names it: its path within the item's folder.
-PackageFailure ListedFailure(const FailedLine& line)
+// A path within the run's folder as the list names it: within the item's folder.
+std::string WithinItemFolder(const std::string& path)
 {
-    const std::size_t slash = line.label.find('/');
-    return {slash == std::string::npos ? line.label : line.label.substr(slash + 1), line.address, line.reason};
+    const std::size_t slash = path.find('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
@@ -132,13 +132,14 @@ void ItemQueueRunner::read(std::size_t index)
             m_queue.setState(index, QueueItemState::Reading);
             m_hooks.changed(index);
         },
-        [this, run, index](std::optional<ItemContents> contents, std::string failure) {
+        [this, run, index](std::optional<ItemContents> contents, std::string failure, std::string note) {
             if (run == m_run)
-                itemRead(index, std::move(contents), failure);
+                itemRead(index, std::move(contents), failure, std::move(note));
         });
 }
 
-void ItemQueueRunner::itemRead(std::size_t index, std::optional<ItemContents> contents, const std::string& failure)
+void ItemQueueRunner::itemRead(std::size_t index, std::optional<ItemContents> contents, const std::string& failure,
+                               std::string note)
 {
     if (!contents || PackageFileCount(*contents) == 0) {
         ItemListRow row;
@@ -150,7 +151,8 @@ void ItemQueueRunner::itemRead(std::size_t index, std::optional<ItemContents> co
         itemEnded(index, std::move(row), failure.empty() ? std::string("没有读到宝贝的图片和视频") : failure);
         return;
     }
-    PackageItem item{m_queue.at(index).address, *contents, m_queue.folderFor(index, PlanPackage(*contents).folderName)};
+    PackageItem item{m_queue.at(index).address, *contents, std::move(note)};
+    item.folderName = m_queue.folderFor(index, PlanPackage(*contents).folderName);
     m_downloadError.clear();
     const std::size_t total = PackageFileCount(*contents);
     m_ui = std::make_unique<QueueDownloadUi>(
@@ -192,7 +194,10 @@ void ItemQueueRunner::saved(std::size_t index, const ItemContents& contents, con
     if (!m_folder.empty())
         row.saved = SavedFileCounts(m_folder + "/" + m_queue.at(index).folder);
     for (const FailedLine& line : result.batch.failures)
-        row.failures.push_back(ListedFailure(line));
+        row.failures.push_back({WithinItemFolder(line.label), line.address, line.reason});
+    // What failed of the item beyond its files (its folder, its description).
+    for (const PackageFailure& failure : result.itemFailures)
+        row.failures.push_back({WithinItemFolder(failure.path), failure.address, failure.reason});
     const bool stopped = result.end == DownloadCommandEnd::Stopped || result.end == DownloadCommandEnd::Cancelled;
     if (stopped || m_stopping) {
         m_queue.end(index, std::move(row), std::nullopt);
@@ -208,6 +213,8 @@ void ItemQueueRunner::saved(std::size_t index, const ItemContents& contents, con
         failure = m_downloadError;
     else if (result.end != DownloadCommandEnd::Completed)
         failure = "没有可下载的文件";
+    else if (!result.itemFailures.empty())
+        failure = result.itemFailures.front().reason;
     else if (!result.batch.failures.empty())
         failure = std::to_string(result.batch.failures.size()) + " 个文件没有下载";
     itemEnded(index, std::move(row), std::move(failure));

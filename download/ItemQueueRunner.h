@@ -26,8 +26,9 @@ class BatchExecutor;
 // the front end; so the window and the command line run the same queue.
 class ItemQueueRunner final {
 public:
-    // The item read from its page, or why none was (contents empty).
-    using ItemRead = std::function<void(std::optional<ItemContents> contents, std::string failure)>;
+    // The item read from its page, or why none was (contents empty); note says what of
+    // its description could not be had, which fails the item (its files are saved).
+    using ItemRead = std::function<void(std::optional<ItemContents> contents, std::string failure, std::string note)>;
     struct Hooks {
         // Opens the page and reads the item; reading() once the page is there and is
         // read. done is called once, unless stopReading comes first.
@@ -71,7 +72,8 @@ private:
     void begin();
     void runNext();
     void read(std::size_t index);
-    void itemRead(std::size_t index, std::optional<ItemContents> contents, const std::string& failure);
+    void itemRead(std::size_t index, std::optional<ItemContents> contents, const std::string& failure,
+                  std::string note);
     void saved(std::size_t index, const ItemContents& contents, const DownloadCommandResult& result,
                std::exception_ptr error);
     void itemEnded(std::size_t index, ItemListRow row, std::optional<std::string> failure);

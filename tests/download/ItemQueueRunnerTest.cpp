@@ -59,9 +59,9 @@ protected:
             reading();
             const auto found = m_pages.find(address);
             if (found == m_pages.end())
-                done(std::nullopt, "需要登录");
+                done(std::nullopt, "需要登录", {});
             else
-                done(found->second, {});
+                done(found->second, {}, m_descriptionNotes[address]);
         };
         hooks.stopReading = [this] { m_heldRead = {}; };
         hooks.later = [this](std::chrono::milliseconds wait, std::function<void()> then) {
@@ -93,6 +93,8 @@ protected:
     TempFolder m_base;
     bool m_mended = false;
     std::map<std::string, ItemContents> m_pages;
+    // What of a page's description could not be had.
+    std::map<std::string, std::string> m_descriptionNotes;
     ItemQueue m_queue;
     InlineBatchExecutor m_executor;
     std::deque<std::pair<std::chrono::milliseconds, std::function<void()>>> m_pending;
@@ -146,6 +148,22 @@ TEST_F(ItemQueueRunnerTest, aQueueGoesOnPastFailedItems_eachInItsFolder_andLists
               std::string::npos)
         << list;
     EXPECT_NE(list.find("好裙子,4,https://shop/item.htm?id=4,好裙子 (2),完成,1,0,0,0,,"), std::string::npos) << list;
+}
+
+TEST_F(ItemQueueRunnerTest, anItemWhoseDescriptionCouldNotBeHad_isSavedButFails_andTheListSaysWhy)
+{
+    page("https://shop/item.htm?id=1", "裙子", {"/1.jpg"});
+    m_pages["https://shop/item.htm?id=1"].descriptionAddress = "https://desc/1";
+    m_descriptionNotes["https://shop/item.htm?id=1"] = "超时";
+    m_queue.add("https://shop/item.htm?id=1");
+
+    m_runner.start(m_base.path().string(), "20261215");
+    runEventLoop();
+
+    EXPECT_EQ(state(0), "失败：详情取不到：超时");
+    EXPECT_TRUE(std::filesystem::exists(dayFolder() / "裙子" / "主图" / "1.jpg"));
+    const std::string list = testing::ReadFile(dayFolder() / "宝贝清单.csv");
+    EXPECT_NE(list.find(",失败：详情取不到：超时,1,0,0,0,详情：详情取不到：超时,"), std::string::npos) << list;
 }
 
 TEST_F(ItemQueueRunnerTest, retryRunsTheFailedItemsAgainIntoTheSameFolders)
