@@ -59,6 +59,14 @@ CodeSide::CodeSide(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     m_listTabs->addTab(m_thumbnails, FromUtf8("缩略图"));
     m_listTabs->setCurrentWidget(sourceListTab);
     chainSourceListTab();
+    // While the grid is open the tabs take the side's whole height: on a small screen
+    // the code area would leave the grid less than a row of whole tiles. The code area
+    // is back as soon as another tab is chosen.
+    connect(m_listTabs, &QTabWidget::currentChanged, this, [this, codeAreaTitle, pictureListTitle] {
+        const bool gridOpen = m_listTabs->currentWidget() == m_thumbnails;
+        for (QWidget* above : std::initializer_list<QWidget*>{codeAreaTitle, m_codeArea, pictureListTitle})
+            above->setVisible(!gridOpen);
+    });
 }
 
 std::vector<QWidget*> CodeSide::focusOrder() const { return {m_codeArea, m_listTabs}; }

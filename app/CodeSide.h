@@ -18,7 +18,8 @@ class ThumbnailPane;
 
 // The left side of the window: the code area under its caption, and below the preview
 // caption the two lists in tabs, "图片列表" and "图片源码" with the source list's
-// buttons, and the thumbnails of the source list, "缩略图". It only holds them; the window connects them.
+// buttons, and the thumbnails of the source list, "缩略图", which take the side's whole
+// height while they are open. It only holds them; the window connects them.
 class CodeSide final : public QFrame {
     Q_OBJECT
 public:

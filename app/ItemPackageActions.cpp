@@ -48,18 +48,15 @@ ItemPackageActions::ItemPackageActions(TopStrip& strip, ParseController& parse, 
 
 QString ItemPackageActions::countsText(const ItemContents& item)
 {
-    // Short enough for the strip's right end on a screen 1024 pixels wide.
     return Group(MainGroup, item.mainPictures.size()) + QStringLiteral(" · ") +
-           Group(ColourGroup, item.colourPictures.size()) + QStringLiteral("\n") +
+           Group(ColourGroup, item.colourPictures.size()) + QStringLiteral(" · ") +
            Group(DescriptionGroup, item.descriptionPictures.size()) + QStringLiteral(" · ") +
            Group(VideoGroup, item.videos.size());
 }
 
 void ItemPackageActions::showMode(ExtractionMode mode)
 {
-    const bool itemMode = mode == ExtractionMode::ItemPage;
-    m_strip.itemButton()->setVisible(itemMode);
-    m_strip.itemCounts()->setVisible(itemMode);
+    m_strip.itemButton()->setVisible(mode == ExtractionMode::ItemPage);
 }
 
 void ItemPackageActions::setDownloadRunning(bool running)

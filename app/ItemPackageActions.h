@@ -34,7 +34,7 @@ public:
     // No second run while one downloads.
     void setDownloadRunning(bool running);
 
-    // What the counts show for an item: "主图 5 · 颜色分类 12", then "详情 30 · 视频 1".
+    // What the counts show for an item: "主图 5 · 颜色分类 12 · 详情 30 · 视频 1".
     static QString countsText(const ItemContents& item);
 
 private:

@@ -13,7 +13,7 @@ namespace pixtrawl {
 
 using namespace WidgetParts;
 
-MainMenus::MainMenus(QMainWindow& window)
+MainMenus::MainMenus(QMainWindow& window, const std::vector<QAction*>& commands)
 {
     m_codeAreaMenu = Named(new QMenu(&window), "codeAreaMenu");
     m_popupPaste = Named(m_codeAreaMenu->addAction(FromUtf8("粘贴")), "popupPaste");
@@ -29,6 +29,9 @@ MainMenus::MainMenus(QMainWindow& window)
     QMenu* edit = Named(menus->addMenu(FromUtf8("  编辑(&E)  ")), "editMenu");
     m_editPaste = Named(edit->addAction(FromUtf8("粘贴")), "editPaste");
     m_editClear = Named(edit->addAction(FromUtf8("清空")), "editClear");
+    QMenu* commandMenu = Named(menus->addMenu(FromUtf8("  操作(&A)  ")), "commandMenu");
+    for (QAction* command : commands)
+        commandMenu->addAction(command);
     QMenu* tutorials = Named(menus->addMenu(FromUtf8("  使用教程(&H)  ")), "tutorialMenu");
     m_pictureTutorial = Named(tutorials->addAction(FromUtf8("图文教程")), "pictureTutorial");
     m_videoTutorial = Named(tutorials->addAction(FromUtf8("视频教程")), "videoTutorial");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -7,10 +9,11 @@ class QMenu;
 namespace pixtrawl {
 
 // The window's menu bar and the code area's pop-up menu. It only builds them, as
-// children of the window; the window connects their actions.
+// children of the window; the window connects their actions. The menu 操作 holds the
+// given commands (the main buttons' actions, with their keys).
 class MainMenus final {
 public:
-    explicit MainMenus(QMainWindow& window);
+    MainMenus(QMainWindow& window, const std::vector<QAction*>& commands);
 
     QMenu* codeAreaMenu() const { return m_codeAreaMenu; }
     QAction* popupPaste() const { return m_popupPaste; }

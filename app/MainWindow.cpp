@@ -47,6 +47,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -89,11 +90,17 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& de
                                   std::make_unique<WindowCaptureTarget>(*m_codeSide->codeArea(), *m_progressBar),
                                   m_codePage, this);
     Named(m_parse, "parse")->setCaptureSettings(m_environment.captureLimits);
-    m_menus = std::make_unique<MainMenus>(*this);
+    m_menus = std::make_unique<MainMenus>(
+        *this,
+        std::vector<QAction*>{m_topStrip->parseAction(), m_topStrip->downloadAction(), m_topStrip->itemAction()});
     makeDownloads();
     makeQueue();
     connectHandlers();
     chainTabOrder();
+    pressButtonsWithEnter();
+    // F10 and Esc leave the menu bar holding the keys; Tab then moves on from where the
+    // focus was before.
+    menuBar()->installEventFilter(this);
     place();
     startUp();
 }
@@ -238,7 +245,32 @@ void MainWindow::chainTabOrder()
         chain.push_back(control);
     for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
+    // The pane comes last, though only a click puts the focus into it (it takes no
+    // Tab, and Tab leaves it).
     setTabOrder(m_codeSide->lastOfSourceListTab(), m_browserPane);
+}
+
+void MainWindow::pressButtonsWithEnter()
+{
+    // As on Windows: Enter (or the keypad's Enter) on a focused button presses it, not
+    // only Space. A button outside a dialog takes Enter only when it is auto-default.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == menuBar() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            // Esc takes the menu bar out of its key mode, which gives the focus back.
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(menuBar(), &escape);
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -415,7 +447,7 @@ void MainWindow::applyMode(ExtractionMode mode)
     m_codeSide->codeArea()->clear();
     for (std::string_view line : InstructionLinesFor(mode))
         m_codeSide->codeArea()->appendLine(FromUtf8(line));
-    m_topStrip->itemAddressBox()->setVisible(mode == ExtractionMode::ItemPage);
+    m_topStrip->showAddressRow(mode == ExtractionMode::ItemPage);
     m_itemActions->showMode(mode);
     m_browserPane->refresh();
 }

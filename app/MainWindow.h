@@ -75,6 +75,7 @@ public slots:
     void closeWithoutAsking();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -84,6 +85,7 @@ private:
     void buildLayout();
     void connectHandlers();
     void chainTabOrder();
+    void pressButtonsWithEnter();
     // Shows one of the program's own pages in the browser pane.
     void openBuiltInPage(const QString& address);
     // The start-up steps: the status bar and the start page when the window is made,

@@ -28,8 +28,9 @@ class UrlDownloader;
 class ThumbnailLoader final : public QObject {
     Q_OBJECT
 public:
-    // The longer side of a thumbnail, in pixels.
-    static constexpr int ThumbnailSide = 160;
+    // The longer side of a thumbnail, in pixels: two rows of them, with their captions,
+    // fit the open grid of a window on a screen 600 pixels high.
+    static constexpr int ThumbnailSide = 150;
 
     // A picture to show: its key in the cache and its line as the source list holds it.
     struct Request {

@@ -41,9 +41,10 @@ ThumbnailPane::ThumbnailPane(const CodePage& codePage, QWidget* parent) : QWidge
     QVBoxLayout* column = Column(this);
     column->addWidget(makeControls());
     column->addWidget(m_view, 1);
-    m_debounce.setSingleShot(true);
-    m_debounce.setInterval(FollowDelayMs);
-    connect(&m_debounce, &QTimer::timeout, this, &ThumbnailPane::refresh);
+    m_debounce = Named(new QTimer(this), "followDelay");
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(FollowDelayMs);
+    connect(m_debounce, &QTimer::timeout, this, &ThumbnailPane::refresh);
     connect(m_model, &ThumbnailModel::ticksChanged, this, &ThumbnailPane::showCount);
     connect(m_model, &QAbstractItemModel::modelReset, this, &ThumbnailPane::showCount);
     connect(m_tickAll, &QPushButton::clicked, m_model, [this] { m_model->setAllTicked(true); });
@@ -110,7 +111,7 @@ void ThumbnailPane::follow(SourceListEdit* source, QAbstractButton* originals, c
             [this](const QByteArray& key, const QImage& thumbnail, QSize size, qint64 bytes) {
                 m_model->setDone(key.toStdString(), thumbnail, size, bytes);
             });
-    connect(source, &QPlainTextEdit::textChanged, &m_debounce, qOverload<>(&QTimer::start));
+    connect(source, &QPlainTextEdit::textChanged, m_debounce, qOverload<>(&QTimer::start));
     connect(originals, &QAbstractButton::toggled, this, &ThumbnailPane::refresh);
     refresh();
 }
@@ -136,7 +137,7 @@ std::function<bool(std::ptrdiff_t)> ThumbnailPane::untickedOf(const LineList& li
     // Nobody could untick a line in a grid never shown.
     if (!m_loader || !m_shown)
         return {};
-    m_debounce.stop();
+    m_debounce->stop();
     showLines(lines);
     const std::vector<std::ptrdiff_t> numbers = m_model->untickedLines();
     return [unticked = std::unordered_set<std::ptrdiff_t>(numbers.begin(), numbers.end())](std::ptrdiff_t line) {
@@ -151,7 +152,7 @@ PictureChoice ThumbnailPane::choice() const
 
 void ThumbnailPane::refresh()
 {
-    m_debounce.stop();
+    m_debounce->stop();
     m_stale = !isVisible();
     if (m_source && !m_stale)
         showLines(m_source->readLines());

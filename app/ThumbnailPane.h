@@ -79,7 +79,8 @@ private:
     QSpinBox* m_minimumWidth = nullptr;
     QSpinBox* m_minimumHeight = nullptr;
     QLabel* m_count = nullptr;
-    QTimer m_debounce;
+    // The moment after the last edit that the grid waits for ("followDelay").
+    QTimer* m_debounce = nullptr;
     SourceListEdit* m_source = nullptr;
     QAbstractButton* m_originals = nullptr;
     bool m_shown = false;

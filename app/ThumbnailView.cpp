@@ -21,8 +21,10 @@ ThumbnailView::ThumbnailView(QWidget* parent) : QListView(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     const int side = ThumbnailLoader::ThumbnailSide;
     setIconSize(QSize(side, side));
-    const QSize cell(side + 20, side + 40);
-    setGridSize(cell + QSize(4, 4));
+    // Room below the picture for one line: the tick and the caption.
+    const QSize cell(side + 20, side + 24);
+    setFrameShape(QFrame::NoFrame);
+    setGridSize(cell + QSize(4, 2));
     setTextElideMode(Qt::ElideRight);
     setWordWrap(false);
     setItemDelegate(new ThumbnailDelegate(cell, this));
@@ -34,8 +36,18 @@ void ThumbnailView::setThumbnails(ThumbnailModel* model)
     setModel(model);
 }
 
+void ThumbnailView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // A click makes its entry the current one, and a moment later (after the double
+    // click's time) the list view would scroll that entry into sight.
+    if (index.isValid() && index == m_clickedEntry)
+        return;
+    QListView::scrollTo(index, hint);
+}
+
 void ThumbnailView::mousePressEvent(QMouseEvent* event)
 {
+    m_clickedEntry = indexAt(event->position().toPoint());
     QListView::mousePressEvent(event);
     const QModelIndex clicked = indexAt(event->position().toPoint());
     if (!m_model || !clicked.isValid() || event->button() != Qt::LeftButton)
@@ -56,6 +68,7 @@ void ThumbnailView::mousePressEvent(QMouseEvent* event)
 
 void ThumbnailView::keyPressEvent(QKeyEvent* event)
 {
+    m_clickedEntry = QPersistentModelIndex(); // the keys scroll to the entry they move to
     if (!m_model || event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
         QListView::keyPressEvent(event);
         return;

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QLabel>
@@ -22,10 +24,14 @@ using namespace WidgetParts;
 
 namespace {
 
+// The strip's rows: the commands, and the item-page mode's address row below them.
+constexpr int CommandRowHeight = 49;
+constexpr int AddressRowHeight = 28;
+
 template <class Control>
-Control* Place(Control* control, const char* name, int left, int top, int width, int height)
+Control* Sized(Control* control, const char* name, int width, int height)
 {
-    Named(control, name)->setGeometry(left, top, width, height);
+    Named(control, name)->setFixedSize(width, height);
     return control;
 }
 
@@ -36,30 +42,54 @@ TopStrip::TopStrip(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     setObjectName(QStringLiteral("topStrip"));
     setAutoFillBackground(true);
     Colour(this, QPalette::Window, WindowLook::WindowBackground());
-    setFixedHeight(49);
-    m_parseButton = Place(new QPushButton(FromUtf8(ParseCaptionUtf8), this), "parseButton", 505, 10, 90, 28);
-    m_downloadButton = Place(new QPushButton(FromUtf8(DownloadCaptionUtf8), this), "downloadButton", 600, 10, 90, 28);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(17, 0, 10, 0);
+    rows->setSpacing(0);
+
+    // The commands, left to right in the order Tab visits them.
+    auto* commandRow = Named(new QWidget(this), "commandRow");
+    commandRow->setFixedHeight(CommandRowHeight);
+    m_commands = new QHBoxLayout(commandRow);
+    m_commands->setContentsMargins(0, 0, 0, 0);
+    m_commands->setSpacing(6);
+    m_modeButtons = new QButtonGroup(this);
+    addModeButton(ExtractionMode::Custom, "自定义", "customModeButton");
+    addModeButton(ExtractionMode::HomePage, "首页图片", "homePageModeButton");
+    addModeButton(ExtractionMode::MainPicture, "淘宝主图", "mainPictureModeButton");
+    addModeButton(ExtractionMode::ItemPage, "淘宝宝贝地址", "itemPageModeButton");
+    m_commands->addSpacing(12);
+    m_parseButton = Sized(new QPushButton(FromUtf8(ParseCaptionUtf8), commandRow), "parseButton", 90, 28);
+    m_downloadButton = Sized(new QPushButton(FromUtf8(DownloadCaptionUtf8), commandRow), "downloadButton", 90, 28);
     // Unchecked at start: the pictures as the list names them, unless the user asks for more.
-    m_originalsBox = new QCheckBox(FromUtf8("下载原图"), this);
-    Place(m_originalsBox, "originalsBox", 700, 10, m_originalsBox->sizeHint().width(), 28);
-    const int afterOriginals = m_originalsBox->geometry().right() + 10;
-    m_itemButton =
-        Place(new QPushButton(FromUtf8(DownloadItemCaptionUtf8), this), "itemButton", afterOriginals, 10, 100, 28);
-    m_itemCounts = Place(new QLabel(this), "itemCounts", afterOriginals + 106, 4, 130, 41);
-    m_itemCounts->setFont(WindowLook::SansFont(9));
+    m_originalsBox = Named(new QCheckBox(FromUtf8("下载原图"), commandRow), "originalsBox");
+    m_itemButton = Sized(new QPushButton(FromUtf8(DownloadItemCaptionUtf8), commandRow), "itemButton", 100, 28);
     m_itemButton->setEnabled(false);
-    m_itemAddressBox = Place(new QLineEdit(this), "itemAddressBox", 321, 13, 176, 21);
+    for (QWidget* command : std::initializer_list<QWidget*>{m_parseButton, m_downloadButton, m_originalsBox})
+        m_commands->addWidget(command);
+    m_commands->addSpacing(4);
+    m_commands->addWidget(m_itemButton);
+    m_commands->addStretch(1);
+    rows->addWidget(commandRow);
+
+    // The item address takes the strip's whole width, beside the item's counts in the
+    // window's own type.
+    m_addressRow = Named(new QWidget(this), "itemAddressRow");
+    m_addressRow->setFixedHeight(AddressRowHeight);
+    auto* addressRow = new QHBoxLayout(m_addressRow);
+    addressRow->setContentsMargins(0, 0, 0, 5);
+    addressRow->setSpacing(10);
+    m_itemAddressBox = Named(new QLineEdit(m_addressRow), "itemAddressBox");
     m_itemAddressBox->setText(ToQString(ExampleItemAddress, codePage));
     m_itemAddressBox->setCursorPosition(0);
     // Room for a whole queue of pasted addresses, not only Qt's 32767 characters.
     m_itemAddressBox->setMaxLength(ItemQueue::MaxItems * 256);
-    giveShortcut(m_parseButton, "parseShortcut", QKeySequence(Qt::CTRL | Qt::Key_R));
-    giveShortcut(m_downloadButton, "downloadShortcut", QKeySequence(Qt::CTRL | Qt::Key_S));
-    m_modeButtons = new QButtonGroup(this);
-    addModeButton(ExtractionMode::Custom, "自定义", "customModeButton", {17, 14, 55, 20});
-    addModeButton(ExtractionMode::HomePage, "首页图片", "homePageModeButton", {77, 14, 68, 20});
-    addModeButton(ExtractionMode::MainPicture, "淘宝主图", "mainPictureModeButton", {151, 15, 70, 17});
-    addModeButton(ExtractionMode::ItemPage, "淘宝宝贝地址", "itemPageModeButton", {226, 15, 89, 17});
+    m_itemCounts = Named(new QLabel(m_addressRow), "itemCounts");
+    addressRow->addWidget(m_itemAddressBox, 1);
+    addressRow->addWidget(m_itemCounts);
+    rows->addWidget(m_addressRow);
+    showAddressRow(false);
+
+    makeCommandActions();
 }
 
 QAbstractButton* TopStrip::modeButton(ExtractionMode mode) const
@@ -67,27 +97,62 @@ QAbstractButton* TopStrip::modeButton(ExtractionMode mode) const
     return m_modeButtons->button(static_cast<int>(mode));
 }
 
-void TopStrip::giveShortcut(QPushButton* button, const char* name, const QKeySequence& keys)
+void TopStrip::showAddressRow(bool shown)
 {
-    // An action of the window's, not the button's shortcut: a button's caption change
-    // would drop that. Clicks on a disabled button do nothing, so neither do the keys.
-    auto* action = Named(new QAction(this), name);
+    m_addressRow->setVisible(shown);
+    // Hidden themselves too, so that they stay out of the Tab order of the other modes.
+    m_itemAddressBox->setVisible(shown);
+    m_itemCounts->setVisible(shown);
+    setFixedHeight(CommandRowHeight + (shown ? AddressRowHeight : 0));
+}
+
+void TopStrip::makeCommandActions()
+{
+    m_parseAction = commandAction(m_parseButton, "parseAction", QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_downloadAction = commandAction(m_downloadButton, "downloadAction", QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_itemAction = commandAction(m_itemButton, "itemAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+}
+
+QAction* TopStrip::commandAction(QPushButton* button, const char* name, const QKeySequence& keys)
+{
+    // An action of the strip's, not the button's shortcut: a button's caption change
+    // would drop that. It clicks the button, and is on exactly while the button is on
+    // and not hidden, so that neither its keys nor its menu entry do what the button
+    // would not.
+    auto* action = Named(new QAction(button->text(), this), name);
     action->setShortcut(keys);
+    action->setEnabled(button->isEnabled());
     addAction(action);
     connect(action, &QAction::triggered, button, &QPushButton::click);
+    button->installEventFilter(this);
+    m_buttonActions.emplace_back(button, action);
     button->setToolTip(FromUtf8("快捷键：") + keys.toString(QKeySequence::NativeText));
+    return action;
+}
+
+bool TopStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::EnabledChange || type == QEvent::ShowToParent || type == QEvent::HideToParent) {
+        for (const auto& [button, action] : m_buttonActions)
+            if (button == watched)
+                action->setEnabled(button->isEnabled() && !button->isHidden());
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 std::vector<QWidget*> TopStrip::focusOrder() const
 {
-    return {m_parseButton,
+    // Of the mode buttons only the checked one takes Tab; the arrow keys move among them.
+    return {modeButton(ExtractionMode::Custom),
+            modeButton(ExtractionMode::HomePage),
+            modeButton(ExtractionMode::MainPicture),
+            modeButton(ExtractionMode::ItemPage),
+            m_itemAddressBox,
+            m_parseButton,
             m_downloadButton,
             m_originalsBox,
-            m_itemAddressBox,
-            modeButton(ExtractionMode::ItemPage),
-            modeButton(ExtractionMode::HomePage),
-            modeButton(ExtractionMode::Custom),
-            modeButton(ExtractionMode::MainPicture)};
+            m_itemButton};
 }
 
 void TopStrip::checkMode(ExtractionMode mode)
@@ -102,10 +167,10 @@ void TopStrip::checkMode(ExtractionMode mode)
     }
 }
 
-void TopStrip::addModeButton(ExtractionMode mode, const char* utf8Caption, const char* name, const QRect& place)
+void TopStrip::addModeButton(ExtractionMode mode, const char* utf8Caption, const char* name)
 {
     auto* button = Named(new QRadioButton(FromUtf8(utf8Caption), this), name);
-    button->setGeometry(place);
+    m_commands->addWidget(button);
     m_modeButtons->addButton(button, static_cast<int>(mode));
 }
 

@@ -5,9 +5,12 @@
 #include <QFrame>
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
+class QAction;
+class QHBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -26,8 +29,10 @@ inline constexpr std::string_view DownloadCaptionUtf8 = "下载保存";
 inline constexpr std::string_view StopDownloadUtf8 = "停止下载";
 inline constexpr std::string_view DownloadItemCaptionUtf8 = "下载整个宝贝";
 
-// The strip above the work area: the four modes, the item address box and the two
-// main buttons, each at a fixed place. It only holds them; the window connects them.
+// The strip above the work area: the four modes and the commands in a row, and in the
+// item-page mode the item address box with the item's counts in a row below. It only
+// holds them; the window connects them. Each command button has an action with its
+// keys (Ctrl+R, Ctrl+S, Ctrl+Shift+S) for the window's menu.
 class TopStrip final : public QFrame {
     Q_OBJECT
 public:
@@ -42,6 +47,12 @@ public:
     // groups the counts beside it show.
     QPushButton* itemButton() const { return m_itemButton; }
     QLabel* itemCounts() const { return m_itemCounts; }
+    // The item-page mode's row: the address box and the counts.
+    void showAddressRow(bool shown);
+    // Click their buttons; on while their buttons are on and not hidden.
+    QAction* parseAction() const { return m_parseAction; }
+    QAction* downloadAction() const { return m_downloadAction; }
+    QAction* itemAction() const { return m_itemAction; }
     // Its ids are the modes.
     QButtonGroup* modeButtons() const { return m_modeButtons; }
     QAbstractButton* modeButton(ExtractionMode mode) const;
@@ -51,10 +62,14 @@ public:
     // Its controls in the order Tab visits them.
     std::vector<QWidget*> focusOrder() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void makeCommandActions();
     // Keys that click the button wherever the focus is in the window, named in its tooltip.
-    void giveShortcut(QPushButton* button, const char* name, const QKeySequence& keys);
-    void addModeButton(ExtractionMode mode, const char* utf8Caption, const char* name, const QRect& place);
+    QAction* commandAction(QPushButton* button, const char* name, const QKeySequence& keys);
+    void addModeButton(ExtractionMode mode, const char* utf8Caption, const char* name);
 
     QPushButton* m_parseButton = nullptr;
     QPushButton* m_downloadButton = nullptr;
@@ -63,6 +78,12 @@ private:
     QPushButton* m_itemButton = nullptr;
     QLabel* m_itemCounts = nullptr;
     QButtonGroup* m_modeButtons = nullptr;
+    QHBoxLayout* m_commands = nullptr;
+    QWidget* m_addressRow = nullptr;
+    QAction* m_parseAction = nullptr;
+    QAction* m_downloadAction = nullptr;
+    QAction* m_itemAction = nullptr;
+    std::vector<std::pair<QPushButton*, QAction*>> m_buttonActions;
 };
 
 } // namespace pixtrawl

@@ -153,15 +153,12 @@ def split_step(lines, pattern, replacement, gbk):
 
 
 def deleting_pass(lines, drop, write_back):
-    out, i, count = list(lines), 0, len(lines)
-    for i in range(count):
-        if i >= len(out):
-            break
-        read = out[i][:4096]
-        if drop(read):
-            del out[i]
-        elif write_back:
-            out[i] = read
+    """Every line is examined once, the one that moves up behind a deleted line too."""
+    out = []
+    for line in lines:
+        read = line[:4096]
+        if not drop(read):
+            out.append(read if write_back else line)
     return out
 
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extract/ItemPageCut.h" // NoDescriptionUtf8
+
 #include <string_view>
 
 namespace pixtrawl {
@@ -15,7 +17,6 @@ inline constexpr std::string_view PageFailedUtf8 = "宝贝页面打不开：";
 inline constexpr std::string_view PageTooSlowUtf8 = "宝贝页面没有在限定时间内加载完，页面上还没有宝贝描述：";
 inline constexpr std::string_view RendererEndedUtf8 = "页面的渲染进程意外结束";
 inline constexpr std::string_view NoDocumentUtf8 = "页面没有文档";
-inline constexpr std::string_view NoDescriptionUtf8 = "页面上没有宝贝描述";
 // Followed by the address.
 inline constexpr std::string_view DescriptionNotFilledUtf8 = "宝贝描述没有在限定时间内加载出图片：";
 inline constexpr std::string_view PageNotAnsweringUtf8 = "页面没有应答，已换用新的页面";

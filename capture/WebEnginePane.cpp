@@ -5,6 +5,8 @@
 #include "LoadFailureText.h"
 #include "PageAddress.h"
 
+#include <QChildEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -60,10 +62,46 @@ DocumentReading ReadingOf(const QVariant& value)
 
 WebEnginePane::WebEnginePane(QWidget* parent) : BrowserPane(parent), m_view(new QWebEngineView(this))
 {
+    // Only a click puts the focus into the page, and Tab takes it out again: the page's
+    // own links and fields would hold Tab for themselves otherwise.
+    setFocusPolicy(Qt::ClickFocus);
+    keepTabOut(m_view);
     installPage();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+}
+
+void WebEnginePane::keepTabOut(QWidget* widget)
+{
+    widget->setFocusPolicy(Qt::ClickFocus);
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        keepTabOut(child);
+}
+
+bool WebEnginePane::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildPolished:
+        // The engine makes the widget that draws the page when it needs it, and that
+        // widget sets its own policy as it is made.
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            keepTabOut(child);
+        break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return BrowserPane::eventFilter(watched, event);
 }
 
 WebEnginePane::~WebEnginePane()

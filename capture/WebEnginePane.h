@@ -37,7 +37,14 @@ public:
     void readMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     void revealElement(const QString& id) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The widget and its children take the focus only from a click, and Tab moves it on
+    // out of the pane; widgets made later get the same.
+    void keepTabOut(QWidget* widget);
+
     struct PendingRead {
         QPointer<QObject> receiver;
         ReadingAnswer answer;

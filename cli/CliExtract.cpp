@@ -35,8 +35,14 @@ int RunExtract(const std::vector<std::string>& args, CliStreams io)
     const CodePage codePage = options.page(); // an unknown page fails before reading input
 
     std::string codeArea = ReadAll(io.in);
-    if (itemPage)
+    if (itemPage) {
         codeArea = CutItemDescription(codeArea, codePage);
+        // Like capture: a page without a description is a failure, not an empty list.
+        if (codeArea.empty()) {
+            WriteMessage(io.err, NoDescriptionUtf8);
+            return ExitFailed;
+        }
+    }
     const bool endMessage = EndMessageDue(codeArea);
     const ParseSettings settings{options.hostFilter(), options.pictureHostName()};
 

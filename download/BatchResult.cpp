@@ -8,6 +8,15 @@
 namespace pixtrawl {
 namespace {
 
+// "S 张", or for a whole item "图片 P 张、视频 V 个".
+std::string SavedCountText(const BatchResult& result)
+{
+    if (!result.kindsApart)
+        return std::to_string(result.saved) + " 张";
+    return "图片 " + std::to_string(result.saved - result.savedVideos) + " 张、视频 " +
+           std::to_string(result.savedVideos) + " 个";
+}
+
 // The failed line as its file would be named ("3.jpg"), or its number alone when its
 // text names no kind of picture.
 std::string FailedFileName(const FailedLine& failure)
@@ -22,7 +31,7 @@ std::string FailedFileName(const FailedLine& failure)
 // reasons when there are any.
 std::string SavedAndFailedLines(const BatchResult& result, std::string_view folder)
 {
-    std::string text = "已保存 " + std::to_string(result.saved) + " 张到 ";
+    std::string text = "已保存 " + SavedCountText(result) + "到 ";
     text += folder;
     if (result.originalsAsked)
         text += "\n" + OriginalsText(result);
@@ -54,7 +63,7 @@ std::string OriginalsText(const BatchResult& result)
 
 std::string CountsText(const BatchResult& result)
 {
-    std::string text = "成功 " + std::to_string(result.saved) + " 张";
+    std::string text = "成功 " + SavedCountText(result);
     if (result.originalsAsked)
         text += "（" + OriginalsText(result) + "）";
     return text + "，失败 " + std::to_string(result.failedCount()) + " 张";

@@ -21,12 +21,16 @@ struct BatchResult {
     // The skipped pictures below the minimum size, the reason telling their size.
     std::vector<FailedLine> tooSmall;
     std::ptrdiff_t saved = 0;
+    // A whole item's run counts its pictures and its videos apart: of the saved, the videos.
+    bool kindsApart = false;
+    std::ptrdiff_t savedVideos = 0;
     std::ptrdiff_t skipped = 0;  // the tooSmall ones included
     std::ptrdiff_t unticked = 0; // lines the user chose not to save
     std::ptrdiff_t linesDone = 0;
     bool cancelled = false;
-    // With the original pictures asked for: of the saved pictures, how many are originals
-    // and how many came from the line as written because its original failed.
+    // With the original pictures asked for: of the saved pictures (videos have no
+    // original), how many are originals and how many came from the line as written
+    // because its original failed.
     bool originalsAsked = false;
     std::ptrdiff_t originals = 0;
     std::ptrdiff_t fellBack = 0;

@@ -37,6 +37,9 @@ public:
           m_hooks(hooks)
     {
         m_result.originalsAsked = choice == PictureChoice::OriginalFirst;
+        // Only a whole item's lines carry their own targets.
+        m_result.kindsApart =
+            std::any_of(lines.begin(), lines.end(), [](const BatchLine& line) { return line.target.has_value(); });
     }
 
     BatchResult run()
@@ -209,6 +212,11 @@ private:
             return;
         }
         ++m_result.saved;
+        if (line.target && line.target->kind == BodyKind::Video) {
+            ++m_result.savedVideos; // a video has no original
+            lineDone();
+            return;
+        }
         // An address without a rendition tail is its own original.
         if (m_choice == PictureChoice::OriginalFirst && picture.savedFrom != Stage::FallBack)
             ++m_result.originals;

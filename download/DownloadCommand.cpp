@@ -253,6 +253,7 @@ void DownloadCommand::report(const BatchResult& batch)
     }
     if (m_run->retry) {
         result.batch.saved += batch.saved;
+        result.batch.savedVideos += batch.savedVideos;
         result.batch.originals += batch.originals;
         result.batch.fellBack += batch.fellBack;
         result.batch.failures = batch.failures;

@@ -2,7 +2,6 @@
 
 #include "ByteSearch.h"
 #include "CodePage.h"
-#include "DeletingWalk.h"
 #include "LineList.h"
 #include "ParsePipeline.h"
 #include "PatternSearch.h"
@@ -87,29 +86,21 @@ private:
     std::string m_prefixed;
 };
 
-// "去非图": lines without the filter go; the line behind a deleted one goes on unexamined.
+// "去非图": lines without the filter go; every line is examined.
 class RemoveNonPictureLines final : public LineSink {
 public:
     RemoveNonPictureLines(std::string_view hostFilter, LineSink& next) : m_hostFilter(hostFilter), m_next(next) {}
     void line(std::string_view text, LineEnd end) override
     {
-        if (!m_walk.examines()) {
-            m_next.line(text, end);
-            return;
-        }
         const std::string_view read = LineList::asRead(text);
-        if (!Contains(read, m_hostFilter)) {
-            m_walk.deleted();
-            return;
-        }
-        m_next.line(read, end);
+        if (Contains(read, m_hostFilter))
+            m_next.line(read, end);
     }
     void finish() override { m_next.finish(); }
 
 private:
     std::string_view m_hostFilter;
     LineSink& m_next;
-    DeletingWalk m_walk;
 };
 
 // "纠错" on a list that contains the filter: the normalised text cut by the rule at

@@ -24,6 +24,9 @@ inline constexpr auto DescriptionStartBytes = [] {
 inline constexpr std::string_view DescriptionStartMarker(DescriptionStartBytes.data(), DescriptionStartBytes.size());
 inline constexpr std::string_view DescriptionEndMarker = "<div id=\"reviews\"";
 
+// What is said of a page without an item description, in UTF-8.
+inline constexpr std::string_view NoDescriptionUtf8 = "页面上没有宝贝描述";
+
 // The item description of a captured page: the markup normalised (CR LF line ends,
 // nothing behind a NUL), then cut between the two markers.
 std::string CutItemDescription(std::string_view pageMarkup, const CodePage& codePage);

@@ -18,7 +18,7 @@ enum class PassAction {
     Keep,      // leave the line exactly as it is
     WriteBack, // write the line back as read: a line over MaxLineRead bytes is cut
     Replace,   // the step's replacement text becomes the line
-    Delete,    // the line goes; the line that moves up is let through unexamined
+    Delete,    // the line goes; the pass goes on with the line that moves up
 };
 
 // The picture source list held in memory: one byte store and an index of lines, so
@@ -68,10 +68,10 @@ public:
     // Goes up whenever the text changes, so callers can tell whether to write it back.
     std::uint64_t revision() const { return m_revision; }
 
-    // A pass by the rule of the source list: the line count is taken once, indexes are
-    // visited in order, and after a deleted line the one that moves up is skipped.
+    // A pass by the rule of the source list: every line is examined once, in order,
+    // the one that moves up into a deleted line's place included.
     // step(std::string_view line, std::string& replacement) -> PassAction, where line
-    // is LineAt of the index. Returns whether the text changed.
+    // is LineAt of the line. Returns whether the text changed.
     template <class Step>
     bool runPass(Step&& step);
 
@@ -119,21 +119,7 @@ bool LineList::runPass(Step&& step)
     std::string replacement;
     bool changed = false;
 
-    std::size_t deleted = 0;
-    std::size_t next = 0; // first original line not yet carried over
-    auto carry = [&](std::size_t upTo) {
-        for (; next < upTo; ++next) {
-            const Line& line = m_lines[next];
-            append(store, lines, textOf(line), line.end());
-        }
-    };
-    for (std::size_t i = 0; i < count; ++i) {
-        // Every deletion so far moved the lines behind it up by one index.
-        const std::size_t original = i + deleted;
-        if (original >= count)
-            break;       // beyond the end LineAt is empty and DeleteLine does nothing
-        carry(original); // lines that moved up behind a deleted one pass unexamined
-        const Line& line = m_lines[original];
+    for (const Line& line : m_lines) {
         const std::string_view full = textOf(line);
         const std::string_view read = asRead(full);
         replacement.clear();
@@ -147,14 +133,9 @@ bool LineList::runPass(Step&& step)
             changed |= replacement != full;
             append(store, lines, replacement, line.end());
             break;
-        case PassAction::Delete:
-            changed = true;
-            ++deleted;
-            break;
+        case PassAction::Delete: changed = true; break;
         }
-        next = original + 1;
     }
-    carry(count);
     if (changed)
         adopt(std::move(store), std::move(lines));
     return changed;

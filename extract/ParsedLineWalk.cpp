@@ -2,7 +2,6 @@
 
 #include "ByteSearch.h"
 #include "CodePage.h"
-#include "DeletingWalk.h"
 #include "LineList.h"
 #include "ParsePipeline.h"
 #include "SplitRule.h"
@@ -156,25 +155,13 @@ private:
         m_waitingEnd = end;
     }
 
-    // The placeholder, host and path passes, each with its own let-through.
+    // The placeholder, host and path passes, each examining every line.
     void clean(std::string_view line, ParsedLineEnd end)
     {
-        if (m_placeholderPass.examines() && Contains(LineList::asRead(line), m_placeholder)) {
-            m_placeholderPass.deleted();
+        const std::string_view read = LineList::asRead(line);
+        if (Contains(read, m_placeholder) || !Contains(read, m_hostFilter) || Contains(read, m_markedPath))
             return;
-        }
-        if (m_hostPass.examines()) {
-            if (!Contains(LineList::asRead(line), m_hostFilter)) {
-                m_hostPass.deleted();
-                return;
-            }
-            line = LineList::asRead(line); // written back as read
-        }
-        if (m_pathPass.examines() && Contains(LineList::asRead(line), m_markedPath)) {
-            m_pathPass.deleted();
-            return;
-        }
-        m_sink.line(line, end);
+        m_sink.line(read, end); // written back as read by the host pass
     }
 
     std::string_view m_text;
@@ -188,9 +175,6 @@ private:
     bool m_waiting = false;
     std::string_view m_waitingLine;
     ParsedLineEnd m_waitingEnd;
-    DeletingWalk m_placeholderPass;
-    DeletingWalk m_hostPass;
-    DeletingWalk m_pathPass;
 };
 
 } // namespace

@@ -14,7 +14,7 @@ class LineList;
 bool CorrectErrors(LineList& source, std::string_view hostFilter, const CodePage& codePage);
 // "补http://": "http:/" in front of each line that lacks it.
 bool AddAddressPrefix(LineList& source);
-// "去非图": lines without the host filter go (one pass; a press lets some through).
+// "去非图": lines without the host filter go, every one of them in one press.
 bool RemoveNonPictures(LineList& source, std::string_view hostFilter);
 // "确定修改": the picture list emptied and refilled with the lines as read.
 void ConfirmChanges(const LineList& source, PictureList& pictures);

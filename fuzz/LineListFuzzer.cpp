@@ -60,19 +60,18 @@ void RandomPass(FuzzedDataProvider& data, LineList& list, ReferenceList& expecte
         steps.push_back(step);
         return step.action;
     });
-    const std::ptrdiff_t count = expected.lineCount();
+    // Every line is examined once: after a deletion the same index holds the line that
+    // moved up, and it is the next one asked about.
     std::size_t next = 0;
-    for (std::ptrdiff_t i = 0; i < count; ++i) {
+    for (std::ptrdiff_t i = 0; i < expected.lineCount();) {
         const std::string line = expected.lineAt(i);
-        if (i >= expected.lineCount())
-            continue; // beyond the end: LineAt empty, DeleteLine nothing; no step is asked
-        Require(next < steps.size(), "a step for every line inside the list");
+        Require(next < steps.size(), "a step for every line of the list");
         RequireEqual(seen[next], line, "the step sees the line as read");
         const Step& step = steps[next++];
         switch (step.action) {
-        case PassAction::Keep: break;
-        case PassAction::WriteBack: expected.replaceLine(i, line); break;
-        case PassAction::Replace: expected.replaceLine(i, step.replacement); break;
+        case PassAction::Keep: ++i; break;
+        case PassAction::WriteBack: expected.replaceLine(i++, line); break;
+        case PassAction::Replace: expected.replaceLine(i++, step.replacement); break;
         case PassAction::Delete: expected.deleteLine(i); break;
         }
     }

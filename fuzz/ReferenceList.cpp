@@ -57,13 +57,15 @@ bool ReferenceList::prefixPass()
 bool ReferenceList::hostPass(std::string_view hostFilter)
 {
     const std::vector<ReferenceLine> before = m_lines;
-    const std::ptrdiff_t count = lineCount();
-    for (std::ptrdiff_t i = 0; i < count; ++i) {
+    // After a deletion the same index holds the line that moved up: it is examined next.
+    for (std::ptrdiff_t i = 0; i < lineCount();) {
         const std::string line = lineAt(i);
-        if (ReferenceContains(line, hostFilter))
+        if (ReferenceContains(line, hostFilter)) {
             replaceLine(i, line);
-        else
+            ++i;
+        } else {
             deleteLine(i);
+        }
     }
     return m_lines != before;
 }
@@ -71,10 +73,12 @@ bool ReferenceList::hostPass(std::string_view hostFilter)
 bool ReferenceList::deleteLinesContaining(std::string_view pattern)
 {
     const std::vector<ReferenceLine> before = m_lines;
-    const std::ptrdiff_t count = lineCount();
-    for (std::ptrdiff_t i = 0; i < count; ++i)
+    for (std::ptrdiff_t i = 0; i < lineCount();) {
         if (ReferenceContains(lineAt(i), pattern))
             deleteLine(i);
+        else
+            ++i;
+    }
     return m_lines != before;
 }
 

@@ -76,7 +76,7 @@ TEST_F(ItemPackageWindowTest, afterTheParse_theGroupsAreCounted_andTheButtonSave
 {
     parseItemPage();
 
-    EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 2 · 颜色分类 1\n详情 1 · 视频 0"));
+    EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 2 · 颜色分类 1 · 详情 1 · 视频 0"));
     ASSERT_TRUE(find<QPushButton>("itemButton")->isEnabled());
 
     click("itemButton");
@@ -87,7 +87,7 @@ TEST_F(ItemPackageWindowTest, afterTheParse_theGroupsAreCounted_andTheButtonSave
                                         "颜色分类", "颜色分类/红色.jpg"}));
     EXPECT_EQ(m_server.requestCount("/m1.jpg_60x60q90.jpg"), 0);
     ASSERT_EQ(shownBoxes().size(), 1u);
-    EXPECT_TRUE(shownBoxes()[0].text.startsWith(QStringLiteral("图片下载完成！\n已保存 4 张到 ")))
+    EXPECT_TRUE(shownBoxes()[0].text.startsWith(QStringLiteral("图片下载完成！\n已保存 图片 4 张、视频 0 个到 ")))
         << shownBoxes()[0].text.toStdString();
     EXPECT_EQ(m_desktop.openedFolders().size(), 1u);
 }
@@ -110,7 +110,7 @@ TEST_F(ItemPackageWindowTest, aPageWithoutPictures_leavesNothingToSave)
     click("parseButton");
     waitForParse();
 
-    EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 0 · 颜色分类 0\n详情 0 · 视频 0"));
+    EXPECT_EQ(find<QLabel>("itemCounts")->text(), QStringLiteral("主图 0 · 颜色分类 0 · 详情 0 · 视频 0"));
     EXPECT_FALSE(find<QPushButton>("itemButton")->isEnabled());
 }
 

@@ -21,8 +21,8 @@ protected:
     {
         WindowTest::SetUp();
         createAndStart();
-        // The real pane takes the focus like any control; the stand-in is told to.
-        m_pane->setFocusPolicy(Qt::StrongFocus);
+        // As the real pane: only a click puts the focus into it.
+        m_pane->setFocusPolicy(Qt::ClickFocus);
         QApplication::setActiveWindow(m_window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     }
@@ -55,35 +55,65 @@ protected:
 
 TEST_F(KeyboardTest, tab_followsTheDesignedOrderWithOnlyTheCheckedModeButton)
 {
-    // The custom mode, with the picture source tab in front as at start-up.
-    const QStringList custom{QStringLiteral("downloadButton"),
+    // The custom mode, with the picture source tab in front as at start-up: the mode,
+    // the commands, the code area, the tabs and the list; never the web page.
+    const QStringList custom{QStringLiteral("parseButton"),
+                             QStringLiteral("downloadButton"),
                              QStringLiteral("originalsBox"),
-                             QStringLiteral("customModeButton"),
                              QStringLiteral("codeArea"),
                              QStringLiteral("listTabs"),
                              QStringLiteral("sourceList"),
                              QStringLiteral("confirmChangesButton"),
                              QStringLiteral("addHttpPrefixButton"),
                              QStringLiteral("removeNonPicturesButton"),
-                             QStringLiteral("correctErrorsButton"),
-                             QStringLiteral("browserPane")};
-    EXPECT_EQ(walk("parseButton"), custom);
+                             QStringLiteral("correctErrorsButton")};
+    EXPECT_EQ(walk("customModeButton"), custom);
 
+    // The item-page mode with an item read: the address box right behind the mode, the
+    // whole item's button behind the other commands.
     m_window->setMode(ExtractionMode::ItemPage);
+    find<QPushButton>("itemButton")->setEnabled(true);
     find<QTabWidget>("listTabs")->setCurrentIndex(0);
-    const QStringList itemPage{QStringLiteral("downloadButton"), QStringLiteral("originalsBox"),
-                               QStringLiteral("itemAddressBox"), QStringLiteral("itemPageModeButton"),
-                               QStringLiteral("codeArea"),       QStringLiteral("listTabs"),
-                               QStringLiteral("pictureList"),    QStringLiteral("browserPane")};
-    EXPECT_EQ(walk("parseButton"), itemPage);
+    const QStringList itemPage{QStringLiteral("itemAddressBox"), QStringLiteral("parseButton"),
+                               QStringLiteral("downloadButton"), QStringLiteral("originalsBox"),
+                               QStringLiteral("itemButton"),     QStringLiteral("codeArea"),
+                               QStringLiteral("listTabs"),       QStringLiteral("pictureList")};
+    EXPECT_EQ(walk("itemPageModeButton"), itemPage);
 }
 
 TEST_F(KeyboardTest, shiftTab_walksTheSameOrderBackwards)
 {
-    QStringList forwards = walk("parseButton");
-    QStringList backwards = walk("parseButton", Qt::ShiftModifier);
-    std::reverse(backwards.begin(), backwards.end());
-    EXPECT_EQ(backwards, forwards);
+    for (const ExtractionMode mode : {ExtractionMode::Custom, ExtractionMode::ItemPage}) {
+        m_window->setMode(mode);
+        const char* start = mode == ExtractionMode::Custom ? "customModeButton" : "itemPageModeButton";
+        const QStringList forwards = walk(start);
+        QStringList backwards = walk(start, Qt::ShiftModifier);
+        // Both walks empty would be equal too: the focus must go round the whole window.
+        ASSERT_GE(forwards.size(), 6) << forwards.join(u' ').toStdString();
+        std::reverse(backwards.begin(), backwards.end());
+        EXPECT_EQ(backwards, forwards);
+    }
+}
+
+TEST_F(KeyboardTest, enterOnAFocusedButton_pressesIt_everywhereInTheWindow)
+{
+    m_desktop.setNextFolder(QString()); // the download's picker is cancelled
+    m_window->setMode(ExtractionMode::ItemPage);
+    const QList<QPushButton*> buttons = m_window->findChildren<QPushButton*>();
+    // The strip's three, the source list's four and the grid's three at least.
+    ASSERT_GE(buttons.size(), 10);
+    for (QPushButton* button : buttons) {
+        button->setEnabled(true);
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                             std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+            int clicks = 0;
+            const auto connection = QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, key, modifiers);
+            QObject::disconnect(connection);
+            EXPECT_EQ(clicks, 1) << button->objectName().toStdString() << " key " << key;
+        }
+    }
 }
 
 TEST_F(KeyboardTest, tabInTheCodeAreaAndTheSourceList_movesOnWithoutTypingATab)
@@ -123,7 +153,7 @@ TEST_F(KeyboardTest, altLetterAndF10_openTheMenus)
 {
     auto* menus = find<QMenuBar>("menuBar");
     const std::pair<Qt::Key, const char*> mnemonics[] = {
-        {Qt::Key_F, "fileMenu"}, {Qt::Key_E, "editMenu"}, {Qt::Key_H, "tutorialMenu"}};
+        {Qt::Key_F, "fileMenu"}, {Qt::Key_E, "editMenu"}, {Qt::Key_A, "commandMenu"}, {Qt::Key_H, "tutorialMenu"}};
     for (const auto& [letter, menuName] : mnemonics) {
         auto* menu = find<QMenu>(menuName);
         QTest::keyClick(find<QWidget>("codeArea"), letter, Qt::AltModifier);
@@ -136,21 +166,69 @@ TEST_F(KeyboardTest, altLetterAndF10_openTheMenus)
     find<QMenu>("fileMenu")->close();
 }
 
-TEST_F(KeyboardTest, shortcutsOfParseAndDownload_clickTheirButtonsAndAreNamedInTheTooltips)
+TEST_F(KeyboardTest, afterF10AndEsc_tabMovesOnFromTheControlThatHadTheFocus)
 {
-    const std::pair<const char*, QKeySequence> cases[] = {{"parseButton", QKeySequence(Qt::CTRL | Qt::Key_R)},
-                                                          {"downloadButton", QKeySequence(Qt::CTRL | Qt::Key_S)}};
+    find<QWidget>("downloadButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find<QWidget>("downloadButton"), Qt::Key_F10);
+    auto* file = find<QMenu>("fileMenu");
+    ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 2000));
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([file] { return !file->isVisible(); }, 2000));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("originalsBox"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("codeArea"));
+}
+
+TEST_F(KeyboardTest, commandKeys_clickTheirButtons_andTheMenuNamesThemWithTheirKeys)
+{
+    struct Case {
+        const char* button;
+        const char* action;
+        QKeySequence keys;
+        ExtractionMode mode;
+    };
+    const Case cases[] = {
+        {"parseButton", "parseAction", QKeySequence(Qt::CTRL | Qt::Key_R), ExtractionMode::Custom},
+        {"downloadButton", "downloadAction", QKeySequence(Qt::CTRL | Qt::Key_S), ExtractionMode::Custom},
+        {"itemButton", "itemAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), ExtractionMode::ItemPage}};
     m_desktop.setNextFolder(QString()); // the download's picker is cancelled
-    setSourceList("http://a/b.jpg");
-    for (const auto& [button, keys] : cases) {
-        auto* pushButton = find<QPushButton>(button);
-        EXPECT_TRUE(pushButton->toolTip().contains(keys.toString(QKeySequence::NativeText))) << button;
-        bool clicked = false;
-        const auto connection = QObject::connect(pushButton, &QPushButton::clicked, [&clicked] { clicked = true; });
-        QTest::keySequence(find<QWidget>("codeArea"), keys);
+    const QList<QAction*> menuEntries = find<QMenu>("commandMenu")->actions();
+    ASSERT_EQ(menuEntries.size(), static_cast<qsizetype>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        m_window->setMode(c.mode);
+        setSourceList("http://a/b.jpg");
+        find<QPushButton>("itemButton")->setEnabled(true); // as after an item was read
+        auto* pushButton = find<QPushButton>(c.button);
+        EXPECT_TRUE(pushButton->toolTip().contains(c.keys.toString(QKeySequence::NativeText))) << c.button;
+        EXPECT_EQ(menuEntries[static_cast<qsizetype>(i)], find<QAction>(c.action)) << c.button;
+        EXPECT_EQ(menuEntries[static_cast<qsizetype>(i)]->shortcut(), c.keys) << c.button;
+        EXPECT_EQ(menuEntries[static_cast<qsizetype>(i)]->text(), pushButton->text()) << c.button;
+        int clicks = 0;
+        const auto connection = QObject::connect(pushButton, &QPushButton::clicked, [&clicks] { ++clicks; });
+        QTest::keySequence(find<QWidget>("codeArea"), c.keys);
         QObject::disconnect(connection);
-        EXPECT_TRUE(clicked) << button;
+        EXPECT_EQ(clicks, 1) << c.button;
     }
+}
+
+TEST_F(KeyboardTest, aCommandWhoseButtonIsOffOrHidden_isOffInTheMenuAndItsKeysDoNothing)
+{
+    auto* itemButton = find<QPushButton>("itemButton");
+    auto* itemAction = find<QAction>("itemAction");
+    int clicks = 0;
+    QObject::connect(itemButton, &QPushButton::clicked, [&clicks] { ++clicks; });
+
+    m_window->setMode(ExtractionMode::ItemPage);
+    EXPECT_FALSE(itemAction->isEnabled()) << "no item read yet";
+    itemButton->setEnabled(true);
+    EXPECT_TRUE(itemAction->isEnabled());
+    m_window->setMode(ExtractionMode::Custom);
+    EXPECT_FALSE(itemAction->isEnabled()) << "the button is hidden in the custom mode";
+    QTest::keySequence(find<QWidget>("codeArea"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(clicks, 0);
 }
 
 } // namespace

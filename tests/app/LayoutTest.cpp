@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -57,25 +58,40 @@ TEST_F(LayoutTest, designSize_givesTheStripsAndSidesTheirPlaces)
     EXPECT_EQ(find<QWidget>("pictureListTitle")->height(), 30);
     EXPECT_EQ(find<QProgressBar>("progressBar")->height(), 19);
     EXPECT_EQ(find<QWidget>("statusBar")->height(), 19);
-    EXPECT_EQ(find<QWidget>("parseButton")->geometry(), QRect(505, 10, 90, 28));
-    EXPECT_EQ(find<QWidget>("downloadButton")->geometry(), QRect(600, 10, 90, 28));
-    EXPECT_EQ(find<QWidget>("itemAddressBox")->geometry(), QRect(321, 13, 176, 21));
+    for (const char* name : {"parseButton", "downloadButton"})
+        EXPECT_EQ(find<QWidget>(name)->size(), QSize(90, 28)) << name;
+    EXPECT_EQ(find<QWidget>("itemButton")->size(), QSize(100, 28));
+    // The item-page mode adds the address row to the strip.
+    m_window->setMode(ExtractionMode::ItemPage);
+    QApplication::processEvents();
+    EXPECT_EQ(find<QWidget>("topStrip")->height(), 77);
+    EXPECT_EQ(find<QWidget>("statusBar")->height(), 19);
 }
 
-TEST_F(LayoutTest, topStrip_readsModesAddressBoxAndButtonsFromLeftToRight)
+TEST_F(LayoutTest, topStrip_readsModesAndCommandsFromLeftToRight_andTheAddressBelowThem)
 {
+    m_window->setMode(ExtractionMode::ItemPage);
+    QApplication::processEvents();
     int left = -1;
     for (const char* name : {"customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton",
-                             "itemAddressBox", "parseButton", "downloadButton", "originalsBox"}) {
-        const int x = find<QWidget>(name)->x();
-        EXPECT_GT(x, left) << name;
-        left = x;
+                             "parseButton", "downloadButton", "originalsBox", "itemButton"}) {
+        auto* control = find<QWidget>(name);
+        EXPECT_GT(control->x(), left) << name;
+        EXPECT_LT(control->geometry().center().y(), 49) << name;
+        left = control->geometry().right();
     }
+    // The address row: from the strip's left edge to the counts, below the commands.
+    auto* address = find<QWidget>("itemAddressBox");
+    const QRect box(address->mapTo(find<QWidget>("topStrip"), QPoint(0, 0)), address->size());
+    EXPECT_GE(box.top(), 49);
+    EXPECT_EQ(box.left(), find<QWidget>("customModeButton")->mapTo(find<QWidget>("topStrip"), QPoint(0, 0)).x());
+    auto* counts = find<QWidget>("itemCounts");
+    EXPECT_GT(counts->mapTo(find<QWidget>("topStrip"), QPoint(0, 0)).x(), box.right());
     const std::pair<const char*, const char*> captions[] = {
         {"customModeButton", "自定义"},        {"homePageModeButton", "首页图片"},
         {"mainPictureModeButton", "淘宝主图"}, {"itemPageModeButton", "淘宝宝贝地址"},
         {"parseButton", "解析地址"},           {"downloadButton", "下载保存"},
-        {"originalsBox", "下载原图"}};
+        {"originalsBox", "下载原图"},          {"itemButton", "下载整个宝贝"}};
     for (const auto& [name, caption] : captions)
         EXPECT_EQ(find<QAbstractButton>(name)->text(), QString::fromUtf8(caption)) << name;
 }
@@ -165,7 +181,7 @@ TEST_F(DesktopColoursTest, topStripAndSourceButtons_takeTheDesktopsColours)
     EXPECT_EQ(sourceButtons, QColor(210, 225, 240));
 }
 
-TEST_F(LayoutTest, focusChain_followsTheTopStripThenTheCodeSideThenTheBrowser)
+TEST_F(LayoutTest, focusChain_followsTheModesTheAddressTheCommandsThenTheCodeSide)
 {
     // The next widget in the chain that Tab can reach.
     auto next = [](QWidget* widget) {
@@ -175,8 +191,9 @@ TEST_F(LayoutTest, focusChain_followsTheTopStripThenTheCodeSideThenTheBrowser)
         return widget;
     };
     const char* const order[] = {
-        "parseButton",        "downloadButton",   "originalsBox",          "itemAddressBox", "itemPageModeButton",
-        "homePageModeButton", "customModeButton", "mainPictureModeButton", "codeArea",       "listTabs"};
+        "customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton", "itemAddressBox",
+        "parseButton",      "downloadButton",     "originalsBox",          "itemButton",         "codeArea",
+        "listTabs"};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_EQ(next(find<QWidget>(order[i - 1])), find<QWidget>(order[i])) << order[i - 1];
 }
@@ -259,6 +276,24 @@ TEST_F(SmallScreenTest, a1024x600Screen_opensTheWindowMaximizedAndTheLayoutFollo
         EXPECT_GT(control->height(), 0) << name;
     }
     EXPECT_GE(find<QWidget>("sourceList")->height(), 60);
+
+    // The item address takes the strip's free width and shows a whole item address; the
+    // counts beside it are in the window's own type.
+    click("itemPageModeButton");
+    QApplication::processEvents();
+    auto* address = find<QLineEdit>("itemAddressBox");
+    EXPECT_GE(address->width(), 420);
+    const QString itemAddress =
+        QStringLiteral("https://item.taobao.com/item.htm?spm=a1z10.1-c.w4004-1.2.abc&id=123456789012");
+    EXPECT_LT(address->fontMetrics().horizontalAdvance(itemAddress), address->width() - 10);
+    auto* counts = find<QLabel>("itemCounts");
+    EXPECT_EQ(counts->font().pixelSize(), m_window->font().pixelSize());
+    counts->setText(QStringLiteral("主图 5 · 颜色分类 12 · 详情 30 · 视频 1"));
+    QApplication::processEvents();
+    const QRect countsInWindow(counts->mapTo(m_window.get(), QPoint(0, 0)), counts->size());
+    EXPECT_TRUE(m_window->rect().contains(countsInWindow));
+    EXPECT_GE(counts->width(), counts->fontMetrics().horizontalAdvance(counts->text()));
+    EXPECT_GE(address->width(), 420) << "with the counts beside it";
 }
 
 } // namespace

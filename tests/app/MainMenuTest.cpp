@@ -4,7 +4,6 @@
 #include "WindowTest.h"
 
 #include "CodeAreaEdit.h"
-#include "extract/ProgramInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,8 +109,8 @@ TEST_F(MainMenuTest, about_namesTheVersionTheLicenceAndEachLibraryWithItsVersion
     const auto has = [&box](std::string_view text) {
         return box.text.contains(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     };
-    EXPECT_TRUE(has(ProgramVersion)) << box.text.toStdString();
-    EXPECT_TRUE(has(ProgramLicense)) << box.text.toStdString();
+    EXPECT_TRUE(has(PIXTRAWL_CONFIGURED_VERSION)) << box.text.toStdString();
+    EXPECT_TRUE(has(PIXTRAWL_CONFIGURED_LICENSE)) << box.text.toStdString();
     EXPECT_TRUE(has("Qt " + std::string(qVersion()))) << box.text.toStdString();
     for (const char* library : {"libcurl ", "glibc "}) {
         const QRegularExpression versioned(QRegularExpression::escape(QString::fromLatin1(library)) +

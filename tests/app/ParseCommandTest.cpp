@@ -35,14 +35,13 @@ TEST_F(ParseCommandTest, descriptionFragment_fillsBothListsWithThePicturesOfTheH
 
     click("parseButton");
 
-    // The empty line behind the deleted placeholder got through the host pass.
+    // The empty line behind the deleted placeholder goes with it.
     const std::vector<std::string> expected{"http://img.alicdn.com/imgextra/i1/1/TB1a.jpg",
-                                            "http://img.alicdn.com/imgextra/i2/2/TB2b.png", "http:/",
+                                            "http://img.alicdn.com/imgextra/i2/2/TB2b.png",
                                             "http://img.alicdn.com/imgextra/i3/3/TB4d.gif"};
     EXPECT_EQ(pictureEntries(), expected);
     EXPECT_EQ(sourceList(), "http://img.alicdn.com/imgextra/i1/1/TB1a.jpg\r\n"
                             "http://img.alicdn.com/imgextra/i2/2/TB2b.png\r\n"
-                            "http:/\r\n"
                             "http://img.alicdn.com/imgextra/i3/3/TB4d.gif\r\n");
     EXPECT_EQ(find<PictureListView>("pictureList")->selectedRow(), -1);
     EXPECT_EQ(m_pane->calls(), std::vector<RecordingPane::Call>{RecordingPane::reload()});

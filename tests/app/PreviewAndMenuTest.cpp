@@ -235,13 +235,14 @@ TEST_F(MenuTest, tutorialEntries_openTheBuiltInTutorials)
     EXPECT_EQ(m_pane->calls(), expected);
 }
 
-TEST_F(MenuTest, mainMenu_hasFileEditAndTutorialsWithTheirEntries)
+TEST_F(MenuTest, mainMenu_hasFileEditCommandsAndTutorialsWithTheirEntries)
 {
     const QList<QAction*> top = find<QMenuBar>("menuBar")->actions();
-    ASSERT_EQ(top.size(), 3);
+    ASSERT_EQ(top.size(), 4);
     EXPECT_EQ(top[0]->text(), QStringLiteral("  文件(&F)  "));
     EXPECT_EQ(top[1]->text(), QStringLiteral("  编辑(&E)  "));
-    EXPECT_EQ(top[2]->text(), QStringLiteral("  使用教程(&H)  "));
+    EXPECT_EQ(top[2]->text(), QStringLiteral("  操作(&A)  "));
+    EXPECT_EQ(top[3]->text(), QStringLiteral("  使用教程(&H)  "));
     auto entries = [](const QAction* topEntry) {
         QStringList texts;
         EXPECT_NE(topEntry->menu(), nullptr);
@@ -254,6 +255,8 @@ TEST_F(MenuTest, mainMenu_hasFileEditAndTutorialsWithTheirEntries)
     EXPECT_EQ(entries(top[0]), QStringList({QStringLiteral("打开下载文件夹"), QStringLiteral("退出")}));
     EXPECT_EQ(entries(top[1]), QStringList({QStringLiteral("粘贴"), QStringLiteral("清空")}));
     EXPECT_EQ(entries(top[2]),
+              QStringList({QStringLiteral("解析地址"), QStringLiteral("下载保存"), QStringLiteral("下载整个宝贝")}));
+    EXPECT_EQ(entries(top[3]),
               QStringList({QStringLiteral("图文教程"), QStringLiteral("视频教程"), QStringLiteral("关于 Pixtrawl")}));
     EXPECT_EQ(find<QAction>("quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }

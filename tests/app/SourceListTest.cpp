@@ -1,6 +1,7 @@
 #include "WindowTest.h"
 
 #include "SourceListEdit.h"
+#include "tests/support/PurgeCases.h"
 #include "tests/support/ReplaceLine.h"
 
 #include <QTabWidget>
@@ -80,18 +81,14 @@ TEST_F(SourceListTest, linesWrittenBack_keepTheOtherLinesAndCutLongLines)
     EXPECT_EQ(source->readLines().lineAt(0).size(), 4096u);
 }
 
-TEST_F(SourceListTest, removeNonPictures_letsEveryOtherLineThroughOnEachPress)
+TEST_F(SourceListTest, removeNonPictures_removesEveryLineThatIsNoPictureInOnePress)
 {
     createAndStart();
-    setSourceList("http://x/1\r\nhttp://x/2\r\nhttp://x/3\r\nhttp://x/4\r\nhttp://x/5\r\n"
-                  "http://img.alicdn.com/a.jpg\r\n");
-
-    click("removeNonPicturesButton");
-    EXPECT_EQ(sourceList(), "http://x/2\r\nhttp://x/4\r\nhttp://img.alicdn.com/a.jpg\r\n");
-    click("removeNonPicturesButton");
-    EXPECT_EQ(sourceList(), "http://x/4\r\nhttp://img.alicdn.com/a.jpg\r\n");
-    click("removeNonPicturesButton");
-    EXPECT_EQ(sourceList(), "http://img.alicdn.com/a.jpg\r\n");
+    for (const PurgeCase& c : PurgeCases()) {
+        setSourceList(c.before);
+        click("removeNonPicturesButton");
+        EXPECT_EQ(sourceList(), c.after) << c.what;
+    }
 }
 
 TEST_F(SourceListTest, addPrefix_prefixesOnceAndLeavesTheListAloneTheSecondTime)

@@ -15,10 +15,14 @@
 #include <QFile>
 #include <QImage>
 #include <QSpinBox>
+#include <QApplication>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
+#include <set>
 
 namespace pixtrawl::test {
 namespace {
@@ -55,6 +59,15 @@ protected:
     }
 
     void showGrid() { find<QTabWidget>("listTabs")->setCurrentWidget(m_pane); }
+    // That many picture lines in the source list, none of them served, and the grid open.
+    void showPictureLines(int count)
+    {
+        std::string list;
+        for (int i = 0; i < count; ++i)
+            list += m_server.url("/p" + std::to_string(i) + ".jpg") + "\r\n";
+        setSourceList(list);
+        showGrid();
+    }
     bool allArrived() const
     {
         for (int row = 0; row < m_model->rowCount(); ++row) {
@@ -93,6 +106,13 @@ TEST_F(ThumbnailWindowTest, theGridShowsTheSourceListsPicturesWithTheirSizesAndW
     m_server.serve("/page.png", CannedResponse::withBody("<html>login</html>"));
     setSourceList(m_server.url("/wide.jpg") + "\r\nnot a picture\r\n" + m_server.url("/icon.png") + "\r\n" +
                   m_server.url("/gone.jpg") + "\r\n" + m_server.url("/page.png") + "\r\n");
+    // Past the moment the grid waits for after an edit: a hidden grid that followed the
+    // edit would have taken the lines by then.
+    auto* followDelay = m_pane->findChild<QTimer*>(QStringLiteral("followDelay"));
+    ASSERT_NE(followDelay, nullptr);
+    ASSERT_TRUE(followDelay->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([followDelay] { return !followDelay->isActive(); }));
+    EXPECT_EQ(m_model->rowCount(), 0) << "a grid nobody looks at takes no lines";
     EXPECT_EQ(m_server.totalRequestCount(), 0) << "nothing is fetched for a grid nobody looks at";
 
     m_server.hold("/wide.jpg");
@@ -106,14 +126,14 @@ TEST_F(ThumbnailWindowTest, theGridShowsTheSourceListsPicturesWithTheirSizesAndW
     m_server.release("/wide.jpg");
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
-    EXPECT_GE(waitingCell.width(), 160);
-    EXPECT_GE(waitingCell.height(), 160 + view->fontMetrics().height());
+    EXPECT_GE(waitingCell.width(), 150);
+    EXPECT_GE(waitingCell.height(), 150 + view->fontMetrics().height());
     EXPECT_EQ(view->visualRect(m_model->index(3)).size(), waitingCell);
     EXPECT_EQ(lineNumbers(), (std::vector<std::ptrdiff_t>{0, 2, 3, 4}));
     EXPECT_EQ(at(0, ThumbnailModel::SizeRole).toSize(), QSize(640, 480));
     EXPECT_EQ(at(1, ThumbnailModel::SizeRole).toSize(), QSize(60, 60));
     const QPixmap thumbnail = at(0, Qt::DecorationRole).value<QPixmap>();
-    EXPECT_EQ(thumbnail.size(), QSize(160, 120));
+    EXPECT_EQ(thumbnail.size(), QSize(150, 112));
     EXPECT_TRUE(at(0, Qt::DisplayRole).toString().startsWith(QStringLiteral("0  640×480  ")));
     EXPECT_EQ(at(2, ThumbnailModel::ReasonRole).toString(), QStringLiteral("HTTP 404"));
     EXPECT_EQ(at(3, ThumbnailModel::ReasonRole).toString(), QStringLiteral("不是图片"));
@@ -203,6 +223,73 @@ TEST_F(ThumbnailWindowTest, withOriginalsAskedTheGridShowsTheOriginalsAndTheDown
     ASSERT_EQ(shownBoxes().size(), 1u);
     EXPECT_TRUE(shownBoxes()[0].text.contains(QStringLiteral("其中原图 1 张，1 张取不到原图")))
         << shownBoxes()[0].text.toStdString();
+}
+
+// Where the view shows an entry whole, label included.
+bool ShownWhole(ThumbnailView* view, const QModelIndex& index)
+{
+    return view->viewport()->rect().contains(view->visualRect(index));
+}
+
+TEST_F(ThumbnailWindowTest, onAScreen1024By600_theOpenGridShowsTwoWholeRowsOfTilesInEveryMode)
+{
+    // What a window manager gives a maximized window there, below a title bar.
+    m_window->setWindowState(Qt::WindowNoState);
+    m_window->resize(1024, 570);
+    showPictureLines(30);
+    ThumbnailView* view = m_pane->view();
+    for (const char* mode : {"customModeButton", "itemPageModeButton"}) {
+        click(mode);
+        showGrid();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return m_model->rowCount() == 30 && view->visualRect(m_model->index(29)).isValid();
+        })) << mode;
+        QApplication::processEvents();
+        std::set<int> wholeRows;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (ShownWhole(view, m_model->index(row)))
+                wholeRows.insert(view->visualRect(m_model->index(row)).top());
+        EXPECT_GE(wholeRows.size(), 2u) << mode << ": view " << view->viewport()->height() << " px high";
+        EXPECT_FALSE(find<QWidget>("codeArea")->isVisible()) << mode << ": the grid takes the side's whole height";
+    }
+    find<QTabWidget>("listTabs")->setCurrentIndex(0);
+    EXPECT_TRUE(find<QWidget>("codeArea")->isVisible()) << "the code area is back with the other tabs";
+}
+
+TEST_F(ThumbnailWindowTest, aClickOnATilePartlyInSight_ticksItAndLeavesTheViewWhereItIs)
+{
+    showPictureLines(40);
+    ThumbnailView* view = m_pane->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->rowCount() == 40 && view->verticalScrollBar()->maximum() > 0; }));
+    // Scrolled so that a row stands cut at the view's bottom edge.
+    view->verticalScrollBar()->setValue(view->gridSize().height() / 2);
+    const int scrolled = view->verticalScrollBar()->value();
+    int cut = -1;
+    for (int row = 0; row < m_model->rowCount() && cut < 0; ++row) {
+        const QRect cell = view->visualRect(m_model->index(row));
+        if (cell.intersects(view->viewport()->rect()) && !ShownWhole(view, m_model->index(row)) &&
+            cell.bottom() > view->viewport()->rect().bottom())
+            cut = row;
+    }
+    ASSERT_GE(cut, 0);
+    const QRect inSight = view->visualRect(m_model->index(cut)).intersected(view->viewport()->rect());
+    const bool tickedBefore = at(cut, Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+
+    // The list view scrolls a clicked entry into sight once the double click's time is
+    // over; shortened here, and waited past.
+    const int doubleClickTime = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(20);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inSight.center());
+    bool pastTheDelayedScroll = false;
+    QTimer::singleShot(QApplication::doubleClickInterval() + 200, [&] { pastTheDelayedScroll = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pastTheDelayedScroll; }));
+    QApplication::setDoubleClickInterval(doubleClickTime);
+
+    EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
+    EXPECT_NE(at(cut, Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked, tickedBefore);
+    // The keys still bring the entry they move to into sight.
+    view->setCurrentIndex(m_model->index(39));
+    EXPECT_TRUE(ShownWhole(view, m_model->index(39)));
 }
 
 TEST_F(ThumbnailWindowTest, theRunsCacheFolderIsRemovedWithTheWindow)

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -115,6 +117,46 @@ TEST_F(WebEnginePaneTest, jumpInsideThePageShown_endsTheBusyTime)
 
     EXPECT_TRUE(m_pane.loadFailure().isEmpty());
     EXPECT_EQ(m_pane.findChild<QWebEngineView*>()->url(), QUrl(url("/long.htm#end")));
+}
+
+TEST_F(WebEnginePaneTest, thePageTakesTheFocusOnlyFromAClick_andTabLeavesIt)
+{
+    // The pane between two buttons, as the window holds it among its controls; the page
+    // has links and a field of its own that would keep Tab.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("before"), &window);
+    auto* pane = new WebEnginePane(&window);
+    auto* after = new QPushButton(QStringLiteral("after"), &window);
+    for (QWidget* widget : std::initializer_list<QWidget*>{before, pane, after})
+        layout->addWidget(widget);
+    window.resize(400, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    m_server.serve("/f.htm", Page("<a href=\"#1\">one</a><input id=\"field\"><a href=\"#2\">two</a>"));
+    pane->navigate(url("/f.htm"));
+    ASSERT_TRUE(QTest::qWaitFor([pane] { return !pane->busy(); }, LoadTimeoutMs));
+    auto insidePane = [pane] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == pane || pane->isAncestorOf(focus));
+    };
+
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after) << "Tab goes past the page";
+
+    QWidget* page = pane->findChild<QWebEngineView*>()->focusProxy();
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(200, 150));
+    ASSERT_TRUE(QTest::qWaitFor(insidePane)) << "a click puts the focus into the page";
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(200, 150));
+        ASSERT_TRUE(QTest::qWaitFor(insidePane));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        EXPECT_FALSE(insidePane()) << "Tab leaves the page, shift " << (modifiers != Qt::NoModifier);
+    }
 }
 
 TEST_F(WebEnginePaneTest, addressesOtherThanWebPages_areRefusedWithoutALoad)

@@ -1,5 +1,4 @@
 // The built pixtrawl-cli, run as other tools run it.
-#include "extract/ProgramInfo.h"
 #include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +32,16 @@ TEST(CliExtract, printsOneAddressPerLineForTheModesFilter)
         std::vector<std::string> args;
         std::string out;
     };
-    // One host pass lets the line behind each deleted one through, so an empty
-    // "http:/" line or another host's address may stay, exactly as in the window.
-    const std::string custom =
-        "http://img.alicdn.com/imgextra/i1/a.jpg\nhttp:/\nhttp://img.alicdn.com/imgextra/i2/c.gif\n";
-    const std::string gd4 = "http://gdp.alicdn.com/shop/b.png\nhttp:/\nhttp://gd4.alicdn.com/main/d.jpg\n";
+    // Every line of another host goes, and so does the empty "http:/" line left between
+    // two addresses: exactly as in the window.
+    const std::string custom = "http://img.alicdn.com/imgextra/i1/a.jpg\nhttp://img.alicdn.com/imgextra/i2/c.gif\n";
+    const std::string gd4 = "http://gd4.alicdn.com/main/d.jpg\n";
     const std::vector<Case> cases = {
         {{"extract"}, custom},
         {{"extract", "--mode", "custom"}, custom},
         {{"extract", "--mode", "item"}, custom},
-        {{"extract", "--mode", "home"}, "http:/\nhttp://gdp.alicdn.com/shop/b.png\nhttp://gd4.alicdn.com/main/d.jpg\n"},
-        {{"extract", "--mode", "main"},
-         "http:/\nhttp://gdp.alicdn.com/shop/b.png\nhttp:/\nhttp://gd4.alicdn.com/main/d.jpg\n"},
+        {{"extract", "--mode", "home"}, "http://gdp.alicdn.com/shop/b.png\n"},
+        {{"extract", "--mode", "main"}, "http://gdp.alicdn.com/shop/b.png\nhttp://gd4.alicdn.com/main/d.jpg\n"},
         {{"extract", "--host-filter", "/gd4.alicdn.com"}, gd4},
         {{"extract", "--image-host", "gd4.alicdn.com"}, gd4},
     };
@@ -58,11 +55,12 @@ TEST(CliExtract, printsOneAddressPerLineForTheModesFilter)
 
 TEST(CliExtract, sourcePrintsTheWholeSourceListText)
 {
-    const ProcessResult result = Cli({"extract", "--source"}, Page);
+    // The filter twice in one address: the split at the first leaves a line ending in LF.
+    const ProcessResult result = Cli({"extract", "--source"}, Page + Img("//x/img.alicdn.com/a/img.alicdn.com/b.jpg"));
     EXPECT_EQ(result.exitCode, 0);
     // Each line keeps the line end the split steps gave it.
-    EXPECT_EQ(result.out,
-              "http://img.alicdn.com/imgextra/i1/a.jpg\r\nhttp:/\nhttp://img.alicdn.com/imgextra/i2/c.gif\r\n");
+    EXPECT_EQ(result.out, "http://img.alicdn.com/imgextra/i1/a.jpg\r\nhttp://img.alicdn.com/imgextra/i2/c.gif\r\n"
+                          "http://img.alicdn.com/a\nhttp://img.alicdn.com/b.jpg\r\n");
 }
 
 TEST(CliExtract, imageHostAlsoMovesThePlaceholder)
@@ -70,7 +68,7 @@ TEST(CliExtract, imageHostAlsoMovesThePlaceholder)
     const std::string page = Img("//pic.example/a.jpg") + Img("//pic.example/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif") +
                              Img("//pic.example/b.jpg");
     const ProcessResult result = Cli({"extract", "--image-host", "pic.example"}, page);
-    EXPECT_EQ(result.out, "http://pic.example/a.jpg\nhttp:/\nhttp://pic.example/b.jpg\n");
+    EXPECT_EQ(result.out, "http://pic.example/a.jpg\nhttp://pic.example/b.jpg\n");
 }
 
 TEST(CliExtract, itemPageCutsTheDescriptionFirst)
@@ -83,10 +81,13 @@ TEST(CliExtract, itemPageCutsTheDescriptionFirst)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "http://img.alicdn.com/desc/1.jpg\nhttp://img.alicdn.com/desc/2.jpg\n");
 
-    // No description: the cut is empty, which is the empty code area's message.
-    const ProcessResult empty = Cli({"extract", "--item-page"}, Img("//img.alicdn.com/a.jpg"));
-    EXPECT_EQ(empty.out, "");
-    EXPECT_EQ(empty.err, EndMessage + "\n");
+    // No description: a failure, as capture tells it, not the parse's "再次点击解析".
+    for (const std::string& noDescription : {Img("//img.alicdn.com/a.jpg"), std::string()}) {
+        const ProcessResult empty = Cli({"extract", "--item-page"}, noDescription);
+        EXPECT_EQ(empty.exitCode, 1) << noDescription;
+        EXPECT_EQ(empty.out, "") << noDescription;
+        EXPECT_EQ(empty.err, "页面上没有宝贝描述\n") << noDescription;
+    }
 }
 
 TEST(CliExtract, emptyInputPrintsTheEndMessageOnStandardError)
@@ -138,8 +139,9 @@ TEST(CliClean, runsTheStepsInOrder)
         {{"clean", "fix"},
          "x/img.alicdn.com/a.jpg/img.alicdn.com/b.jpg",
          "x\n/img.alicdn.com/a.jpg\n/img.alicdn.com/b.jpg\r\n"},
-        {{"clean", "purge"}, "http://img.alicdn.com/a\r\nx1\r\nx2\r\n", "http://img.alicdn.com/a\r\nx2\r\n"},
-        {{"clean", "purge", "purge"}, "http://img.alicdn.com/a\r\nx1\r\nx2\r\n", "http://img.alicdn.com/a\r\n"},
+        {{"clean", "purge"}, "http://img.alicdn.com/a\r\nx1\r\nx2\r\n", "http://img.alicdn.com/a\r\n"},
+        {{"clean", "purge"}, "aaa\nbbb\nccc\nddd\n", ""},
+        {{"clean", "purge", "purge"}, "x0\r\nhttp://img.alicdn.com/a\r\nx1\r\nx2\r\n", "http://img.alicdn.com/a\r\n"},
         {{"clean", "fix", "prefix", "purge"}, "junk/img.alicdn.com/a.jpg", "http://img.alicdn.com/a.jpg\r\n"},
         {{"clean", "--mode", "home", "purge"},
          "http://gdp.alicdn.com/a\nhttp://img.alicdn.com/b\n",
@@ -156,10 +158,9 @@ TEST(CliClean, runsTheStepsInOrder)
 
 TEST(CliClean, chainedStepsReadTheListAnewAsSuccessivePressesDo)
 {
-    // Purging "junk" leaves the CR of the line before it right in front of the LF of
-    // the empty line behind it: read anew, those are one CR LF and the empty line is gone.
+    // One purge takes "junk" and the empty line behind it; the kept line keeps its lone CR.
     const std::string loneCrBeforeLoneLf = "http://img.alicdn.com/a.jpg\rjunk\n\n";
-    EXPECT_EQ(Cli({"clean", "purge", "purge"}, loneCrBeforeLoneLf).out, "http://img.alicdn.com/a.jpg\r\n");
+    EXPECT_EQ(Cli({"clean", "purge", "purge"}, loneCrBeforeLoneLf).out, "http://img.alicdn.com/a.jpg\r");
 
     struct Case {
         std::vector<std::string> steps;
@@ -224,6 +225,6 @@ TEST(CliUsage, versionPrintsTheProgramAndItsVersion)
 {
     const ProcessResult result = Cli({"--version"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "pixtrawl-cli "s + std::string(pixtrawl::ProgramVersion) + "\n");
+    EXPECT_EQ(result.out, "pixtrawl-cli "s + PIXTRAWL_CONFIGURED_VERSION + "\n");
     EXPECT_EQ(result.err, "");
 }

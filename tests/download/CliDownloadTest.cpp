@@ -277,10 +277,8 @@ TEST_F(CliDownloadTest, aSignalStopsTheRunRemovesThePartFilesAndEndsTheProgramBy
         // Default limits: only the signal can end the stalled transfers soon.
         const test::ProcessResult run = test::RunProcess(
             PIXTRAWL_CLI, {"download", "--folder", folder}, list, {{"LC_ALL", "C.UTF-8"}}, [&](int pid) {
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (m_server.requestCount("/s5.jpg") == requestsBefore &&
-                       std::chrono::steady_clock::now() < deadline)
-                    m_server.waitForRequest("/never", std::chrono::milliseconds(5));
+                // Every stalled transfer has begun once the last of them is asked for.
+                EXPECT_TRUE(m_server.waitForRequestCount("/s5.jpg", requestsBefore + 1, std::chrono::seconds(10)));
                 ::kill(pid, signal);
             });
 

@@ -18,6 +18,11 @@ BatchResult WithFailures(std::ptrdiff_t saved, std::initializer_list<std::ptrdif
 
 TEST(CompletionText, saysHowManyPicturesWentWhere)
 {
+    BatchResult item = WithFailures(4, {});
+    item.kindsApart = true;
+    item.savedVideos = 1;
+    EXPECT_EQ(CompletionText(item, Folder), "图片下载完成！\n已保存 图片 3 张、视频 1 个到 " + std::string(Folder));
+    EXPECT_EQ(CountsText(item), "成功 图片 3 张、视频 1 个，失败 0 张");
     EXPECT_EQ(CompletionText(WithFailures(3, {}), Folder), "图片下载完成！\n已保存 3 张到 " + std::string(Folder));
     EXPECT_EQ(CompletionText(WithFailures(0, {}), Folder), "图片下载完成！\n已保存 0 张到 " + std::string(Folder));
 }

@@ -64,12 +64,15 @@ TEST(CurlReasonsTest, eachCommonFailureHasAReasonOfItsOwn)
 
 TEST(CurlReasonsTest, aCertificateThatSignsItselfIsRefusedWithItsReason)
 {
+    if (const std::string missing = testing::LocalTlsServer::missingProgram({"openssl"}); !missing.empty())
+        GTEST_SKIP() << missing << " is not installed (Debian's openssl)";
     testing::TempFolder folder;
+    testing::TempFolder logs;
     const testing::LocalTlsServer server(
         folder.path(), "openssl",
-        {"s_server", "-quiet", "-www", "-accept", "127.0.0.1:{port}", "-cert", "{certificate}", "-key", "{key}"});
-    if (!server.listening())
-        GTEST_SKIP() << "openssl could not start a TLS server here";
+        {"s_server", "-www", "-accept", "127.0.0.1:{port}", "-cert", "{certificate}", "-key", "{key}"}, "ACCEPT",
+        logs / "s_server.log");
+    ASSERT_TRUE(server.listening()) << "openssl s_server did not start: " << testing::ReadFile(logs / "s_server.log");
     FileDescriptor folderFd{::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     UrlDownloader downloader{DownloadSettings{}};
 

@@ -204,6 +204,11 @@ TEST_F(PackageDownloadTest, savesEachGroupInItsFolderOriginalsFirstAndDescribesT
     ASSERT_EQ(m_ui.questions.size(), 1u);
     EXPECT_NE(m_ui.questions[0].find("失败 1 张：\n测试宝贝/详情/2.jpg：HTTP 404"), std::string::npos)
         << m_ui.questions[0];
+    // Pictures and videos are counted apart; a video is no original picture.
+    EXPECT_EQ(m_ui.questions[0].rfind(
+                  "图片下载完成！\n已保存 图片 5 张、视频 1 个到 " + result.folder + "\n其中原图 5 张\n", 0),
+              0u)
+        << m_ui.questions[0];
 
     const std::string summary = FileText(dayFolder() / "测试宝贝/宝贝信息.txt");
     for (const std::string expected :
@@ -236,6 +241,8 @@ TEST_F(PackageDownloadTest, retryFetchesTheFailedFilesIntoTheirPlacesAndRewrites
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     EXPECT_TRUE(result.batch.failures.empty());
     EXPECT_EQ(m_server.requestCount("/main1.jpg"), 1);
+    ASSERT_EQ(m_ui.notices.size(), 1u);
+    EXPECT_EQ(m_ui.notices[0], "图片下载完成！\n已保存 图片 6 张、视频 1 个到 " + result.folder + "\n其中原图 6 张");
     EXPECT_EQ(FileText(dayFolder() / "测试宝贝/详情/2.jpg"), testing::FakeJpeg(2100));
     const std::string summary = FileText(dayFolder() / "测试宝贝/宝贝信息.txt");
     EXPECT_NE(summary.find("详情：2 张\n"), std::string::npos) << summary;

@@ -228,6 +228,9 @@ std::set<std::string> ConnectionsWithRequests(const std::string& log)
 
 TEST_F(ParallelBatchTest, anHttp2ServerCarriesAllTheTransfersOfARunOnOneConnection)
 {
+    if (const std::string missing = testing::LocalTlsServer::missingProgram({"openssl", "stdbuf", "nghttpd"});
+        !missing.empty())
+        GTEST_SKIP() << missing << " is not installed (nghttpd: Debian's nghttp2-server)";
     testing::TempFolder site;
     std::filesystem::create_directory(site / "pics");
     std::vector<std::string> texts;
@@ -239,9 +242,8 @@ TEST_F(ParallelBatchTest, anHttp2ServerCarriesAllTheTransfersOfARunOnOneConnecti
     // Line-buffered, so the log is whole when the server is stopped.
     const testing::LocalTlsServer server(
         site.path(), "stdbuf", {"-oL", "nghttpd", "-v", "-d", site.path().string(), "{port}", "{key}", "{certificate}"},
-        log);
-    if (!server.listening())
-        GTEST_SKIP() << "nghttpd (Debian's nghttp2-server) could not start here";
+        "listen", log);
+    ASSERT_TRUE(server.listening()) << "nghttpd did not start: " << testing::ReadFile(log);
     for (std::string& text : texts)
         text = server.url(text);
     DownloadSettings settings = ShortLimits(6);

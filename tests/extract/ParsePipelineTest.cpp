@@ -124,9 +124,9 @@ TEST(ParsePipeline, turnsPictureSourcesIntoAddresses)
         {"other hosts are dropped",
          Img("//img.alicdn.com/a.gif") + Img("//other.com/x.jpg"),
          {"http://img.alicdn.com/a.gif"}},
-        {"the line behind a deleted first line gets through",
+        {"the line that moves up behind a deleted first line is examined too",
          Img("//other.com/x.jpg") + Img("//img.alicdn.com/a.gif"),
-         {"http:/", "http://img.alicdn.com/a.gif"}},
+         {"http://img.alicdn.com/a.gif"}},
         {"_START and _END end lines",
          Img("//img.alicdn.com/a_START") + Img("//img.alicdn.com/b_END") + Img("//img.alicdn.com/c.jpg"),
          {"http://img.alicdn.com/a_START", "http://img.alicdn.com/b_END", "http://img.alicdn.com/c.jpg"}},
@@ -138,13 +138,27 @@ TEST(ParsePipeline, turnsPictureSourcesIntoAddresses)
         EXPECT_EQ(Parse(c.code).entries, c.entries) << c.what;
 }
 
-TEST(ParsePipeline, secondOtherHostLineBehindAKeptAddressGetsThrough)
+TEST(ParsePipeline, everyPassExaminesEveryLine_noRunOfDroppedLinesGetsThrough)
 {
-    const std::string code = Img("//img.alicdn.com/a.jpg") + "<a href=\"//x.com/b.jpg\"><a href=\"//y.com/c.jpg\">";
-    const ParseOutcome outcome = Parse(code);
-    EXPECT_EQ(outcome.entries, (Entries{"http://img.alicdn.com/a.jpg", "http://y.com/c.jpg"}));
-    // The source list holds exactly what the picture list shows.
-    EXPECT_EQ(outcome.source, "http://img.alicdn.com/a.jpg\r\nhttp://y.com/c.jpg\r\n");
+    struct Case {
+        const char* what;
+        std::string code;
+    };
+    const std::string placeholder = "//img.alicdn.com/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif";
+    const std::vector<Case> cases = {
+        {"other hosts in a row", "<a href=\"//x.com/b.jpg\"><a href=\"//y.com/c.jpg\"><a href=\"//z.com/d.jpg\">"},
+        {"placeholders in a row", Img(placeholder) + Img(placeholder) + Img(placeholder)},
+        {"marked paths in a row",
+         Img("//img.alicdn.com/tps/a.jpg") + Img("//img.alicdn.com/tps/b.jpg") + Img("//img.alicdn.com/tps/c.jpg")},
+        {"all three kinds in turn",
+         Img("//x.com/b.jpg") + Img(placeholder) + Img("//img.alicdn.com/tps/a.jpg") + Img("//y.com/c.jpg")},
+    };
+    for (const Case& c : cases) {
+        const ParseOutcome outcome = Parse(Img("//img.alicdn.com/a.jpg") + c.code + Img("//img.alicdn.com/e.png"));
+        EXPECT_EQ(outcome.entries, (Entries{"http://img.alicdn.com/a.jpg", "http://img.alicdn.com/e.png"})) << c.what;
+        // The source list holds exactly what the picture list shows.
+        EXPECT_EQ(outcome.source, "http://img.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/e.png\r\n") << c.what;
+    }
 }
 
 TEST(ParsePipeline, placeholderPictureIsDroppedInEveryMode)
@@ -159,13 +173,13 @@ TEST(ParsePipeline, hostFilterDecidesWhatStays)
 {
     const std::string code =
         Img("//img.alicdn.com/a.jpg") + Img("//gdp.alicdn.com/shop.png") + Img("//gd3.alicdn.com/main.jpg");
-    // The empty line left between the first address and the next filter match is
-    // let through behind the deleted first line.
-    EXPECT_EQ(Parse(code, "/gdp.alicdn.com").entries, (Entries{"http:/", "http://gdp.alicdn.com/shop.png"}));
+    // The empty line left between the first address and the next filter match goes
+    // with the first address.
+    EXPECT_EQ(Parse(code, "/gdp.alicdn.com").entries, (Entries{"http://gdp.alicdn.com/shop.png"}));
     EXPECT_EQ(Parse(code, "/gd").entries,
-              (Entries{"http:/", "http://gdp.alicdn.com/shop.png", "http://gd3.alicdn.com/main.jpg"}));
+              (Entries{"http://gdp.alicdn.com/shop.png", "http://gd3.alicdn.com/main.jpg"}));
     // An empty filter is never contained: every line fails the host test.
-    EXPECT_EQ(Parse(code, "").entries, (Entries{"http://gdp.alicdn.com/shop.png"}));
+    EXPECT_EQ(Parse(code, "").entries, Entries{});
 }
 
 TEST(ParsePipeline, splitPatternBehindAGbkLeadByteIsNoSplitPlace)
@@ -206,7 +220,7 @@ TEST(ParsePipeline, oneWalkGivesWhatTheStepsGiveOneByOne)
         "\"//img.alicdn.com/a.jpg.gif.png_START_END.jpg/img.alicdn.com/img.alicdn.com\"..",
         // the filter reaches across a place that an earlier step cut
         Img("//img.alicdn.com/x.jpg/img.alicdn.com/y.jpg"),
-        // the placeholder, the path mark, and lines let through behind them
+        // the placeholder, the path mark, and the lines that move up behind them
         Img("//img.alicdn.com/tps/i4/T10B2IXb4cXXcHmcPq-85-85.gif") + Img("//img.alicdn.com/tps/a.jpg") +
             Img("//img.alicdn.com/tps/b.jpg") + Img("//img.alicdn.com/c.jpg"),
         // a line over 4,096 bytes, prefixed and cut

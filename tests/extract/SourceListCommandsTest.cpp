@@ -1,8 +1,12 @@
 // The four commands of the picture source tab.
+#include "extract/CleanupStream.h"
 #include "extract/CodePage.h"
 #include "extract/LineList.h"
-#include "extract/SourceListCommands.h"
+#include "extract/ParsePipeline.h"
 #include "extract/PictureList.h"
+#include "extract/SourceListCommands.h"
+#include "extract/TextFunctions.h"
+#include "tests/support/PurgeCases.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +17,13 @@ using namespace pixtrawl;
 
 namespace {
 const std::string Host = "/img.alicdn.com";
-}
+
+// The lines of a streamed clean-up, each with its own end.
+struct Streamed final : LineSink {
+    void line(std::string_view line, LineEnd end) override { text.append(line).append(LineEndBytes(end)); }
+    std::string text;
+};
+} // namespace
 
 TEST(CorrectErrors, putsEveryHostOccurrenceOnALineOfItsOwn)
 {
@@ -58,17 +68,37 @@ TEST(AddAddressPrefix, prefixesLinesWithoutHttpAndLeavesTheRest)
     EXPECT_EQ(source.wholeText(), twice);
 }
 
-TEST(RemoveNonPictures, purge_letsTheLineBehindADeletedOneThrough)
+// One press of 去非图 by each way it runs: the window's command on the list, the host
+// pass of the parse, the bare pass, and the line-by-line clean-up of the command line.
+TEST(RemoveNonPictures, onePress_removesEveryLineThatIsNoPicture)
 {
-    // Five non-picture lines behind a kept one: the 1st, 3rd and 5th go on the first press.
-    LineList source("http://img.alicdn.com/a.jpg\r\nx1\r\nx2\r\nx3\r\nx4\r\nx5\r\nhttp://img.alicdn.com/b.jpg\r\n");
-    EXPECT_TRUE(RemoveNonPictures(source, Host));
-    EXPECT_EQ(source.wholeText(), "http://img.alicdn.com/a.jpg\r\nx2\r\nx4\r\nhttp://img.alicdn.com/b.jpg\r\n");
-    EXPECT_TRUE(RemoveNonPictures(source, Host));
-    EXPECT_EQ(source.wholeText(), "http://img.alicdn.com/a.jpg\r\nx4\r\nhttp://img.alicdn.com/b.jpg\r\n");
-    EXPECT_TRUE(RemoveNonPictures(source, Host));
-    EXPECT_FALSE(RemoveNonPictures(source, Host));
-    EXPECT_EQ(source.wholeText(), "http://img.alicdn.com/a.jpg\r\nhttp://img.alicdn.com/b.jpg\r\n");
+    for (const test::PurgeCase& c : test::PurgeCases()) {
+        LineList command(c.before);
+        EXPECT_EQ(RemoveNonPictures(command, Host), c.before != c.after) << c.what;
+        EXPECT_EQ(command.wholeText(), c.after) << c.what;
+        EXPECT_FALSE(RemoveNonPictures(command, Host)) << c.what << ": a second press changes nothing";
+
+        LineList hostPass(c.before);
+        HostPass(hostPass, Host);
+        EXPECT_EQ(hostPass.wholeText(), c.after) << c.what;
+
+        // The bare pass examines every line exactly once, in order.
+        LineList bare(c.before);
+        std::vector<std::string> examined;
+        bare.runPass([&examined](std::string_view line, std::string&) {
+            examined.emplace_back(line);
+            return Contains(line, Host) ? PassAction::Keep : PassAction::Delete;
+        });
+        EXPECT_EQ(bare.wholeText(), c.after) << c.what;
+        const LineList original(c.before);
+        ASSERT_EQ(examined.size(), static_cast<std::size_t>(original.lineCount())) << c.what;
+        for (std::ptrdiff_t i = 0; i < original.lineCount(); ++i)
+            EXPECT_EQ(examined[static_cast<std::size_t>(i)], original.lineAt(i)) << c.what << " line " << i;
+
+        Streamed streamed;
+        StreamCleanup(c.before, {CleanupCommand::RemoveNonPictures}, Host, CodePage::utf8(), streamed);
+        EXPECT_EQ(streamed.text, c.after) << c.what;
+    }
 }
 
 TEST(RemoveNonPictures, keepsEveryPictureLineButCutsOverlongOnes)

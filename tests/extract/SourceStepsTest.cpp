@@ -51,17 +51,21 @@ TEST(RunSourceSteps, givesEveryKindOfSinkTheSameList)
     const auto fix = CleanupCommand::CorrectErrors;
     const auto prefix = CleanupCommand::AddAddressPrefix;
     const auto purge = CleanupCommand::RemoveNonPictures;
-    // The first filter lets the lines be taken one by one, the second does not.
+    // The first filter lets the lines be taken one by one, the second does not. No line
+    // holds the second, so the steps that remove the lines without the filter keep none.
     for (const std::string& filter : {Host, std::string("a\rb")}) {
+        const bool lineHoldsFilter = filter == Host;
         struct Case {
             const char* what;
             const std::string& text;
             SourceSteps steps;
+            bool keepsLines;
         };
         const std::vector<Case> cases = {
-            {"parse", code, ParseSettings{filter, std::string(PictureHost)}},
-            {"fix, prefix, purge", list, CleanupSteps{{fix, prefix, purge}, filter}},
-            {"purge, fix", list, CleanupSteps{{purge, fix}, filter}},
+            {"parse", code, ParseSettings{filter, std::string(PictureHost)}, lineHoldsFilter},
+            {"fix, prefix, purge", list, CleanupSteps{{fix, prefix, purge}, filter}, lineHoldsFilter},
+            {"purge, fix", list, CleanupSteps{{purge, fix}, filter}, lineHoldsFilter},
+            {"fix, prefix", list, CleanupSteps{{fix, prefix}, filter}, true},
         };
         for (const Case& c : cases) {
             LineList kept("left over\r\n");
@@ -82,7 +86,7 @@ TEST(RunSourceSteps, givesEveryKindOfSinkTheSameList)
             EXPECT_EQ(withEnds.text(), kept.wholeText()) << c.what << " filter " << filter;
             EXPECT_EQ(asRead.text(), linesAsRead) << c.what << " filter " << filter;
             EXPECT_EQ(givenOver.text(), kept.wholeText()) << c.what << " filter " << filter;
-            EXPECT_NE(kept.lineCount(), 0) << c.what << " filter " << filter;
+            EXPECT_EQ(kept.lineCount() != 0, c.keepsLines) << c.what << " filter " << filter;
             EXPECT_EQ(pictures.entryCount(), kept.lineCount()) << c.what;
             EXPECT_EQ(withEnds.finishes(), 1) << c.what;
             EXPECT_EQ(asRead.finishes(), 1) << c.what;

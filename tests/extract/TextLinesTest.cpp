@@ -119,35 +119,6 @@ TEST(LineList, deleteLineRemovesTheLineWithItsEnd)
     EXPECT_EQ(list.lineCount(), 1);
 }
 
-TEST(LineList, deletingPassLetsTheLineBehindADeletedOneThrough)
-{
-    LineList list("keep\r\nx1\r\nx2\r\nx3\r\nx4\r\nx5\r\nkeep2\r\n");
-    auto dropX = [](std::string_view line, std::string&) {
-        return line.starts_with("x") ? PassAction::Delete : PassAction::Keep;
-    };
-    EXPECT_TRUE(list.runPass(dropX));
-    EXPECT_EQ(LinesOf(list), (std::vector<std::string>{"keep", "x2", "x4", "keep2"}));
-    EXPECT_TRUE(list.runPass(dropX));
-    EXPECT_EQ(LinesOf(list), (std::vector<std::string>{"keep", "x4", "keep2"}));
-    EXPECT_TRUE(list.runPass(dropX));
-    EXPECT_EQ(LinesOf(list), (std::vector<std::string>{"keep", "keep2"}));
-    EXPECT_FALSE(list.runPass(dropX));
-}
-
-TEST(LineList, passTakesTheLineCountOnceAndStepsBeyondTheEndDoNothing)
-{
-    // Every line is deleted where it is examined: of 4 lines the 1st and 3rd go; the
-    // last two steps look beyond the shortened list.
-    LineList list("1\n2\n3\n4\n");
-    int steps = 0;
-    list.runPass([&steps](std::string_view, std::string&) {
-        ++steps;
-        return PassAction::Delete;
-    });
-    EXPECT_EQ(list.wholeText(), "2\n4\n");
-    EXPECT_EQ(steps, 2);
-}
-
 TEST(LineList, passReplaceAndWriteBackKeepLineEnds)
 {
     LineList list("a\nbb\r" + std::string(5000, 'z'));

@@ -5,13 +5,19 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 
 namespace pixtrawl::testing {
 namespace {
@@ -55,18 +61,36 @@ std::string Filled(std::string text, const std::string& name, const std::string&
 
 } // namespace
 
+std::string LocalTlsServer::missingProgram(const std::vector<std::string>& programs)
+{
+    const char* const path = std::getenv("PATH");
+    for (const std::string& program : programs) {
+        bool found = false;
+        std::string_view folders = path ? path : "";
+        while (!found) {
+            const std::size_t end = std::min(folders.find(':'), folders.size());
+            const std::filesystem::path candidate = std::filesystem::path(folders.substr(0, end)) / program;
+            found = ::access(candidate.c_str(), X_OK) == 0;
+            if (end == folders.size())
+                break;
+            folders.remove_prefix(end + 1);
+        }
+        if (!found)
+            return program;
+    }
+    return {};
+}
+
 LocalTlsServer::LocalTlsServer(const std::filesystem::path& folder, const std::string& program,
-                               std::vector<std::string> arguments, const std::filesystem::path& log)
-    : m_certificate(folder / "cert.pem")
+                               std::vector<std::string> arguments, std::string readyText,
+                               const std::filesystem::path& log)
+    : m_certificate(folder / "cert.pem"), m_readyText(std::move(readyText)), m_log(log)
 {
     const std::string key = folder / "key.pem";
-    const test::ProcessResult made = test::RunProcess(
-        "/bin/sh",
-        {"-c",
-         "command -v openssl >/dev/null && command -v \"$2\" >/dev/null || exit 77; openssl req -x509 -newkey "
-         "rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout \"$0\" "
-         "-out \"$1\" 2>/dev/null",
-         key, m_certificate, program});
+    const test::ProcessResult made =
+        test::RunProcess("/bin/sh", {"-c", "exec openssl \"$@\"", "openssl", "req", "-x509", "-newkey", "rsa:2048",
+                                     "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                                     "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", m_certificate});
     if (made.exitCode != 0)
         return;
     m_port = FreePort();
@@ -78,10 +102,12 @@ LocalTlsServer::LocalTlsServer(const std::filesystem::path& folder, const std::s
     for (std::string& argument : argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
+    // Made before the program starts, so that the wait for it can watch the file at once.
+    ::close(::open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     m_pid = ::fork();
     if (m_pid == 0) {
         const int input = ::open("/dev/null", O_RDONLY);
-        const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int output = ::open(m_log.c_str(), O_WRONLY | O_TRUNC);
         ::dup2(input, 0);
         ::dup2(output, 1);
         ::dup2(output, 2);
@@ -102,13 +128,31 @@ bool LocalTlsServer::listening() const
 {
     if (m_pid <= 0)
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Connects(m_port))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, m_log.c_str(), IN_MODIFY) < 0) {
+        if (watch >= 0)
+            ::close(watch);
+        return false;
     }
-    return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool ready = false;
+    for (;;) {
+        std::ifstream file(m_log);
+        const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (written.find(m_readyText) != std::string::npos) {
+            ready = Connects(m_port);
+            break;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd changed{watch, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&changed, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char events[4096];
+        [[maybe_unused]] const ssize_t drained = ::read(watch, events, sizeof events);
+    }
+    ::close(watch);
+    return ready;
 }
 
 } // namespace pixtrawl::testing

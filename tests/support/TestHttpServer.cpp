@@ -165,10 +165,13 @@ int TestHttpServer::totalRequestCount() const
     return total;
 }
 
-bool TestHttpServer::waitForRequest(std::string_view path, std::chrono::milliseconds timeout) const
+bool TestHttpServer::waitForRequestCount(std::string_view path, int count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(m_mutex);
-    return m_requested.wait_for(lock, timeout, [&] { return m_requestCounts.find(path) != m_requestCounts.end(); });
+    return m_requested.wait_for(lock, timeout, [&] {
+        const auto found = m_requestCounts.find(path);
+        return found != m_requestCounts.end() && found->second >= count;
+    });
 }
 
 bool TestHttpServer::waitReadable(int socket) const

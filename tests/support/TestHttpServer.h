@@ -73,7 +73,12 @@ public:
     int requestCount(std::string_view path) const;
     int totalRequestCount() const;
     // Waits until the path has been requested at least once; false after the timeout.
-    bool waitForRequest(std::string_view path, std::chrono::milliseconds timeout) const;
+    bool waitForRequest(std::string_view path, std::chrono::milliseconds timeout) const
+    {
+        return waitForRequestCount(path, 1, timeout);
+    }
+    // Waits until the path has been requested at least count times; false after the timeout.
+    bool waitForRequestCount(std::string_view path, int count, std::chrono::milliseconds timeout) const;
 
 private:
     void acceptLoop();
