@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace pixtrawl {
@@ -27,6 +28,16 @@ QString CountsText(const QueueItem& item)
     return parts.join(FromUtf8(" · "));
 }
 
+// The part of an address that names the item, its path and query ("/item.htm?id=1"): the
+// host is the same in most rows.
+QString ItemPart(const QString& address)
+{
+    const QUrl url(address);
+    if (!url.isValid() || url.path().isEmpty())
+        return address;
+    return url.path() + (url.hasQuery() ? QLatin1Char('?') + url.query() : QString());
+}
+
 } // namespace
 
 ItemQueuePane::ItemQueuePane(QueueController& queue, std::function<std::string()> dayStamp, QWidget* parent)
@@ -36,8 +47,6 @@ ItemQueuePane::ItemQueuePane(QueueController& queue, std::function<std::string()
     m_rows->setHorizontalHeaderLabels({FromUtf8("地址"), FromUtf8("状态"), FromUtf8("数量")});
     m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rows->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // The end of an address names the item.
-    m_rows->setTextElideMode(Qt::ElideLeft);
     m_rows->verticalHeader()->setDefaultSectionSize(20);
     m_rows->horizontalHeader()->setStretchLastSection(true);
     m_rows->setColumnWidth(0, 200);
@@ -77,14 +86,15 @@ void ItemQueuePane::showItems()
 void ItemQueuePane::showItem(int index)
 {
     const QueueItem& item = m_queue.queue().at(static_cast<std::size_t>(index));
-    const QString texts[] = {FromUtf8(item.address), FromUtf8(QueueStateText(item)), CountsText(item)};
+    const QString address = FromUtf8(item.address);
+    const QString texts[] = {address, FromUtf8(QueueStateText(item)), CountsText(item)};
     for (int column = 0; column < 3; ++column) {
         QTableWidgetItem* cell = m_rows->item(index, column);
         if (!cell) {
             cell = new QTableWidgetItem;
             m_rows->setItem(index, column, cell);
         }
-        cell->setText(texts[column]);
+        cell->setText(column == 0 ? ItemPart(address) : texts[column]);
         cell->setToolTip(texts[column]);
     }
     if (m_queue.running())

@@ -156,6 +156,8 @@ void MainWindow::makeQueue()
 void MainWindow::setQueueRunning(bool running)
 {
     // The queue has the pane: no parse, no other download meanwhile.
+    if (running)
+        m_parse->moveOn();
     for (QWidget* control : std::initializer_list<QWidget*>{m_topStrip->parseButton(), m_topStrip->downloadButton(),
                                                             m_topStrip->itemAddressBox(), m_codeSide->codeArea()})
         control->setEnabled(!running);
