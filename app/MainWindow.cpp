@@ -6,6 +6,7 @@
 #include "DownloadController.h"
 #include "WindowDownloadUi.h"
 #include "download/DownloadTexts.h"
+#include "download/ItemPackage.h"
 #include "MainMenus.h"
 #include "PictureListModel.h"
 #include "PictureListView.h"
@@ -341,8 +342,12 @@ void MainWindow::parseCodeArea()
             endMessage = EndMessageDue(code);
         });
     });
-    if (endMessage)
-        m_messages.notice(ParseEndMessageUtf8);
+    if (!endMessage)
+        return;
+    // A retry helps only a page that gave nothing at all; an item read without its
+    // description is said so.
+    const std::optional<ItemContents>& item = m_parse->item();
+    m_messages.notice(item && PackageFileCount(*item) > 0 ? ItemWithoutDescriptionUtf8 : ParseEndMessageUtf8);
 }
 
 void MainWindow::downloadPictures()

@@ -4,8 +4,8 @@
 #include "capture/BrowserPane.h"
 #include "capture/CaptureTarget.h"
 #include "capture/CaptureTexts.h"
-#include "capture/ItemReading.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pixtrawl {
@@ -18,11 +18,9 @@ ParseController::ParseController(BrowserPane& pane, std::unique_ptr<CaptureTarge
 
 ParseController::~ParseController()
 {
-    // The capture goes with the controller, and tells nobody.
-    if (m_capture)
-        m_capture->disconnect(this);
-    if (m_reading)
-        m_reading->drop();
+    // The session goes with the controller, and tells nobody.
+    if (m_session)
+        m_session->disconnect(this);
 }
 
 void ParseController::parse(const std::optional<QUrl>& itemAddress)
@@ -39,13 +37,13 @@ void ParseController::parse(const std::optional<QUrl>& itemAddress)
         return;
     }
     m_itemAddress = *itemAddress;
-    m_capture = new ItemPageCapture(m_pane, *m_target, m_codePage, m_settings, this);
-    connect(m_capture, &ItemPageCapture::finished, this, &ParseController::captureEnded);
-    connect(m_capture, &ItemPageCapture::waitingForDescription, this,
-            [this] { setState(State::WaitingForDescription); });
+    m_session = new ItemSession(m_pane, *m_target, m_codePage, m_settings, this);
+    connect(m_session, &ItemSession::finished, this, &ParseController::sessionEnded);
+    connect(m_session, &ItemSession::waitingForDescription, this, [this] { setState(State::WaitingForDescription); });
+    connect(m_session, &ItemSession::readingItem, this, [this] { setState(State::ReadingItem); });
     setState(State::WaitingForPage);
     try {
-        m_capture->start(*itemAddress);
+        m_session->start(*itemAddress);
     } catch (...) {
         moveOn();
         throw;
@@ -54,60 +52,39 @@ void ParseController::parse(const std::optional<QUrl>& itemAddress)
 
 void ParseController::stop()
 {
-    if (m_capture)
-        m_capture->stop();
-    else
-        moveOn();
+    if (m_session)
+        m_session->stop();
 }
 
 void ParseController::moveOn()
 {
-    if (m_capture)
-        m_capture->drop();
-    if (m_reading) {
-        m_reading->drop();
-        m_reading->deleteLater();
-        m_reading = nullptr;
-        setState(State::Idle);
-    }
+    if (m_session)
+        m_session->drop();
 }
 
-void ParseController::captureEnded(ItemPageCapture::Outcome outcome, const QString& failure)
+void ParseController::sessionEnded(ItemSession::Outcome outcome, const QString& failure)
 {
-    // The whole item is read from the page, also when only the description did not
-    // fill; the reading starts first, so that a box of the parse proper does not hold
-    // it up.
-    const bool readsItem = m_capture->leftItemToRead(outcome);
-    releaseCapture();
-    setState(readsItem ? State::ReadingItem : State::Idle);
-    if (readsItem)
-        readItem();
+    std::optional<ItemContents> item = m_session->item();
+    const QString note = m_session->note();
+    releaseSession();
+    // The item stands when the parse is idle again, and is told before the parse proper,
+    // which tells by it whether the page gave anything.
+    const bool read = item.has_value();
+    if (read)
+        m_item = std::move(item);
+    setState(State::Idle);
+    if (read)
+        emit itemChanged(note);
     switch (outcome) {
-    case ItemPageCapture::Outcome::Captured:
-    case ItemPageCapture::Outcome::NoDocument: emit codeAreaReady(); break;
-    case ItemPageCapture::Outcome::Stopped: emit captureGaveUp(); break;
-    case ItemPageCapture::Outcome::Failed:
+    case ItemSession::Outcome::Captured:
+    case ItemSession::Outcome::NoDocument: emit codeAreaReady(); break;
+    case ItemSession::Outcome::Stopped: emit captureGaveUp(); break;
+    case ItemSession::Outcome::Failed:
         emit captureGaveUp();
         emit failed(failure);
         break;
     default: break;
     }
-}
-
-void ParseController::readItem()
-{
-    m_reading = new ItemReading(m_pane, m_settings, this);
-    connect(m_reading, &ItemReading::finished, this, &ParseController::itemRead);
-    m_reading->start(m_itemAddress);
-}
-
-void ParseController::itemRead(const ItemContents& contents, const QString& note)
-{
-    m_reading->deleteLater();
-    m_reading = nullptr;
-    m_item = contents;
-    setState(State::Idle);
-    emit itemChanged(note);
 }
 
 void ParseController::setState(State state)
@@ -126,16 +103,16 @@ QString ParseController::waitingText() const
     if (m_state == State::WaitingForDescription)
         limit = m_settings.descriptionLimit;
     else if (m_state == State::ReadingItem)
-        limit = m_settings.answerLimit + m_settings.descriptionFetchLimit;
+        limit = m_settings.answerLimit + std::max(m_settings.descriptionFetchLimit, m_settings.descriptionLimit);
     const std::string_view doing = m_state == State::ReadingItem ? ReadingItemUtf8 : OpeningItemPageUtf8;
     return FromUtf8(doing) + FromUtf8("已等待 %1 秒（最多 %2 秒）")
                                  .arg(m_stateSince.elapsed() / 1000)
                                  .arg(duration_cast<seconds>(limit).count());
 }
 
-void ParseController::releaseCapture()
+void ParseController::releaseSession()
 {
-    ItemPageCapture* const ended = std::exchange(m_capture, nullptr);
+    ItemSession* const ended = std::exchange(m_session, nullptr);
     ended->disconnect(this);
     ended->deleteLater();
 }

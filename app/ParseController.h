@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/CaptureSettings.h"
-#include "capture/ItemPageCapture.h"
+#include "capture/ItemSession.h"
 #include "extract/ItemPageReader.h"
 
 #include <QElapsedTimer>
@@ -17,7 +17,6 @@ namespace pixtrawl {
 class BrowserPane;
 class CaptureTarget;
 class CodePage;
-class ItemReading;
 
 // The parse command's course: the start that every parse takes, the item-page capture
 // of the item-page mode with its waits, and the word that the code area is ready for
@@ -68,12 +67,10 @@ signals:
     void captureGaveUp();
 
 private:
-    void captureEnded(ItemPageCapture::Outcome outcome, const QString& failure);
-    void readItem();
-    void itemRead(const ItemContents& contents, const QString& note);
+    void sessionEnded(ItemSession::Outcome outcome, const QString& failure);
     void setState(State state);
-    // The capture is let go once its signal has returned.
-    void releaseCapture();
+    // The session is let go once its signal has returned.
+    void releaseSession();
 
     BrowserPane& m_pane;
     std::unique_ptr<CaptureTarget> m_target;
@@ -81,8 +78,7 @@ private:
     CaptureSettings m_settings;
     State m_state = State::Idle;
     QElapsedTimer m_stateSince;
-    ItemPageCapture* m_capture = nullptr;
-    ItemReading* m_reading = nullptr;
+    ItemSession* m_session = nullptr;
     std::optional<ItemContents> m_item;
     QUrl m_itemAddress;
 };

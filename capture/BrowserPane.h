@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace pixtrawl {
 
@@ -18,6 +19,9 @@ class BrowserPane : public QWidget {
     Q_OBJECT
 public:
     using ReadingAnswer = std::function<void(const DocumentReading& reading)>;
+
+    // The largest data object taken from a running page.
+    static constexpr qsizetype MaxLiveObjectBytes = 16 * 1024 * 1024;
 
     explicit BrowserPane(QWidget* parent = nullptr) : QWidget(parent) {}
     ~BrowserPane() override = default;
@@ -49,6 +53,17 @@ public:
     {
         readRootMarkup(limit, receiver, std::move(answer));
     }
+    // The data objects of the running page (LiveDataObjectNames), each as JSON.stringify
+    // writes it, bounded by MaxLiveObjectBytes; a name the page does not hold, or whose
+    // value cannot be written, is left out. Answers like the markup reads, in
+    // liveObjects; a pane without scripts answers none.
+    virtual void readLiveObjects(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer);
+    // The item page as the capture reads it: the markup with shadow roots, then the
+    // page's data objects; a failure of either is the reading's.
+    void readItemPage(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer);
+    // A pane of the same browser that nobody sees, for a page the item only links to
+    // (a description drawn by script); none when this pane has no browser to share.
+    virtual std::unique_ptr<BrowserPane> makeHiddenPane() { return nullptr; }
     // Scrolls the element with this id into view, when the document has one, so
     // that what the page loads only once it is seen gets loaded. Nothing answers.
     virtual void revealElement(const QString& id) = 0;

@@ -29,6 +29,9 @@ inline constexpr std::string_view DescriptionFetchFailedUtf8 = "宝贝描述取�
 inline constexpr std::string_view DescriptionFetchTooSlowUtf8 = "宝贝描述没有在限定时间内下载完";
 inline constexpr std::string_view DescriptionTooBigUtf8 = "宝贝描述过大";
 inline constexpr std::string_view DescriptionUnreadableUtf8 = "宝贝描述无法读取";
+// The item mode's parse of a page that holds the item but no description.
+inline constexpr std::string_view ItemWithoutDescriptionUtf8 =
+    "宝贝页面没有宝贝描述；主图、颜色分类和视频可用“下载整个宝贝”保存";
 inline constexpr std::string_view NoItemPicturesUtf8 = "页面上没有找到宝贝的图片或视频";
 
 } // namespace pixtrawl

@@ -1,13 +1,11 @@
 #include "ItemPageCapture.h"
 
-#include "CaptureTarget.h"
 #include "CaptureTexts.h"
+#include "DescriptionContainers.h"
 #include "extract/CodePage.h"
 #include "extract/ItemPageCut.h"
 
 #include <algorithm>
-#include <climits>
-#include <stdexcept>
 
 namespace pixtrawl {
 
@@ -21,18 +19,10 @@ std::u16string_view Utf16Of(const QString& text)
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-int ProgressMaximumFor(std::size_t length)
-{
-    if (length > static_cast<std::size_t>(INT_MAX))
-        throw std::range_error("Progress bar maximum " + std::to_string(length) + " is out of range");
-    return static_cast<int>(length);
-}
-
 } // namespace
 
-ItemPageCapture::ItemPageCapture(BrowserPane& pane, CaptureTarget& target, const CodePage& codePage,
-                                 CaptureSettings settings, QObject* parent)
-    : QObject(parent), m_pane(&pane), m_target(target), m_codePage(codePage), m_settings(settings)
+ItemPageCapture::ItemPageCapture(BrowserPane& pane, const CodePage& codePage, CaptureSettings settings, QObject* parent)
+    : QObject(parent), m_pane(&pane), m_codePage(codePage), m_settings(settings)
 {
     m_pageTimer.setSingleShot(true);
     m_pollTimer.setSingleShot(true);
@@ -65,7 +55,7 @@ void ItemPageCapture::start(const QUrl& address)
 
 void ItemPageCapture::stop()
 {
-    if (m_step == Step::Ended || m_step == Step::Idle || m_writing)
+    if (m_step == Step::Ended || m_step == Step::Idle)
         return;
     // Ended first: the pane's stop reports a load state that must not move it on.
     end(Outcome::Stopped);
@@ -75,8 +65,7 @@ void ItemPageCapture::stop()
 
 void ItemPageCapture::drop()
 {
-    // The target's own change, as the capture writes it, moves nothing on.
-    if (m_step != Step::Ended && m_step != Step::Idle && !m_writing)
+    if (m_step != Step::Ended && m_step != Step::Idle)
         end(Outcome::Dropped);
 }
 
@@ -112,10 +101,15 @@ void ItemPageCapture::read(Reading reading)
     const quint64 asked = ++m_reading;
     // No load step reacts to the pane's news any more: only the read's answer counts.
     m_pageTimer.stop();
-    m_pane->readRootMarkup(m_settings.answerLimit, this, [this, asked, reading](const DocumentReading& answer) {
+    // The first read asks for the data objects too: they tell the structure.
+    const auto answered = [this, asked, reading](const DocumentReading& answer) {
         if (asked == m_reading && m_step != Step::Ended)
             readingArrived(reading, answer);
-    });
+    };
+    if (reading == Reading::AfterLoad)
+        m_pane->readItemPage(m_settings.answerLimit, this, answered);
+    else
+        m_pane->readMarkupWithShadowRoots(m_settings.answerLimit, this, answered);
 }
 
 void ItemPageCapture::readingArrived(Reading reading, const DocumentReading& answer)
@@ -124,15 +118,12 @@ void ItemPageCapture::readingArrived(Reading reading, const DocumentReading& ans
         fail(answer.failure.toStdString());
         return;
     }
-    std::optional<std::string> markup;
-    if (answer.markup)
-        markup = m_codePage.fromUtf16(Utf16Of(*answer.markup));
     if (reading == Reading::Poll) {
-        polledMarkup(std::move(markup));
+        polledMarkup(answer);
         return;
     }
-    if (markup) {
-        firstMarkup(std::move(*markup));
+    if (answer.markup) {
+        firstMarkup(answer);
     } else if (m_timedOut) {
         fail(std::string(PageTooSlowUtf8) + m_address.toStdString());
     } else {
@@ -140,34 +131,70 @@ void ItemPageCapture::readingArrived(Reading reading, const DocumentReading& ans
     }
 }
 
-void ItemPageCapture::firstMarkup(std::string markup)
+void ItemPageCapture::take(const DocumentReading& page)
 {
-    m_markup = std::move(markup);
+    // A poll reads no data objects: those of the first read stand.
+    std::vector<LiveDataObject> liveObjects = std::move(m_page.liveObjects);
+    m_page = page;
+    if (m_page.liveObjects.empty())
+        m_page.liveObjects = std::move(liveObjects);
+    m_utf8 = page.markup->toStdString();
+    m_markup = m_codePage.fromUtf16(Utf16Of(*page.markup));
     m_description = CutItemDescription(m_markup, m_codePage);
+}
+
+bool ItemPageCapture::descriptionShown() const
+{
+    return holdsDescriptionArea(m_markup) || !FindDescriptionContainers(m_utf8, m_containers).empty();
+}
+
+bool ItemPageCapture::descriptionFilled() const
+{
+    return descriptionHasAddresses(m_description) || FilledDescriptionContainer(m_utf8, m_containers).has_value();
+}
+
+void ItemPageCapture::firstMarkup(const DocumentReading& page)
+{
+    take(page);
+    const ItemContents item = ReadItemPage(m_utf8, m_page.liveObjects);
+    m_descriptionKind = item.descriptionKind;
+    m_containers = item.descriptionContainers;
     // Marketplaces fill the description by script after the page has loaded, some
-    // only once it is scrolled into view: while its area is there but holds no
-    // address yet, the live page is read again until it does or its time is up.
+    // only once it is scrolled into view: while a container that the page's structure
+    // names is there but holds no picture yet, the live page is read again until it
+    // does or its time is up. A description behind its own address fills none.
     if (m_timedOut || m_settings.descriptionLimit <= std::chrono::milliseconds::zero() ||
-        !holdsDescriptionArea(m_markup) || descriptionHasAddresses(m_description)) {
+        m_descriptionKind != DescriptionKind::InPage || !descriptionShown() || descriptionFilled()) {
         conclude();
         return;
     }
     m_step = Step::WaitingForDescription;
-    m_pane->revealElement(DescriptionAreaId);
+    if (const QString id = revealedId(); !id.isEmpty())
+        m_pane->revealElement(id);
     m_descriptionDeadline = QDeadlineTimer(m_settings.descriptionLimit);
     emit waitingForDescription();
     schedulePoll();
 }
 
-void ItemPageCapture::polledMarkup(std::optional<std::string> markup)
+QString ItemPageCapture::revealedId() const
+{
+    if (holdsDescriptionArea(m_markup))
+        return DescriptionAreaId;
+    for (const DescriptionContainer& container : FindDescriptionContainers(m_utf8, m_containers)) {
+        if (!container.id.empty())
+            return QString::fromStdString(container.id);
+    }
+    return {};
+}
+
+void ItemPageCapture::polledMarkup(const DocumentReading& page)
 {
     // The wait follows the document shown: while the page goes to another one there
     // is none for a moment, and the wait goes on for the next.
-    m_documentShown = markup.has_value();
-    if (markup) {
-        m_markup = std::move(*markup);
-        m_description = CutItemDescription(m_markup, m_codePage);
-        if (descriptionHasAddresses(m_description)) {
+    m_documentShown = page.markup.has_value();
+    if (page.markup) {
+        take(page);
+        if (descriptionFilled()) {
             conclude();
             return;
         }
@@ -188,23 +215,13 @@ void ItemPageCapture::schedulePoll()
 
 void ItemPageCapture::conclude()
 {
-    if (m_timedOut && (!holdsDescriptionArea(m_markup) || m_description.empty())) {
+    // A page stopped at its limit counts only when it holds its description or says
+    // where it is.
+    if (m_timedOut && m_descriptionKind == DescriptionKind::InPage &&
+        (!holdsDescriptionArea(m_markup) || m_description.empty()) && !descriptionFilled()) {
         fail(std::string(PageTooSlowUtf8) + m_address.toStdString());
         return;
     }
-    m_writing = true;
-    try {
-        const int maximum = ProgressMaximumFor(m_target.codeAreaLength());
-        m_target.setProgressMaximum(maximum);
-        for (int position = 0; position <= maximum; ++position)
-            m_target.setProgressPosition(position);
-        m_target.setCodeArea(m_description);
-    } catch (const std::exception& error) {
-        m_writing = false;
-        fail(error.what());
-        return;
-    }
-    m_writing = false;
     end(Outcome::Captured);
 }
 

@@ -11,22 +11,24 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pixtrawl {
 
-class CaptureTarget;
 class CodePage;
 
-// The item-page capture of the parse command, as a sequence of steps that the pane's
-// signals and the capture's timers drive: opens the item address in the pane, waits
-// for the page, waits on for a description that the page fills in late, and puts the
-// item description cut out of the live page markup into the target. Every wait has
-// its limit. It ends once, with finished.
+// The item-page capture, as a sequence of steps that the pane's signals and the
+// capture's timers drive: opens the item address in the pane, waits for the page, reads
+// it (its markup with shadow roots and its data objects) and asks the item reader what
+// structure it is; when its description is in the page, waits on until one of the
+// containers that the structure names holds pictures. A description behind its own
+// address is waited for by nobody here. Every wait has its limit. It ends once, with
+// finished; the page as last read and the description cut out of it stay.
 class ItemPageCapture final : public QObject {
     Q_OBJECT
 public:
     enum class Outcome {
-        Captured,   // the target holds the cut, maybe empty
+        Captured,   // the page was read; the cut may be empty
         NoDocument, // the pane had no document; nothing was changed
         Failed,     // the page could not be captured, for the reason given; nothing was changed
         Stopped,    // the user stopped the wait; nothing was changed
@@ -36,7 +38,7 @@ public:
     // Where the capture stands.
     enum class Step { Idle, WaitingForPage, WaitingForDescription, Ended };
 
-    ItemPageCapture(BrowserPane& pane, CaptureTarget& target, const CodePage& codePage, CaptureSettings settings = {},
+    ItemPageCapture(BrowserPane& pane, const CodePage& codePage, CaptureSettings settings = {},
                     QObject* parent = nullptr);
 
     // Opens the address, which must be a web page's, and returns at once; the steps
@@ -55,6 +57,11 @@ public:
     {
         return outcome == Outcome::Captured || (outcome == Outcome::Failed && !m_markup.empty());
     }
+
+    // The page as the last read gave it: its markup (UTF-16) and data objects.
+    const DocumentReading& page() const { return m_page; }
+    // The description cut out of the page's markup, in the code page; maybe empty.
+    const std::string& description() const { return m_description; }
 
     // Whether the markup holds the description area and the description holds a
     // picture address yet.
@@ -75,22 +82,27 @@ private:
     void pageLoaded();
     void read(Reading reading);
     void readingArrived(Reading reading, const DocumentReading& answer);
-    void firstMarkup(std::string markup);
-    void polledMarkup(std::optional<std::string> markup);
+    void firstMarkup(const DocumentReading& page);
+    void polledMarkup(const DocumentReading& page);
+    // Takes the page as read: its markup in the code page and the cut of it.
+    void take(const DocumentReading& page);
+    // Whether the containers the page's structure names are there, and filled.
+    bool descriptionShown() const;
+    bool descriptionFilled() const;
+    // The id of the container to scroll into view; empty when it has none.
+    QString revealedId() const;
     void schedulePoll();
-    // Writes the description into the target, or fails when the page was too slow.
+    // Ends captured, or fails when the page was too slow.
     void conclude();
     void fail(const std::string& utf8Reason);
     void end(Outcome outcome, const QString& failure = {});
 
     QPointer<BrowserPane> m_pane;
-    CaptureTarget& m_target;
     const CodePage& m_codePage;
     const CaptureSettings m_settings;
     QString m_address;
     Step m_step = Step::Idle;
     bool m_timedOut = false;
-    bool m_writing = false;
     // Whether the last read found a document.
     bool m_documentShown = false;
     QTimer m_pageTimer;
@@ -98,8 +110,14 @@ private:
     QDeadlineTimer m_descriptionDeadline;
     // Answers of reads that an earlier step asked for go nowhere once it is over.
     quint64 m_reading = 0;
+    DocumentReading m_page;
+    // The markup as UTF-8 for the reader, and in the code page for the cut.
+    std::string m_utf8;
     std::string m_markup;
     std::string m_description;
+    // What the structure says of the page's description.
+    DescriptionKind m_descriptionKind = DescriptionKind::InPage;
+    std::vector<std::string> m_containers;
 };
 
 } // namespace pixtrawl

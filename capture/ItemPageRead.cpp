@@ -1,8 +1,7 @@
 #include "ItemPageRead.h"
 
 #include "CaptureTexts.h"
-#include "ItemPageCapture.h"
-#include "ItemReading.h"
+#include "ItemSession.h"
 #include "PageAddress.h"
 
 #include <QMetaObject>
@@ -19,17 +18,20 @@ ItemPageRead::~ItemPageRead() { drop(); }
 void ItemPageRead::start(const QUrl& address, std::function<void()> reading, Done done)
 {
     drop();
-    m_address = address;
     m_reading = std::move(reading);
     m_done = std::move(done);
     m_target = TextCaptureTarget();
-    m_capture = std::make_unique<ItemPageCapture>(m_pane, m_target, m_codePage, m_limits);
-    connect(m_capture.get(), &ItemPageCapture::finished, this,
-            [this](ItemPageCapture::Outcome outcome, const QString& failure) {
-                captureEnded(static_cast<int>(outcome), failure);
+    m_session = std::make_unique<ItemSession>(m_pane, m_target, m_codePage, m_limits);
+    connect(m_session.get(), &ItemSession::readingItem, this, [this] {
+        if (m_reading)
+            m_reading();
+    });
+    connect(m_session.get(), &ItemSession::finished, this,
+            [this](ItemSession::Outcome outcome, const QString& failure) {
+                sessionEnded(static_cast<int>(outcome), failure);
             });
     try {
-        m_capture->start(address);
+        m_session->start(address);
     } catch (const std::exception& error) {
         // Reported from the event loop, as every other end.
         QMetaObject::invokeMethod(
@@ -52,45 +54,36 @@ void ItemPageRead::start(const std::string& address, std::function<void()> readi
 void ItemPageRead::drop()
 {
     m_done = {};
-    if (m_itemReading)
-        m_itemReading->drop();
-    if (m_capture) {
-        m_capture->disconnect(this);
-        if (m_capture->step() != ItemPageCapture::Step::Ended && m_capture->step() != ItemPageCapture::Step::Idle)
-            m_capture->stop();
-    }
+    if (!m_session)
+        return;
+    m_session->disconnect(this);
+    if (m_session->step() != ItemSession::Step::Ended && m_session->step() != ItemSession::Step::Idle)
+        m_session->stop();
 }
 
-void ItemPageRead::captureEnded(int outcomeValue, const QString& failure)
+void ItemPageRead::sessionEnded(int outcomeValue, const QString& failure)
 {
-    const auto outcome = static_cast<ItemPageCapture::Outcome>(outcomeValue);
-    m_capture->disconnect(this);
-    if (!m_capture->leftItemToRead(outcome)) {
+    const auto outcome = static_cast<ItemSession::Outcome>(outcomeValue);
+    m_session->disconnect(this);
+    const std::optional<ItemContents>& item = m_session->item();
+    if (!item) {
         end(std::nullopt,
-            outcome == ItemPageCapture::Outcome::NoDocument ? std::string(NoDocumentUtf8) : failure.toStdString());
+            outcome == ItemSession::Outcome::NoDocument ? std::string(NoDocumentUtf8) : failure.toStdString());
         return;
     }
-    if (m_reading)
-        m_reading();
-    m_itemReading = std::make_unique<ItemReading>(m_pane, m_limits);
-    connect(m_itemReading.get(), &ItemReading::finished, this, &ItemPageRead::itemRead);
-    m_itemReading->start(m_address);
-}
-
-void ItemPageRead::itemRead(const ItemContents& contents, const QString& note)
-{
-    m_itemReading->disconnect(this);
-    if (contents.mainPictures.empty() && contents.colourPictures.empty() && contents.descriptionPictures.empty() &&
-        contents.videos.empty()) {
-        end(std::nullopt, std::string(NoItemPicturesUtf8), note.toStdString());
+    // The note tells what of the description could not be had: the item's failure.
+    const std::string note = m_session->note().toStdString();
+    if (item->mainPictures.empty() && item->colourPictures.empty() && item->descriptionPictures.empty() &&
+        item->videos.empty()) {
+        end(std::nullopt, std::string(NoItemPicturesUtf8), note);
         return;
     }
-    end(contents, {}, note.toStdString());
+    end(*item, {}, note);
 }
 
 void ItemPageRead::end(std::optional<ItemContents> contents, std::string failure, std::string note)
 {
-    // The capture and the reading are left to the next start: this may be inside their signals.
+    // The session is left to the next start: this may be inside its signal.
     const Done done = std::exchange(m_done, {});
     if (done)
         done(std::move(contents), std::move(failure), std::move(note));

@@ -16,12 +16,10 @@ namespace pixtrawl {
 
 class BrowserPane;
 class CodePage;
-class ItemPageCapture;
-class ItemReading;
+class ItemSession;
 
-// One whole item from its page, for a queue: opens the address on the pane as the
-// item-page mode does, waits for the page, then reads the item from it. Ends once, with
-// done, unless dropped first.
+// One whole item from its page, for a queue: the item session of the address on the
+// pane, as the item-page mode has it. Ends once, with done, unless dropped first.
 class ItemPageRead final : public QObject {
 public:
     // The item, or why none came (contents empty); note says what could not be read.
@@ -39,19 +37,16 @@ public:
     void drop();
 
 private:
-    void captureEnded(int outcome, const QString& failure);
-    void itemRead(const ItemContents& contents, const QString& note);
+    void sessionEnded(int outcome, const QString& failure);
     void end(std::optional<ItemContents> contents, std::string failure, std::string note = {});
 
     BrowserPane& m_pane;
     const CodePage& m_codePage;
     const CaptureSettings m_limits;
-    QUrl m_address;
     TextCaptureTarget m_target;
     std::function<void()> m_reading;
     Done m_done;
-    std::unique_ptr<ItemPageCapture> m_capture;
-    std::unique_ptr<ItemReading> m_itemReading;
+    std::unique_ptr<ItemSession> m_session;
 };
 
 } // namespace pixtrawl

@@ -7,6 +7,7 @@
 
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -56,6 +57,35 @@ DocumentReading ReadingOf(const QVariant& value)
     if (!markup.isValid() || markup.isNull())
         return {};
     return {markup.toString(), {}};
+}
+
+// The reading of the data objects' script answer: {ok: {name: json}}, in the order of
+// LiveDataObjectNames.
+DocumentReading LiveObjectsOf(const QVariant& value)
+{
+    DocumentReading reading = ReadingOf(value);
+    if (!reading.failure.isEmpty())
+        return reading;
+    const QVariantMap objects = value.toMap().value(QStringLiteral("ok")).toMap();
+    reading.markup = QString();
+    for (const std::string_view name : LiveDataObjectNames()) {
+        const QVariant json = objects.value(QString::fromLatin1(name.data(), std::ssize(name)));
+        if (json.typeId() != QMetaType::QString)
+            continue;
+        const QByteArray text = json.toString().toUtf8();
+        if (text.size() <= BrowserPane::MaxLiveObjectBytes)
+            reading.liveObjects.push_back({std::string(name), text.toStdString()});
+    }
+    return reading;
+}
+
+// The names the data objects' script asks for, as a script's array.
+QString LiveObjectNamesArray()
+{
+    QStringList names;
+    for (const std::string_view name : LiveDataObjectNames())
+        names << QStringLiteral("'%1'").arg(QString::fromLatin1(name.data(), std::ssize(name)));
+    return QStringLiteral("[%1]").arg(names.join(QLatin1Char(',')));
 }
 
 } // namespace
@@ -198,7 +228,7 @@ void WebEnginePane::readRootMarkup(std::chrono::milliseconds limit, QObject* rec
                                 "if (!root) return {ok: null};"
                                 "if (!document.body) return {noBody: true};"
                                 "return {ok: root.outerHTML};"),
-                 limit, receiver, std::move(answer));
+                 Answer::Markup, limit, receiver, std::move(answer));
 }
 
 void WebEnginePane::readMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer)
@@ -232,10 +262,38 @@ void WebEnginePane::readMarkupWithShadowRoots(std::chrono::milliseconds limit, Q
                        "  out.push('</' + tag + '>'); }"
                        "walk(root);"
                        "return {ok: out.join('')};"),
-        limit, receiver, std::move(answer));
+        Answer::Markup, limit, receiver, std::move(answer));
 }
 
-void WebEnginePane::readDocument(const QString& script, std::chrono::milliseconds limit, QObject* receiver,
+void WebEnginePane::readLiveObjects(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer)
+{
+    // However the page assigned a value, its own world holds it; one that cannot be
+    // written (a cycle, a getter that throws) or is too big is left out.
+    readDocument(QStringLiteral("var out = {};"
+                                "%1.forEach(function (name) { try {"
+                                "  var value = window[name.replace(/^window\\./, '')];"
+                                "  if (value === undefined || value === null) return;"
+                                "  var json = JSON.stringify(value);"
+                                "  if (typeof json === 'string' && json.length <= %2) out[name] = json;"
+                                "} catch (e) {} });"
+                                "return {ok: out};")
+                     .arg(LiveObjectNamesArray())
+                     .arg(MaxLiveObjectBytes),
+                 Answer::LiveObjects, limit, receiver, std::move(answer));
+}
+
+std::unique_ptr<BrowserPane> WebEnginePane::makeHiddenPane()
+{
+    auto pane = std::make_unique<WebEnginePane>();
+    // Shown, but nowhere on the screen: its page counts itself as seen and loads what
+    // it loads only then.
+    pane->setAttribute(Qt::WA_DontShowOnScreen);
+    pane->resize(size().isEmpty() ? QSize(1084, 800) : size());
+    pane->show();
+    return pane;
+}
+
+void WebEnginePane::readDocument(const QString& script, Answer kind, std::chrono::milliseconds limit, QObject* receiver,
                                  ReadingAnswer answer)
 {
     if (m_rendererGone) {
@@ -246,12 +304,13 @@ void WebEnginePane::readDocument(const QString& script, std::chrono::millisecond
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, read] { replaceHungPage(read); });
-    m_pendingReads.emplace(read, PendingRead{receiver, std::move(answer), timer});
+    m_pendingReads.emplace(read, PendingRead{receiver, std::move(answer), timer, kind});
     timer->start(limit);
     // The answer may come after the read has given up, or from a page already
     // replaced: it then finds no pending read and goes nowhere.
     QPointer<WebEnginePane> self(this);
-    m_page->runJavaScript(Wrapped(script), QWebEngineScript::ApplicationWorld, [self, read](const QVariant& value) {
+    const quint32 world = kind == Answer::Markup ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld;
+    m_page->runJavaScript(Wrapped(script), world, [self, read](const QVariant& value) {
         if (self)
             self->answered(read, value);
     });
@@ -266,7 +325,12 @@ void WebEnginePane::revealElement(const QString& id)
                           QWebEngineScript::ApplicationWorld);
 }
 
-void WebEnginePane::answered(quint64 read, const QVariant& value) { finish(read, ReadingOf(value)); }
+void WebEnginePane::answered(quint64 read, const QVariant& value)
+{
+    const auto pending = m_pendingReads.find(read);
+    if (pending != m_pendingReads.end())
+        finish(read, pending->second.kind == Answer::Markup ? ReadingOf(value) : LiveObjectsOf(value));
+}
 
 void WebEnginePane::answerLater(QObject* receiver, ReadingAnswer answer, DocumentReading reading)
 {

@@ -35,6 +35,8 @@ public:
     QString loadFailure() const override { return m_failure; }
     void readRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     void readMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
+    void readLiveObjects(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
+    std::unique_ptr<BrowserPane> makeHiddenPane() override;
     void revealElement(const QString& id) override;
 
 protected:
@@ -45,16 +47,21 @@ private:
     // out of the pane; widgets made later get the same.
     void keepTabOut(QWidget* widget);
 
+    // What a read's script answers: the markup, or the page's data objects.
+    enum class Answer { Markup, LiveObjects };
     struct PendingRead {
         QPointer<QObject> receiver;
         ReadingAnswer answer;
         QTimer* limit;
+        Answer kind;
     };
 
     // Makes a fresh page the view's and follows its loads.
     void installPage();
-    // Runs the script that reads the document, as a read with this limit.
-    void readDocument(const QString& script, std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer);
+    // Runs the script that reads the document, as a read with this limit: in the isolated
+    // world for the markup, in the page's own for its data objects.
+    void readDocument(const QString& script, Answer kind, std::chrono::milliseconds limit, QObject* receiver,
+                      ReadingAnswer answer);
     void answered(quint64 read, const QVariant& value);
     void answerLater(QObject* receiver, ReadingAnswer answer, DocumentReading reading);
     // Ends a read that is still pending with this reading.

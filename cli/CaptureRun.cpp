@@ -31,66 +31,20 @@ std::string PictureList(std::string description, const CodePage& codePage)
 
 CaptureRun::CaptureRun(BrowserPane& pane, std::vector<QUrl> addresses, Options options, const CodePage& codePage,
                        std::ostream& out, std::ostream& err, QObject* parent)
-    : QObject(parent),
-      m_pane(pane),
-      m_addresses(std::move(addresses)),
-      m_options(options),
-      m_codePage(codePage),
-      m_out(out),
-      m_err(err)
+    : ItemSessionRun(pane, std::move(addresses), options.limits, codePage, err, parent),
+      m_list(options.list),
+      m_out(out)
 {
 }
 
-CaptureRun::~CaptureRun() = default;
-
-void CaptureRun::start()
+std::optional<std::string> CaptureRun::take(const std::string&, const ItemSession& session,
+                                            ItemSession::Outcome outcome, const QString& failure)
 {
-    m_next = 0;
-    m_allGaveDescription = true;
-    QMetaObject::invokeMethod(this, &CaptureRun::captureNext, Qt::QueuedConnection);
-}
-
-void CaptureRun::captureNext()
-{
-    // The capture before has returned from its signal by now.
-    m_capture.reset();
-    if (m_next == m_addresses.size()) {
-        emit finished(m_allGaveDescription);
-        return;
-    }
-    m_target = CliCaptureTarget();
-    m_capture = std::make_unique<ItemPageCapture>(m_pane, m_target, m_codePage, m_options.limits);
-    connect(m_capture.get(), &ItemPageCapture::finished, this, &CaptureRun::captureEnded);
-    try {
-        m_capture->start(m_addresses[m_next]);
-    } catch (const std::exception& error) {
-        captureEnded(ItemPageCapture::Outcome::Failed, QString::fromUtf8(error.what()));
-    }
-}
-
-void CaptureRun::captureEnded(ItemPageCapture::Outcome outcome, const QString& failure)
-{
-    std::optional<std::string> why;
-    switch (outcome) {
-    case ItemPageCapture::Outcome::Captured: why = printCaptured(); break;
-    case ItemPageCapture::Outcome::NoDocument: why = std::string(NoDocumentUtf8); break;
-    case ItemPageCapture::Outcome::Failed: why = failure.toStdString(); break;
-    default: why = std::string("已中止"); break;
-    }
-    if (why) {
-        m_allGaveDescription = false;
-        WriteMessage(m_err, "pixtrawl-cli：" + m_addresses[m_next].toString().toStdString() + "：" + *why);
-    }
-    ++m_next;
-    m_capture->disconnect(this);
-    QMetaObject::invokeMethod(this, &CaptureRun::captureNext, Qt::QueuedConnection);
-}
-
-std::optional<std::string> CaptureRun::printCaptured()
-{
-    if (m_target.codeArea().empty())
+    if (outcome != ItemSession::Outcome::Captured)
+        return WhyNothing(outcome, failure);
+    if (session.description().empty())
         return std::string(NoDescriptionUtf8);
-    std::string text = m_options.list ? PictureList(m_target.codeArea(), m_codePage) : m_target.codeArea();
+    std::string text = m_list ? PictureList(session.description(), codePage()) : session.description();
     // One address's text ends with a line end, so the next one starts on its own line.
     if (!text.empty() && text.back() != '\n')
         text.push_back('\n');

@@ -1,61 +1,27 @@
 #pragma once
 
-#include "CliCaptureTarget.h"
+#include "ItemSessionRun.h"
 
-#include "capture/CaptureSettings.h"
-#include "capture/ItemPageCapture.h"
 #include "download/ItemPackage.h"
 
-#include <QObject>
-#include <QUrl>
-
-#include <memory>
-#include <ostream>
 #include <vector>
-
-namespace pixtrawl {
-class BrowserPane;
-class CodePage;
-class ItemReading;
-} // namespace pixtrawl
 
 namespace pixtrawl::cli {
 
-// The package command's reading: opens each address in turn on one pane, as the
-// item-page mode does, and reads the whole item from it. Addresses that gave no item
-// are written to err with why.
-class PackageRun final : public QObject {
-    Q_OBJECT
+// The package command's reading: the item session of each address in turn, as the
+// item-page mode has it, keeping each whole item read. Addresses that gave no item are
+// written to err with why.
+class PackageRun final : public ItemSessionRun {
 public:
-    PackageRun(BrowserPane& pane, std::vector<QUrl> addresses, CaptureSettings limits, const CodePage& codePage,
-               std::ostream& err, QObject* parent = nullptr);
-    ~PackageRun() override;
+    using ItemSessionRun::ItemSessionRun;
 
-    // Starts with the first address and returns at once.
-    void start();
     // The items read, in the order of their addresses.
     std::vector<PackageItem>& items() { return m_items; }
 
-signals:
-    // Every address has had its turn; false when one of them gave no item.
-    void finished(bool allGaveItem);
-
 private:
-    void captureNext();
-    void captureEnded(ItemPageCapture::Outcome outcome, const QString& failure);
-    void itemRead(const ItemContents& contents, const QString& note);
-    void addressDone(const std::string& failure);
+    std::optional<std::string> take(const std::string& address, const ItemSession& session,
+                                    ItemSession::Outcome outcome, const QString& failure) override;
 
-    BrowserPane& m_pane;
-    const std::vector<QUrl> m_addresses;
-    const CaptureSettings m_limits;
-    const CodePage& m_codePage;
-    std::ostream& m_err;
-    std::size_t m_next = 0;
-    bool m_allGaveItem = true;
-    CliCaptureTarget m_target;
-    std::unique_ptr<ItemPageCapture> m_capture;
-    std::unique_ptr<ItemReading> m_reading;
     std::vector<PackageItem> m_items;
 };
 

@@ -56,6 +56,8 @@ ItemContents ReadItemPage(std::string_view markup, const std::vector<LiveDataObj
     return Finished(builder, {}, kAllDescriptionContainers);
 }
 
+std::string ItemDescriptionMarkup(std::string_view text) { return DescriptionMarkup(text); }
+
 ItemContents ReadItemDescription(std::string_view text)
 {
     ItemContentsBuilder builder;

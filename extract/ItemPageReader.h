@@ -72,6 +72,10 @@ ItemContents ReadItemPage(std::string_view markup, const std::vector<LiveDataObj
 // duplicates) and their written addresses.
 ItemContents ReadItemDescription(std::string_view text);
 
+// The description's markup inside what a description address answered (the HTML of
+// `var desc`, the content of `offer_details`, or the text itself when it is HTML), UTF-8.
+std::string ItemDescriptionMarkup(std::string_view text);
+
 // The code page a description address names ("…&lang^gbk…" -> "GBK"); "" when it
 // names none (then the caller uses UTF-8).
 std::string DescriptionCodePage(std::string_view address);

@@ -8,8 +8,11 @@
 #include "TestHttpServer.h"
 #include "capture/CaptureTexts.h"
 #include "capture/WebEnginePane.h"
+#include "tests/support/ProcessRunner.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -482,6 +485,306 @@ TEST_F(ItemPageEngineTest, rendererKilledDuringTheWait_endsTheParseWithAnErrorBo
     parse("/item.htm");
     EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/r/1.jpg"});
     EXPECT_TRUE(shownBoxes().empty());
+}
+
+// The groups of one item, as `package --list` prints them: the group, a tab, the address,
+// and for an option a tab and its name.
+struct ItemGroups {
+    std::vector<std::string> main;
+    std::vector<std::pair<std::string, std::string>> colours; // name, picture
+    std::vector<std::string> description;
+    std::vector<std::string> videos;
+
+    std::string listLines() const
+    {
+        std::string lines;
+        for (const std::string& address : main)
+            lines += "主图\t" + address + "\n";
+        for (const auto& [name, address] : colours)
+            lines += "颜色分类\t" + address + "\t" + name + "\n";
+        for (const std::string& address : description)
+            lines += "详情\t" + address + "\n";
+        for (const std::string& address : videos)
+            lines += "视频\t" + address + "\n";
+        return lines;
+    }
+    std::vector<int> counts() const
+    {
+        return {int(main.size()), int(colours.size()), int(description.size()), int(videos.size())};
+    }
+};
+
+ItemGroups GroupsOf(const ItemContents& item)
+{
+    ItemGroups groups{item.mainPictures, {}, item.descriptionPictures, item.videos};
+    for (const ItemOption& option : item.colourPictures)
+        groups.colours.emplace_back(option.name, option.picture);
+    return groups;
+}
+
+pixtrawl::test::ProcessResult PackageList(const std::string& address)
+{
+    std::map<std::string, std::string> environment{
+        {"LC_ALL", "C.UTF-8"}, {"NO_PROXY", "127.0.0.1"}, {"no_proxy", "127.0.0.1"}, {"QT_QPA_PLATFORM", ""}};
+    if (geteuid() == 0)
+        environment.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH, {"package", "--list", address}, {}, environment);
+}
+
+// The numbers the strip's counts show, in their order.
+std::vector<int> NumbersIn(const QString& text)
+{
+    std::vector<int> numbers;
+    QRegularExpressionMatchIterator match = QRegularExpression(QStringLiteral("\\d+")).globalMatch(text);
+    while (match.hasNext())
+        numbers.push_back(match.next().captured().toInt());
+    return numbers;
+}
+
+struct StructureCase {
+    const char* name;
+    std::string path;
+    ItemGroups groups;
+    // What the code area holds once the description has arrived (UTF-8).
+    std::string codeAreaHolds;
+};
+
+class ItemStructureEngineTest : public ItemPageEngineTest {
+protected:
+    void SetUp() override
+    {
+        ItemPageEngineTest::SetUp();
+        // Long enough that a wait for a container that never fills would show.
+        setLimits(std::chrono::seconds(8), std::chrono::seconds(8));
+        serveTaobao2025();
+        serve1688FunctionCall();
+        serveLiveObjectOnly();
+        serveClassicWithAddress();
+    }
+
+    std::string local(const std::string& path) const { return m_server.url(path); }
+
+    // The 2025 PC design: the context through a variable, its description a page that
+    // draws its pictures by script, late, into data-src.
+    void serveTaobao2025()
+    {
+        const std::string desc = "/desc/index.html?id=7001&descVersion=7.0&type=1&f=desc/icoss0a1b&sellerType=C";
+        m_server.serve(
+            "/tb2025.htm",
+            ItemPage("<script>(function () { var a = {spm: 'x'};"
+                     "var b = {\"loaderData\":{\"home\":{\"data\":{\"res\":{"
+                     "\"item\":{\"itemId\":\"7001\",\"title\":\"新款宝贝\","
+                     "\"images\":[\"//img.alicdn.com/imgextra/t/m1.jpg\",\"//img.alicdn.com/imgextra/t/m2.jpg\"],"
+                     "\"pcADescUrl\":\"" +
+                     local(desc) +
+                     "\"},"
+                     "\"componentsVO\":{\"headImageVO\":{\"images\":[\"//img.alicdn.com/imgextra/t/m2.jpg\","
+                     "\"//img.alicdn.com/imgextra/t/m3.jpg\"],\"videos\":[]}},"
+                     "\"skuBase\":{\"props\":[{\"pid\":\"1627207\",\"name\":\"颜色分类\",\"values\":["
+                     "{\"vid\":\"11\",\"name\":\"红色\",\"image\":\"//img.alicdn.com/imgextra/t/red.jpg\"},"
+                     "{\"vid\":\"12\",\"name\":\"白色\",\"image\":\"//img.alicdn.com/imgextra/t/white.jpg\"}"
+                     "]}]}}}}}};"
+                     "for (var k in a) {b[k] = a[k]}window.__ICE_APP_CONTEXT__=b;})();</script>"));
+        // The addresses are put together, so that only the drawn document holds them.
+        m_server.serve(desc, ItemPage("<div id=\"root\"></div><script>"
+                                      "function draw(numbers) { numbers.forEach(function (n) {"
+                                      " var img = document.createElement('img');"
+                                      " img.setAttribute('data-src', '/' + '/img.alicdn.com/imgextra/d/' + n + '.jpg');"
+                                      " document.getElementById('root').appendChild(img); }); }"
+                                      "setTimeout(function () { draw([1, 2]); }, 150);"
+                                      "setTimeout(function () { draw([1, 3]); }, 300);</script>"));
+    }
+
+    // 1688: the context as a function's second argument; the description behind
+    // detailUrl, answering offer_details.
+    void serve1688FunctionCall()
+    {
+        const std::string cbu = "https://cbu01.alicdn.com/img/ibank/O1/";
+        m_server.serve(
+            "/offer/1.html",
+            ItemPage("<script>window.context=(function(b,d){return d;})(window.contextPath,{\"result\":{\"data\":{"
+                     "\"gallery\":{\"fields\":{\"offerImgList\":[\"" +
+                     cbu + "m1.jpg\",\"" + cbu +
+                     "m2.jpg\"],\"subject\":\"测试货品\","
+                     "\"video\":{\"videoId\":0,\"state\":0,\"videoUrl\":\"\"}}},"
+                     "\"Root\":{\"fields\":{\"dataJson\":{\"images\":[{\"fullPathImageURI\":\"" +
+                     cbu + "m1.jpg\",\"size310x310ImageURI\":\"" + cbu +
+                     "m1.jpg_310x310.jpg\"}],"
+                     "\"skuModel\":{\"skuProps\":[{\"prop\":\"颜色\",\"value\":[{\"name\":\"红色\",\"imageUrl\":\"" +
+                     cbu + "red.jpg\"},{\"name\":\"蓝色\",\"imageUrl\":\"" + cbu +
+                     "blue.jpg\"}]},{\"prop\":\"尺码\",\"value\":[{\"name\":\"XL\"}]}]}}}},"
+                     "\"description\":{\"fields\":{\"detailUrl\":\"" +
+                     local("/1688offer/icoss1") + "\"}}}}});</script>"));
+        m_server.serve("/1688offer/icoss1", Served("var offer_details={\"content\":\"<p><img src=\\\"" + cbu +
+                                                       "d1.jpg\\\"><img src=\\\"" + cbu + "d2.jpg\\\"></p>\"};",
+                                                   "application/javascript"));
+    }
+
+    // 1688's components, assigned by code: no script text holds the object.
+    void serveLiveObjectOnly()
+    {
+        m_server.serve(
+            "/live.html",
+            ItemPage("<script>var base = 'https:' + '//cbu01.alicdn.com/img/ibank/L/'; var parts = {};"
+                     "parts['1'] = {componentType: '@ali/tdmod-pc-od-main-pic', data: {offerImgList: [base + 'm1.jpg',"
+                     " base + 'm2.jpg'], subject: '实时货品', offerId: 42, video: {videoUrl: 'https:' + "
+                     "'//cloud.video.taobao.com/play/u/7/p/2/e/6/t/1/4242.mp4'}}};"
+                     "parts['2'] = {componentType: '@ali/tdmod-od-pc-offer-description', data: {detailUrl: 'http:' + "
+                     "'//127.0.0.1:" +
+                     std::to_string(m_server.port()) +
+                     "/1688offer/icoss2'}};"
+                     "window.__INIT_DATA = {data: parts, globalData: {skuModel: {skuProps: [{prop: '颜色', value:"
+                     " [{name: '黑色', imageUrl: base + 'black.jpg'}]}]}}};</script>"));
+        m_server.serve(
+            "/1688offer/icoss2",
+            Served("var offer_details={\"content\":\"<img src=\\\"https://cbu01.alicdn.com/img/ibank/L/d1.jpg\\\">\"};",
+                   "application/javascript"));
+    }
+
+    // The classic design with its description behind an address and a container that
+    // the page never fills.
+    void serveClassicWithAddress()
+    {
+        m_server.serve("/classic.htm",
+                       ItemPage("<ul id=\"J_UlThumb\"><li><img src=\"//img.alicdn.com/imgextra/c/m1.jpg_60x60q90.jpg\">"
+                                "</li></ul><div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>"
+                                "<script>var g_config = {api: {descUrl: \"" +
+                                local("/classic-desc") + "\"}};</script>"));
+        m_server.serve("/classic-desc", Served("var desc='<p><img src=\"//img.alicdn.com/imgextra/c/d1.jpg\"></p>';",
+                                               "application/javascript"));
+    }
+
+    std::vector<StructureCase> cases() const
+    {
+        const std::string cbu = "https://cbu01.alicdn.com/img/ibank/";
+        const std::string tb = "https://img.alicdn.com/imgextra/";
+        return {
+            {"Taobao 2025, description drawn by script",
+             "/tb2025.htm",
+             {{tb + "t/m1.jpg", tb + "t/m2.jpg", tb + "t/m3.jpg"},
+              {{"红色", tb + "t/red.jpg"}, {"白色", tb + "t/white.jpg"}},
+              {tb + "d/1.jpg", tb + "d/2.jpg", tb + "d/3.jpg"},
+              {}},
+             "data-src=\"//img.alicdn.com/imgextra/d/3.jpg\""},
+            {"1688, a function's argument and offer_details",
+             "/offer/1.html",
+             {{cbu + "O1/m1.jpg", cbu + "O1/m2.jpg"},
+              {{"红色", cbu + "O1/red.jpg"}, {"蓝色", cbu + "O1/blue.jpg"}},
+              {cbu + "O1/d1.jpg", cbu + "O1/d2.jpg"},
+              {}},
+             "<img src=\"" + cbu + "O1/d2.jpg\">"},
+            {"1688 components assigned by code, read from the running page",
+             "/live.html",
+             {{cbu + "L/m1.jpg", cbu + "L/m2.jpg"},
+              {{"黑色", cbu + "L/black.jpg"}},
+              {cbu + "L/d1.jpg"},
+              {"https://cloud.video.taobao.com/play/u/7/p/2/e/6/t/1/4242.mp4"}},
+             "<img src=\"" + cbu + "L/d1.jpg\">"},
+            {"classic, description behind its address",
+             "/classic.htm",
+             {{tb + "c/m1.jpg"}, {}, {tb + "c/d1.jpg"}, {}},
+             "<p><img src=\"//img.alicdn.com/imgextra/c/d1.jpg\"></p>"},
+        };
+    }
+};
+
+TEST_F(ItemStructureEngineTest, eachStructure_givesEveryGroupExactly_withoutWaitingForAContainer_andFillsTheCodeArea)
+{
+    for (const StructureCase& item : cases()) {
+        SCOPED_TRACE(item.name);
+        m_boxes.forgetAnswered();
+        bool waitedForAContainer = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            &parser(), &ParseController::stateChanged, [&waitedForAContainer](ParseController::State state) {
+                waitedForAContainer |= state == ParseController::State::WaitingForDescription;
+            });
+
+        parse(item.path);
+        QObject::disconnect(watch);
+
+        EXPECT_FALSE(waitedForAContainer);
+        EXPECT_TRUE(shownBoxes().empty()) << (shownBoxes().empty() ? "" : shownBoxes()[0].text.toStdString());
+        ASSERT_TRUE(parser().item().has_value());
+        EXPECT_EQ(GroupsOf(*parser().item()).listLines(), item.groups.listLines());
+        EXPECT_NE(CodePage::forName("GBK").toUtf8(codeArea()).find(item.codeAreaHolds), std::string::npos)
+            << codeArea();
+    }
+}
+
+TEST_F(ItemStructureEngineTest, theWindowsCounts_matchTheCommandLinesList)
+{
+    for (const StructureCase& item : cases()) {
+        SCOPED_TRACE(item.name);
+        parse(item.path);
+        const pixtrawl::test::ProcessResult listed = PackageList(local(item.path));
+
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        EXPECT_EQ(listed.out, item.groups.listLines());
+        EXPECT_EQ(NumbersIn(find<QLabel>("itemCounts")->text()), item.groups.counts());
+    }
+}
+
+TEST_F(ItemStructureEngineTest, classicPageWhoseDescriptionFillsLate_isStillWaitedFor)
+{
+    m_server.serve("/late-classic.htm",
+                   ItemPage("<div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div><script>"
+                            "setTimeout(function () { document.getElementById('J_DivItemDesc').innerHTML ="
+                            " '<img src=\"/' + '/img.alicdn.com/l/2.jpg\">'; }, 300);</script>"));
+    bool waited = false;
+    QObject::connect(&parser(), &ParseController::stateChanged, [&waited](ParseController::State state) {
+        waited |= state == ParseController::State::WaitingForDescription;
+    });
+
+    parse("/late-classic.htm");
+
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/l/2.jpg"});
+    EXPECT_TRUE(shownBoxes().empty());
+}
+
+struct ParseBoxCase {
+    const char* name;
+    std::string body;
+    std::vector<std::string> pictures; // the picture list after the parse
+    std::optional<std::string> box;    // the notice the parse ends with
+};
+
+TEST_F(ItemStructureEngineTest, itemModeParse_showsTheDescriptionFromWhereItIsKept_andABoxOnlyWhenItHelps)
+{
+    const ParseBoxCase cases[] = {
+        {"description behind its address", "", {"http://img.alicdn.com/imgextra/c/d1.jpg"}, std::nullopt},
+        {"description in a shadow root",
+         "<v-detail-desc id=\"host\"></v-detail-desc><script>document.getElementById('host').attachShadow("
+         "{mode: 'open'}).innerHTML = '<div><img src=\"/' + '/img.alicdn.com/s/1.jpg\"></div>';</script>",
+         {"http://img.alicdn.com/s/1.jpg"},
+         std::nullopt},
+        {"the item without a description",
+         "<ul id=\"J_UlThumb\"><li><img src=\"//img.alicdn.com/imgextra/n/m1.jpg\"></li></ul>",
+         {},
+         std::string(ItemWithoutDescriptionUtf8)},
+        {"nothing at all", "<p>nothing</p>", {}, std::string(EndMessage)},
+    };
+    int page = 0;
+    for (const ParseBoxCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        m_boxes.forgetAnswered();
+        std::string path = "/classic.htm";
+        if (!item.body.empty()) {
+            path = "/box" + std::to_string(page++) + ".htm";
+            m_server.serve(path, ItemPage(item.body));
+        }
+
+        parse(path);
+
+        EXPECT_EQ(pictureEntries(), item.pictures);
+        EXPECT_EQ(sourceList(), SourceListOf(item.pictures));
+        if (item.box) {
+            ASSERT_EQ(shownBoxes().size(), 1u);
+            EXPECT_EQ(shownBoxes()[0].text, QString::fromStdString(*item.box));
+        } else {
+            EXPECT_TRUE(shownBoxes().empty()) << shownBoxes()[0].text.toStdString();
+        }
+    }
 }
 
 } // namespace

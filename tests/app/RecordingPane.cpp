@@ -50,6 +50,16 @@ void RecordingPane::readRootMarkup(std::chrono::milliseconds, QObject* receiver,
         receiver, [answer = std::move(answer), reading = reading()] { answer(reading); }, Qt::QueuedConnection);
 }
 
+void RecordingPane::readLiveObjects(std::chrono::milliseconds, QObject* receiver, ReadingAnswer answer)
+{
+    if (m_readsHeld)
+        return;
+    DocumentReading objects{QString(), {}, m_liveObjects};
+    QMetaObject::invokeMethod(
+        receiver, [answer = std::move(answer), objects = std::move(objects)] { answer(objects); },
+        Qt::QueuedConnection);
+}
+
 DocumentReading RecordingPane::reading()
 {
     if (!m_laterPages.empty() && m_laterPages.front().readsBefore-- <= 0) {

@@ -37,6 +37,7 @@ public:
     bool busy() const override;
     QString loadFailure() const override { return m_loadFailure; }
     void readRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
+    void readLiveObjects(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     void revealElement(const QString& id) override;
 
     const std::vector<Call>& calls() const { return m_calls; }
@@ -53,6 +54,8 @@ public:
     {
         m_laterPages.push_back({std::move(markup), afterReads});
     }
+    // The data objects the running page holds.
+    void setLiveObjects(std::vector<LiveDataObject> objects) { m_liveObjects = std::move(objects); }
     void setBusyQuestions(int questions) { m_busyQuestions = questions; }
     // Every load from now on fails for this reason (empty: loads succeed).
     void setLoadFailure(const QString& reason) { m_loadFailure = reason; }
@@ -82,6 +85,7 @@ private:
     };
     std::deque<LaterPage> m_laterPages;
     int m_markupReads = 0;
+    std::vector<LiveDataObject> m_liveObjects;
     QString m_loadFailure;
     int m_busyQuestions = 0;
     mutable int m_busyLeft = 0;

@@ -5,7 +5,7 @@
 #include "capture/BrowserError.h"
 #include "capture/CaptureTarget.h"
 #include "capture/CaptureTexts.h"
-#include "capture/ItemPageCapture.h"
+#include "capture/ItemSession.h"
 #include "extract/CodePage.h"
 
 #include <QPointer>
@@ -57,17 +57,17 @@ class ItemPageCaptureUnitTest : public ::testing::Test {
 protected:
     // Runs a capture of the address to its end; the work, if any, runs during its wait.
     Ending capture(CaptureTarget& target, CaptureSettings limits = {}, const QUrl& address = ItemAddress,
-                   const std::function<void(ItemPageCapture&)>& duringTheWait = {})
+                   const std::function<void(ItemSession&)>& duringTheWait = {})
     {
         return captureOn(m_pane, target, limits, address, duringTheWait);
     }
 
     Ending captureOn(BrowserPane& pane, CaptureTarget& target, CaptureSettings limits, const QUrl& address,
-                     const std::function<void(ItemPageCapture&)>& duringTheWait = {})
+                     const std::function<void(ItemSession&)>& duringTheWait = {})
     {
-        ItemPageCapture capture(pane, target, m_gbk, limits);
+        ItemSession capture(pane, target, m_gbk, limits);
         std::optional<Ending> ending;
-        QObject::connect(&capture, &ItemPageCapture::finished,
+        QObject::connect(&capture, &ItemSession::finished,
                          [&ending](ItemPageCapture::Outcome outcome, const QString& failure) {
                              EXPECT_FALSE(ending.has_value()) << "ended twice";
                              ending = Ending{outcome, failure};
@@ -296,7 +296,7 @@ TEST_F(ItemPageCaptureUnitTest, stopOrDropDuringTheWait_endsItWithoutTouchingThe
         CaptureSettings limits = ShortLimits;
         limits.pageLimit = std::chrono::seconds(20);
 
-        const Ending ending = captureOn(pane, target, limits, ItemAddress, [stop](ItemPageCapture& capture) {
+        const Ending ending = captureOn(pane, target, limits, ItemAddress, [stop](ItemSession& capture) {
             QTimer::singleShot(0, &capture, [&capture, stop] { stop ? capture.stop() : capture.drop(); });
         });
 

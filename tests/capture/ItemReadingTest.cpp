@@ -43,12 +43,17 @@ protected:
         const QString address = QString::fromStdString(url(path));
         m_pane.navigate(address);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !m_pane.busy(); }, WaitMs));
+        // The page as the capture reads it.
+        std::optional<DocumentReading> page;
+        QObject receiver;
+        m_pane.readItemPage(limits.answerLimit, &receiver, [&page](const DocumentReading& answer) { page = answer; });
+        EXPECT_TRUE(QTest::qWaitFor([&page] { return page.has_value(); }, WaitMs));
         ItemReading reading(m_pane, limits);
         std::optional<Read> read;
         QObject::connect(&reading, &ItemReading::finished, [&read](const ItemContents& contents, const QString& note) {
             read = Read{contents, note};
         });
-        reading.start(QUrl(address));
+        reading.start(QUrl(address), page.value_or(DocumentReading{}));
         EXPECT_TRUE(QTest::qWaitFor([&read] { return read.has_value(); }, 2 * WaitMs));
         return read.value_or(Read{{}, QStringLiteral("no answer")});
     }

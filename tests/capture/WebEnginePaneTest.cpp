@@ -84,6 +84,50 @@ TEST_F(WebEnginePaneTest, loadedPage_givesItsWholeMarkupFromTheRoot)
     EXPECT_TRUE(markup.endsWith(QStringLiteral("</html>"))) << markup.toStdString();
 }
 
+struct LiveObjectsCase {
+    const char* name;
+    std::string script;
+    std::vector<std::pair<std::string, std::string>> objects; // name, JSON, in the names' order
+};
+
+TEST_F(WebEnginePaneTest, liveObjects_areTheRunningPagesDataObjectsAsJson_howeverTheyWereAssigned)
+{
+    const LiveObjectsCase cases[] = {
+        {"through a variable, a function's argument, a global var and an object built by code",
+         "var b = {k: 1}; window.__ICE_APP_CONTEXT__ = b;"
+         "window.context = (function (b, d) { return d; })(window.contextPath, {result: {n: '中'}});"
+         "var _DATA_Detail = {}; _DATA_Detail['x'] = [1, 2];",
+         {{"window.context", "{\"result\":{\"n\":\"中\"}}"},
+          {"window.__ICE_APP_CONTEXT__", "{\"k\":1}"},
+          {"_DATA_Detail", "{\"x\":[1,2]}"}}},
+        {"a cycle and a throwing getter are left out, the rest is taken",
+         "var c = {}; c.self = c; window.__INIT_DATA = c;"
+         "window.context = {get boom() { throw new Error('no'); }};"
+         "window.__ICE_APP_CONTEXT__ = 'text';",
+         {{"window.__ICE_APP_CONTEXT__", "\"text\""}}},
+        {"a page without any", "var other = {a: 1};", {}},
+        {"too big for the bound", "window.__INIT_DATA = 'x'.repeat(16 * 1024 * 1024 + 1);", {}},
+    };
+    int page = 0;
+    for (const LiveObjectsCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string path = "/live" + std::to_string(page++) + ".htm";
+        m_server.serve(path, Page("<script>" + item.script + "</script>"));
+        load(url(path));
+        QObject receiver;
+        std::optional<DocumentReading> reading;
+        m_pane.readLiveObjects(std::chrono::milliseconds(LoadTimeoutMs), &receiver,
+                               [&reading](const DocumentReading& answer) { reading = answer; });
+        ASSERT_TRUE(QTest::qWaitFor([&reading] { return reading.has_value(); }, 2 * LoadTimeoutMs));
+
+        EXPECT_TRUE(reading->failure.isEmpty()) << reading->failure.toStdString();
+        std::vector<std::pair<std::string, std::string>> objects;
+        for (const LiveDataObject& object : reading->liveObjects)
+            objects.emplace_back(object.name, object.json);
+        EXPECT_EQ(objects, item.objects);
+    }
+}
+
 TEST_F(WebEnginePaneTest, navigateRightAfterARefresh_staysBusyUntilTheNewPageHasLoaded)
 {
     m_server.serve("/first.htm", Page("first"));

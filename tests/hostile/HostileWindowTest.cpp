@@ -60,7 +60,8 @@ TEST_F(HostileWindowTest, sourceListOfMegabytes_isKeptAsideAndItsCommandsStillWo
 {
     std::string page;
     std::vector<std::string> kept;
-    for (int i = 0; page.size() < 8 * MB; ++i) {
+    // The parse keeps two lines in three, still megabytes past the edit's limit.
+    for (int i = 0; page.size() < 12 * MB; ++i) {
         const std::string path = "/big/list/" + std::to_string(i) + ".jpg";
         const std::string host = i % 3 == 0 ? "other.example" : PictureHost;
         page += "<p>x</p><img src=\"//" + host + path + "\">\r\n";
