@@ -52,6 +52,8 @@ public:
 
     // The limits of each picture of the next runs.
     void setSettings(const DownloadSettings& settings) { m_settings = settings; }
+    // Whether the next runs keep the pictures' formats ("保留原格式").
+    void setKeepFormat(bool keep) { m_settings.saving.keepFormat = keep; }
     // Pictures the runs copy instead of fetching (called on the worker thread).
     void setPicturesAtHand(TakeKnownPicture takeKnown) { m_takeKnown = std::move(takeKnown); }
     // The folder that the last run used; empty before the first.

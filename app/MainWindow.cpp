@@ -15,6 +15,7 @@
 #include "ItemQueuePane.h"
 #include "QueueController.h"
 #include "download/ItemQueue.h"
+#include "KeepFormatChoice.h"
 #include "ParseController.h"
 #include "ProgressBar.h"
 #include "QtText.h"
@@ -132,6 +133,10 @@ void MainWindow::makeDownloads()
         [this](bool running) { setDownloadRunning(running); }, m_environment.settingsFile);
     m_downloads = Named(new DownloadController(*m_downloadUi, m_codePage, this), "downloads");
     m_downloads->setSettings(m_environment.downloadLimits);
+    auto* keepFormat =
+        Named(new KeepFormatChoice(*m_topStrip->keepFormatBox(), *m_downloads, m_environment.settingsFile, this),
+              "keepFormatChoice");
+    connect(keepFormat, &KeepFormatChoice::notKept, this, &MainWindow::showError);
     ThumbnailPane* thumbnails = m_codeSide->thumbnails();
     thumbnails->follow(m_codeSide->sourceList(), m_topStrip->originalsBox(), m_environment.downloadLimits,
                        m_environment.pictureCacheFolder, m_environment.pictureCacheBytes);
@@ -152,6 +157,9 @@ void MainWindow::makeQueue()
         Named(new ItemQueuePane(*m_queue, [this] { return QFile::encodeName(m_dayStamp).toStdString(); }), "queuePane");
     m_codeSide->listTabs()->addTab(m_queuePane, FromUtf8(ItemQueueTabUtf8));
     connect(m_queue, &QueueController::runningChanged, this, &MainWindow::setQueueRunning);
+    QCheckBox* keepFormat = m_topStrip->keepFormatBox();
+    m_queue->setKeepFormat(keepFormat->isChecked());
+    connect(keepFormat, &QCheckBox::toggled, m_queue, &QueueController::setKeepFormat);
 }
 
 void MainWindow::setQueueRunning(bool running)
@@ -160,7 +168,8 @@ void MainWindow::setQueueRunning(bool running)
     if (running)
         m_parse->moveOn();
     for (QWidget* control : std::initializer_list<QWidget*>{m_topStrip->parseButton(), m_topStrip->downloadButton(),
-                                                            m_topStrip->itemAddressBox(), m_codeSide->codeArea()})
+                                                            m_topStrip->keepFormatBox(), m_topStrip->itemAddressBox(),
+                                                            m_codeSide->codeArea()})
         control->setEnabled(!running);
     for (QAbstractButton* button : m_topStrip->modeButtons()->buttons())
         button->setEnabled(!running);
@@ -497,7 +506,8 @@ void MainWindow::setDownloadRunning(bool running)
     m_topStrip->downloadButton()->setText(FromUtf8(running ? StopDownloadUtf8 : DownloadCaptionUtf8));
     m_itemActions->setDownloadRunning(running);
     for (QWidget* control : std::initializer_list<QWidget*>{m_topStrip->parseButton(), m_topStrip->originalsBox(),
-                                                            m_topStrip->itemAddressBox(), m_splitter, menuBar()})
+                                                            m_topStrip->keepFormatBox(), m_topStrip->itemAddressBox(),
+                                                            m_splitter, menuBar()})
         control->setEnabled(!running);
     for (QAbstractButton* button : m_topStrip->modeButtons()->buttons())
         button->setEnabled(!running);

@@ -4,6 +4,8 @@
 #include "download/LockedFile.h"
 #include "download/PartFile.h"
 #include "download/PictureSignature.h"
+#include "download/DownloadTexts.h"
+#include "download/PictureSaver.h"
 #include "extract/OriginalAddress.h"
 
 #include <QDir>
@@ -140,12 +142,13 @@ QString PictureCache::pathOf(const std::string& key)
     return m_path + QLatin1Char('/') + QString::fromStdString(found->second.fileName);
 }
 
-KnownPicture PictureCache::copyTo(const std::string& key, int folderFd, const std::string& fileName)
+TakenPicture PictureCache::copyTo(const std::string& key, int folderFd, const std::string& plannedName,
+                                  const PictureSaving& saving)
 {
     const std::lock_guard lock(m_mutex);
     const auto found = m_entries.find(key);
     if (found == m_entries.end())
-        return KnownPicture::Missing;
+        return {};
     // Read through the folder's handle: a file swapped for a link is not followed.
     const QByteArray bytes = ReadFileIn(m_folderFd.get(), found->second.fileName);
     const std::string_view body(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -158,13 +161,18 @@ KnownPicture PictureCache::copyTo(const std::string& key, int folderFd, const st
     // Changed or gone since it came: fetched again.
     if (!whole) {
         drop(found);
-        return KnownPicture::Missing;
+        return {};
     }
-    PartFile copy(folderFd, fileName);
-    if (copy.openError() || !copy.write(body) || copy.commit())
-        return KnownPicture::Missing;
+    PartFile copy(folderFd, plannedName);
+    if (copy.openError() || !copy.write(body))
+        return {};
+    DownloadOutcome saved = SaveArrivedPicture(copy, static_cast<std::int64_t>(body.size()), saving);
+    // A copy that could not be written is fetched instead; a picture that cannot be
+    // converted fails as its fetch would.
+    if (!saved.saved() && saved.reason.starts_with(ReasonCannotWrite))
+        return {};
     touch(found);
-    return found->second.fellBack ? KnownPicture::FellBack : KnownPicture::AsAsked;
+    return {found->second.fellBack ? KnownPicture::FellBack : KnownPicture::AsAsked, std::move(saved)};
 }
 
 std::int64_t PictureCache::usedBytes() const

@@ -51,9 +51,11 @@ public:
     void add(const std::string& key, const std::string& fileName, bool fellBack);
     // The key's file, marked as used now; empty when the cache does not hold it.
     QString pathOf(const std::string& key);
-    // Copies the key's picture under fileName into the open folder, when it is held and
-    // still a whole picture (one that is not is dropped).
-    KnownPicture copyTo(const std::string& key, int folderFd, const std::string& fileName);
+    // Saves the key's picture for the planned name into the open folder as a download
+    // saves it (named by its format, converted unless kept), when it is held and still a
+    // whole picture (one that is not is dropped).
+    TakenPicture copyTo(const std::string& key, int folderFd, const std::string& plannedName,
+                        const PictureSaving& saving);
     std::int64_t usedBytes() const;
 
 private:

@@ -79,6 +79,13 @@ void QueueController::start(const std::string& dayStamp)
     });
 }
 
+void QueueController::setKeepFormat(bool keep)
+{
+    DownloadSettings settings = m_runner->settings();
+    settings.saving.keepFormat = keep;
+    m_runner->setSettings(settings);
+}
+
 void QueueController::stop()
 {
     if (m_picking) {

@@ -46,6 +46,8 @@ public:
     // The window closes: the queue stops without another word.
     void cancel();
     bool running() const { return m_runner->running() || m_picking; }
+    // Whether the items saved from now on keep their pictures' formats ("保留原格式").
+    void setKeepFormat(bool keep);
     const ItemQueue& queue() const { return m_queue; }
 
 signals:

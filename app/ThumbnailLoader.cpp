@@ -2,19 +2,49 @@
 
 #include "CommandGuard.h"
 #include "PictureCache.h"
-#include "download/DownloadPaths.h"
+#include "download/PictureConversion.h"
 #include "download/UrlDownloader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace pixtrawl {
 namespace {
 
 QByteArray KeyBytes(const std::string& key) { return QByteArray::fromStdString(key); }
+
+// The cache holds pictures as they came: their size shows what the server sent, and a
+// download converts them (or keeps them) as it would a fetch.
+DownloadSettings KeepingFormats(DownloadSettings settings)
+{
+    settings.saving.keepFormat = true;
+    return settings;
+}
+
+// What Qt's readers cannot decode (AVIF, HEIC, and WebP without Qt's image plugins) the
+// conversion library does.
+std::optional<QImage> DecodeWithLibrary(const QString& path, QSize& size, QString& reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    ScaledPicture picture = DecodeScaled(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                         ThumbnailLoader::ThumbnailSide, PictureSaving{}.maxConvertPixels);
+    if (!picture.failure.empty()) {
+        reason = QString::fromStdString(picture.failure);
+        return std::nullopt;
+    }
+    size = QSize(static_cast<int>(picture.fullWidth), static_cast<int>(picture.fullHeight));
+    const QImage view(reinterpret_cast<const uchar*>(picture.rgba.data()), picture.width, picture.height,
+                      picture.width * 4, QImage::Format_RGBA8888);
+    return view.copy();
+}
 
 } // namespace
 
@@ -23,7 +53,7 @@ ThumbnailLoader::ThumbnailLoader(PictureCache& cache, CodePage codePage, const D
     : QObject(parent),
       m_cache(cache),
       m_codePage(std::move(codePage)),
-      m_downloader(std::make_unique<UrlDownloader>(settings)),
+      m_downloader(std::make_unique<UrlDownloader>(KeepingFormats(settings))),
       m_fetches(std::make_unique<ThreadedBatchExecutor>())
 {
     // One core stays for the window and the downloads.
@@ -89,7 +119,7 @@ void ThumbnailLoader::startFetches()
                     emit failed(KeyBytes(key), QString::fromStdString(outcome.reason));
                     return;
                 }
-                m_cache.add(key, FileName(line.number, *KindExtension(line.text)), fellBack);
+                m_cache.add(key, outcome.fileName, fellBack);
                 if (const QString path = m_cache.pathOf(key); !path.isEmpty())
                     decode(key, path);
             };
@@ -119,11 +149,18 @@ void ThumbnailLoader::decode(const std::string& key, const QString& path)
         const QSize size = reader.size();
         if (size.isValid() && (size.width() > ThumbnailSide || size.height() > ThumbnailSide))
             reader.setScaledSize(size.scaled(ThumbnailSide, ThumbnailSide, Qt::KeepAspectRatio));
-        const QImage thumbnail = reader.read();
-        if (thumbnail.isNull() || !size.isValid())
-            emit failed(key, QStringLiteral("无法显示：") + reader.errorString());
-        else
-            emit decoded(key, thumbnail, size, QFileInfo(path).size());
+        QImage thumbnail = reader.read();
+        QSize fullSize = size;
+        if (thumbnail.isNull() || !size.isValid()) {
+            QString reason = QStringLiteral("无法显示：") + reader.errorString();
+            const std::optional<QImage> decoded = DecodeWithLibrary(path, fullSize, reason);
+            if (!decoded) {
+                emit failed(key, reason);
+                return;
+            }
+            thumbnail = *decoded;
+        }
+        emit decoded(key, thumbnail, fullSize, QFileInfo(path).size());
     });
 }
 

@@ -126,9 +126,10 @@ void ThumbnailPane::showEvent(QShowEvent* event)
 
 TakeKnownPicture ThumbnailPane::picturesAtHand()
 {
-    return [this](const std::string& address, PictureChoice picked, int folderFd, const std::string& fileName) {
-        return m_cache ? m_cache->copyTo(PictureCache::keyOf(address, picked), folderFd, fileName)
-                       : KnownPicture::Missing;
+    return [this](const std::string& address, PictureChoice picked, int folderFd, const std::string& plannedName,
+                  const PictureSaving& saving) {
+        return m_cache ? m_cache->copyTo(PictureCache::keyOf(address, picked), folderFd, plannedName, saving)
+                       : TakenPicture{};
     };
 }
 

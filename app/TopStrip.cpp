@@ -62,9 +62,12 @@ TopStrip::TopStrip(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     m_downloadButton = Sized(new QPushButton(FromUtf8(DownloadCaptionUtf8), commandRow), "downloadButton", 90, 28);
     // Unchecked at start: the pictures as the list names them, unless the user asks for more.
     m_originalsBox = Named(new QCheckBox(FromUtf8("下载原图"), commandRow), "originalsBox");
+    // Beside it: WebP, AVIF and HEIC kept as they come, unchecked unless the user chose it before.
+    m_keepFormatBox = Named(new QCheckBox(FromUtf8("保留原格式"), commandRow), "keepFormatBox");
     m_itemButton = Sized(new QPushButton(FromUtf8(DownloadItemCaptionUtf8), commandRow), "itemButton", 100, 28);
     m_itemButton->setEnabled(false);
-    for (QWidget* command : std::initializer_list<QWidget*>{m_parseButton, m_downloadButton, m_originalsBox})
+    for (QWidget* command :
+         std::initializer_list<QWidget*>{m_parseButton, m_downloadButton, m_originalsBox, m_keepFormatBox})
         m_commands->addWidget(command);
     m_commands->addSpacing(4);
     m_commands->addWidget(m_itemButton);
@@ -152,6 +155,7 @@ std::vector<QWidget*> TopStrip::focusOrder() const
             m_parseButton,
             m_downloadButton,
             m_originalsBox,
+            m_keepFormatBox,
             m_itemButton};
 }
 

@@ -42,6 +42,8 @@ public:
     QPushButton* downloadButton() const { return m_downloadButton; }
     // "下载原图": downloads and previews take each picture's original.
     QCheckBox* originalsBox() const { return m_originalsBox; }
+    // "保留原格式": downloads keep WebP, AVIF and HEIC as they come.
+    QCheckBox* keepFormatBox() const { return m_keepFormatBox; }
     QLineEdit* itemAddressBox() const { return m_itemAddressBox; }
     // The item-page mode's own: saves the whole item read by the last parse, whose
     // groups the counts beside it show.
@@ -74,6 +76,7 @@ private:
     QPushButton* m_parseButton = nullptr;
     QPushButton* m_downloadButton = nullptr;
     QCheckBox* m_originalsBox = nullptr;
+    QCheckBox* m_keepFormatBox = nullptr;
     QLineEdit* m_itemAddressBox = nullptr;
     QPushButton* m_itemButton = nullptr;
     QLabel* m_itemCounts = nullptr;

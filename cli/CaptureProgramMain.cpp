@@ -40,6 +40,8 @@ struct CaptureOptions {
     // The package's folder: below the base folder, or exactly this one.
     std::optional<std::string> baseFolder;
     std::optional<std::string> exactFolder;
+    // WebP, AVIF and HEIC saved as they came.
+    bool keepFormat = false;
 };
 
 // Takes the option at args[i] that both commands know; false when it is none of them.
@@ -63,6 +65,8 @@ bool ReadSharedOption(const std::vector<std::string>& args, std::size_t& i, Capt
         options.baseFolder = OptionValue(args, i);
     } else if (options.package && args[i] == "--folder") {
         options.exactFolder = OptionValue(args, i);
+    } else if (options.package && args[i] == "--keep-format") {
+        options.keepFormat = true;
     } else {
         return false;
     }
@@ -124,6 +128,7 @@ int FinishPackage(PackageRun& run, bool allGaveItem, const CaptureOptions& optio
     CliDownloadUi ui(options.baseFolder.value_or(std::string()), std::cerr);
     InlineBatchExecutor executor;
     DownloadCommand command(ui, executor, codePage);
+    command.setKeepFormat(options.keepFormat);
     DownloadCommandResult result;
     {
         const SignalStop stopOnSignal(command);

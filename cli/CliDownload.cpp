@@ -99,6 +99,8 @@ DownloadOptions ParseDownloadOptions(const std::vector<std::string>& args)
         const std::string& option = args[i];
         if (option == "--original")
             options.choice = PictureChoice::OriginalFirst;
+        else if (option == "--keep-format")
+            options.settings.saving.keepFormat = true;
         else if (option == "--to")
             options.baseFolder = OptionValue(args, i);
         else if (option == "--folder")

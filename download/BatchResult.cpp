@@ -35,6 +35,8 @@ std::string SavedAndFailedLines(const BatchResult& result, std::string_view fold
     text += folder;
     if (result.originalsAsked)
         text += "\n" + OriginalsText(result);
+    if (result.converted > 0)
+        text += "\n" + ConvertedText(result);
     if (result.skipped > 0)
         text += "\n跳过 " + std::to_string(result.skipped) + " 行（不是 jpg、gif、png 图片地址）";
     if (result.unticked > 0)
@@ -61,11 +63,20 @@ std::string OriginalsText(const BatchResult& result)
     return text;
 }
 
+std::string ConvertedText(const BatchResult& result)
+{
+    if (result.converted <= 0)
+        return {};
+    return "其中 " + std::to_string(result.converted) + " 张由 WebP、AVIF、HEIC 转为 JPEG、PNG 或 GIF";
+}
+
 std::string CountsText(const BatchResult& result)
 {
     std::string text = "成功 " + SavedCountText(result);
     if (result.originalsAsked)
         text += "（" + OriginalsText(result) + "）";
+    if (result.converted > 0)
+        text += "（" + ConvertedText(result) + "）";
     return text + "，失败 " + std::to_string(result.failedCount()) + " 张";
 }
 

@@ -34,6 +34,9 @@ struct BatchResult {
     bool originalsAsked = false;
     std::ptrdiff_t originals = 0;
     std::ptrdiff_t fellBack = 0;
+    // Of the saved pictures, how many were converted (WebP, AVIF, HEIC saved as JPEG, PNG
+    // or GIF).
+    std::ptrdiff_t converted = 0;
 
     std::ptrdiff_t failedCount() const { return static_cast<std::ptrdiff_t>(failures.size()); }
 };
@@ -58,8 +61,11 @@ std::string RetryOfferText(const BatchResult& result, std::string_view folder);
 std::string StoppedText(const BatchResult& result, std::string_view folder);
 
 // The counts line, "成功 S 张，失败 F 张", with the originals behind the saved count when
-// they were asked for.
+// they were asked for, and how many were converted when any were.
 std::string CountsText(const BatchResult& result);
+
+// "其中 C 张由 WebP、AVIF、HEIC 转为 JPEG、PNG 或 GIF"; empty when none was converted.
+std::string ConvertedText(const BatchResult& result);
 
 // "其中原图 U 张", and how many fell back to the line as written when any did; empty
 // when the originals were not asked for.

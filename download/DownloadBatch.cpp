@@ -3,6 +3,7 @@
 #include "DownloadPaths.h"
 #include "DownloadTexts.h"
 #include "PartFile.h"
+#include "PictureSaver.h"
 #include "UrlDownloader.h"
 #include "WebAddress.h"
 #include "extract/CodePage.h"
@@ -111,9 +112,10 @@ private:
             return std::nullopt;
         }
         if (m_hooks.takeKnown) {
-            const KnownPicture known = m_hooks.takeKnown(address, m_choice, file->folderFd, file->fileName);
-            if (known != KnownPicture::Missing) {
-                Picture& picture = takenPicture(address, known);
+            TakenPicture taken =
+                m_hooks.takeKnown(address, m_choice, file->folderFd, file->fileName, m_downloader.settings().saving);
+            if (taken.known != KnownPicture::Missing) {
+                Picture& picture = takenPicture(address, std::move(taken));
                 settle(line, picture);
                 return std::nullopt;
             }
@@ -178,9 +180,10 @@ private:
         const BatchLine& line = m_lines[index];
         if (picture.outcome.saved()) {
             const BatchTarget file = *targetOf(line);
-            if (const auto error =
-                    CopyBetweenFolders(picture.file.folderFd, picture.file.fileName, file.folderFd, file.fileName)) {
-                fail(line, std::string(ReasonCannotWrite) + *error);
+            const DownloadOutcome copied =
+                CopySavedPicture(picture.file.folderFd, picture.outcome, file.folderFd, file.fileName);
+            if (!copied.saved()) {
+                fail(line, copied.reason);
                 return;
             }
         }
@@ -188,12 +191,12 @@ private:
     }
 
     // A picture taken from what is at hand ends at once, as a fetch would have.
-    Picture& takenPicture(const std::string& address, KnownPicture known)
+    Picture& takenPicture(const std::string& address, TakenPicture taken)
     {
         Picture& picture = m_pictures.at(address);
         picture.ended = true;
-        picture.outcome = {DownloadOutcome::Status::Saved, {}};
-        picture.savedFrom = known == KnownPicture::FellBack ? Stage::FallBack : Stage::Own;
+        picture.outcome = std::move(taken.outcome);
+        picture.savedFrom = taken.known == KnownPicture::FellBack ? Stage::FallBack : Stage::Own;
         return picture;
     }
 
@@ -212,6 +215,8 @@ private:
             return;
         }
         ++m_result.saved;
+        if (picture.outcome.converted)
+            ++m_result.converted;
         if (line.target && line.target->kind == BodyKind::Video) {
             ++m_result.savedVideos; // a video has no original
             lineDone();

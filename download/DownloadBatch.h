@@ -3,6 +3,7 @@
 #include "BatchResult.h"
 #include "PictureSignature.h"
 #include "DownloadOutcome.h"
+#include "PictureSaving.h"
 
 #include <functional>
 #include <optional>
@@ -60,10 +61,18 @@ enum class KnownPicture {
     FellBack, // the line's own address, the original having failed
 };
 
-// Puts a whole picture of the address, as the choice fetches it, under fileName in the
-// folder, when one is at hand (fetched before), in place of a fetch.
-using TakeKnownPicture = std::function<KnownPicture(const std::string& address, PictureChoice choice, int folderFd,
-                                                    const std::string& fileName)>;
+// A picture at hand and how it was saved (SaveArrivedPicture's outcome: it may have
+// failed to convert).
+struct TakenPicture {
+    KnownPicture known = KnownPicture::Missing;
+    DownloadOutcome outcome;
+};
+
+// Saves a whole picture of the address, as the choice fetches it, for the planned name
+// in the folder as a fetch saves it, when one is at hand (fetched before), in place of a
+// fetch.
+using TakeKnownPicture = std::function<TakenPicture(const std::string& address, PictureChoice choice, int folderFd,
+                                                    const std::string& plannedName, const PictureSaving& saving)>;
 // Told of the end of each line whose picture was fetched, copied or taken, when it ends;
 // fellBack when the line's own address was saved after its original failed.
 using PictureEnded = std::function<void(const BatchLine& line, const DownloadOutcome& outcome, bool fellBack)>;
@@ -77,7 +86,8 @@ struct BatchHooks {
 
 // Fetches the lines' pictures without retry, several at once as the downloader allows:
 // each line that the kind test accepts is fetched into the open folder under its line
-// number, from the address a browser would fetch for it. A line cut at the read limit
+// number, from the address a browser would fetch for it, and saved as SaveArrivedPicture
+// names and converts it (the downloader's settings tell whether formats are kept). A line cut at the read limit
 // fails, whatever its start holds, instead of being fetched cut or skipped. Lines that
 // hold the same address share one fetch: the later ones get a copy of its file, or its
 // failure. With OriginalFirst a line whose original differs from it is fetched at the

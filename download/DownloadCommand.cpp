@@ -256,6 +256,7 @@ void DownloadCommand::report(const BatchResult& batch)
         result.batch.savedVideos += batch.savedVideos;
         result.batch.originals += batch.originals;
         result.batch.fellBack += batch.fellBack;
+        result.batch.converted += batch.converted;
         result.batch.failures = batch.failures;
         result.batch.skipped += batch.skipped;
         result.batch.tooSmall.insert(result.batch.tooSmall.end(), batch.tooSmall.begin(), batch.tooSmall.end());

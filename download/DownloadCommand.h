@@ -86,6 +86,8 @@ public:
 
     // Whether the runs (and their retries) fetch each picture at its original first.
     void setPictureChoice(PictureChoice choice) { m_choice = choice; }
+    // Whether the runs keep the pictures' formats (PictureSaving::keepFormat).
+    void setKeepFormat(bool keep) { m_downloader.setKeepFormat(keep); }
     // Which lines the user chose not to save (asked on the starting thread as a run
     // starts); none when empty.
     void setUnticked(std::function<bool(std::ptrdiff_t lineNumber)> unticked) { m_unticked = std::move(unticked); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureSignature.h"
+
 #include <string>
 
 namespace pixtrawl {
@@ -13,6 +15,12 @@ struct DownloadOutcome {
     Status status = Status::Failed;
     // Why it failed or was too small, in UTF-8; empty when saved.
     std::string reason;
+    // Saved: the name the file was saved under in its folder (the planned name with the
+    // extension of the saved format), that format (Unknown for a video), and whether the
+    // picture was converted into it.
+    std::string fileName;
+    PictureFormat format = PictureFormat::Unknown;
+    bool converted = false;
 
     bool saved() const { return status == Status::Saved; }
 };

@@ -2,6 +2,7 @@
 
 #include "extract/TextFunctions.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -35,6 +36,52 @@ std::string FileName(std::ptrdiff_t lineNumber, std::string_view extension)
     std::string name = std::to_string(lineNumber);
     name += extension;
     return name;
+}
+
+namespace {
+
+constexpr std::array<std::pair<PictureFormat, std::string_view>, 8> FormatExtensions = {{
+    {PictureFormat::Jpeg, ".jpg"},
+    {PictureFormat::Png, ".png"},
+    {PictureFormat::Gif, ".gif"},
+    {PictureFormat::WebP, ".webp"},
+    {PictureFormat::Avif, ".avif"},
+    {PictureFormat::Heic, ".heic"},
+    {PictureFormat::Bmp, ".bmp"},
+    {PictureFormat::Icon, ".ico"},
+}};
+
+std::string_view StemOf(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+} // namespace
+
+std::string NameForFormat(std::string_view plannedName, PictureFormat format)
+{
+    for (const auto& [known, extension] : FormatExtensions) {
+        if (known == format)
+            return std::string(StemOf(plannedName)) + std::string(extension);
+    }
+    return std::string(plannedName);
+}
+
+std::vector<std::string> NamesForEveryFormat(std::string_view plannedName)
+{
+    std::vector<std::string> names;
+    for (const auto& [format, extension] : FormatExtensions)
+        names.push_back(NameForFormat(plannedName, format));
+    return names;
+}
+
+bool IsSavedNameOf(std::string_view plannedName, std::string_view name)
+{
+    if (name == plannedName)
+        return true;
+    const std::vector<std::string> names = NamesForEveryFormat(plannedName);
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 std::optional<std::string> MakeFolderPath(const std::string& path)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "PictureSignature.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pixtrawl {
 
@@ -16,6 +19,17 @@ std::string DownloadFolderFor(std::string_view baseFolder, std::string_view date
 
 // The file name of line lineNumber (0-based) in the run's folder: the number + extension.
 std::string FileName(std::ptrdiff_t lineNumber, std::string_view extension);
+
+// The name a picture planned as plannedName (a line's number and its kind test's
+// extension, or an item's file) is saved under: the same stem with the extension of the
+// format it is saved in, so that "1.jpg" holding a PNG is "1.png". Unknown keeps the
+// planned name. Every saved picture is named by this rule.
+std::string NameForFormat(std::string_view plannedName, PictureFormat format);
+// The names that a picture planned as plannedName may have been saved under, one a format.
+std::vector<std::string> NamesForEveryFormat(std::string_view plannedName);
+// Whether a file of this name may be the one saved for plannedName: the planned name
+// itself or one of NamesForEveryFormat.
+bool IsSavedNameOf(std::string_view plannedName, std::string_view name);
 
 // Makes the folder with its missing parents. Returns the reason when it fails or
 // something other than a folder stands there; nothing when the folder exists afterwards.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PictureSaving.h"
 #include "PictureSize.h"
 
 #include <chrono>
@@ -33,6 +34,8 @@ struct DownloadSettings {
     // A file of certificates to trust in place of the system's (the tests' own servers);
     // empty for the system's. Certificates are always checked.
     std::string extraCertificates;
+    // Whether pictures keep the format they came in, and the bound of a conversion.
+    PictureSaving saving;
 };
 
 } // namespace pixtrawl

@@ -43,5 +43,8 @@ inline constexpr std::string_view ReasonSendFailed = "发送请求时连接中�
 inline constexpr std::string_view ReasonBadEncoding = "服务器发来的压缩数据无法解开";
 inline constexpr std::string_view ReasonHttp2 = "HTTP/2 传输出错";
 inline constexpr std::string_view ReasonOutOfMemory = "内存不足";
+inline constexpr std::string_view ReasonTooManyPixels = "图片过大，无法转换";
+inline constexpr std::string_view ReasonNotConverted = "图片无法转换";
+inline constexpr std::string_view ReasonNotDecoded = "无法显示";
 
 } // namespace pixtrawl

@@ -166,9 +166,11 @@ std::string UniqueNames::take(std::string_view stem, std::string_view extension,
     for (int repeat = 1;; ++repeat) {
         const std::string mark = repeat == 1 ? std::string() : " (" + std::to_string(repeat) + ")";
         const std::size_t room = maxBytes > dotted.size() + mark.size() ? maxBytes - dotted.size() - mark.size() : 0;
-        std::string name = std::string(stem.substr(0, WholeCharactersWithin(stem, room))) + mark + dotted;
-        if (m_taken.insert(AsciiLowerCase(name)).second)
-            return name;
+        const std::string unique = std::string(stem.substr(0, WholeCharactersWithin(stem, room))) + mark;
+        // By the stem: a picture is saved under the extension of its format, whatever
+        // extension was planned (NameForFormat).
+        if (m_taken.insert(AsciiLowerCase(unique)).second)
+            return unique + dotted;
     }
 }
 

@@ -66,9 +66,10 @@ std::string SafeName(std::string_view name, std::size_t maxBytes = 100);
 // bidirectional marks, overrides and isolates. Bytes that are no UTF-8 stay as they are.
 std::string PrintableText(std::string_view text);
 
-// Hands out names that differ from every earlier one, also for a file system that does
-// not tell capitals from small letters: a repeat gets " (2)", " (3)", … before its
-// extension, still within the byte limit.
+// Hands out names whose stems differ from every earlier one, also for a file system
+// that does not tell capitals from small letters: a repeat gets " (2)", " (3)", … before
+// its extension, still within the byte limit. The stem alone counts, since a picture's
+// extension follows its saved format.
 class UniqueNames final {
 public:
     std::string take(std::string_view stem, std::string_view extension, std::size_t maxBytes = 100);

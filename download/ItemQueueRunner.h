@@ -65,6 +65,9 @@ public:
     // 停止: the item under way ends, what it saved stays, the rest keeps waiting.
     void stop();
     bool running() const { return m_running; }
+    // The limits and the saving of the items started from now on.
+    void setSettings(const DownloadSettings& settings) { m_settings = settings; }
+    const DownloadSettings& settings() const { return m_settings; }
     // The queue's folder, once an item made it; empty before.
     const std::string& folder() const { return m_folder; }
 

@@ -1,5 +1,7 @@
 #include "PackageFolders.h"
 
+#include "DownloadPaths.h"
+
 #include "DownloadTexts.h"
 #include "FolderSweep.h"
 #include "PartFile.h"
@@ -71,11 +73,23 @@ bool IsRegularFileIn(int folderFd, const std::string& name)
 
 // Removes the regular files in the open group folder that the plan does not name; part
 // files are the run sweep's.
+// Whether the folder holds the file saved for the planned name, under the extension of
+// whichever format it was saved in.
+bool HoldsSavedFile(int folderFd, const std::string& plannedName)
+{
+    if (IsRegularFileIn(folderFd, plannedName))
+        return true;
+    const std::vector<std::string> names = NamesForEveryFormat(plannedName);
+    return std::any_of(names.begin(), names.end(),
+                       [folderFd](const std::string& name) { return IsRegularFileIn(folderFd, name); });
+}
+
 void RemoveFilesNotPlanned(int groupFd, std::string_view group, const PackagePlan& plan)
 {
     for (const std::string& name : FolderEntries(groupFd)) {
         const bool planned = std::any_of(plan.files.begin(), plan.files.end(), [&](const PackageFile& file) {
-            return file.group == group && file.fileName == name;
+            // A picture's file takes the extension of its format.
+            return file.group == group && IsSavedNameOf(file.fileName, name);
         });
         if (!planned && !PartFile::isPartFileName(name) && IsRegularFileIn(groupFd, name))
             ::unlinkat(groupFd, name.c_str(), 0);
@@ -240,7 +254,7 @@ std::optional<std::string> PackageFolders::writeSummaries(const std::vector<Fail
         }
         // What the folder holds, so that a refreshed folder's summary matches its files.
         const auto present = [&item](const PackageFile& file) {
-            return IsRegularFileIn(item.groups.at(file.group).get(), file.fileName);
+            return HoldsSavedFile(item.groups.at(file.group).get(), file.fileName);
         };
         if (const auto error = WriteFile(item.folder.get(), std::string(PackageInfoName),
                                          PackageInfoText(item.item, item.plan, date, own, present)))

@@ -128,6 +128,12 @@ std::string PartFile::readAt(std::int64_t offset, std::size_t length) const
     return bytes;
 }
 
+std::optional<std::string> PartFile::commitAs(const std::string& targetName)
+{
+    m_targetName = targetName;
+    return commit();
+}
+
 std::optional<std::string> PartFile::commit()
 {
     if (!m_file.valid())

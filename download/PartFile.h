@@ -30,9 +30,13 @@ public:
     std::string readAt(std::int64_t offset, std::size_t length) const;
     // Closes the file and renames it onto the target; the reason when that fails.
     std::optional<std::string> commit();
+    // The same onto another name in the folder.
+    std::optional<std::string> commitAs(const std::string& targetName);
 
     // The part file's name in the folder.
     const std::string& name() const { return m_name; }
+    const std::string& targetName() const { return m_targetName; }
+    int folderFd() const { return m_folderFd; }
     const std::string& writeError() const { return m_writeError; }
 
     // Removes the part files in the folder whose processes are no longer alive (killed

@@ -1,5 +1,6 @@
 #include "PictureSignature.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -18,6 +19,14 @@ std::uint16_t LittleEndian16(std::string_view bytes, std::size_t at)
 {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
                                       (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+std::uint32_t BigEndian32(std::string_view bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
 }
 
 bool StartsWith(std::string_view bytes, std::string_view prefix, std::size_t at = 0)
@@ -257,6 +266,35 @@ bool LooksLikePicture(std::string_view bytes)
            StartsWith(bytes, "GIF87a"sv) || StartsWith(bytes, "GIF89a"sv) ||
            (StartsWith(bytes, "RIFF"sv) && StartsWith(bytes, "WEBP"sv, 8)) || IsBmp(bytes) || IsAvifOrHeif(bytes) ||
            IsIcon(bytes);
+}
+
+PictureFormat PictureFormatOf(std::string_view bytes)
+{
+    using namespace std::string_view_literals;
+    if (!LooksLikePicture(bytes))
+        return PictureFormat::Unknown;
+    if (StartsWith(bytes, "\xFF\xD8\xFF"sv))
+        return PictureFormat::Jpeg;
+    if (StartsWith(bytes, "\x89PNG"sv))
+        return PictureFormat::Png;
+    if (StartsWith(bytes, "GIF8"sv))
+        return PictureFormat::Gif;
+    if (StartsWith(bytes, "RIFF"sv))
+        return PictureFormat::WebP;
+    if (IsBmp(bytes))
+        return PictureFormat::Bmp;
+    if (IsAvifOrHeif(bytes)) {
+        // The major brand, then the compatible ones as far as the leading bytes and the
+        // ftyp box reach (the minor version stands between them).
+        const std::size_t boxEnd = std::min<std::size_t>(bytes.size(), BigEndian32(bytes, 0));
+        for (std::size_t at = 8; at + 4 <= boxEnd; at += at == 8 ? 8 : 4) {
+            const std::string_view brand = bytes.substr(at, 4);
+            if (brand == "avif" || brand == "avis")
+                return PictureFormat::Avif;
+        }
+        return PictureFormat::Heic;
+    }
+    return PictureFormat::Icon;
 }
 
 namespace {

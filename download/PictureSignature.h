@@ -16,6 +16,13 @@ inline constexpr std::size_t PictureSignatureBytes = 32;
 // the status alone does not tell that a picture arrived.
 bool LooksLikePicture(std::string_view leadingBytes);
 
+// The format that a picture's leading bytes name.
+enum class PictureFormat { Jpeg, Png, Gif, WebP, Avif, Heic, Bmp, Icon, Unknown };
+
+// JPEG, PNG, GIF, WebP, AVIF (an "avif" or "avis" brand, major or compatible), HEIC (any
+// other HEIF brand), BMP, ICO/CUR; Unknown for what LooksLikePicture refuses.
+PictureFormat PictureFormatOf(std::string_view leadingBytes);
+
 // Up to length bytes of a body at offset (fewer at its end).
 using BodyReader = std::function<std::string(std::int64_t offset, std::size_t length)>;
 

@@ -1,5 +1,10 @@
 #include "PictureSize.h"
 
+#include "PictureSignature.h"
+
+#include <optional>
+#include <vector>
+
 namespace pixtrawl {
 namespace {
 
@@ -119,6 +124,113 @@ PictureSizeReading WebpSize(const HeaderBytes& bytes)
     return Unknown();
 }
 
+// An ISO box: its type and where its contents begin and end.
+struct Box {
+    std::string_view type;
+    std::size_t contents = 0;
+    std::size_t end = 0;
+};
+
+// The boxes from begin to end, in order; false when one reaches past the bytes at hand
+// (or past end), and the walk stops there.
+template <typename Visit>
+bool ForEachBox(const HeaderBytes& bytes, std::string_view raw, std::size_t begin, std::size_t end, Visit visit)
+{
+    for (std::size_t at = begin; at < end;) {
+        if (!bytes.has(at, 8))
+            return false;
+        std::int64_t size = bytes.bigEndian(at, 4);
+        std::size_t header = 8;
+        if (size == 1) {
+            if (!bytes.has(at, 16))
+                return false;
+            size = bytes.bigEndian(at + 8, 8);
+            header = 16;
+        }
+        if (size < static_cast<std::int64_t>(header) || static_cast<std::uint64_t>(size) > end - at)
+            return false;
+        const Box box{raw.substr(at + 4, 4), at + header, at + static_cast<std::size_t>(size)};
+        if (!visit(box))
+            return true;
+        at = box.end;
+    }
+    return true;
+}
+
+// AVIF and HEIC: the primary item's "ispe" property in the "meta" box, turned by its
+// "irot" property.
+PictureSizeReading HeifSize(const HeaderBytes& bytes, std::string_view raw)
+{
+    std::optional<Box> meta;
+    ForEachBox(bytes, raw, 0, raw.size(), [&](const Box& box) {
+        if (box.type == "meta")
+            meta = box;
+        return !meta;
+    });
+    // The leading bytes do not tell where the file ends: the box may still come.
+    if (!meta)
+        return NeedMore();
+    // A full box: version and flags before its children.
+    std::int64_t primary = -1;
+    std::vector<Box> properties;
+    std::optional<Box> associations;
+    ForEachBox(bytes, raw, meta->contents + 4, meta->end, [&](const Box& box) {
+        // Version 0 names the item in 16 bits, later ones in 32.
+        if (box.type == "pitm" && bytes.has(box.contents, 6)) {
+            const bool wide = bytes.byte(box.contents) != 0;
+            if (!wide || bytes.has(box.contents, 8))
+                primary = bytes.bigEndian(box.contents + 4, wide ? 4 : 2);
+        }
+        if (box.type == "iprp") {
+            ForEachBox(bytes, raw, box.contents, box.end, [&](const Box& inner) {
+                if (inner.type == "ipco")
+                    ForEachBox(bytes, raw, inner.contents, inner.end, [&](const Box& property) {
+                        properties.push_back(property);
+                        return true;
+                    });
+                if (inner.type == "ipma")
+                    associations = inner;
+                return true;
+            });
+        }
+        return true;
+    });
+    if (!associations || !bytes.has(associations->contents, 8))
+        return Unknown();
+    const bool wideIds = bytes.byte(associations->contents) >= 1;
+    const bool wideIndexes = (bytes.bigEndian(associations->contents + 1, 3) & 1) != 0;
+    std::int64_t entries = bytes.bigEndian(associations->contents + 4, 4);
+    std::size_t at = associations->contents + 8;
+    std::optional<PictureSize> size;
+    bool turned = false;
+    for (; entries > 0; --entries) {
+        const std::size_t idBytes = wideIds ? 4 : 2;
+        if (at + idBytes + 1 > associations->end)
+            break;
+        const std::int64_t item = bytes.bigEndian(at, static_cast<int>(idBytes));
+        const std::int64_t count = bytes.byte(at + idBytes);
+        at += idBytes + 1;
+        for (std::int64_t i = 0; i < count && at + (wideIndexes ? 2 : 1) <= associations->end; ++i) {
+            const std::int64_t index = wideIndexes ? bytes.bigEndian(at, 2) & 0x7FFF : bytes.byte(at) & 0x7F;
+            at += wideIndexes ? 2 : 1;
+            // The first item stands for the picture when no primary one is named.
+            if (item != primary && (primary >= 0 || size))
+                continue;
+            if (index < 1 || index > static_cast<std::int64_t>(properties.size()))
+                continue;
+            const Box& property = properties[static_cast<std::size_t>(index - 1)];
+            if (property.type == "ispe" && bytes.has(property.contents, 12))
+                size =
+                    PictureSize{bytes.bigEndian(property.contents + 4, 4), bytes.bigEndian(property.contents + 8, 4)};
+            if (property.type == "irot" && bytes.has(property.contents, 1))
+                turned = (bytes.byte(property.contents) & 1) != 0;
+        }
+    }
+    if (!size)
+        return Unknown();
+    return turned ? Known(size->height, size->width) : Known(size->width, size->height);
+}
+
 } // namespace
 
 PictureSizeReading ReadPictureSize(std::string_view leadingBytes)
@@ -136,6 +248,9 @@ PictureSizeReading ReadPictureSize(std::string_view leadingBytes)
         return GifSize(bytes);
     if (bytes.startsWith("RIFF"sv) && bytes.startsWith("WEBP"sv, 8))
         return WebpSize(bytes);
+    if (const PictureFormat format = PictureFormatOf(leadingBytes);
+        format == PictureFormat::Avif || format == PictureFormat::Heic)
+        return HeifSize(bytes, leadingBytes);
     return Unknown();
 }
 

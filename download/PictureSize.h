@@ -31,7 +31,8 @@ struct PictureSizeReading {
 inline constexpr std::size_t MaxPictureSizeProbeBytes = 1024 * 1024;
 
 // The size from the header of a JPEG (its frame header, SOF0 to SOF15), a PNG (IHDR),
-// a GIF (the logical screen) or a WebP (VP8, VP8L or VP8X); other kinds are Unknown.
+// a GIF (the logical screen), a WebP (VP8, VP8L or VP8X) or an AVIF or HEIC (the primary
+// item's spatial extent, turned by its rotation); other kinds are Unknown.
 PictureSizeReading ReadPictureSize(std::string_view leadingBytes);
 
 // A lower bound on both sides; 0 leaves a side free.

@@ -2,6 +2,7 @@
 
 #include "CurlReasons.h"
 #include "DownloadTexts.h"
+#include "PictureSaver.h"
 #include "PictureSignature.h"
 #include "WebAddress.h"
 #include "extract/ProgramInfo.h"
@@ -221,9 +222,12 @@ DownloadOutcome PictureTransfer::judge(CURLcode curlResult)
     if (!IsWhole(m_kind, m_written,
                  [&file](std::int64_t offset, std::size_t length) { return file.readAt(offset, length); }))
         return Failure(ReasonNotWhole);
+    if (m_kind == BodyKind::Picture)
+        return SaveArrivedPicture(m_file, m_written, m_settings.saving);
+    const std::string name = m_file.targetName();
     if (const auto error = m_file.commit())
         return Failure(ReasonCannotWrite, *error);
-    return {DownloadOutcome::Status::Saved, {}};
+    return {DownloadOutcome::Status::Saved, {}, name};
 }
 
 } // namespace pixtrawl

@@ -48,6 +48,10 @@ public:
     // One picture, as FetchAll does it.
     DownloadOutcome downloadUrlToFile(std::string_view address, int folderFd, const std::string& fileName);
 
+    const DownloadSettings& settings() const { return m_settings; }
+    // Whether the next fetches keep the pictures' formats; set between runs only.
+    void setKeepFormat(bool keep) { m_settings.saving.keepFormat = keep; }
+
     // Stops the running downloads at once and every later one, until ResetCancel.
     void cancel();
     bool cancelRequested() const { return m_cancel.load(); }

@@ -7,6 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
     libcurl4-openssl-dev zlib1g-dev openssl nghttp2-server
+    libvips-dev libwebp-dev qt6-image-formats-plugins webp libjpeg-turbo-progs libvips-tools
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk qt6-translations-l10n
     desktop-file-utils appstream groff-base

@@ -1,5 +1,6 @@
 // "下载保存" in the window: picker, day folder, pictures under their line numbers,
 // honest completion text, the folder opened; served from 127.0.0.1.
+#include "EncodedPictures.h"
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
@@ -26,6 +27,7 @@
 #include "WindowMessages.h"
 #include "download/DownloadSettings.h"
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -354,6 +356,31 @@ TEST_F(DownloadButtonTest, download_pickerOpensAtTheFolderPickedLast_evenAfterAR
                                     DesktopSeam::startFolder()}));
 }
 
+TEST_F(DownloadButtonTest, keepFormatBox_isRememberedAcrossARestartAndDecidesHowAWebpIsSaved)
+{
+    const std::string webp = pixtrawl::testing::EncodedPicture(pixtrawl::testing::Encoded::WebpLossy);
+    m_server.serve("/a.jpg_.webp", CannedResponse::withBody(webp));
+    struct Case {
+        bool keep;
+        const char* saved;
+    };
+    for (const Case& c : {Case{true, "0.webp"}, Case{false, "0.jpg"}}) {
+        SCOPED_TRACE(c.saved);
+        find<QCheckBox>("keepFormatBox")->setChecked(c.keep);
+        restart();
+        const TempFolder base;
+        setSourceList(m_server.url("/a.jpg_.webp") + "\r\n");
+        m_desktop.setNextFolder(QFile::decodeName(base.path().c_str()));
+
+        EXPECT_EQ(find<QCheckBox>("keepFormatBox")->isChecked(), c.keep);
+        download();
+
+        const std::filesystem::path folder = base.path() / "KtImg20260921";
+        EXPECT_EQ(TempFolder::entriesOf(folder), std::vector<std::string>{c.saved});
+        EXPECT_EQ(pixtrawl::testing::ReadFile(folder / c.saved) == webp, c.keep);
+    }
+}
+
 TEST_F(DownloadButtonTest, download_retryOfferFetchesTheFailedLinesAgainIntoTheSameFolder)
 {
     m_server.serve("/a.jpg", CannedResponse::withBody(FakeJpeg()));
@@ -403,10 +430,17 @@ TEST_F(DownloadButtonTest, originalsBox_standsUncheckedBesideTheDownloadButtonAn
     EXPECT_FALSE(box->isChecked());
     EXPECT_TRUE(box->isVisible() && box->isEnabled());
     EXPECT_EQ(box->parentWidget(), find<QWidget>("downloadButton")->parentWidget());
-    EXPECT_GT(box->x(), button.right());
-    EXPECT_EQ(box->geometry().center().y(), button.center().y());
-    EXPECT_GE(box->width(), box->sizeHint().width()); // the caption is not cut
-    EXPECT_LE(box->geometry().right(), box->parentWidget()->width());
+    // With "保留原格式" under it, each box stands level with part of the button.
+    for (QCheckBox* beside : {box, find<QCheckBox>("keepFormatBox")}) {
+        EXPECT_GT(beside->x(), button.right()) << beside->objectName().toStdString();
+        EXPECT_LT(beside->geometry().top(), button.bottom()) << beside->objectName().toStdString();
+        EXPECT_GT(beside->geometry().bottom(), button.top()) << beside->objectName().toStdString();
+        EXPECT_GE(beside->width(), beside->sizeHint().width()); // the caption is not cut
+        EXPECT_LE(beside->geometry().right(), beside->parentWidget()->width());
+    }
+    // Together they are centred on the button.
+    const QRect pair = box->geometry().united(find<QCheckBox>("keepFormatBox")->geometry());
+    EXPECT_LE(std::abs(pair.center().y() - button.center().y()), 1);
 
     listWithAStall();
     box->setChecked(true);

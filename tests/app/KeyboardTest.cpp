@@ -60,6 +60,7 @@ TEST_F(KeyboardTest, tab_followsTheDesignedOrderWithOnlyTheCheckedModeButton)
     const QStringList custom{QStringLiteral("parseButton"),
                              QStringLiteral("downloadButton"),
                              QStringLiteral("originalsBox"),
+                             QStringLiteral("keepFormatBox"),
                              QStringLiteral("codeArea"),
                              QStringLiteral("listTabs"),
                              QStringLiteral("sourceList"),
@@ -74,10 +75,10 @@ TEST_F(KeyboardTest, tab_followsTheDesignedOrderWithOnlyTheCheckedModeButton)
     m_window->setMode(ExtractionMode::ItemPage);
     find<QPushButton>("itemButton")->setEnabled(true);
     find<QTabWidget>("listTabs")->setCurrentIndex(0);
-    const QStringList itemPage{QStringLiteral("itemAddressBox"), QStringLiteral("parseButton"),
-                               QStringLiteral("downloadButton"), QStringLiteral("originalsBox"),
-                               QStringLiteral("itemButton"),     QStringLiteral("codeArea"),
-                               QStringLiteral("listTabs"),       QStringLiteral("pictureList")};
+    const QStringList itemPage{
+        QStringLiteral("itemAddressBox"), QStringLiteral("parseButton"),   QStringLiteral("downloadButton"),
+        QStringLiteral("originalsBox"),   QStringLiteral("keepFormatBox"), QStringLiteral("itemButton"),
+        QStringLiteral("codeArea"),       QStringLiteral("listTabs"),      QStringLiteral("pictureList")};
     EXPECT_EQ(walk("itemPageModeButton"), itemPage);
 }
 
@@ -177,6 +178,8 @@ TEST_F(KeyboardTest, afterF10AndEsc_tabMovesOnFromTheControlThatHadTheFocus)
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(focusName(), QStringLiteral("originalsBox"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("keepFormatBox"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(focusName(), QStringLiteral("codeArea"));
 }

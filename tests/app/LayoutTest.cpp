@@ -74,7 +74,7 @@ TEST_F(LayoutTest, topStrip_readsModesAndCommandsFromLeftToRight_andTheAddressBe
     QApplication::processEvents();
     int left = -1;
     for (const char* name : {"customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton",
-                             "parseButton", "downloadButton", "originalsBox", "itemButton"}) {
+                             "parseButton", "downloadButton", "originalsBox", "keepFormatBox", "itemButton"}) {
         auto* control = find<QWidget>(name);
         EXPECT_GT(control->x(), left) << name;
         EXPECT_LT(control->geometry().center().y(), 49) << name;
@@ -91,7 +91,8 @@ TEST_F(LayoutTest, topStrip_readsModesAndCommandsFromLeftToRight_andTheAddressBe
         {"customModeButton", "自定义"},        {"homePageModeButton", "首页图片"},
         {"mainPictureModeButton", "淘宝主图"}, {"itemPageModeButton", "淘宝宝贝地址"},
         {"parseButton", "解析地址"},           {"downloadButton", "下载保存"},
-        {"originalsBox", "下载原图"},          {"itemButton", "下载整个宝贝"}};
+        {"originalsBox", "下载原图"},          {"itemButton", "下载整个宝贝"},
+        {"keepFormatBox", "保留原格式"}};
     for (const auto& [name, caption] : captions)
         EXPECT_EQ(find<QAbstractButton>(name)->text(), QString::fromUtf8(caption)) << name;
 }
@@ -190,10 +191,10 @@ TEST_F(LayoutTest, focusChain_followsTheModesTheAddressTheCommandsThenTheCodeSid
         while (!(widget->focusPolicy() & Qt::TabFocus) && !widget->inherits("QRadioButton"));
         return widget;
     };
-    const char* const order[] = {
-        "customModeButton", "homePageModeButton", "mainPictureModeButton", "itemPageModeButton", "itemAddressBox",
-        "parseButton",      "downloadButton",     "originalsBox",          "itemButton",         "codeArea",
-        "listTabs"};
+    const char* const order[] = {"customModeButton",   "homePageModeButton", "mainPictureModeButton",
+                                 "itemPageModeButton", "itemAddressBox",     "parseButton",
+                                 "downloadButton",     "originalsBox",       "keepFormatBox",
+                                 "itemButton",         "codeArea",           "listTabs"};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_EQ(next(find<QWidget>(order[i - 1])), find<QWidget>(order[i])) << order[i - 1];
 }
@@ -268,8 +269,8 @@ TEST_F(SmallScreenTest, a1024x600Screen_opensTheWindowMaximizedAndTheLayoutFollo
     start();
     QApplication::processEvents();
     EXPECT_EQ(m_window->size(), QSize(1024, 570));
-    for (const char* name : {"statusBar", "progressBar", "downloadButton", "originalsBox", "sourceList",
-                             "confirmChangesButton", "browserFrame"}) {
+    for (const char* name : {"statusBar", "progressBar", "downloadButton", "originalsBox", "keepFormatBox",
+                             "sourceList", "confirmChangesButton", "browserFrame"}) {
         auto* control = find<QWidget>(name);
         const QRect inWindow(control->mapTo(m_window.get(), QPoint(0, 0)), control->size());
         EXPECT_TRUE(m_window->rect().contains(inWindow)) << name;

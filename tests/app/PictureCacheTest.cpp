@@ -31,7 +31,7 @@ protected:
     KnownPicture copy(PictureCache& cache, const std::string& key, const std::string& name)
     {
         const FileDescriptor fd(::open(m_target.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        return cache.copyTo(key, fd.get(), name);
+        return cache.copyTo(key, fd.get(), name, PictureSaving{}).known;
     }
 
     testing::TempFolder m_base;
@@ -48,8 +48,10 @@ TEST_F(PictureCacheTest, aHeldPictureIsCopiedAndAMissingOneIsNot)
     EXPECT_EQ(copy(cache, "http://x/a.jpg", "0.jpg"), KnownPicture::AsAsked);
     EXPECT_EQ(copy(cache, "original http://x/b.jpg_60x60.jpg", "1.jpg"), KnownPicture::FellBack);
     EXPECT_EQ(copy(cache, "http://x/b.jpg_60x60.jpg", "2.jpg"), KnownPicture::Missing);
-    EXPECT_EQ(m_target.entries(), (Entries{"0.jpg", "1.jpg"}));
+    // Saved as a download saves it: the PNG under the extension of its bytes.
+    EXPECT_EQ(m_target.entries(), (Entries{"0.jpg", "1.png"}));
     EXPECT_EQ(testing::ReadFile(m_target / "0.jpg"), jpeg);
+    EXPECT_EQ(testing::ReadFile(m_target / "1.png"), testing::FakePng());
 }
 
 TEST_F(PictureCacheTest, aPictureNoLongerWholeIsDroppedInsteadOfCopied)

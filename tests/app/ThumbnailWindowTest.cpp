@@ -1,5 +1,6 @@
 // The tab "缩略图" in the window: the source list's pictures with their sizes, the
 // ticks and the filter, and "下载保存" of the ticked lines only; served from 127.0.0.1.
+#include "EncodedPictures.h"
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "WindowTest.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSettings>
 #include <QSpinBox>
 #include <QApplication>
 #include <QScrollBar>
@@ -223,6 +225,50 @@ TEST_F(ThumbnailWindowTest, withOriginalsAskedTheGridShowsTheOriginalsAndTheDown
     ASSERT_EQ(shownBoxes().size(), 1u);
     EXPECT_TRUE(shownBoxes()[0].text.contains(QStringLiteral("其中原图 1 张，1 张取不到原图")))
         << shownBoxes()[0].text.toStdString();
+}
+
+TEST_F(ThumbnailWindowTest, theGridShowsWebpAndAvifPicturesAndTheDownloadSavesThemAsJpegOrAsTheyCame)
+{
+    using pixtrawl::testing::Encoded;
+    const std::string webp = pixtrawl::testing::EncodedPicture(Encoded::WebpLossy, 320, 240);
+    const std::string avif = pixtrawl::testing::EncodedPicture(Encoded::Avif, 200, 100);
+    m_server.serve("/a.jpg_.webp", CannedResponse::withBody(webp));
+    m_server.serve("/b.jpg_.avif", CannedResponse::withBody(avif));
+    setSourceList(m_server.url("/a.jpg_.webp") + "\r\n" + m_server.url("/b.jpg_.avif") + "\r\n");
+    showGrid();
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return allArrived(); }, 20'000));
+    EXPECT_EQ(at(0, ThumbnailModel::SizeRole).toSize(), QSize(320, 240));
+    EXPECT_EQ(at(1, ThumbnailModel::SizeRole).toSize(), QSize(200, 100));
+    EXPECT_EQ(at(0, Qt::DecorationRole).value<QPixmap>().size(), QSize(150, 112));
+    EXPECT_EQ(at(1, Qt::DecorationRole).value<QPixmap>().size(), QSize(150, 75));
+    // The size the server sent, before any conversion.
+    EXPECT_EQ(at(0, Qt::DisplayRole).toString(), QStringLiteral("0  320×240  %1 KB").arg((webp.size() + 1023) / 1024));
+    EXPECT_TRUE(at(1, Qt::DisplayRole).toString().startsWith(QStringLiteral("1  200×100  ")));
+
+    m_desktop.setNextFolder(QFile::decodeName(m_base.path().c_str()));
+    download();
+
+    // Taken from the cache, converted as a fetch would be.
+    EXPECT_EQ(TempFolder::entriesOf(dayFolder()), (std::vector<std::string>{"0.jpg", "1.jpg"}));
+    EXPECT_EQ(QImage(QString::fromStdString((dayFolder() / "0.jpg").string()), "JPG").size(), QSize(320, 240));
+    EXPECT_EQ(m_server.requestCount("/a.jpg_.webp"), 1);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_TRUE(shownBoxes()[0].text.contains(QStringLiteral("其中 2 张由 WebP、AVIF、HEIC 转为 JPEG、PNG 或 GIF")))
+        << shownBoxes()[0].text.toStdString();
+
+    // 保留原格式: the next run keeps them, and the choice is remembered.
+    auto* keep = find<QCheckBox>("keepFormatBox");
+    EXPECT_FALSE(keep->isChecked());
+    keep->setChecked(true);
+    m_desktop.setNextFolder(QFile::decodeName(m_base.path().c_str()));
+    download();
+
+    const std::filesystem::path second = m_base.path() / "KtImg20260921-2";
+    EXPECT_EQ(TempFolder::entriesOf(second), (std::vector<std::string>{"0.webp", "1.avif"}));
+    EXPECT_EQ(pixtrawl::testing::ReadFile(second / "0.webp"), webp);
+    EXPECT_EQ(pixtrawl::testing::ReadFile(second / "1.avif"), avif);
+    EXPECT_TRUE(QSettings(settingsPath(), QSettings::IniFormat).value("download/keepFormat").toBool());
 }
 
 // Where the view shows an entry whole, label included.

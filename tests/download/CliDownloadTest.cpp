@@ -1,3 +1,4 @@
+#include "EncodedPictures.h"
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
@@ -61,7 +62,8 @@ TEST_F(CliDownloadTest, originalOptionFetchesOriginalsFirstAndCountsThemInTheClo
 {
     m_server.serve("/a.jpg", CannedResponse::withBody(testing::FakeJpeg(3000, 'O')));
     m_server.serve("/a.jpg_430x430q90.jpg", CannedResponse::withBody(testing::FakeJpeg(500, 'r')));
-    m_server.serve("/b.jpg_.webp", CannedResponse::withBody(testing::FakeWebp()));
+    const std::string webp = testing::EncodedPicture(testing::Encoded::WebpLossy);
+    m_server.serve("/b.jpg_.webp", CannedResponse::withBody(webp));
     const std::string list = m_server.url("/a.jpg_430x430q90.jpg") + "\n" + m_server.url("/b.jpg_.webp") + "\n" +
                              m_server.url("/c.png_60x60.jpg") + "\n";
     std::vector<std::string> args = toBase();
@@ -71,13 +73,70 @@ TEST_F(CliDownloadTest, originalOptionFetchesOriginalsFirstAndCountsThemInTheClo
 
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.out, "2\t" + m_server.url("/c.png_60x60.jpg") + "\tHTTP 404\n" +
-                           "成功 2 张（其中原图 1 张，1 张取不到原图，改存列表中的地址），失败 1 张，跳过 0 行（" +
+                           "成功 2 张（其中原图 1 张，1 张取不到原图，改存列表中的地址）"
+                           "（其中 1 张由 WebP、AVIF、HEIC 转为 JPEG、PNG 或 GIF），失败 1 张，跳过 0 行（" +
                            (m_base / "KtImg20260921") + "）\n");
     EXPECT_EQ(testing::ReadFile(m_base / "KtImg20260921/0.jpg"), testing::FakeJpeg(3000, 'O'));
-    EXPECT_EQ(testing::ReadFile(m_base / "KtImg20260921/1.jpg"), testing::FakeWebp());
+    // The rendition came as WebP: it is saved as the JPEG its name says.
+    EXPECT_TRUE(testing::ReadFile(m_base / "KtImg20260921/1.jpg").starts_with("\xFF\xD8\xFF"));
     EXPECT_EQ(m_server.requestCount("/a.jpg_430x430q90.jpg"), 0);
     EXPECT_EQ(m_server.requestCount("/c.png"), 1);
     EXPECT_NE(runCli({"--help"}, "").out.find("--original"), std::string::npos);
+}
+
+TEST_F(CliDownloadTest, everyFileTakesTheExtensionOfItsBytesUnderItsLinesNumber)
+{
+    const std::string webp = testing::EncodedPicture(testing::Encoded::WebpLossy);
+    const std::string png = testing::EncodedPicture(testing::Encoded::Png);
+    const std::string jpeg = testing::EncodedPicture(testing::Encoded::Jpeg);
+    // A WebP rendition of a JPEG original, a PNG original behind a .jpg rendition name
+    // that the server answers with WebP, and a plain JPEG.
+    m_server.serve("/a.jpg", CannedResponse::withBody(jpeg));
+    m_server.serve("/a.jpg_.webp", CannedResponse::withBody(webp));
+    m_server.serve("/b.png", CannedResponse::withBody(png));
+    m_server.serve("/b.png_q50.jpg_.webp", CannedResponse::withBody(webp));
+    m_server.serve("/c.jpg", CannedResponse::withBody(jpeg));
+    const std::string list = m_server.url("/a.jpg_.webp") + "\n" + m_server.url("/b.png_q50.jpg_.webp") + "\n\n" +
+                             m_server.url("/c.jpg") + "\n";
+    struct Case {
+        std::vector<std::string> options;
+        Entries files;
+        const char* converted; // what the closing line says of conversions
+    };
+    const Case cases[] = {
+        {{}, {"0.jpg", "1.jpg", "3.jpg"}, "（其中 2 张由 WebP、AVIF、HEIC 转为 JPEG、PNG 或 GIF）"},
+        {{"--original"}, {"0.jpg", "1.png", "3.jpg"}, ""},
+        {{"--keep-format"}, {"0.webp", "1.webp", "3.jpg"}, ""},
+        {{"--original", "--keep-format"}, {"0.jpg", "1.png", "3.jpg"}, ""},
+    };
+    for (const Case& c : cases) {
+        const testing::TempFolder folder;
+        std::vector<std::string> args = {"--folder", folder.path().string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(args.back());
+
+        const test::ProcessResult run = runCli(args, list);
+
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(folder.entries(), c.files);
+        for (const std::string& name : c.files) {
+            const std::string bytes = testing::ReadFile(folder / name);
+            const std::string extension = name.substr(name.find('.'));
+            EXPECT_TRUE(bytes.starts_with(extension == ".jpg"   ? "\xFF\xD8\xFF"
+                                          : extension == ".png" ? "\x89PNG"
+                                                                : "RIFF"))
+                << name;
+        }
+        // What arrived as JPEG or PNG is saved byte for byte.
+        EXPECT_EQ(testing::ReadFile(folder / "3.jpg"), jpeg);
+        if (c.files[1] == "1.png") {
+            EXPECT_EQ(testing::ReadFile(folder / "1.png"), png);
+        }
+        EXPECT_NE(run.out.find(std::string("成功 3 张") + (c.options.empty() ? c.converted : "")), std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("转为") != std::string::npos, std::string_view(c.converted).size() > 0) << run.out;
+    }
+    EXPECT_NE(runCli({"--help"}, "").out.find("--keep-format"), std::string::npos);
 }
 
 TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNumbersUnused)
@@ -85,14 +144,16 @@ TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNum
     struct Line {
         const char* path;
         CannedResponse answer;
-        const char* outcome; // the listed reason, or nullptr for a saved picture
+        const char* outcome;         // the listed reason, or nullptr for a saved picture
+        const char* saved = nullptr; // the saved picture's extension, that of its bytes
     };
     const std::string lyingPng = testing::SizedPng(1000, 1000, 6000);
     const Line lines[] = {
-        {"/exact.png", CannedResponse::withBody(testing::SizedPng(300, 300)), nullptr},
+        {"/exact.png", CannedResponse::withBody(testing::SizedPng(300, 300)), nullptr, ".png"},
         {"/narrow.jpg", CannedResponse::withBody(testing::SizedJpeg(299, 1000)), "跳过：图片 299×1000 小于 300×300"},
         {"/short.gif", CannedResponse::withBody(testing::SizedGif(1000, 299)), "跳过：图片 1000×299 小于 300×300"},
-        {"/webp.jpg", CannedResponse::withBody(testing::SizedWebp(300, 2000)), nullptr},
+        {"/webp.jpg", CannedResponse::withBody(testing::EncodedPicture(testing::Encoded::WebpLossy, 300, 300)), nullptr,
+         ".jpg"},
         // Stopped once its header is read: the rest, that never comes, is not waited for.
         {"/icon.jpg", CannedResponse::withBody(testing::SizedJpeg(60, 60, 200'000), CannedResponse::Ending::Stall),
          "跳过：图片 60×60 小于 300×300"},
@@ -101,7 +162,7 @@ TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNum
         {"/lying-whole.png", CannedResponse::withBody(lyingPng.substr(0, 3000)), "图片不完整"},
         // Cut before its size: judged as a picture at the end of its body.
         {"/stub.png", CannedResponse::withBody(lyingPng.substr(0, 20)), "图片不完整"},
-        {"/unknown.png", CannedResponse::withBody(testing::FakeJpeg()), nullptr},
+        {"/unknown.png", CannedResponse::withBody(testing::FakeJpeg()), nullptr, ".jpg"},
     };
     std::string list;
     std::string expected;
@@ -112,8 +173,7 @@ TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNum
         if (lines[i].outcome)
             expected += std::to_string(i) + "\t" + m_server.url(lines[i].path) + "\t" + lines[i].outcome + "\n";
         else
-            files.push_back("KtImg20260921/" + std::to_string(i) +
-                            std::string(lines[i].path).substr(std::string(lines[i].path).rfind('.')));
+            files.push_back("KtImg20260921/" + std::to_string(i) + lines[i].saved);
     }
     std::vector<std::string> args = toBase();
     args.insert(args.end(), {"--min-size", "300x300", "--stall-timeout", "20"});
@@ -121,7 +181,9 @@ TEST_F(CliDownloadTest, minSizeSkipsSmallerPicturesWithTheirSizeAndKeepsTheirNum
     const test::ProcessResult run = runCli(args, list);
 
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_EQ(run.out, expected + "成功 3 张，失败 3 张，跳过 3 行（" + (m_base / "KtImg20260921") + "）\n");
+    EXPECT_EQ(run.out, expected +
+                           "成功 3 张（其中 1 张由 WebP、AVIF、HEIC 转为 JPEG、PNG 或 GIF），失败 3 张，跳过 3 行（" +
+                           (m_base / "KtImg20260921") + "）\n");
     EXPECT_EQ(m_base.entries(), files);
 }
 

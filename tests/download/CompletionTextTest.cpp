@@ -119,3 +119,22 @@ TEST(CompletionText, countsTheUntickedLinesApartFromTheSkippedOnes)
 
 } // namespace
 } // namespace pixtrawl
+
+namespace pixtrawl {
+namespace {
+
+TEST(CompletionText, saysHowManyPicturesWereConvertedWhenAnyWere)
+{
+    BatchResult result;
+    result.saved = 5;
+    result.converted = 3;
+    EXPECT_EQ(CompletionText(result, "/p"),
+              "图片下载完成！\n已保存 5 张到 /p\n其中 3 张由 WebP、AVIF、HEIC 转为 JPEG、PNG 或 GIF");
+    EXPECT_EQ(CountsText(result), "成功 5 张（其中 3 张由 WebP、AVIF、HEIC 转为 JPEG、PNG 或 GIF），失败 0 张");
+    result.converted = 0;
+    EXPECT_EQ(CountsText(result), "成功 5 张，失败 0 张");
+    EXPECT_EQ(CompletionText(result, "/p"), "图片下载完成！\n已保存 5 张到 /p");
+}
+
+} // namespace
+} // namespace pixtrawl

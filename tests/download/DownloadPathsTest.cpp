@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -71,6 +72,38 @@ TEST_F(MakeFolderPathTest, failsWithAReasonWhenAFileStandsInTheWay)
     EXPECT_NE(MakeFolderPath((m_root / "file").string()), std::nullopt);
     EXPECT_NE(MakeFolderPath((m_root / "file" / "KtImg1").string()), std::nullopt);
     EXPECT_NE(MakeFolderPath(""), std::nullopt);
+}
+
+} // namespace
+} // namespace pixtrawl
+
+namespace pixtrawl {
+namespace {
+
+TEST(NameForFormat, keepsThePlannedStemAndTakesTheExtensionOfTheSavedFormat)
+{
+    struct Case {
+        const char* planned;
+        PictureFormat format;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"1.jpg", PictureFormat::Png, "1.png"},
+        {"1.jpg", PictureFormat::Jpeg, "1.jpg"},
+        {"12.gif", PictureFormat::WebP, "12.webp"},
+        {"3.png", PictureFormat::Avif, "3.avif"},
+        {"3.png", PictureFormat::Heic, "3.heic"},
+        {"红色 (2).jpg", PictureFormat::Gif, "红色 (2).gif"},
+        {"1.5m 长款.jpg", PictureFormat::Png, "1.5m 长款.png"},
+        {"no extension", PictureFormat::Jpeg, "no extension.jpg"},
+        {".hidden", PictureFormat::Jpeg, ".hidden.jpg"},
+        {"1.mp4", PictureFormat::Unknown, "1.mp4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NameForFormat(c.planned, c.format), c.saved) << c.planned;
+    const std::vector<std::string> every = NamesForEveryFormat("7.jpg");
+    for (const char* name : {"7.jpg", "7.png", "7.gif", "7.webp", "7.avif", "7.heic"})
+        EXPECT_NE(std::find(every.begin(), every.end(), name), every.end()) << name;
 }
 
 } // namespace

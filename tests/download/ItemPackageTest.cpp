@@ -1,3 +1,4 @@
+#include "EncodedPictures.h"
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
@@ -53,15 +54,16 @@ INSTANTIATE_TEST_SUITE_P(Names, SafeNameTest,
                                                             return cut;
                                                         }()}));
 
-TEST(UniqueNamesTest, numbersRepeatsAlsoWhenOnlyCapitalsDiffer)
+TEST(UniqueNamesTest, numbersRepeatsAlsoWhenOnlyCapitalsOrExtensionsDiffer)
 {
     UniqueNames names;
     EXPECT_EQ(names.take("红色", "jpg"), "红色.jpg");
     EXPECT_EQ(names.take("红色", "jpg"), "红色 (2).jpg");
-    EXPECT_EQ(names.take("红色", "png"), "红色.png");
+    // Saved under the extension of its format, a "红色.png" could become "红色.jpg".
+    EXPECT_EQ(names.take("红色", "png"), "红色 (3).png");
     EXPECT_EQ(names.take("RED", "jpg"), "RED.jpg");
     EXPECT_EQ(names.take("red", "jpg"), "red (2).jpg");
-    EXPECT_EQ(names.take("红色", "jpg"), "红色 (3).jpg");
+    EXPECT_EQ(names.take("红色", "jpg"), "红色 (4).jpg");
 }
 
 TEST(UniqueNamesTest, keepsANumberedNameWithinTheByteLimit)
@@ -215,6 +217,63 @@ TEST_F(PackageDownloadTest, savesEachGroupInItsFolderOriginalsFirstAndDescribesT
          {"标题：测试宝贝\n", "宝贝编号：42\n", "地址：https://item.example/item.htm?id=42\n", "主图：2 张\n",
           "颜色分类：2 张\n", "详情：1 张\n", "视频：1 个\n", "失败 1 个：\n详情/2.jpg\tHTTP 404\t"})
         EXPECT_NE(summary.find(expected), std::string::npos) << expected << " in\n" << summary;
+}
+
+TEST_F(PackageDownloadTest, itemPicturesAreNamedByTheirBytesAndWebpIsConvertedUnlessKept)
+{
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "converted");
+        const testing::TempFolder base;
+        m_ui.pickAnswer = base.path().string();
+        serveItem();
+        // The first main picture's original is a WebP; the description's a PNG behind a .jpg.
+        const std::string webp = testing::EncodedPicture(testing::Encoded::WebpLossy);
+        m_server.serve("/main1.jpg", CannedResponse::withBody(webp));
+        m_server.serve("/desc1.jpg", CannedResponse::withBody(testing::EncodedPicture(testing::Encoded::Png)));
+        m_command.setKeepFormat(keep);
+
+        const DownloadCommandResult result = run({{"https://item.example/1", item()}});
+
+        const std::filesystem::path folder = base.path() / "KtImg20261215" / "测试宝贝";
+        const std::string main1 = keep ? "主图/1.webp" : "主图/1.jpg";
+        EXPECT_EQ(testing::TempFolder::entriesOf(folder),
+                  (Names{"主图", main1, "主图/2.jpg", "宝贝信息.txt", "视频", "视频/1.mp4", "详情", "详情/1.png",
+                         "颜色分类", "颜色分类/白色.jpg", "颜色分类/黑色.jpg"}));
+        const std::string saved = FileText(folder / main1);
+        EXPECT_EQ(saved == webp, keep);
+        EXPECT_TRUE(saved.starts_with(keep ? "RIFF" : "\xFF\xD8\xFF"));
+        EXPECT_EQ(result.batch.converted, keep ? 0 : 1);
+    }
+}
+
+TEST_F(PackageDownloadTest, aRefreshedItemKeepsAPictureUnderItsTrueExtensionUntilAnotherArrives)
+{
+    serveItem();
+    const std::string folder = (m_base.path() / "out").string();
+    std::filesystem::create_directories(folder);
+    const auto mainPictures = [&] {
+        return testing::TempFolder::entriesOf(std::filesystem::path(folder) / "测试宝贝" / "主图");
+    };
+    const std::string png = testing::EncodedPicture(testing::Encoded::Png);
+
+    m_server.serve("/main1.jpg", CannedResponse::withBody(png));
+    m_command.runPackageInto({{"https://item.example/42", item()}}, folder);
+    const Names first = mainPictures();
+    // Failed this time: the earlier file of the picture stays.
+    m_server.serve("/main1.jpg", CannedResponse::withStatus(404));
+    m_command.runPackageInto({{"https://item.example/42", item()}}, folder);
+    const Names second = mainPictures();
+    const bool keptWhole = FileText(std::filesystem::path(folder) / "测试宝贝/主图/1.png") == png;
+    // The summary counts the file under its true extension.
+    const std::string summary = FileText(std::filesystem::path(folder) / "测试宝贝/宝贝信息.txt");
+    m_server.serve("/main1.jpg", CannedResponse::withBody(testing::FakeJpeg()));
+    m_command.runPackageInto({{"https://item.example/42", item()}}, folder);
+
+    EXPECT_EQ(first, (Names{"1.png", "2.jpg"}));
+    EXPECT_EQ(second, (Names{"1.png", "2.jpg"}));
+    EXPECT_TRUE(keptWhole);
+    EXPECT_NE(summary.find("主图：2 张\n"), std::string::npos) << summary;
+    EXPECT_EQ(mainPictures(), (Names{"1.jpg", "2.jpg"}));
 }
 
 TEST_F(PackageDownloadTest, aPictureWhoseOriginalFailsIsSavedAsThePageWroteIt)

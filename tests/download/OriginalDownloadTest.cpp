@@ -84,7 +84,8 @@ TEST_F(OriginalDownloadTest, savesTheOriginalUnderTheNameTheListedLineGives)
     m_server.serve("/imgextra/i1/O1CN01a_!!22.jpg", CannedResponse::withBody(original));
     m_server.serve("/imgextra/i1/O1CN01a_!!22.jpg_430x430q90.jpg",
                    CannedResponse::withBody(testing::FakeJpeg(500, 'r')));
-    // The original is a PNG, the line as written names a jpg first: the file stays "1.jpg".
+    // The original is a PNG, the line as written names a jpg first: the file is "1.png",
+    // named by its bytes.
     m_server.serve("/i2/O1CN01p.png", CannedResponse::withBody(testing::FakePng(3000)));
     m_server.serve("/i2/O1CN01p.png_q50.jpg_.webp", CannedResponse::withBody(testing::FakeWebp(500)));
     m_server.serve("/ibank/456.jpg", CannedResponse::withBody(testing::FakeJpeg(3000, 'W')));
@@ -97,9 +98,9 @@ TEST_F(OriginalDownloadTest, savesTheOriginalUnderTheNameTheListedLineGives)
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     const std::string day = "KtImg" + std::string(Stamp);
-    EXPECT_EQ(m_base.entries(), (Entries{day, day + "/0.jpg", day + "/1.jpg", day + "/2.jpg", day + "/3.gif"}));
+    EXPECT_EQ(m_base.entries(), (Entries{day, day + "/0.jpg", day + "/1.png", day + "/2.jpg", day + "/3.gif"}));
     EXPECT_EQ(saved("0.jpg"), original);
-    EXPECT_EQ(saved("1.jpg"), testing::FakePng(3000));
+    EXPECT_EQ(saved("1.png"), testing::FakePng(3000));
     EXPECT_EQ(saved("2.jpg"), testing::FakeJpeg(3000, 'W'));
     EXPECT_EQ(m_server.requestCount("/imgextra/i1/O1CN01a_!!22.jpg_430x430q90.jpg"), 0);
     EXPECT_EQ(m_server.requestCount("/i2/O1CN01p.png_q50.jpg_.webp"), 0);
@@ -205,7 +206,8 @@ TEST_F(OriginalDownloadTest, retryOfTheFailedLinesTriesTheOriginalAgainAndCounts
     mender.join();
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
-    EXPECT_EQ(saved("1.jpg"), testing::FakePng(3000));
+    // The retry finds the line's file under the extension of its bytes.
+    EXPECT_EQ(saved("1.png"), testing::FakePng(3000));
     EXPECT_EQ(m_server.requestCount("/later.png"), 2);
     EXPECT_EQ(m_server.requestCount("/later.png_sum.jpg"), 1);
     EXPECT_EQ(result.batch.saved, 2);

@@ -142,3 +142,39 @@ TEST(PictureSignature, aPictureIsWholeOnlyWithTheEndItsFormatPromises)
 
 } // namespace
 } // namespace pixtrawl
+
+namespace pixtrawl {
+namespace {
+
+TEST(PictureSignature, namesTheFormatOfTheLeadingBytes)
+{
+    const std::pair<std::string, PictureFormat> cases[] = {
+        {testing::FakeJpeg(), PictureFormat::Jpeg},
+        {testing::FakePng(), PictureFormat::Png},
+        {testing::FakeGif(), PictureFormat::Gif},
+        {testing::FakeWebp(), PictureFormat::WebP},
+        {PictureBody("\0\0\0\x1C"
+                     "ftypavif\0\0\0\0mif1miaf"sv,
+                     40),
+         PictureFormat::Avif},
+        // An AVIF that names itself by a compatible brand only.
+        {PictureBody("\0\0\0\x1C"
+                     "ftypmif1\0\0\0\0miafavif"sv,
+                     40),
+         PictureFormat::Avif},
+        {PictureBody("\0\0\0\x18"
+                     "ftypheic\0\0\0\0mif1"sv,
+                     40),
+         PictureFormat::Heic},
+        {PictureBody("\0\0\0\x18"
+                     "ftypmif1\0\0\0\0heic"sv,
+                     40),
+         PictureFormat::Heic},
+        {"<html><body>login</body></html>", PictureFormat::Unknown},
+    };
+    for (const auto& [bytes, format] : cases)
+        EXPECT_EQ(PictureFormatOf(bytes.substr(0, PictureSignatureBytes)), format) << bytes.substr(0, 12);
+}
+
+} // namespace
+} // namespace pixtrawl

@@ -1,5 +1,6 @@
 #include "download/PictureSize.h"
 
+#include "EncodedPictures.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,31 @@ std::string LosslessWebp(std::uint32_t width, std::uint32_t height)
            testing::LittleEndian((width - 1) | ((height - 1) << 14), 4) + std::string(20, 'v');
 }
 
+std::string IsoBox(std::string_view type, const std::string& contents)
+{
+    return testing::BigEndian32(8 + contents.size()) + std::string(type) + contents;
+}
+
+// An AVIF header whose thumbnail (item 2, 10×5) is listed before the primary item 1
+// (100×50, turned a quarter when asked).
+std::string AvifHeader(bool turned)
+{
+    const std::string fullBox = "\0\0\0\0"s;
+    const std::string properties = IsoBox("ispe", fullBox + testing::BigEndian32(10) + testing::BigEndian32(5)) +
+                                   IsoBox("ispe", fullBox + testing::BigEndian32(100) + testing::BigEndian32(50)) +
+                                   IsoBox("irot", "\x01"s);
+    // Entries: item 2 with property 1; item 1 with properties 2 and 3 (the top bit: essential).
+    const std::string associations = fullBox + testing::BigEndian32(2) + "\x00\x02\x01\x01"s + "\x00\x01"s +
+                                     (turned ? "\x02\x82\x83"s : "\x01\x82"s);
+    const std::string meta = IsoBox(
+        "meta", fullBox + IsoBox("hdlr", fullBox + std::string(20, '\0')) + IsoBox("pitm", fullBox + "\x00\x01"s) +
+                    IsoBox("iprp", IsoBox("ipco", properties) + IsoBox("ipma", associations)));
+    return IsoBox("ftyp", "avif"s + "\0\0\0\0"s + "mif1miaf") + meta + IsoBox("mdat", "data");
+}
+
 TEST(PictureSize, readsTheSizeFromEachKindsHeaderOrSaysWhatIsMissing)
 {
+    const std::string avif = testing::EncodedPicture(testing::Encoded::Avif, 123, 45);
     const std::string jpeg = testing::SizedJpeg(640, 480);
     const std::string jpegBehindExif = testing::SizedJpeg(3000, 2000, 80'000, 65'000);
     const std::string png = testing::SizedPng(800, 600);
@@ -60,6 +84,15 @@ TEST(PictureSize, readsTheSizeFromEachKindsHeaderOrSaysWhatIsMissing)
         {"webp lossless", LosslessWebp(1, 16384), State::Known, {1, 16384}},
         {"webp without a known chunk", testing::FakeWebp(), State::Unknown, {}},
         {"webp cut before its size", LossyWebp(750, 1000).substr(0, 28), State::NeedMore, {}},
+        {"avif", avif, State::Known, {123, 45}},
+        {"heic", testing::EncodedPicture(testing::Encoded::Heic, 64, 200), State::Known, {64, 200}},
+        {"avif of its primary item, not its thumbnail", AvifHeader(false), State::Known, {100, 50}},
+        {"avif turned a quarter", AvifHeader(true), State::Known, {50, 100}},
+        {"avif cut inside its meta box", AvifHeader(false).substr(0, 60), State::NeedMore, {}},
+        {"avif whose pictures come before its meta box",
+         IsoBox("ftyp", "avif\0\0\0\0"s) + "\0\0\x03\xE8mdat"s + std::string(40, 'd'),
+         State::NeedMore,
+         {}},
         {"html", std::string(testing::HtmlPage), State::Unknown, {}},
         {"nothing yet", "", State::NeedMore, {}},
     };
@@ -86,6 +119,30 @@ TEST(PictureSize, aBoundOfZeroLeavesItsSideFree)
     EXPECT_EQ(TooSmallText({120, 90}, square), "图片 120×90 小于 300×300");
     EXPECT_EQ(TooSmallText({800, 90}, tall), "图片 800×90 高度小于 500");
     EXPECT_EQ(TooSmallText({20, 900}, {100, 0}), "图片 20×900 宽度小于 100");
+}
+
+} // namespace
+} // namespace pixtrawl
+
+namespace pixtrawl {
+namespace {
+
+TEST(PictureSize, everyStartOfAnAvifNeedsMoreUntilItsMetaBoxIsWholeAndThenTellsItsSize)
+{
+    const std::string avif = testing::EncodedPicture(testing::Encoded::Avif, 77, 33);
+    std::size_t firstKnown = 0;
+    for (std::size_t length = 0; length <= avif.size(); ++length) {
+        const PictureSizeReading reading = ReadPictureSize(std::string_view(avif).substr(0, length));
+        if (reading.state == PictureSizeReading::State::Known) {
+            EXPECT_EQ(reading.size, (PictureSize{77, 33})) << length;
+            firstKnown = firstKnown == 0 ? length : firstKnown;
+        } else {
+            EXPECT_EQ(reading.state, PictureSizeReading::State::NeedMore) << length;
+            EXPECT_EQ(firstKnown, 0u) << "known at " << firstKnown << ", then not at " << length;
+        }
+    }
+    EXPECT_GT(firstKnown, 12u);
+    EXPECT_LT(firstKnown, avif.size());
 }
 
 } // namespace

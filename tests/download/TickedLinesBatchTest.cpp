@@ -6,6 +6,7 @@
 #include "download/DownloadBatch.h"
 #include "download/FileDescriptor.h"
 #include "download/PartFile.h"
+#include "download/PictureSaver.h"
 #include "download/UrlDownloader.h"
 #include "extract/CodePage.h"
 
@@ -66,14 +67,15 @@ TEST_F(TickedLinesBatchTest, picturesAtHandAreTakenInsteadOfFetchedAndTheOthersR
     const std::string atHand = testing::FakeJpeg(5000, 'h');
     std::vector<std::pair<std::string, PictureChoice>> asked;
     BatchHooks hooks;
-    hooks.takeKnown = [&](const std::string& address, PictureChoice choice, int folderFd, const std::string& name) {
+    hooks.takeKnown = [&](const std::string& address, PictureChoice choice, int folderFd, const std::string& name,
+                          const PictureSaving& saving) {
         asked.emplace_back(address, choice);
         if (address != m_server.url("/a.jpg"))
-            return KnownPicture::Missing;
+            return TakenPicture{};
         PartFile file(folderFd, name);
         EXPECT_TRUE(file.write(atHand));
-        EXPECT_EQ(file.commit(), std::nullopt);
-        return KnownPicture::FellBack;
+        return TakenPicture{KnownPicture::FellBack,
+                            SaveArrivedPicture(file, static_cast<std::int64_t>(atHand.size()), saving)};
     };
     std::map<std::ptrdiff_t, std::string> ended;
     hooks.pictureEnded = [&](const BatchLine& line, const DownloadOutcome& outcome, bool fellBack) {

@@ -1,3 +1,4 @@
+#include "EncodedPictures.h"
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
@@ -140,12 +141,24 @@ TEST_F(UrlDownloaderTest, followsARedirectToAnotherPicture)
     EXPECT_EQ(testing::ReadFile(m_folder / "1.png"), picture);
 }
 
-TEST_F(UrlDownloaderTest, keepsAWebpPictureBehindAJpgAddress)
+TEST_F(UrlDownloaderTest, savesAWebpBehindAJpgAddressAsJpegOrKeepsItAsWebpWhenAsked)
 {
-    m_server.serve("/a.jpg_.webp", CannedResponse::withBody(testing::FakeWebp()));
+    const std::string webp = testing::EncodedPicture(testing::Encoded::WebpLossy);
+    m_server.serve("/a.jpg_.webp", CannedResponse::withBody(webp));
 
-    EXPECT_TRUE(fetch(m_downloader, m_server.url("/a.jpg_.webp"), "0.jpg").saved());
-    EXPECT_EQ(testing::ReadFile(m_folder / "0.jpg"), testing::FakeWebp());
+    const DownloadOutcome converted = fetch(m_downloader, m_server.url("/a.jpg_.webp"), "0.jpg");
+    m_downloader.setKeepFormat(true);
+    const DownloadOutcome kept = fetch(m_downloader, m_server.url("/a.jpg_.webp"), "1.jpg");
+
+    EXPECT_TRUE(converted.saved()) << converted.reason;
+    EXPECT_TRUE(converted.converted);
+    EXPECT_EQ(converted.fileName, "0.jpg");
+    EXPECT_TRUE(testing::ReadFile(m_folder / "0.jpg").starts_with("\xFF\xD8\xFF"));
+    EXPECT_TRUE(kept.saved()) << kept.reason;
+    EXPECT_FALSE(kept.converted);
+    EXPECT_EQ(kept.fileName, "1.webp");
+    EXPECT_EQ(testing::ReadFile(m_folder / "1.webp"), webp);
+    EXPECT_EQ(m_folder.entries(), (Entries{"0.jpg", "1.webp"}));
 }
 
 TEST_F(UrlDownloaderTest, replacesAnEarlierFileOnlyWithACompleteDownload)
@@ -271,8 +284,8 @@ TEST_F(UrlDownloaderTest, hostileServersEndAtTheirBoundWithNoFileLeft)
         {"endless body", "/endless.jpg", endless, ReasonTooBig},
         {"length over the limit", "/big.jpg", announcedBig, ReasonTooBig},
         {"gzip transfer encoding", "/bomb.jpg", gzipBomb, ReasonTooBig},
-        {"one body byte every 20 ms", "/drip.jpg", Dripping(CannedResponse::withBody(testing::FakeJpeg(50'000)), 1, 20ms),
-         ReasonStalled},
+        {"one body byte every 20 ms", "/drip.jpg",
+         Dripping(CannedResponse::withBody(testing::FakeJpeg(50'000)), 1, 20ms), ReasonStalled},
         {"one header byte every 20 ms", "/header.jpg",
          Dripping(Raw("HTTP/1.1 200 OK\r\nX-Slow: " + std::string(5000, 'x') + "\r\n\r\n"), 1, 20ms), ReasonStalled},
         {"100 Continue every 20 ms", "/continue.jpg",
