@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -331,6 +332,39 @@ TEST_F(CliPackageQueueTest, aListOfWholeItemsExitsZero_andAnEmptyOneIsBadUsage)
     const ProcessResult empty = package("# nothing\n\n");
     EXPECT_EQ(empty.exitCode, 2);
     EXPECT_NE(empty.err.find("至少需要一个宝贝地址"), std::string::npos) << empty.err;
+}
+
+TEST_F(CliPackageQueueTest, sigtermDuringAnItemsDownload_removesThePartFile_listsWhatCameAndEndsByTheSignal)
+{
+    const std::string stalled =
+        "<h3 class=\"tb-main-title\" data-title=\"卡住\">卡住</h3><ul id=\"J_UlThumb\"><li><img src=\"" +
+        url("/stall.jpg_60x60q90.jpg") + "\"></li></ul>";
+    m_server.serve("/item.htm?id=4", ItemPage(stalled));
+    // The page shows the thumbnail; the original that the download takes never arrives.
+    m_server.serve("/stall.jpg_60x60q90.jpg", CannedResponse::withBody(pixtrawl::testing::FakeJpeg()));
+    m_server.serve("/stall.jpg",
+                   CannedResponse::withBody(pixtrawl::testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+
+    const ProcessResult result = pixtrawl::test::RunProcess(
+        PIXTRAWL_CLI_PATH, {"package", "--pause", "0.01", "--to", m_base.path().string(), "-"},
+        url("/item.htm?id=2") + "\n" + url("/item.htm?id=4") + "\n" + url("/item.htm") + "\n", CliEnvironment(),
+        [this](int pid) {
+            // Only the download asks for the original.
+            EXPECT_TRUE(m_server.waitForRequestCount("/stall.jpg", 1, std::chrono::seconds(60)));
+            ::kill(pid, SIGTERM);
+        });
+
+    EXPECT_EQ(result.signal, SIGTERM) << result.out << result.err;
+    EXPECT_NE(result.out.find("已停止\t" + url("/item.htm?id=4")), std::string::npos) << result.out;
+    const std::vector<std::string> left = pixtrawl::testing::TempFolder::entriesOf(dayFolder());
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [](const std::string& name) { return name.find(".part") != std::string::npos; }),
+              0)
+        << ::testing::PrintToString(left);
+    const std::string list = pixtrawl::testing::ReadFile(dayFolder() / "宝贝清单.csv");
+    EXPECT_NE(list.find(",第二,完成,"), std::string::npos) << list;
+    EXPECT_NE(list.find(",卡住,已停止,"), std::string::npos) << list;
+    EXPECT_EQ(list.find("测试 宝贝"), std::string::npos) << list; // never started
 }
 
 struct PackageUsageCase {
