@@ -32,6 +32,14 @@ QDialog* DesktopSeam::pickFolder(QWidget* owner, const QString& startFolder, std
     return dialog;
 }
 
+QString DesktopSeam::pickFile(QWidget* owner, const QString& filter)
+{
+    if (m_nextFile)
+        return *std::exchange(m_nextFile, std::nullopt);
+    return QFileDialog::getOpenFileName(owner, QString(), startFolder(), filter, nullptr,
+                                        QFileDialog::ReadOnly | QFileDialog::DontUseNativeDialog);
+}
+
 QString DesktopSeam::startFolder()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);

@@ -21,6 +21,11 @@ public:
     // text when the user cancels. The folder set beforehand answers before this returns;
     // the result is null then.
     QDialog* pickFolder(QWidget* owner, const QString& startFolder, std::function<void(const QString&)> answer);
+    // A modal picker for an existing file that the filter names (as QFileDialog takes
+    // it), opening at the desktop folder. The empty text when the user cancels.
+    QString pickFile(QWidget* owner, const QString& filter);
+    // Answers the next pickFile only (an empty text: the user cancels).
+    void setNextFile(const QString& file) { m_nextFile = file; }
     // The user's desktop folder, or the home folder when there is none.
     static QString startFolder();
     // Shows the folder in the desktop's file browser; false when that failed.
@@ -41,6 +46,7 @@ public:
 
 private:
     std::optional<QString> m_nextFolder;
+    std::optional<QString> m_nextFile;
     bool m_recordOnly = false;
     bool m_recordedOpens = true;
     std::vector<QString> m_opened;

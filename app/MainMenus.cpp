@@ -21,6 +21,13 @@ MainMenus::MainMenus(QMainWindow& window, const std::vector<QAction*>& commands)
 
     QMenuBar* menus = Named(window.menuBar(), "menuBar");
     QMenu* file = Named(menus->addMenu(FromUtf8("  文件(&F)  ")), "fileMenu");
+    m_openSavedPage = Named(file->addAction(FromUtf8("打开网页文件…")), "openSavedPage");
+    file->addSeparator();
+    m_logInTaobao = Named(file->addAction(FromUtf8("登录淘宝")), "logInTaobao");
+    m_logIn1688 = Named(file->addAction(FromUtf8("登录 1688")), "logIn1688");
+    m_importCookies = Named(file->addAction(FromUtf8("导入 Cookie 文件…")), "importCookies");
+    m_clearLogins = Named(file->addAction(FromUtf8("清除登录信息")), "clearLogins");
+    file->addSeparator();
     m_openDownloadFolder = Named(file->addAction(FromUtf8("打开下载文件夹")), "openDownloadFolder");
     m_openDownloadFolder->setEnabled(false); // no download yet
     file->addSeparator();

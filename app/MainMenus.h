@@ -18,6 +18,12 @@ public:
     QMenu* codeAreaMenu() const { return m_codeAreaMenu; }
     QAction* popupPaste() const { return m_popupPaste; }
     QAction* popupClear() const { return m_popupClear; }
+    // 文件: a saved item page, and the browser's logins.
+    QAction* openSavedPage() const { return m_openSavedPage; }
+    QAction* logInTaobao() const { return m_logInTaobao; }
+    QAction* logIn1688() const { return m_logIn1688; }
+    QAction* importCookies() const { return m_importCookies; }
+    QAction* clearLogins() const { return m_clearLogins; }
     // Off until a download has made its folder.
     QAction* openDownloadFolder() const { return m_openDownloadFolder; }
     QAction* quit() const { return m_quit; }
@@ -33,6 +39,11 @@ private:
     QMenu* m_codeAreaMenu = nullptr;
     QAction* m_popupPaste = nullptr;
     QAction* m_popupClear = nullptr;
+    QAction* m_openSavedPage = nullptr;
+    QAction* m_logInTaobao = nullptr;
+    QAction* m_logIn1688 = nullptr;
+    QAction* m_importCookies = nullptr;
+    QAction* m_clearLogins = nullptr;
     QAction* m_openDownloadFolder = nullptr;
     QAction* m_quit = nullptr;
     QAction* m_editPaste = nullptr;

@@ -16,6 +16,7 @@
 #include "QueueController.h"
 #include "download/ItemQueue.h"
 #include "KeepFormatChoice.h"
+#include "LoginActions.h"
 #include "ParseController.h"
 #include "ProgressBar.h"
 #include "QtText.h"
@@ -40,6 +41,7 @@
 #include "extract/ProgramInfo.h"
 #include "extract/ParsePipeline.h"
 #include "extract/ParsedLists.h"
+#include "extract/SavedPage.h"
 #include "extract/SourceSteps.h"
 
 #include <QAction>
@@ -49,7 +51,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -157,6 +162,7 @@ void MainWindow::makeQueue()
         Named(new ItemQueuePane(*m_queue, [this] { return QFile::encodeName(m_dayStamp).toStdString(); }), "queuePane");
     m_codeSide->listTabs()->addTab(m_queuePane, FromUtf8(ItemQueueTabUtf8));
     connect(m_queue, &QueueController::runningChanged, this, &MainWindow::setQueueRunning);
+    connect(m_queue, &QueueController::wallPromptChanged, this, &MainWindow::showQueueWall);
     QCheckBox* keepFormat = m_topStrip->keepFormatBox();
     m_queue->setKeepFormat(keepFormat->isChecked());
     connect(keepFormat, &QCheckBox::toggled, m_queue, &QueueController::setKeepFormat);
@@ -182,10 +188,21 @@ void MainWindow::buildLayout()
     m_topStrip = new TopStrip(m_codePage, client);
     m_codeSide = new CodeSide(m_codePage);
 
-    // Right side: the browser pane in a raised frame.
+    // Right side: the browser pane in a raised frame, and above it, while a login or
+    // slider page waits for the person, what to do there.
     QFrame* browserFrame = RaisedFrameAround(Named(m_browserPane, "browserPane"), "browserFrame");
+    auto* browserSide = Named(new QWidget, "browserSide");
+    m_wallNotice = Named(new QLabel(browserSide), "wallNotice");
+    m_wallNotice->setTextFormat(Qt::PlainText);
+    m_wallNotice->setAlignment(Qt::AlignCenter);
+    m_wallNotice->setStyleSheet(QStringLiteral("QLabel#wallNotice { background-color: #fff3c4; color: #5c3d00;"
+                                               " padding: 4px; font-weight: bold; }"));
+    m_wallNotice->hide();
+    QVBoxLayout* browserColumn = Column(browserSide);
+    browserColumn->addWidget(m_wallNotice);
+    browserColumn->addWidget(browserFrame, 1);
 
-    m_splitter = Named(new SnapSplitter(m_codeSide, browserFrame, client), "splitter");
+    m_splitter = Named(new SnapSplitter(m_codeSide, browserSide, client), "splitter");
     m_splitter->setStyleSheet(
         QStringLiteral("QSplitter#splitter::handle { background-color: %1; }").arg(WindowLook::ScrollBar().name()));
     m_splitter->setSizes({501, 579});
@@ -223,6 +240,16 @@ void MainWindow::connectHandlers()
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::closeWithoutAsking);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_closingWithoutAsking = true; });
     connect(m_parse, &ParseController::stateChanged, this, &MainWindow::showWaiting);
+    m_loginActions =
+        new LoginActions(*this, *m_menus, *m_browserPane, *m_parse, m_messages, m_desktop, *m_statusBar, this);
+    connect(m_menus->openSavedPage(), &QAction::triggered, this, [this] {
+        const QString path = m_desktop.pickFile(this, FromUtf8("网页文件 (*.html *.htm);;所有文件 (*)"));
+        if (!path.isEmpty())
+            openSavedPage(path);
+    });
+    setAcceptDrops(true);
+    m_codeSide->codeArea()->installEventFilter(this);
+    m_codeSide->codeArea()->viewport()->installEventFilter(this);
     // Whatever changes the code area during a wait (typing, a paste, a clear, a mode,
     // another parse) leaves the waiting parse behind.
     connect(m_codeSide->codeArea(), &QPlainTextEdit::textChanged, this, [this] { moveOnFromWaitingParses(); });
@@ -272,6 +299,8 @@ void MainWindow::pressButtonsWithEnter()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (takeSavedPageDrop(event))
+        return true;
     if (watched == menuBar() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -490,6 +519,8 @@ void MainWindow::moveOnFromWaitingParses() { m_parse->moveOn(); }
 
 void MainWindow::showWaiting(ParseController::State state)
 {
+    m_wallNotice->setText(m_parse->wallPrompt());
+    m_wallNotice->setVisible(state == ParseController::State::WaitingAtWall);
     const bool waiting = state != ParseController::State::Idle;
     m_topStrip->parseButton()->setText(FromUtf8(waiting ? StopWaitingUtf8 : ParseCaptionUtf8));
     // The lists still hold the previous item until the page is captured.
@@ -499,6 +530,90 @@ void MainWindow::showWaiting(ParseController::State state)
         return;
     }
     m_waitTicker->start([this] { return m_parse->waitingText(); });
+}
+
+void MainWindow::showQueueWall()
+{
+    // The queue's page waits in the pane as the parse's does.
+    const QString prompt = m_queue->wallPrompt();
+    m_wallNotice->setText(prompt);
+    m_wallNotice->setVisible(!prompt.isEmpty());
+    if (prompt.isEmpty())
+        m_waitTicker->stop();
+    else
+        m_waitTicker->start([this] { return m_queue->wallPrompt(); });
+}
+
+void MainWindow::setLoginStore(LoginStore* store) { m_loginActions->setLoginStore(store); }
+
+namespace {
+
+// The saved page among what is dragged: one local .html or .htm file.
+QString SavedPageDragged(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().front();
+    const QString path = url.toLocalFile();
+    return url.isLocalFile() && (path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
+                                 path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
+               ? path
+               : QString();
+}
+
+} // namespace
+
+void MainWindow::openSavedPage(const QString& path)
+{
+    m_guard.run([this, &path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(("网页文件打不开：" + path + "（" + file.errorString() + "）").toStdString());
+        const QByteArray bytes = file.readAll();
+        const SavedPage page =
+            ReadSavedPage(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        const QUrl address =
+            page.address.empty() ? QUrl::fromLocalFile(path) : QUrl(QString::fromStdString(page.address));
+        setMode(ExtractionMode::ItemPage);
+        if (!page.address.empty())
+            m_topStrip->itemAddressBox()->setText(address.toString());
+        m_parse->parseSavedPage(page.markup, address);
+        m_statusBar->showMessage(FromUtf8("已打开网页文件：") + QDir::toNativeSeparators(path));
+    });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!SavedPageDragged(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = SavedPageDragged(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openSavedPage(path);
+}
+
+bool MainWindow::takeSavedPageDrop(QEvent* event)
+{
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!SavedPageDragged(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    } else if (event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (const QString path = SavedPageDragged(drop->mimeData()); !path.isEmpty()) {
+            drop->acceptProposedAction();
+            openSavedPage(path);
+            return true;
+        }
+    }
+    return false;
 }
 
 void MainWindow::setDownloadRunning(bool running)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+class QLabel;
 class QUrl;
 
 namespace pixtrawl {
@@ -31,6 +32,8 @@ class SourceListActions;
 class ItemPackageActions;
 class ItemQueuePane;
 class QueueController;
+class LoginActions;
+class LoginStore;
 class StatusPanels;
 class StatusTicker;
 class TopStrip;
@@ -48,6 +51,8 @@ public:
     ~MainWindow() override;
 
     const CodePage& codePage() const { return m_codePage; }
+    // The browser's logins for the 文件 menu and the status bar; must outlive the window.
+    void setLoginStore(LoginStore* store);
     ExtractionMode mode() const { return m_mode; }
 
 public slots:
@@ -68,6 +73,9 @@ public slots:
     void openVideoTutorial();
     // 文件 - 打开下载文件夹: the folder of the last download, again in the file browser.
     void openDownloadFolder();
+    // 文件 - 打开网页文件…, and an .html or .htm file dropped on the window: the saved
+    // item page is read as the item-page mode reads a captured one.
+    void openSavedPage(const QString& path);
     // 使用教程 - 关于 Pixtrawl.
     void showAbout();
     // A signal or the end of the session: closes the window without a question; a
@@ -78,6 +86,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // At the designed size, centred, on a screen with room for it; else fitted to the screen.
@@ -105,6 +115,9 @@ private:
     // The item address box's address as the pane may open it; throws
     // RefusedAddressError when it is no web page's.
     QUrl itemPageAddress() const;
+    // The code area takes what is dropped on it as text: a saved page dragged there goes
+    // to the window; true when the event was one of its drag.
+    bool takeSavedPageDrop(QEvent* event);
     // The user moved on from the parse that waits for its page: its capture is dropped.
     void moveOnFromWaitingParses();
     // While a capture waits: the parse button offers to stop it and the status bar
@@ -116,6 +129,8 @@ private:
     void makeQueue();
     // While the queue runs the pane is its own.
     void setQueueRunning(bool running);
+    // The strip above the pane and the status bar tell what the queue waits for.
+    void showQueueWall();
     // Asks whether to stop the download and close, without waiting; true when the
     // answer Yes came at once (a test's). A later Yes closes the window.
     bool askToClose();
@@ -156,6 +171,9 @@ private:
     SourceListActions* m_sourceActions = nullptr;
     ItemPackageActions* m_itemActions = nullptr;
     SnapSplitter* m_splitter = nullptr;
+    // Above the browser pane while a login or slider page waits for the person.
+    QLabel* m_wallNotice = nullptr;
+    LoginActions* m_loginActions = nullptr;
     StatusTicker* m_waitTicker = nullptr;
 };
 

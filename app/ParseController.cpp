@@ -4,6 +4,7 @@
 #include "capture/BrowserPane.h"
 #include "capture/CaptureTarget.h"
 #include "capture/CaptureTexts.h"
+#include "capture/WallWait.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,21 +38,75 @@ void ParseController::parse(const std::optional<QUrl>& itemAddress)
         return;
     }
     m_itemAddress = *itemAddress;
+    m_wallDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    startSession();
+}
+
+void ParseController::makeSession()
+{
     m_session = new ItemSession(m_pane, *m_target, m_codePage, m_settings, this);
     connect(m_session, &ItemSession::finished, this, &ParseController::sessionEnded);
     connect(m_session, &ItemSession::waitingForDescription, this, [this] { setState(State::WaitingForDescription); });
     connect(m_session, &ItemSession::readingItem, this, [this] { setState(State::ReadingItem); });
+}
+
+void ParseController::startSession()
+{
+    makeSession();
     setState(State::WaitingForPage);
     try {
-        m_session->start(*itemAddress);
+        m_session->start(m_itemAddress);
     } catch (...) {
         moveOn();
         throw;
     }
 }
 
+void ParseController::parseSavedPage(const std::string& utf8Markup, const QUrl& pageAddress)
+{
+    moveOn();
+    if (m_item) {
+        m_item.reset();
+        emit itemChanged({});
+    }
+    m_target->setProgressPosition(0);
+    m_itemAddress = pageAddress;
+    makeSession();
+    setState(State::ReadingItem);
+    m_session->openSaved(pageAddress, utf8Markup);
+}
+
+void ParseController::waitAtWall(PageWall wall)
+{
+    if (m_wallDeadline.isForever())
+        m_wallDeadline = QDeadlineTimer(m_settings.wallLimit);
+    m_wall = wall;
+    m_wallWait = new WallWait(m_pane, m_settings, m_wallDeadline, this);
+    connect(m_wallWait, &WallWait::cleared, this, [this] {
+        endWallWait();
+        startSession();
+    });
+    connect(m_wallWait, &WallWait::timedOut, this, [this] {
+        endWallWait();
+        setState(State::Idle);
+        emit captureGaveUp();
+        emit failed(FromUtf8(m_wall == PageWall::Verification ? SliderWaitOverUtf8 : LoginWaitOverUtf8) +
+                    m_itemAddress.toString());
+    });
+    setState(State::WaitingAtWall);
+    m_wallWait->start();
+}
+
+void ParseController::endWallWait() { EndWallWait(m_wallWait, this); }
+
 void ParseController::stop()
 {
+    if (m_wallWait) {
+        endWallWait();
+        setState(State::Idle);
+        emit captureGaveUp();
+        return;
+    }
     if (m_session)
         m_session->stop();
 }
@@ -60,10 +115,20 @@ void ParseController::moveOn()
 {
     if (m_session)
         m_session->drop();
+    if (m_wallWait) {
+        endWallWait();
+        setState(State::Idle);
+    }
 }
 
 void ParseController::sessionEnded(ItemSession::Outcome outcome, const QString& failure)
 {
+    if (outcome == ItemSession::Outcome::Walled) {
+        const PageWall wall = m_session->wall();
+        releaseSession();
+        waitAtWall(wall);
+        return;
+    }
     std::optional<ItemContents> item = m_session->item();
     const QString note = m_session->note();
     releaseSession();
@@ -96,9 +161,20 @@ void ParseController::setState(State state)
     emit stateChanged(state);
 }
 
+QString ParseController::wallPrompt() const
+{
+    if (m_state != State::WaitingAtWall)
+        return {};
+    return FromUtf8(m_wall == PageWall::Verification ? SlideInThePaneUtf8 : LogInInThePaneUtf8);
+}
+
 QString ParseController::waitingText() const
 {
     using std::chrono::duration_cast, std::chrono::seconds;
+    if (m_state == State::WaitingAtWall)
+        return wallPrompt() + FromUtf8("（已等待 %1 秒，最多 %2 秒）")
+                                  .arg(m_stateSince.elapsed() / 1000)
+                                  .arg(duration_cast<seconds>(m_settings.wallLimit).count());
     std::chrono::milliseconds limit = m_settings.pageLimit;
     if (m_state == State::WaitingForDescription)
         limit = m_settings.descriptionLimit;

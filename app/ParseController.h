@@ -4,6 +4,7 @@
 #include "capture/ItemSession.h"
 #include "extract/ItemPageReader.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QUrl>
@@ -17,6 +18,7 @@ namespace pixtrawl {
 class BrowserPane;
 class CaptureTarget;
 class CodePage;
+class WallWait;
 
 // The parse command's course: the start that every parse takes, the item-page capture
 // of the item-page mode with its waits, and the word that the code area is ready for
@@ -25,23 +27,31 @@ class ParseController final : public QObject {
     Q_OBJECT
 public:
     // ReadingItem: the parse proper is done, and the whole item (main, colour, description
-    // pictures and videos) is being read from the page.
-    enum class State { Idle, WaitingForPage, WaitingForDescription, ReadingItem };
+    // pictures and videos) is being read from the page. WaitingAtWall: a login or slider
+    // page stands in the item page's place, and the person deals with it in the pane.
+    enum class State { Idle, WaitingForPage, WaitingForDescription, ReadingItem, WaitingAtWall };
 
     ParseController(BrowserPane& pane, std::unique_ptr<CaptureTarget> target, const CodePage& codePage,
                     QObject* parent = nullptr);
     ~ParseController() override;
 
     void setCaptureSettings(const CaptureSettings& settings) { m_settings = settings; }
+    const CaptureSettings& captureSettings() const { return m_settings; }
     State state() const { return m_state; }
     // While a capture waits: what it waits for, how many seconds the wait has lasted
     // and its limit, for the status bar.
     QString waitingText() const;
+    // While it waits at a wall: what the person is to do there.
+    QString wallPrompt() const;
 
     // Starts a parse: leaves a waiting parse behind, empties the progress bar and
     // reloads the pane (which may throw BrowserError). Without an item address the
     // code area is ready at once; with one, once its page is captured.
     void parse(const std::optional<QUrl>& itemAddress);
+    // Takes a saved item page as the item-page mode takes a captured one: the whole
+    // item, with a description behind its address fetched, and its description into the
+    // code area. pageAddress is where it was saved from.
+    void parseSavedPage(const std::string& utf8Markup, const QUrl& pageAddress);
     // The user stops the wait; the parse ends without a change.
     void stop();
     // A command left the waiting parse behind, or the window closes: its capture is
@@ -67,6 +77,13 @@ signals:
     void captureGaveUp();
 
 private:
+    // A new session, whose signals move the parse on.
+    void makeSession();
+    void startSession();
+    // A login or slider page came in the item page's place: the wait for the person,
+    // and the session again once the page is gone.
+    void waitAtWall(PageWall wall);
+    void endWallWait();
     void sessionEnded(ItemSession::Outcome outcome, const QString& failure);
     void setState(State state);
     // The session is let go once its signal has returned.
@@ -79,6 +96,10 @@ private:
     State m_state = State::Idle;
     QElapsedTimer m_stateSince;
     ItemSession* m_session = nullptr;
+    WallWait* m_wallWait = nullptr;
+    PageWall m_wall = PageWall::None;
+    // The waits at walls of one parse share one limit.
+    QDeadlineTimer m_wallDeadline{QDeadlineTimer::Forever};
     std::optional<ItemContents> m_item;
     QUrl m_itemAddress;
 };

@@ -24,6 +24,13 @@ QueueController::QueueController(BrowserPane& pane, const CodePage& codePage, Ca
       m_desktop(desktop),
       m_executor(std::make_unique<ThreadedBatchExecutor>())
 {
+    m_read.waitAtWalls([this](PageWall wall) {
+        m_runner->waitingAtWall(wall);
+        if (wall == PageWall::None)
+            setWallPrompt({});
+        else
+            setWallPrompt(FromUtf8(wall == PageWall::Verification ? SlideInThePaneUtf8 : LogInInThePaneUtf8));
+    });
     ItemQueueRunner::Hooks hooks;
     hooks.read = [this](const std::string& address, std::function<void()> reading, ItemQueueRunner::ItemRead done) {
         m_read.start(address, std::move(reading), std::move(done));
@@ -35,7 +42,7 @@ QueueController::QueueController(BrowserPane& pane, const CodePage& codePage, Ca
     hooks.changed = [this](std::size_t index) { emit itemChanged(static_cast<int>(index)); };
     hooks.ended = [this](bool stopped, std::optional<std::string> listError) { ended(stopped, listError); };
     m_runner = std::make_unique<ItemQueueRunner>(m_queue, *m_executor, CodePage::utf8(), std::move(hooks), settings,
-                                                 limits.pagePace);
+                                                 limits.pagePause);
 }
 
 QueueController::~QueueController()
@@ -112,8 +119,17 @@ void QueueController::cancel()
     stop();
 }
 
+void QueueController::setWallPrompt(const QString& prompt)
+{
+    if (m_wallPrompt == prompt)
+        return;
+    m_wallPrompt = prompt;
+    emit wallPromptChanged();
+}
+
 void QueueController::ended(bool stopped, const std::optional<std::string>& listError)
 {
+    setWallPrompt({});
     emit runningChanged(false);
     if (m_quiet)
         return;

@@ -24,7 +24,8 @@ class WindowMessages;
 // The window's 宝贝队列: the queue of item addresses, run on the window's browser pane
 // one item after another into one day folder below the folder the user picks at 开始;
 // the pictures are fetched on a worker thread. At the end a box names the folder and
-// the counts and offers to open the folder; nothing is asked between items.
+// the counts and offers to open the folder; nothing is asked between items. A login or
+// slider page pauses the queue with the page in the pane until the person is done.
 class QueueController final : public QObject {
     Q_OBJECT
 public:
@@ -49,14 +50,19 @@ public:
     // Whether the items saved from now on keep their pictures' formats ("保留原格式").
     void setKeepFormat(bool keep);
     const ItemQueue& queue() const { return m_queue; }
+    // While the queue waits at a login or slider page: what the person is to do there.
+    const QString& wallPrompt() const { return m_wallPrompt; }
 
 signals:
     void itemChanged(int index);
     void itemsAdded();
     void runningChanged(bool running);
+    // wallPrompt() has changed.
+    void wallPromptChanged();
 
 private:
     void ended(bool stopped, const std::optional<std::string>& listError);
+    void setWallPrompt(const QString& prompt);
 
     ItemQueue m_queue;
     ItemPageRead m_read;
@@ -66,6 +72,7 @@ private:
     std::string m_baseFolder;
     bool m_picking = false;
     bool m_quiet = false;
+    QString m_wallPrompt;
     // Declared before the runner: it goes after the runner's command.
     std::unique_ptr<ThreadedBatchExecutor> m_executor;
     std::unique_ptr<ItemQueueRunner> m_runner;

@@ -4,6 +4,7 @@
 #include "QtTranslations.h"
 #include "MainWindow.h"
 #include "QtText.h"
+#include "capture/BrowserProfile.h"
 #include "capture/WebEnginePane.h"
 #include "extract/ProgramInfo.h"
 
@@ -59,7 +60,11 @@ int main(int argc, char* argv[])
     try {
         pixtrawl::MessageBoxSeam boxes;
         pixtrawl::DesktopSeam desktop;
-        pixtrawl::MainWindow window(new pixtrawl::WebEnginePane, boxes, desktop);
+        // The seller's logins last from one start to the next; the window, made after
+        // it, goes first.
+        pixtrawl::BrowserProfile profile;
+        pixtrawl::MainWindow window(new pixtrawl::WebEnginePane(nullptr, profile.engineProfile()), boxes, desktop);
+        window.setLoginStore(&profile);
         const pixtrawl::CloseOnSignal closeOnSignal([&window] { window.closeWithoutAsking(); });
         window.show();
         return application.exec();

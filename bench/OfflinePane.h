@@ -20,6 +20,11 @@ public:
         QMetaObject::invokeMethod(
             receiver, [answer = std::move(answer)] { answer({}); }, Qt::QueuedConnection);
     }
+    void readWallSigns(std::chrono::milliseconds, QObject* receiver, WallAnswer answer) override
+    {
+        QMetaObject::invokeMethod(
+            receiver, [answer = std::move(answer)] { answer({}); }, Qt::QueuedConnection);
+    }
     void revealElement(const QString&) override {}
 
     const QString& address() const { return m_address; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentReading.h"
+#include "extract/PageWall.h"
 
 #include <QObject>
 #include <QString>
@@ -19,6 +20,7 @@ class BrowserPane : public QWidget {
     Q_OBJECT
 public:
     using ReadingAnswer = std::function<void(const DocumentReading& reading)>;
+    using WallAnswer = std::function<void(const PageWallSigns& signs)>;
 
     // The largest data object taken from a running page.
     static constexpr qsizetype MaxLiveObjectBytes = 16 * 1024 * 1024;
@@ -53,6 +55,10 @@ public:
     {
         readRootMarkup(limit, receiver, std::move(answer));
     }
+    // Reads the current document's address, title and which of PageWallSelectors()
+    // match an element that is shown, to tell a login or slider page by. Answers as
+    // readRootMarkup does; a read that fails answers empty signs.
+    virtual void readWallSigns(std::chrono::milliseconds limit, QObject* receiver, WallAnswer answer) = 0;
     // The data objects of the running page (LiveDataObjectNames), each as JSON.stringify
     // writes it, bounded by MaxLiveObjectBytes; a name the page does not hold, or whose
     // value cannot be written, is left out. Answers like the markup reads, in

@@ -21,9 +21,13 @@ struct CaptureSettings {
     std::chrono::milliseconds answerLimit{std::chrono::seconds(30)};
     // How long a description behind its own address may take to arrive.
     std::chrono::milliseconds descriptionFetchLimit{std::chrono::seconds(15)};
-    // The least time between two page loads of one run of many items: the marketplace
-    // walls off what opens its pages faster.
-    std::chrono::milliseconds pagePace{std::chrono::seconds(3)};
+    // How long the window waits for the person to log in or pass the slider check on a
+    // page that stands in the way, and how often it looks whether the page has gone.
+    std::chrono::milliseconds wallLimit{std::chrono::minutes(5)};
+    std::chrono::milliseconds wallPoll{std::chrono::milliseconds(500)};
+    // The least time from one page's load to the next one's in a run of several
+    // addresses: fast runs bring the marketplaces' slider check sooner.
+    std::chrono::milliseconds pagePause{std::chrono::seconds(3)};
 };
 
 } // namespace pixtrawl

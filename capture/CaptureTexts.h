@@ -34,4 +34,11 @@ inline constexpr std::string_view ItemWithoutDescriptionUtf8 =
     "宝贝页面没有宝贝描述；主图、颜色分类和视频可用“下载整个宝贝”保存";
 inline constexpr std::string_view NoItemPicturesUtf8 = "页面上没有找到宝贝的图片或视频";
 
+// While a login or slider page stands in the item page's place, in the window.
+inline constexpr std::string_view LogInInThePaneUtf8 = "请在右侧页面登录，登录后自动继续";
+inline constexpr std::string_view SlideInThePaneUtf8 = "请在右侧页面拖动滑块完成验证，完成后自动继续";
+// Followed by the item's address.
+inline constexpr std::string_view LoginWaitOverUtf8 = "等待登录超时，没有取到宝贝页面：";
+inline constexpr std::string_view SliderWaitOverUtf8 = "等待滑块验证超时，没有取到宝贝页面：";
+
 } // namespace pixtrawl

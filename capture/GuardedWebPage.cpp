@@ -20,7 +20,7 @@ bool IsFrameContent(const QUrl& address)
 
 } // namespace
 
-GuardedWebPage::GuardedWebPage(QObject* parent) : QWebEnginePage(parent)
+GuardedWebPage::GuardedWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
 {
     // window.open gives null at once, so no page is made for the engine to throw away.
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

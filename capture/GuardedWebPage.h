@@ -11,7 +11,7 @@ namespace pixtrawl {
 // The program's own built-in pages link to each other.
 class GuardedWebPage final : public QWebEnginePage {
 public:
-    explicit GuardedWebPage(QObject* parent = nullptr);
+    GuardedWebPage(QWebEngineProfile* profile, QObject* parent);
 
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;

@@ -27,7 +27,7 @@ ItemPageCapture::ItemPageCapture(BrowserPane& pane, const CodePage& codePage, Ca
     m_pageTimer.setSingleShot(true);
     m_pollTimer.setSingleShot(true);
     connect(&m_pageTimer, &QTimer::timeout, this, &ItemPageCapture::pageTimeUp);
-    connect(&m_pollTimer, &QTimer::timeout, this, [this] { read(Reading::Poll); });
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] { judgeWall([this] { read(Reading::Poll); }); });
 }
 
 bool ItemPageCapture::holdsDescriptionArea(std::string_view markup)
@@ -83,17 +83,37 @@ void ItemPageCapture::pageTimeUp()
     // Captured as it stands: what has arrived may hold the description already.
     m_timedOut = true;
     m_pane->stop();
-    read(Reading::AfterLoad);
+    judgeWall([this] { read(Reading::AfterLoad); });
 }
 
 void ItemPageCapture::pageLoaded()
 {
     m_pageTimer.stop();
-    if (const QString failure = m_pane->loadFailure(); !failure.isEmpty()) {
-        fail(std::string(PageFailedUtf8) + m_address.toStdString() + "（" + failure.toStdString() + "）");
-        return;
-    }
-    read(Reading::AfterLoad);
+    // A login page comes after a redirect, and a slider page may come with an error
+    // status: either is named as what it is, before the load's failure.
+    const QString failure = m_pane->loadFailure();
+    judgeWall([this, failure] {
+        if (!failure.isEmpty())
+            fail(std::string(PageFailedUtf8) + m_address.toStdString() + "（" + failure.toStdString() + "）");
+        else
+            read(Reading::AfterLoad);
+    });
+}
+
+void ItemPageCapture::judgeWall(std::function<void()> noWall)
+{
+    const quint64 asked = ++m_reading;
+    m_pageTimer.stop();
+    m_pane->readWallSigns(m_settings.answerLimit, this,
+                          [this, asked, noWall = std::move(noWall)](const PageWallSigns& signs) {
+                              if (asked != m_reading || m_step == Step::Ended)
+                                  return;
+                              m_wall = JudgePageWall(signs);
+                              if (m_wall == PageWall::None)
+                                  noWall();
+                              else
+                                  end(Outcome::Walled, QString::fromStdString(signs.address));
+                          });
 }
 
 void ItemPageCapture::read(Reading reading)

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ public:
         Stopped,    // the user stopped the wait; nothing was changed
         Dropped,    // the user moved on from this capture; nothing was changed
         Abandoned,  // the pane went during a wait; nothing was changed
+        Walled,     // a login or slider page stood in the item's place (wall()); failure is its address
     };
     // Where the capture stands.
     enum class Step { Idle, WaitingForPage, WaitingForDescription, Ended };
@@ -50,6 +52,8 @@ public:
     void drop();
 
     Step step() const { return m_step; }
+    // What stood in the item page's place, after Walled.
+    PageWall wall() const { return m_wall; }
     // Whether the whole item can be read from the page after the capture ended so: it
     // was captured, or it failed only after its markup was read (the page stood, but its
     // description did not fill in time).
@@ -80,6 +84,8 @@ private:
     void checkLoad();
     void pageTimeUp();
     void pageLoaded();
+    // Reads whether a login or slider page is shown: ends Walled if one is, else goes on.
+    void judgeWall(std::function<void()> noWall);
     void read(Reading reading);
     void readingArrived(Reading reading, const DocumentReading& answer);
     void firstMarkup(const DocumentReading& page);
@@ -105,6 +111,7 @@ private:
     bool m_timedOut = false;
     // Whether the last read found a document.
     bool m_documentShown = false;
+    PageWall m_wall = PageWall::None;
     QTimer m_pageTimer;
     QTimer m_pollTimer;
     QDeadlineTimer m_descriptionDeadline;

@@ -3,6 +3,8 @@
 #include "CaptureTexts.h"
 #include "ItemSession.h"
 #include "PageAddress.h"
+#include "WalledAddress.h"
+#include "WallWait.h"
 
 #include <QMetaObject>
 
@@ -18,8 +20,15 @@ ItemPageRead::~ItemPageRead() { drop(); }
 void ItemPageRead::start(const QUrl& address, std::function<void()> reading, Done done)
 {
     drop();
+    m_address = address;
     m_reading = std::move(reading);
     m_done = std::move(done);
+    m_wallDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    openSession();
+}
+
+void ItemPageRead::openSession()
+{
     m_target = TextCaptureTarget();
     m_session = std::make_unique<ItemSession>(m_pane, m_target, m_codePage, m_limits);
     connect(m_session.get(), &ItemSession::readingItem, this, [this] {
@@ -31,7 +40,7 @@ void ItemPageRead::start(const QUrl& address, std::function<void()> reading, Don
                 sessionEnded(static_cast<int>(outcome), failure);
             });
     try {
-        m_session->start(address);
+        m_session->start(m_address);
     } catch (const std::exception& error) {
         // Reported from the event loop, as every other end.
         QMetaObject::invokeMethod(
@@ -54,6 +63,7 @@ void ItemPageRead::start(const std::string& address, std::function<void()> readi
 void ItemPageRead::drop()
 {
     m_done = {};
+    endWallWait();
     if (!m_session)
         return;
     m_session->disconnect(this);
@@ -65,6 +75,14 @@ void ItemPageRead::sessionEnded(int outcomeValue, const QString& failure)
 {
     const auto outcome = static_cast<ItemSession::Outcome>(outcomeValue);
     m_session->disconnect(this);
+    if (outcome == ItemSession::Outcome::Walled) {
+        // A login or slider page is never read as the item.
+        if (m_walled)
+            waitAtWall(m_session->wall());
+        else
+            end(std::nullopt, WalledAddressText(m_session->wall(), m_address.toString().toStdString()));
+        return;
+    }
     const std::optional<ItemContents>& item = m_session->item();
     if (!item) {
         end(std::nullopt,
@@ -80,6 +98,28 @@ void ItemPageRead::sessionEnded(int outcomeValue, const QString& failure)
     }
     end(*item, {}, note);
 }
+
+void ItemPageRead::waitAtWall(PageWall wall)
+{
+    if (m_wallDeadline.isForever())
+        m_wallDeadline = QDeadlineTimer(m_limits.wallLimit);
+    m_wallWait = new WallWait(m_pane, m_limits, m_wallDeadline, this);
+    connect(m_wallWait, &WallWait::cleared, this, [this] {
+        endWallWait();
+        m_walled(PageWall::None);
+        openSession();
+    });
+    connect(m_wallWait, &WallWait::timedOut, this, [this, wall] {
+        endWallWait();
+        m_walled(PageWall::None);
+        end(std::nullopt, std::string(wall == PageWall::Verification ? SliderWaitOverUtf8 : LoginWaitOverUtf8) +
+                              m_address.toString().toStdString());
+    });
+    m_walled(wall);
+    m_wallWait->start();
+}
+
+void ItemPageRead::endWallWait() { EndWallWait(m_wallWait, this); }
 
 void ItemPageRead::end(std::optional<ItemContents> contents, std::string failure, std::string note)
 {

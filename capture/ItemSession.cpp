@@ -3,6 +3,7 @@
 #include "CaptureTarget.h"
 #include "ItemReading.h"
 #include "extract/CodePage.h"
+#include "extract/ItemPageCut.h"
 
 #include <climits>
 #include <stdexcept>
@@ -55,11 +56,22 @@ void ItemSession::start(const QUrl& address)
     m_capture->start(address);
 }
 
+void ItemSession::openSaved(const QUrl& pageAddress, const std::string& utf8Markup)
+{
+    m_address = pageAddress;
+    m_savedCut = CutItemDescription(m_codePage.fromUtf8(utf8Markup), m_codePage);
+    m_captureOutcome = Outcome::Captured;
+    m_step = Step::ReadingItem;
+    m_reading = new ItemReading(*m_pane, m_settings, this);
+    connect(m_reading, &ItemReading::finished, this, &ItemSession::itemRead);
+    m_reading->start(m_address, DocumentReading{QString::fromStdString(utf8Markup), {}, {}});
+}
+
 void ItemSession::stop()
 {
     if (m_step == Step::Ended || m_step == Step::Idle || m_writing)
         return;
-    if (m_step != Step::ReadingItem) {
+    if (m_step != Step::ReadingItem && m_capture) {
         // The capture stops the load and ends Stopped, which ends the session.
         m_capture->stop();
         return;
@@ -78,6 +90,7 @@ void ItemSession::captureEnded(Outcome outcome, const QString& failure)
 {
     // The whole item is read from the page, also when only the description did not fill.
     const bool readsItem = m_capture->leftItemToRead(outcome);
+    m_wall = m_capture->wall();
     if (!readsItem) {
         end(outcome, failure);
         return;
@@ -104,7 +117,7 @@ void ItemSession::itemRead(const ItemContents& contents, const QString& note)
     }
     // The page's own cut, when it holds addresses; else the description's markup from
     // where the structure keeps it; else the cut as it stands.
-    std::string description = m_capture->description();
+    std::string description = m_savedCut ? *m_savedCut : m_capture->description();
     if (!ItemPageCapture::descriptionHasAddresses(description) && !m_reading->descriptionMarkup().empty())
         description = m_codePage.fromUtf8(m_reading->descriptionMarkup());
     try {

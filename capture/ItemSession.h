@@ -37,6 +37,9 @@ public:
     // Opens the address, which must be a web page's, and returns at once; may throw
     // BrowserError.
     void start(const QUrl& address);
+    // Reads the item from a page saved as a file instead of opening its address: its
+    // description behind its address is still fetched. Returns at once.
+    void openSaved(const QUrl& pageAddress, const std::string& utf8Markup);
     // The user gives up: the load stops, and the session ends Stopped.
     void stop();
     // The user moved on: the session ends Dropped and leaves the pane alone.
@@ -48,6 +51,8 @@ public:
     const std::optional<ItemContents>& item() const { return m_item; }
     // What of the item could not be read, in words for the user; empty when all was.
     const QString& note() const { return m_note; }
+    // What stood in the item page's place, after Walled.
+    PageWall wall() const { return m_wall; }
     // What the target's code area got, in the code page; empty before.
     const std::string& description() const { return m_written; }
 
@@ -82,6 +87,9 @@ private:
     std::optional<ItemContents> m_item;
     QString m_note;
     std::string m_written;
+    PageWall m_wall = PageWall::None;
+    // A saved page's own cut, in place of the capture's.
+    std::optional<std::string> m_savedCut;
 };
 
 } // namespace pixtrawl

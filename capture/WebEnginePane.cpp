@@ -10,7 +10,11 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -90,13 +94,19 @@ QString LiveObjectNamesArray()
 
 } // namespace
 
-WebEnginePane::WebEnginePane(QWidget* parent) : BrowserPane(parent), m_view(new QWebEngineView(this))
+WebEnginePane::WebEnginePane(QWidget* parent, QWebEngineProfile* profile)
+    : BrowserPane(parent),
+      m_profile(profile ? profile : QWebEngineProfile::defaultProfile()),
+      m_view(new QWebEngineView(this))
 {
     // Only a click puts the focus into the page, and Tab takes it out again: the page's
     // own links and fields would hold Tab for themselves otherwise.
     setFocusPolicy(Qt::ClickFocus);
     keepTabOut(m_view);
     installPage();
+    // A file dropped on the pane is the window's to open (a saved page), never a page
+    // the pane would load from the disk.
+    m_view->setAcceptDrops(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -143,7 +153,7 @@ WebEnginePane::~WebEnginePane()
 
 void WebEnginePane::installPage()
 {
-    auto* page = new GuardedWebPage(m_view);
+    auto* page = new GuardedWebPage(m_profile, m_view);
     // Setting the page deletes the one before, which the view owned.
     m_view->setPage(page);
     m_page = page;
@@ -313,6 +323,42 @@ void WebEnginePane::readDocument(const QString& script, Answer kind, std::chrono
     m_page->runJavaScript(Wrapped(script), world, [self, read](const QVariant& value) {
         if (self)
             self->answered(read, value);
+    });
+}
+
+void WebEnginePane::readWallSigns(std::chrono::milliseconds limit, QObject* receiver, WallAnswer answer)
+{
+    QStringList selectors;
+    for (std::string_view selector : PageWallSelectors())
+        selectors << QStringLiteral("'%1'").arg(Utf8(selector));
+    // Shown: laid out with a size and not hidden; a script that only names a slider's
+    // element is no slider.
+    const QString script =
+        QStringLiteral("function seen(e) {"
+                       "  var box = e.getBoundingClientRect(), look = getComputedStyle(e);"
+                       "  return box.width > 0 && box.height > 0 && look.visibility !== 'hidden'"
+                       "    && look.display !== 'none' && look.opacity !== '0'; }"
+                       "var shown = [];"
+                       "[%1].forEach(function (s) {"
+                       "  if (Array.prototype.some.call(document.querySelectorAll(s), seen)) shown.push(s);"
+                       "});"
+                       "var frames = Array.prototype.filter.call(document.querySelectorAll('iframe'), seen)"
+                       "  .map(function (f) { return f.src; });"
+                       "return {ok: JSON.stringify({address: location.href, title: document.title, shown: shown,"
+                       "  frames: frames})};")
+            .arg(selectors.join(QLatin1Char(',')));
+    readDocument(script, Answer::Markup, limit, receiver, [answer = std::move(answer)](const DocumentReading& reading) {
+        PageWallSigns signs;
+        if (reading.markup) {
+            const QJsonObject reply = QJsonDocument::fromJson(reading.markup->toUtf8()).object();
+            signs.address = reply.value(QStringLiteral("address")).toString().toStdString();
+            signs.title = reply.value(QStringLiteral("title")).toString().toStdString();
+            for (const QJsonValue& selector : reply.value(QStringLiteral("shown")).toArray())
+                signs.visibleSelectors.push_back(selector.toString().toStdString());
+            for (const QJsonValue& frame : reply.value(QStringLiteral("frames")).toArray())
+                signs.visibleFrames.push_back(frame.toString().toStdString());
+        }
+        answer(signs);
     });
 }
 

@@ -10,6 +10,7 @@
 
 class QTimer;
 class QWebEngineLoadingInfo;
+class QWebEngineProfile;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -25,7 +26,8 @@ class GuardedWebPage;
 // finished, failed, stopped, a jump inside the page, or a renderer that ended.
 class WebEnginePane final : public BrowserPane {
 public:
-    explicit WebEnginePane(QWidget* parent = nullptr);
+    // Without a profile, the engine's default one, which keeps nothing.
+    explicit WebEnginePane(QWidget* parent = nullptr, QWebEngineProfile* profile = nullptr);
     ~WebEnginePane() override;
 
     void navigate(const QString& address) override;
@@ -35,6 +37,7 @@ public:
     QString loadFailure() const override { return m_failure; }
     void readRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     void readMarkupWithShadowRoots(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
+    void readWallSigns(std::chrono::milliseconds limit, QObject* receiver, WallAnswer answer) override;
     void readLiveObjects(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     std::unique_ptr<BrowserPane> makeHiddenPane() override;
     void revealElement(const QString& id) override;
@@ -77,6 +80,7 @@ private:
     // Ends the busy time of the last Navigate, with the reason when it failed.
     void endLoad(const QString& failure = {});
 
+    QWebEngineProfile* m_profile;
     QWebEngineView* m_view;
     GuardedWebPage* m_page = nullptr;
     QUrl m_target;

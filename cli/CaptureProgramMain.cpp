@@ -9,17 +9,22 @@
 #include "PackageQueue.h"
 #include "PackageRun.h"
 
+#include "capture/BrowserProfile.h"
 #include "capture/CaptureSettings.h"
 #include "capture/CaptureTexts.h"
 #include "capture/PageAddress.h"
 #include "capture/WebEnginePane.h"
 #include "download/InlineBatchExecutor.h"
 #include "extract/CodePage.h"
+#include "extract/CookiesTxt.h"
 #include "extract/LocaleDayStamp.h"
 
 #include <QApplication>
+#include <QDateTime>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -40,9 +45,46 @@ struct CaptureOptions {
     // The package's folder: below the base folder, or exactly this one.
     std::optional<std::string> baseFolder;
     std::optional<std::string> exactFolder;
+    // Cookies to import into the browser profile before the first page.
+    std::optional<CookiesTxtContents> cookies;
+    std::vector<ItemSessionRun::SavedFile> savedFiles;
     // WebP, AVIF and HEIC saved as they came.
     bool keepFormat = false;
 };
+
+// How long the engine may take to take the imported cookies in.
+constexpr std::chrono::seconds CookieImportLimit{10};
+
+std::string FileBytes(const std::string& path, const std::string& option)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    if (file)
+        bytes << file.rdbuf();
+    if (!file || file.bad())
+        throw UsageError(option + " 读不了文件：" + path);
+    return std::move(bytes).str();
+}
+
+CookiesTxtContents ReadCookiesFile(const std::string& path)
+{
+    try {
+        return ReadCookiesTxt(FileBytes(path, "--cookies"), QDateTime::currentSecsSinceEpoch());
+    } catch (const CookiesTxtError& error) {
+        throw UsageError(path + "：" + error.what());
+    }
+}
+
+ItemSessionRun::SavedFile ReadSavedFile(const std::string& path)
+{
+    try {
+        return {path, ReadSavedPage(FileBytes(path, "--file"))};
+    } catch (const UsageError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw UsageError(path + "：" + error.what());
+    }
+}
 
 // Takes the option at args[i] that both commands know; false when it is none of them.
 bool ReadSharedOption(const std::vector<std::string>& args, std::size_t& i, CaptureOptions& options)
@@ -55,12 +97,16 @@ bool ReadSharedOption(const std::vector<std::string>& args, std::size_t& i, Capt
         limits.answerLimit = std::min(limits.answerLimit, limits.pageLimit);
         limits.descriptionLimit = std::min(limits.descriptionLimit, limits.pageLimit);
         limits.descriptionFetchLimit = std::min(limits.descriptionFetchLimit, limits.pageLimit);
-    } else if (args[i] == "--pause") {
-        options.run.limits.pagePace = ParseSeconds("--pause", OptionValue(args, i));
     } else if (args[i] == "--codepage") {
         options.codePage = OptionValue(args, i);
     } else if (args[i] == "--list") {
         options.run.list = true;
+    } else if (args[i] == "--pause") {
+        options.run.limits.pagePause = ParseSeconds("--pause", OptionValue(args, i));
+    } else if (args[i] == "--cookies") {
+        options.cookies = ReadCookiesFile(OptionValue(args, i));
+    } else if (options.package && args[i] == "--file") {
+        options.savedFiles.push_back(ReadSavedFile(OptionValue(args, i)));
     } else if (options.package && args[i] == "--to") {
         options.baseFolder = OptionValue(args, i);
     } else if (options.package && args[i] == "--folder") {
@@ -104,10 +150,11 @@ CaptureOptions ReadOptions(std::vector<std::string> args)
             throw UsageError(std::string(RefusedAddressUtf8) + "：" + args[i]);
         options.addresses.push_back(*address);
     }
-    if (options.fromInput && (!options.addresses.empty() || options.run.list))
-        throw UsageError("package - 从标准输入读地址，不能再给地址或 --list");
-    if (options.addresses.empty() && !options.fromInput)
-        throw UsageError(command + " 至少需要一个宝贝地址");
+    if (options.fromInput && (!options.addresses.empty() || !options.savedFiles.empty() || options.run.list))
+        throw UsageError("package - 从标准输入读地址，不能再给地址、--file 或 --list");
+    if (options.addresses.empty() && options.savedFiles.empty() && !options.fromInput)
+        throw UsageError(command +
+                         (options.package ? " 至少需要一个宝贝地址或 --file 网页文件" : " 至少需要一个宝贝地址"));
     if (options.package)
         CheckPackageFolder(options);
     return options;
@@ -164,11 +211,31 @@ int Run(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    WebEnginePane pane;
+    std::optional<BrowserProfile> profile;
+    try {
+        profile.emplace();
+    } catch (const std::exception& error) {
+        WriteMessage(std::cerr, std::string("pixtrawl-cli：") + error.what());
+        return ExitFailed;
+    }
+    WebEnginePane pane(nullptr, profile->engineProfile());
     // Shown, though off screen, so the pages see themselves as visible and load what
     // they load only once it is seen.
     pane.resize(1084, 800);
     pane.show();
+    // The first page opens once the profile has the cookies: the imported ones, and
+    // those of the snapshot when another process holds the profile.
+    const auto startOnceCookiesAreIn = [&](auto& run) {
+        const CookiesTxtContents cookies = options.cookies.value_or(CookiesTxtContents{});
+        if (cookies.expiredSkipped > 0)
+            WriteMessage(std::cerr, "pixtrawl-cli：--cookies：跳过了 " + std::to_string(cookies.expiredSkipped) +
+                                        " 个已过期的 Cookie");
+        profile->importCookies(cookies.cookies, CookieImportLimit, &application, [&run](int refused) {
+            if (refused > 0)
+                WriteMessage(std::cerr, "pixtrawl-cli：浏览器没有接受 " + std::to_string(refused) + " 个 Cookie");
+            run.start();
+        });
+    };
 
     if (options.fromInput) {
         PackageQueue queue(pane, options.run.limits, *codePage, std::cout, std::cerr);
@@ -179,12 +246,15 @@ int Run(int argc, char** argv)
             WriteMessage(std::cerr, std::string("pixtrawl-cli：") + error.what());
             return ExitUsage;
         }
+        queue.setFolders(options.baseFolder, options.exactFolder);
+        queue.setKeepFormat(options.keepFormat);
         QObject::connect(&queue, &PackageQueue::finished, &application, &QCoreApplication::exit);
-        queue.start(options.baseFolder, options.exactFolder);
+        startOnceCookiesAreIn(queue);
         return application.exec();
     }
     if (options.package) {
         PackageRun run(pane, options.addresses, options.run.limits, *codePage, std::cerr);
+        run.setSavedFiles(std::move(options.savedFiles));
         QObject::connect(&run, &PackageRun::finished, &application, [&](bool allGaveItem) {
             try {
                 QCoreApplication::exit(FinishPackage(run, allGaveItem, options, *codePage));
@@ -193,14 +263,14 @@ int Run(int argc, char** argv)
                 QCoreApplication::exit(ExitFailed);
             }
         });
-        run.start();
+        startOnceCookiesAreIn(run);
         return application.exec();
     }
     CaptureRun run(pane, options.addresses, options.run, *codePage, std::cout, std::cerr);
     QObject::connect(&run, &CaptureRun::finished, &application, [](bool allGaveDescription) {
         QCoreApplication::exit(std::cout && allGaveDescription ? ExitOk : ExitFailed);
     });
-    run.start();
+    startOnceCookiesAreIn(run);
     return application.exec();
 }
 

@@ -4,6 +4,8 @@
 
 #include "capture/CaptureSettings.h"
 #include "capture/ItemSession.h"
+#include "capture/LoadPace.h"
+#include "extract/SavedPage.h"
 
 #include <QObject>
 #include <QUrl>
@@ -31,6 +33,14 @@ public:
                    std::ostream& err, QObject* parent = nullptr);
     ~ItemSessionRun() override;
 
+    // A page saved as a file, and the file's name (for the page that names no address).
+    struct SavedFile {
+        std::string path;
+        SavedPage page;
+    };
+    // Items read from saved pages before the addresses are opened; set before start.
+    void setSavedFiles(std::vector<SavedFile> files) { m_savedFiles = std::move(files); }
+
     // Starts with the first address and returns at once.
     void start();
 
@@ -52,6 +62,8 @@ protected:
 private:
     void runNext();
     void sessionEnded(ItemSession::Outcome outcome, const QString& failure);
+    // The address (or saved file) whose turn it is.
+    std::string currentAddress() const;
 
     BrowserPane& m_pane;
     const std::vector<QUrl> m_addresses;
@@ -62,6 +74,8 @@ private:
     bool m_allGave = true;
     CliCaptureTarget m_target;
     std::unique_ptr<ItemSession> m_session;
+    std::vector<SavedFile> m_savedFiles;
+    LoadPace m_pace;
 };
 
 } // namespace pixtrawl::cli

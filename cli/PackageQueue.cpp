@@ -37,7 +37,7 @@ PackageQueue::PackageQueue(BrowserPane& pane, CaptureSettings limits, const Code
             m_signalStop.emplace(*command);
     };
     m_runner = std::make_unique<ItemQueueRunner>(m_queue, m_executor, CodePage::utf8(), std::move(hooks),
-                                                 DownloadSettings(), limits.pagePace);
+                                                 DownloadSettings(), limits.pagePause);
 }
 
 PackageQueue::~PackageQueue() = default;
@@ -55,12 +55,25 @@ bool PackageQueue::add(std::string_view text)
     return true;
 }
 
-void PackageQueue::start(const std::optional<std::string>& baseFolder, const std::optional<std::string>& exactFolder)
+void PackageQueue::setFolders(std::optional<std::string> baseFolder, std::optional<std::string> exactFolder)
 {
-    if (exactFolder)
-        m_runner->startInto(*exactFolder);
+    m_baseFolder = std::move(baseFolder);
+    m_exactFolder = std::move(exactFolder);
+}
+
+void PackageQueue::setKeepFormat(bool keep)
+{
+    DownloadSettings settings = m_runner->settings();
+    settings.saving.keepFormat = keep;
+    m_runner->setSettings(settings);
+}
+
+void PackageQueue::start()
+{
+    if (m_exactFolder)
+        m_runner->startInto(*m_exactFolder);
     else
-        m_runner->start(baseFolder.value_or(std::string()), TodayFolderDayStamp());
+        m_runner->start(m_baseFolder.value_or(std::string()), TodayFolderDayStamp());
 }
 
 void PackageQueue::changed(std::size_t index)

@@ -37,8 +37,12 @@ public:
     // Queues the text's addresses; false when none was queued (said on err). Addresses
     // beyond the queue's limit are refused with a message on err.
     bool add(std::string_view text);
-    // Starts below the base folder (or into exactly the folder); returns at once.
-    void start(const std::optional<std::string>& baseFolder, const std::optional<std::string>& exactFolder);
+    // Where start saves: below the base folder, or into exactly the folder.
+    void setFolders(std::optional<std::string> baseFolder, std::optional<std::string> exactFolder);
+    // WebP, AVIF and HEIC saved as they came.
+    void setKeepFormat(bool keep);
+    // Returns at once.
+    void start();
 
 signals:
     // The exit status: 0 when every item came whole.
@@ -54,6 +58,8 @@ private:
     ItemPageRead m_read;
     InlineBatchExecutor m_executor;
     std::vector<bool> m_printed;
+    std::optional<std::string> m_baseFolder;
+    std::optional<std::string> m_exactFolder;
     std::optional<SignalStop> m_signalStop;
     std::unique_ptr<ItemQueueRunner> m_runner;
 };

@@ -88,7 +88,8 @@ namespace {
 bool UnderWay(const QueueItem& item)
 {
     return item.state == QueueItemState::Opening || item.state == QueueItemState::NeedsLogin ||
-           item.state == QueueItemState::Reading || item.state == QueueItemState::Downloading;
+           item.state == QueueItemState::NeedsCheck || item.state == QueueItemState::Reading ||
+           item.state == QueueItemState::Downloading;
 }
 
 } // namespace
@@ -178,6 +179,7 @@ std::string QueueStateText(const QueueItem& item)
     case QueueItemState::Waiting: return "等待";
     case QueueItemState::Opening: return "正在打开";
     case QueueItemState::NeedsLogin: return "需要登录";
+    case QueueItemState::NeedsCheck: return "需要验证";
     case QueueItemState::Reading: return "正在读取";
     case QueueItemState::Downloading:
         return "正在下载 " + std::to_string(item.filesDone) + "/" + std::to_string(item.filesTotal);

@@ -15,7 +15,8 @@ namespace pixtrawl {
 enum class QueueItemState {
     Waiting,     // 等待
     Opening,     // 正在打开
-    NeedsLogin,  // 需要登录: a login or slider page waits for the person
+    NeedsLogin,  // 需要登录: a login page waits for the person
+    NeedsCheck,  // 需要验证: a slider check waits for the person
     Reading,     // 正在读取
     Downloading, // 正在下载 N/M
     Done,        // 完成

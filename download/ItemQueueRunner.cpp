@@ -133,9 +133,25 @@ void ItemQueueRunner::read(std::size_t index)
             m_hooks.changed(index);
         },
         [this, run, index](std::optional<ItemContents> contents, std::string failure, std::string note) {
-            if (run == m_run)
-                itemRead(index, std::move(contents), failure, std::move(note));
+            if (run != m_run)
+                return;
+            // The pace counts from the page's load, which ends with its read.
+            m_lastLoad = now();
+            itemRead(index, std::move(contents), failure, std::move(note));
         });
+}
+
+void ItemQueueRunner::waitingAtWall(PageWall wall)
+{
+    if (!m_running || !m_current)
+        return;
+    QueueItemState state = QueueItemState::Opening;
+    if (wall == PageWall::Login)
+        state = QueueItemState::NeedsLogin;
+    else if (wall == PageWall::Verification)
+        state = QueueItemState::NeedsCheck;
+    m_queue.setState(*m_current, state);
+    m_hooks.changed(*m_current);
 }
 
 void ItemQueueRunner::itemRead(std::size_t index, std::optional<ItemContents> contents, const std::string& failure,

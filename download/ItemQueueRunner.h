@@ -6,6 +6,7 @@
 #include "QueueDownloadUi.h"
 #include "extract/CodePage.h"
 #include "extract/ItemPageReader.h"
+#include "extract/PageWall.h"
 
 #include <array>
 #include <chrono>
@@ -65,6 +66,9 @@ public:
     // 停止: the item under way ends, what it saved stays, the rest keeps waiting.
     void stop();
     bool running() const { return m_running; }
+    // The item being read waits for the person at this wall (a login or slider page),
+    // or, with PageWall::None, is being opened again once the wall has gone.
+    void waitingAtWall(PageWall wall);
     // The limits and the saving of the items started from now on.
     void setSettings(const DownloadSettings& settings) { m_settings = settings; }
     const DownloadSettings& settings() const { return m_settings; }

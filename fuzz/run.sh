@@ -9,7 +9,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PIXTRAWL_FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets_all=(ParsePipelineFuzzer CleanupCommandsFuzzer NormaliseCutFuzzer CodePageFuzzer LineListFuzzer ItemPageReaderFuzzer)
+targets_all=(ParsePipelineFuzzer CleanupCommandsFuzzer NormaliseCutFuzzer CodePageFuzzer LineListFuzzer ItemPageReaderFuzzer
+    CookiesTxtFuzzer)
 
 mode=fuzz
 seconds=600

@@ -9,6 +9,8 @@
 #include "QueueController.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -32,7 +34,8 @@ protected:
         WindowTest::SetUp();
         m_desktop.recordOpenedFolders();
         WindowEnvironment environment = shortDownloadEnvironment();
-        environment.captureLimits.pagePace = std::chrono::milliseconds(1);
+        environment.captureLimits.pagePause = std::chrono::milliseconds(1);
+        environment.captureLimits.wallPoll = std::chrono::milliseconds(20);
         create(environment);
         start();
         click("itemPageModeButton");
@@ -122,6 +125,56 @@ TEST_F(ItemQueueWindowTest, pastedAddressesRunOneAfterAnother_pastAWalledAndAFai
     const std::string again = pixtrawl::testing::ReadFile(dayFolder() / "宝贝清单.csv");
     EXPECT_NE(again.find("好了,3," + address(3).toStdString() + ",好了,完成,1,0,1,0,,"), std::string::npos) << again;
     EXPECT_FALSE(find<QPushButton>("queueRetryButton")->isEnabled());
+}
+
+TEST_F(ItemQueueWindowTest, aLoginPagePausesTheQueueWithThePrompt_andTheQueueGoesOnOnceThePersonIsDone)
+{
+    const QString prompt = QString::fromUtf8("请在右侧页面登录，登录后自动继续");
+    m_pane->setPageAt(address(1), itemPage(QStringLiteral("登录以后"), 1));
+    m_pane->setPageAt(address(2), itemPage(QStringLiteral("第二"), 2));
+    m_pane->setWallSigns({"http://127.0.0.1/member/login.jhtml", "", {"#fm-login-id"}});
+    queueAddresses(address(1) + "\n" + address(2));
+    click("queueStartButton");
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return state(0) == QStringLiteral("需要登录"); }, 10'000));
+    auto* notice = find<QLabel>("wallNotice");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), prompt);
+    EXPECT_TRUE(m_window->statusBar()->currentMessage().startsWith(prompt));
+    EXPECT_EQ(state(1), QStringLiteral("等待"));
+    // The queue waits: the page stays in the pane, looked at again and again.
+    const int reads = m_pane->wallReads();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_pane->wallReads() > reads + 2; }, 10'000));
+    EXPECT_TRUE(queue().running());
+    EXPECT_EQ(state(0), QStringLiteral("需要登录"));
+
+    // The person logged in in the pane: the item page is back.
+    m_pane->setWallSigns({address(1).toStdString(), "", {}});
+    ASSERT_TRUE(queueEnds());
+
+    EXPECT_EQ(state(0), QStringLiteral("完成"));
+    EXPECT_EQ(state(1), QStringLiteral("完成"));
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(dayFolder() / "登录以后" / "主图" / "1.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(dayFolder() / "第二" / "主图" / "2.jpg"));
+}
+
+TEST_F(ItemQueueWindowTest, stopDuringTheWaitAtASliderCheck_endsItAndLeavesTheRestWaiting)
+{
+    m_pane->setPageAt(address(1), itemPage(QStringLiteral("宝贝1"), 1));
+    m_pane->setPageAt(address(2), itemPage(QStringLiteral("宝贝2"), 1));
+    m_pane->setWallSigns({address(1).toStdString(), "", {"#nc_1_wrapper"}});
+    queueAddresses(address(1) + "\n" + address(2));
+    click("queueStartButton");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return state(0) == QStringLiteral("需要验证"); }, 10'000));
+    EXPECT_EQ(find<QLabel>("wallNotice")->text(), QString::fromUtf8("请在右侧页面拖动滑块完成验证，完成后自动继续"));
+
+    click("queueStopButton");
+    ASSERT_TRUE(queueEnds());
+
+    EXPECT_EQ(state(0), QStringLiteral("已停止"));
+    EXPECT_EQ(state(1), QStringLiteral("等待"));
+    EXPECT_FALSE(find<QLabel>("wallNotice")->isVisible());
 }
 
 TEST_F(ItemQueueWindowTest, stopEndsTheItemUnderWay_andLeavesTheRestWaiting_andStartGoesOnFromIt)

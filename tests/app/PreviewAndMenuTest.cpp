@@ -7,6 +7,7 @@
 #include "capture/PageAddress.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -252,13 +253,33 @@ TEST_F(MenuTest, mainMenu_hasFileEditCommandsAndTutorialsWithTheirEntries)
                     texts << action->text();
         return texts;
     };
-    EXPECT_EQ(entries(top[0]), QStringList({QStringLiteral("打开下载文件夹"), QStringLiteral("退出")}));
+    EXPECT_EQ(entries(top[0]),
+              QStringList({QStringLiteral("打开网页文件…"), QStringLiteral("登录淘宝"), QStringLiteral("登录 1688"),
+                           QStringLiteral("导入 Cookie 文件…"), QStringLiteral("清除登录信息"),
+                           QStringLiteral("打开下载文件夹"), QStringLiteral("退出")}));
     EXPECT_EQ(entries(top[1]), QStringList({QStringLiteral("粘贴"), QStringLiteral("清空")}));
     EXPECT_EQ(entries(top[2]),
               QStringList({QStringLiteral("解析地址"), QStringLiteral("下载保存"), QStringLiteral("下载整个宝贝")}));
     EXPECT_EQ(entries(top[3]),
               QStringList({QStringLiteral("图文教程"), QStringLiteral("视频教程"), QStringLiteral("关于 Pixtrawl")}));
     EXPECT_EQ(find<QAction>("quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+TEST_F(MenuTest, loginEntries_openTheMarketplacesLoginPagesInThePane_andWithoutALoginStoreNothingElse)
+{
+    m_pane->forgetCalls();
+
+    find<QAction>("logInTaobao")->trigger();
+    find<QAction>("logIn1688")->trigger();
+
+    EXPECT_EQ(m_pane->calls(),
+              (std::vector<RecordingPane::Call>{
+                  RecordingPane::navigateTo(QStringLiteral("https://login.taobao.com/member/login.jhtml")),
+                  RecordingPane::navigateTo(QStringLiteral("https://login.1688.com/member/signin.htm"))}));
+    // A window on a pane without a profile has no logins to import or clear.
+    EXPECT_FALSE(find<QAction>("importCookies")->isEnabled());
+    EXPECT_FALSE(find<QAction>("clearLogins")->isEnabled());
+    EXPECT_EQ(find<QLabel>("loginState")->text(), QString());
 }
 
 TEST(BuiltInPagesTest, startPageAndTutorials_areInTheProgram)

@@ -29,6 +29,7 @@ public:
     bool busy() const override { return true; }
     QString loadFailure() const override { return {}; }
     void readRootMarkup(std::chrono::milliseconds, QObject*, ReadingAnswer) override {}
+    void readWallSigns(std::chrono::milliseconds, QObject*, WallAnswer) override {}
     void revealElement(const QString&) override {}
 
 private:

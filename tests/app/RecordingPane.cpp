@@ -50,6 +50,13 @@ void RecordingPane::readRootMarkup(std::chrono::milliseconds, QObject* receiver,
         receiver, [answer = std::move(answer), reading = reading()] { answer(reading); }, Qt::QueuedConnection);
 }
 
+void RecordingPane::readWallSigns(std::chrono::milliseconds, QObject* receiver, WallAnswer answer)
+{
+    ++m_wallReads;
+    QMetaObject::invokeMethod(
+        receiver, [answer = std::move(answer), signs = m_wallSigns] { answer(signs); }, Qt::QueuedConnection);
+}
+
 void RecordingPane::readLiveObjects(std::chrono::milliseconds, QObject* receiver, ReadingAnswer answer)
 {
     if (m_readsHeld)

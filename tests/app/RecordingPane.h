@@ -37,6 +37,7 @@ public:
     bool busy() const override;
     QString loadFailure() const override { return m_loadFailure; }
     void readRootMarkup(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
+    void readWallSigns(std::chrono::milliseconds limit, QObject* receiver, WallAnswer answer) override;
     void readLiveObjects(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     void revealElement(const QString& id) override;
 
@@ -54,6 +55,10 @@ public:
     {
         m_laterPages.push_back({std::move(markup), afterReads});
     }
+    // What the page shows of a login or slider page from now on; held reads do not
+    // hold these.
+    void setWallSigns(PageWallSigns signs) { m_wallSigns = std::move(signs); }
+    int wallReads() const { return m_wallReads; }
     // The data objects the running page holds.
     void setLiveObjects(std::vector<LiveDataObject> objects) { m_liveObjects = std::move(objects); }
     void setBusyQuestions(int questions) { m_busyQuestions = questions; }
@@ -97,6 +102,8 @@ private:
         QString loadFailure;
     };
     std::map<QString, PageAt> m_pagesAt;
+    PageWallSigns m_wallSigns;
+    int m_wallReads = 0;
 };
 
 } // namespace pixtrawl::test

@@ -285,6 +285,67 @@ TEST_F(ItemPageCaptureUnitTest, failedLoad_failsNamingTheAddressAndTheReason_wit
     EXPECT_TRUE(target.steps().empty());
 }
 
+struct WallCase {
+    const char* name;
+    PageWallSigns signs;
+    QString loadFailure;
+    PageWall wall;
+};
+
+class ItemPageCaptureWallTest
+    : public ItemPageCaptureUnitTest
+    , public ::testing::WithParamInterface<WallCase> {};
+
+TEST_P(ItemPageCaptureWallTest, loginOrSliderPageInTheItemsPlace_endsWalled_withoutReadingItAsTheItem)
+{
+    RecordingTarget target("kept");
+    m_pane.setPage(DescribedPage);
+    m_pane.setWallSigns(GetParam().signs);
+    m_pane.setLoadFailure(GetParam().loadFailure);
+
+    const Ending ending = capture(target, ShortLimits);
+
+    EXPECT_EQ(ending.outcome, ItemPageCapture::Outcome::Walled);
+    EXPECT_EQ(ending.failure.toStdString(), GetParam().signs.address);
+    EXPECT_EQ(m_pane.markupReads(), 0);
+    EXPECT_EQ(target.codeArea(), "kept");
+    EXPECT_TRUE(target.steps().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, ItemPageCaptureWallTest,
+    ::testing::Values(WallCase{"loginAfterARedirect",
+                               {"https://login.taobao.com/member/login.jhtml?redirectURL=x", "", {}},
+                               {},
+                               PageWall::Login},
+                      WallCase{"sliderOverTheItemAddress",
+                               {"http://127.0.0.1/item.htm", "", {"#nc_1_wrapper"}},
+                               {},
+                               PageWall::Verification},
+                      WallCase{"sliderWithAnErrorStatus",
+                               {"https://bixi.alicdn.com/punish/x.html?action=deny", "", {}},
+                               QStringLiteral("HTTP 403"),
+                               PageWall::Verification}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ItemPageCaptureUnitTest, wallKind_isTheOneThePageShowed)
+{
+    for (const auto& [signs, wall] : std::vector<std::pair<PageWallSigns, PageWall>>{
+             {{"http://127.0.0.1/login", "", {"#fm-login-id"}}, PageWall::Login},
+             {{"http://127.0.0.1/item.htm", "验证码拦截", {}}, PageWall::Verification},
+             {{"http://127.0.0.1/item.htm", "", {}}, PageWall::None}}) {
+        RecordingTarget target;
+        m_pane.setPage(DescribedPage);
+        m_pane.setWallSigns(signs);
+        ItemSession session(m_pane, target, m_gbk, ShortLimits);
+        bool ended = false;
+        QObject::connect(&session, &ItemSession::finished, [&ended] { ended = true; });
+        session.start(ItemAddress);
+        ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 60000));
+        EXPECT_EQ(session.wall(), wall) << signs.address;
+    }
+}
+
 TEST_F(ItemPageCaptureUnitTest, stopOrDropDuringTheWait_endsItWithoutTouchingTheWindow)
 {
     for (const bool stop : {true, false}) {

@@ -3,6 +3,8 @@
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
+#include "WalledServer.h"
+#include "CaptureCli.h"
 #include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
@@ -22,25 +24,16 @@ using pixtrawl::testing::TestHttpServer;
 
 namespace {
 
-std::map<std::string, std::string> CliEnvironment()
+// The browser profile of this test's own, never the user's.
+std::string DataHome()
 {
-    std::map<std::string, std::string> environment{{"LC_ALL", "C.UTF-8"},
-                                                   {"NO_PROXY", "127.0.0.1"},
-                                                   {"no_proxy", "127.0.0.1"},
-                                                   // As on a machine without any display.
-                                                   {"DISPLAY", ""},
-                                                   {"WAYLAND_DISPLAY", ""},
-                                                   {"QT_QPA_PLATFORM", ""}};
-    // The engine's sandbox refuses to run as root; the tests run as root on CI.
-    if (geteuid() == 0)
-        environment.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    return environment;
+    static const pixtrawl::testing::TempFolder dataHome;
+    return dataHome.path().string();
 }
 
-ProcessResult Cli(const std::vector<std::string>& args)
-{
-    return pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH, args, {}, CliEnvironment());
-}
+std::map<std::string, std::string> CliEnvironment() { return pixtrawl::test::CaptureCliEnvironment(DataHome()); }
+
+ProcessResult Cli(const std::vector<std::string>& args) { return pixtrawl::test::RunCaptureCli(args, DataHome()); }
 
 CannedResponse ItemPage(const std::string& body)
 {
@@ -332,6 +325,25 @@ TEST_F(CliPackageQueueTest, aListOfWholeItemsExitsZero_andAnEmptyOneIsBadUsage)
     const ProcessResult empty = package("# nothing\n\n");
     EXPECT_EQ(empty.exitCode, 2);
     EXPECT_NE(empty.err.find("至少需要一个宝贝地址"), std::string::npos) << empty.err;
+}
+
+TEST_F(CliPackageQueueTest, aWalledItemFailsWithWhatToDo_andTheRunGoesOnToTheNext)
+{
+    const pixtrawl::testing::WalledServer walled;
+    const ProcessResult result =
+        package(walled.itemUrl() + "\n" + walled.sliderUrl() + "\n" + url("/item.htm?id=2") + "\n");
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::string day = dayFolder().string();
+    EXPECT_EQ(result.out, "失败：需要登录：" + walled.itemUrl() + "（在窗口中登录一次，或用 --cookies 导入）\t" +
+                              walled.itemUrl() + "\t\n" + "失败：需要验证：" + walled.sliderUrl() +
+                              "（在窗口中打开它完成验证）\t" + walled.sliderUrl() + "\t\n" + "完成\t" +
+                              url("/item.htm?id=2") + "\t" + day + "/第二\n" + "宝贝清单.csv：" + day +
+                              "/宝贝清单.csv\n")
+        << result.err;
+    // The login page is never read as the item.
+    EXPECT_EQ(walled.itemCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dayFolder() / "登录"));
 }
 
 TEST_F(CliPackageQueueTest, sigtermDuringAnItemsDownload_removesThePartFile_listsWhatCameAndEndsByTheSignal)

@@ -86,9 +86,11 @@ struct StateCase {
 
 TEST(ItemQueue, eachStateReadsAsTheRowShowsIt)
 {
-    const std::vector<StateCase> cases{{QueueItemState::Waiting, "等待"},        {QueueItemState::Opening, "正在打开"},
-                                       {QueueItemState::NeedsLogin, "需要登录"}, {QueueItemState::Reading, "正在读取"},
-                                       {QueueItemState::Done, "完成"},           {QueueItemState::Stopped, "已停止"}};
+    const std::vector<StateCase> cases{
+        {QueueItemState::Waiting, "等待"},        {QueueItemState::Opening, "正在打开"},
+        {QueueItemState::NeedsLogin, "需要登录"}, {QueueItemState::NeedsCheck, "需要验证"},
+        {QueueItemState::Reading, "正在读取"},    {QueueItemState::Done, "完成"},
+        {QueueItemState::Stopped, "已停止"}};
     for (const StateCase& c : cases) {
         QueueItem item;
         item.state = c.state;

@@ -203,13 +203,23 @@ void TestHttpServer::acceptLoop()
     }
 }
 
-CannedResponse TestHttpServer::responseFor(const std::string& path)
+void TestHttpServer::serveRequests(RequestGenerator generator)
+{
+    std::lock_guard lock(m_mutex);
+    m_requestGenerator = std::move(generator);
+}
+
+CannedResponse TestHttpServer::responseFor(const std::string& path, const std::string& head)
 {
     std::lock_guard lock(m_mutex);
     ++m_requestCounts[path];
     m_requested.notify_all();
     if (const auto found = m_responses.find(path); found != m_responses.end())
         return found->second;
+    if (m_requestGenerator) {
+        if (auto generated = m_requestGenerator(path, head))
+            return *generated;
+    }
     if (m_generator) {
         if (auto generated = m_generator(path))
             return *generated;
@@ -242,7 +252,7 @@ void TestHttpServer::serveConnection(int socket)
         const bool keepAlive =
             lowerHead.find("http/1.1") != std::string::npos && lowerHead.find("connection: close") == std::string::npos;
 
-        const CannedResponse response = responseFor(path);
+        const CannedResponse response = responseFor(path, head);
         if (!waitUntilReleased(path) || !pause(response.delay))
             return;
         const bool closeAfter =

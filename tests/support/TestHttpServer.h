@@ -53,6 +53,8 @@ struct CannedResponse {
 class TestHttpServer final {
 public:
     using Generator = std::function<std::optional<CannedResponse>(std::string_view path)>;
+    // Sees the request's head too (its cookies, say).
+    using RequestGenerator = std::function<std::optional<CannedResponse>(std::string_view path, std::string_view head)>;
 
     TestHttpServer();
     ~TestHttpServer();
@@ -65,6 +67,8 @@ public:
     void release(const std::string& path);
     // Answers paths without a canned response (for many generated pictures).
     void serveGenerated(Generator generator);
+    // Answers paths without a canned response by their request, before serveGenerated's.
+    void serveRequests(RequestGenerator generator);
 
     std::uint16_t port() const { return m_port; }
     std::string url(std::string_view path) const;
@@ -87,7 +91,7 @@ private:
     bool waitReadable(int socket) const;
     // Sends the bytes in the response's pieces and pauses; false when the client left or the server stops.
     bool sendPaced(int socket, std::string_view bytes, const CannedResponse& response) const;
-    CannedResponse responseFor(const std::string& path);
+    CannedResponse responseFor(const std::string& path, const std::string& head);
     // False when the server stops first.
     bool waitUntilReleased(const std::string& path);
     // Waits that long; false when the server stops meanwhile.
@@ -106,6 +110,7 @@ private:
     bool m_stopping = false;
     std::map<std::string, CannedResponse, std::less<>> m_responses;
     Generator m_generator;
+    RequestGenerator m_requestGenerator;
     std::map<std::string, int, std::less<>> m_requestCounts;
     int m_connections = 0;
 };

@@ -1,0 +1,321 @@
+#include "BrowserProfile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QNetworkCookie>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+#include <stdexcept>
+
+namespace pixtrawl {
+
+namespace {
+
+constexpr qint64 CacheBytes = 256LL * 1024 * 1024;
+// What the engine keeps of the pages' own storage, cleared at the start after a
+// clearing: the engine must not have them open then.
+const char* const StorageFolders[] = {"Local Storage",  "Session Storage", "IndexedDB",
+                                      "Service Worker", "databases",       "cache"};
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+std::string Bytes(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
+
+std::string KeyOf(std::string_view domain, std::string_view path, std::string_view name)
+{
+    if (domain.starts_with('.'))
+        domain.remove_prefix(1);
+    return std::string(name) + '\t' + std::string(domain) + '\t' + std::string(path);
+}
+
+std::string KeyOf(const NetscapeCookie& cookie) { return KeyOf(cookie.domain, cookie.path, cookie.name); }
+
+NetscapeCookie NetscapeOf(const QNetworkCookie& cookie)
+{
+    NetscapeCookie out;
+    out.domain = Utf8(cookie.domain());
+    out.includeSubdomains = out.domain.starts_with('.');
+    out.path = cookie.path().isEmpty() ? "/" : Utf8(cookie.path());
+    out.secure = cookie.isSecure();
+    out.httpOnly = cookie.isHttpOnly();
+    out.expires = cookie.isSessionCookie() ? 0 : cookie.expirationDate().toSecsSinceEpoch();
+    out.name = Bytes(cookie.name());
+    out.value = Bytes(cookie.value());
+    return out;
+}
+
+// The cookie and the address it is set for, as if that address had sent it.
+std::pair<QNetworkCookie, QUrl> EngineCookieOf(const NetscapeCookie& cookie)
+{
+    QNetworkCookie out(QByteArray::fromStdString(cookie.name), QByteArray::fromStdString(cookie.value));
+    std::string host = cookie.domain;
+    if (host.starts_with('.'))
+        host.erase(0, 1);
+    if (cookie.includeSubdomains)
+        out.setDomain(QString::fromStdString("." + host));
+    out.setPath(QString::fromStdString(cookie.path));
+    out.setSecure(cookie.secure);
+    out.setHttpOnly(cookie.httpOnly);
+    if (cookie.expires != 0)
+        out.setExpirationDate(QDateTime::fromSecsSinceEpoch(cookie.expires));
+    const QUrl origin(QString::fromStdString((cookie.secure ? "https://" : "http://") + host + cookie.path));
+    return {out, origin};
+}
+
+void WriteAtomically(const QString& path, const std::string& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit())
+        qCritical("pixtrawl: %s: %s", qPrintable(path), qPrintable(file.errorString()));
+}
+
+std::vector<NetscapeCookie> CookiesInFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    try {
+        return ReadCookiesTxt(Bytes(file.readAll()), QDateTime::currentSecsSinceEpoch()).cookies;
+    } catch (const std::exception& error) {
+        qCritical("pixtrawl: %s: %s", qPrintable(path), error.what());
+        return {};
+    }
+}
+
+} // namespace
+
+BrowserProfile::BrowserProfile(const QString& folder, QObject* parent)
+    : LoginStore(parent), m_folder(folder), m_lock(folder + QStringLiteral("/pixtrawl.lock"))
+{
+    if (!QDir().mkpath(m_folder + QStringLiteral("/pixtrawl-imports")))
+        throw std::runtime_error("无法建立浏览器资料文件夹：" + Utf8(m_folder));
+    // A lock whose process has ended is taken over.
+    m_lock.setStaleLockTime(0);
+    m_holdsFolder = m_lock.tryLock(0);
+    m_snapshotTimer.setSingleShot(true);
+    m_snapshotTimer.setInterval(100);
+    connect(&m_snapshotTimer, &QTimer::timeout, this, &BrowserProfile::writeSnapshot);
+    if (m_holdsFolder)
+        openHeld();
+    else
+        openSnapshot();
+    QWebEngineCookieStore* store = m_profile->cookieStore();
+    connect(store, &QWebEngineCookieStore::cookieAdded, this, &BrowserProfile::cookieAdded);
+    connect(store, &QWebEngineCookieStore::cookieRemoved, this, &BrowserProfile::cookieRemoved);
+    // The engine writes its cookies to disk only now and then, and a process that ends
+    // soon after a login would lose it: the snapshot, written at every change, holds
+    // them all, and the holder sets them again.
+    takeSnapshot();
+    if (m_holdsFolder) {
+        store->loadAllCookies();
+        takeImports();
+        m_importWatch.addPath(sidePath(QStringLiteral("pixtrawl-imports")));
+        connect(&m_importWatch, &QFileSystemWatcher::directoryChanged, this, &BrowserProfile::takeImports);
+    }
+}
+
+BrowserProfile::~BrowserProfile()
+{
+    // What changed last is written now, not lost with the timer.
+    if (m_snapshotTimer.isActive())
+        writeSnapshot();
+    for (auto& [id, import] : m_imports)
+        delete import.limit;
+}
+
+QString BrowserProfile::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pixtrawl/browser");
+}
+
+QString BrowserProfile::sidePath(const QString& name) const { return m_folder + QLatin1Char('/') + name; }
+
+void BrowserProfile::openHeld()
+{
+    if (QFile::exists(sidePath(QStringLiteral("pixtrawl-clear-storage")))) {
+        for (const char* name : StorageFolders)
+            QDir(sidePath(QString::fromLatin1(name))).removeRecursively();
+        for (const char* name : {"Cookies", "Cookies-journal"})
+            QFile::remove(sidePath(QString::fromLatin1(name)));
+        QFile::remove(sidePath(QStringLiteral("pixtrawl-clear-storage")));
+    }
+    m_profile = std::make_unique<QWebEngineProfile>(QStringLiteral("pixtrawl"));
+    m_profile->setPersistentStoragePath(m_folder);
+    m_profile->setCachePath(m_folder + QStringLiteral("/cache"));
+    m_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    m_profile->setHttpCacheMaximumSize(static_cast<int>(CacheBytes));
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+}
+
+void BrowserProfile::openSnapshot()
+{
+    // Off the record: this process writes nothing of the engine's into the folder.
+    m_profile = std::make_unique<QWebEngineProfile>();
+}
+
+void BrowserProfile::takeSnapshot()
+{
+    const std::vector<NetscapeCookie> snapshot = CookiesInFile(sidePath(QStringLiteral("pixtrawl-cookies.txt")));
+    for (const NetscapeCookie& cookie : snapshot) {
+        m_fromSnapshot.insert(KeyOf(cookie) + '\t' + cookie.value);
+        m_snapshotUnconfirmed.insert(KeyOf(cookie));
+    }
+    setCookies(snapshot);
+}
+
+bool BrowserProfile::loggedIn(LoginSite site) const
+{
+    for (const auto& [key, cookie] : m_cookies) {
+        if (LoginSiteOfCookie(cookie.domain, cookie.name, cookie.value) == site)
+            return true;
+    }
+    return false;
+}
+
+std::vector<NetscapeCookie> BrowserProfile::cookies() const
+{
+    std::vector<NetscapeCookie> all;
+    for (const auto& [key, cookie] : m_cookies)
+        all.push_back(cookie);
+    return all;
+}
+
+void BrowserProfile::setCookies(const std::vector<NetscapeCookie>& cookies)
+{
+    for (const NetscapeCookie& cookie : cookies) {
+        const auto [engineCookie, origin] = EngineCookieOf(cookie);
+        m_profile->cookieStore()->setCookie(engineCookie, origin);
+    }
+}
+
+void BrowserProfile::importCookies(const std::vector<NetscapeCookie>& cookies, std::chrono::milliseconds limit,
+                                   QObject* receiver, std::function<void(int refused)> done)
+{
+    const std::size_t id = ++m_lastImport;
+    PendingImport& import = m_imports[id];
+    import.awaited = m_snapshotUnconfirmed;
+    for (const NetscapeCookie& cookie : cookies)
+        import.awaited.insert(KeyOf(cookie));
+    import.receiver = receiver;
+    import.done = std::move(done);
+    import.limit = new QTimer;
+    import.limit->setSingleShot(true);
+    connect(import.limit, &QTimer::timeout, this, [this, id] { endImport(id); });
+    import.limit->start(limit);
+    // A process that does not hold the folder leaves them for the holder once the
+    // engine has taken them, with whatever else it gets.
+    setCookies(cookies);
+    if (import.awaited.empty())
+        endImport(id);
+}
+
+void BrowserProfile::endImport(std::size_t id)
+{
+    const auto found = m_imports.find(id);
+    if (found == m_imports.end())
+        return;
+    PendingImport import = std::move(found->second);
+    m_imports.erase(found);
+    import.limit->deleteLater();
+    const int refused = static_cast<int>(import.awaited.size());
+    if (!import.receiver)
+        return;
+    QMetaObject::invokeMethod(
+        import.receiver, [done = std::move(import.done), refused] { done(refused); }, Qt::QueuedConnection);
+}
+
+void BrowserProfile::cookieAdded(const QNetworkCookie& engineCookie)
+{
+    const NetscapeCookie cookie = NetscapeOf(engineCookie);
+    const std::string key = KeyOf(cookie);
+    m_cookies[key] = cookie;
+    m_snapshotUnconfirmed.erase(key);
+    std::vector<std::size_t> settled;
+    for (auto& [id, import] : m_imports) {
+        import.awaited.erase(key);
+        if (import.awaited.empty())
+            settled.push_back(id);
+    }
+    for (std::size_t id : settled)
+        endImport(id);
+    if (m_holdsFolder || !m_fromSnapshot.contains(key + '\t' + cookie.value))
+        m_snapshotTimer.start();
+    emit loginChanged();
+}
+
+void BrowserProfile::cookieRemoved(const QNetworkCookie& engineCookie)
+{
+    const NetscapeCookie cookie = NetscapeOf(engineCookie);
+    if (m_cookies.erase(KeyOf(cookie)) == 0)
+        return;
+    if (m_holdsFolder)
+        m_snapshotTimer.start();
+    emit loginChanged();
+}
+
+void BrowserProfile::writeSnapshot()
+{
+    m_snapshotTimer.stop();
+    if (!m_holdsFolder) {
+        // What this process got that the snapshot did not give it goes to the holder.
+        std::vector<NetscapeCookie> news;
+        for (const auto& [key, cookie] : m_cookies) {
+            if (!m_fromSnapshot.contains(key + '\t' + cookie.value))
+                news.push_back(cookie);
+        }
+        leaveForHolder(news);
+        return;
+    }
+    const QString path = sidePath(QStringLiteral("pixtrawl-cookies.txt"));
+    WriteAtomically(path, WriteCookiesTxt(cookies()));
+    // Logins are the user's own: nobody else on the machine reads them.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void BrowserProfile::leaveForHolder(const std::vector<NetscapeCookie>& cookies)
+{
+    if (cookies.empty())
+        return;
+    // One box file per process and write: the holder takes each whole, by renaming it.
+    const QString path = sidePath(
+        QStringLiteral("pixtrawl-imports/%1-%2.txt").arg(QCoreApplication::applicationPid()).arg(++m_leftForHolder));
+    WriteAtomically(path, WriteCookiesTxt(cookies));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void BrowserProfile::takeImports()
+{
+    QDir box(sidePath(QStringLiteral("pixtrawl-imports")));
+    for (const QString& name : box.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        const QString taken = box.filePath(name + QStringLiteral(".taken"));
+        if (!QFile::rename(box.filePath(name), taken))
+            continue;
+        setCookies(CookiesInFile(taken));
+        QFile::remove(taken);
+    }
+}
+
+void BrowserProfile::clearLogins()
+{
+    // The engine's own clearing of its cache holds up the loads after it: the cache
+    // goes at the next start, with the pages' storage.
+    m_profile->cookieStore()->deleteAllCookies();
+    m_profile->clearAllVisitedLinks();
+    m_cookies.clear();
+    m_fromSnapshot.clear();
+    if (m_holdsFolder) {
+        QFile flag(sidePath(QStringLiteral("pixtrawl-clear-storage")));
+        if (!flag.open(QIODevice::WriteOnly))
+            qCritical("pixtrawl: %s: %s", qPrintable(flag.fileName()), qPrintable(flag.errorString()));
+        writeSnapshot();
+    }
+    emit loginChanged();
+}
+
+} // namespace pixtrawl
