@@ -1,5 +1,7 @@
 #include "WallWait.h"
 
+#include <utility>
+
 #include <algorithm>
 
 namespace pixtrawl {
@@ -56,6 +58,15 @@ void WallWait::end()
     m_limit.stop();
     if (m_pane)
         m_pane->disconnect(this);
+}
+
+void EndWallWait(WallWait*& wait, QObject* receiver)
+{
+    if (!wait)
+        return;
+    wait->drop();
+    wait->disconnect(receiver);
+    std::exchange(wait, nullptr)->deleteLater();
 }
 
 } // namespace pixtrawl

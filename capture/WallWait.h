@@ -42,4 +42,8 @@ private:
     bool m_ended = false;
 };
 
+// Ends the wait, if there is one, with no word to receiver, lets it go once its signal
+// has returned, and empties wait.
+void EndWallWait(WallWait*& wait, QObject* receiver);
+
 } // namespace pixtrawl

@@ -6,6 +6,7 @@
 #include "CaptureRun.h"
 #include "CliApp.h"
 #include "CliDownloadRun.h"
+#include "PackageQueue.h"
 #include "PackageRun.h"
 
 #include "capture/BrowserProfile.h"
@@ -39,6 +40,8 @@ struct CaptureOptions {
     std::optional<std::string> codePage;
     CaptureRun::Options run;
     std::vector<QUrl> addresses;
+    // The package's addresses come from standard input ("-"), one a line.
+    bool fromInput = false;
     // The package's folder: below the base folder, or exactly this one.
     std::optional<std::string> baseFolder;
     std::optional<std::string> exactFolder;
@@ -136,6 +139,10 @@ CaptureOptions ReadOptions(std::vector<std::string> args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (ReadSharedOption(args, i, options))
             continue;
+        if (options.package && args[i] == "-") {
+            options.fromInput = true;
+            continue;
+        }
         if (args[i].starts_with("--"))
             throw UsageError(command + " 不认识的参数：" + args[i]);
         const std::optional<QUrl> address = WebPageAddress(QString::fromLocal8Bit(args[i]));
@@ -143,7 +150,9 @@ CaptureOptions ReadOptions(std::vector<std::string> args)
             throw UsageError(std::string(RefusedAddressUtf8) + "：" + args[i]);
         options.addresses.push_back(*address);
     }
-    if (options.addresses.empty() && options.savedFiles.empty())
+    if (options.fromInput && (!options.addresses.empty() || !options.savedFiles.empty() || options.run.list))
+        throw UsageError("package - 从标准输入读地址，不能再给地址、--file 或 --list");
+    if (options.addresses.empty() && options.savedFiles.empty() && !options.fromInput)
         throw UsageError(command +
                          (options.package ? " 至少需要一个宝贝地址或 --file 网页文件" : " 至少需要一个宝贝地址"));
     if (options.package)
@@ -228,6 +237,21 @@ int Run(int argc, char** argv)
         });
     };
 
+    if (options.fromInput) {
+        PackageQueue queue(pane, options.run.limits, *codePage, std::cout, std::cerr);
+        try {
+            if (!queue.add(ReadAll(std::cin)))
+                return ExitUsage;
+        } catch (const std::exception& error) {
+            WriteMessage(std::cerr, std::string("pixtrawl-cli：") + error.what());
+            return ExitUsage;
+        }
+        queue.setFolders(options.baseFolder, options.exactFolder);
+        queue.setKeepFormat(options.keepFormat);
+        QObject::connect(&queue, &PackageQueue::finished, &application, &QCoreApplication::exit);
+        startOnceCookiesAreIn(queue);
+        return application.exec();
+    }
     if (options.package) {
         PackageRun run(pane, options.addresses, options.run.limits, *codePage, std::cerr);
         run.setSavedFiles(std::move(options.savedFiles));

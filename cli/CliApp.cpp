@@ -61,6 +61,13 @@ constexpr std::string_view Usage =
     "      每个地址都得到宝贝且全部下载成功时退出码为 0；有地址没有得到宝贝、有文件失败或\n"
     "      详情取不到时为 1；\n"
     "      用法错误时为 2。\n"
+    "  pixtrawl-cli package (--to BASEDIR | --folder PATH) [--timeout SECONDS] [--keep-format]\n"
+    "                       [--cookies FILE] [--pause SECONDS] -\n"
+    "      从标准输入读宝贝地址（每行一个，或用空格隔开；# 之后是注释），同一宝贝只下载一次，\n"
+    "      最多 1000 个。一个接一个地读出并下载到同一个日期文件夹中各自的文件夹，\n"
+    "      每个宝贝结束时输出一行：状态、制表符、地址、制表符、文件夹；并在日期文件夹中写出\n"
+    "      宝贝清单.csv。遇到登录页面或滑块验证的宝贝算作失败（需要登录：、需要验证：），\n"
+    "      接着下载下一个。全部宝贝完整下载时退出码为 0，有宝贝失败时为 1。\n"
     "  pixtrawl-cli --help\n"
     "  pixtrawl-cli --version\n";
 

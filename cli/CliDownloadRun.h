@@ -19,14 +19,19 @@ class CliDownloadUi final : public DownloadCommandUi {
 public:
     CliDownloadUi(std::string baseFolder, std::ostream& err) : m_baseFolder(std::move(baseFolder)), m_err(err) {}
 
-    std::string pickBaseFolder() override { return m_baseFolder; }
-    void showNotice(std::string_view text) override { m_notice = text; }
-    // Nobody to ask: the failed lines are listed, and a re-run with --folder fetches them.
-    bool askYesNo(std::string_view text) override
+    void pickBaseFolder(std::function<void(std::string)> answer) override { answer(m_baseFolder); }
+    void showNotice(std::string_view text, std::function<void()> closed) override
     {
         m_notice = text;
-        return false;
+        closed();
     }
+    // Nobody to ask: the failed lines are listed, and a re-run with --folder fetches them.
+    void askYesNo(std::string_view text, std::function<void(bool)> answer) override
+    {
+        m_notice = text;
+        answer(false);
+    }
+    void closeQuestion() override {}
     void showError(std::string_view text) override;
     void setProgressMaximum(int) override {}
     void setProgressPosition(int) override {}

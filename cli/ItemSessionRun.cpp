@@ -1,7 +1,7 @@
 #include "ItemSessionRun.h"
 
 #include "CliApp.h"
-#include "WalledAddress.h"
+#include "capture/WalledAddress.h"
 
 #include "capture/CaptureTexts.h"
 

@@ -34,6 +34,8 @@ std::string WithItemFailures(std::string text, const std::vector<PackageFailure>
 } // namespace
 
 struct DownloadCommand::RunState {
+    // What the run fetches, until its folder is claimed.
+    Contents contents;
     // The folder is this run's alone until the run ends, retries included.
     RunFolder folder;
     // The item folders of a package run.
@@ -62,7 +64,8 @@ void DownloadCommand::start(const LineList& source, std::string_view dateStamp, 
 
 void DownloadCommand::startInto(const LineList& source, const std::string& folder, Finished finished)
 {
-    download(linesOf(source), folder, false, std::move(finished));
+    begin(linesOf(source), std::move(finished));
+    goOnWith([&] { download(folder, false); });
 }
 
 void DownloadCommand::startPackage(std::vector<PackageItem> items, std::string_view dateStamp, Finished finished)
@@ -72,7 +75,8 @@ void DownloadCommand::startPackage(std::vector<PackageItem> items, std::string_v
 
 void DownloadCommand::startPackageInto(std::vector<PackageItem> items, const std::string& folder, Finished finished)
 {
-    download(packageOf(std::move(items)), folder, false, std::move(finished));
+    begin(packageOf(std::move(items)), std::move(finished));
+    goOnWith([&] { download(folder, false); });
 }
 
 DownloadCommandResult DownloadCommand::run(const LineList& source, std::string_view dateStamp)
@@ -139,57 +143,67 @@ DownloadCommand::Contents DownloadCommand::packageOf(std::vector<PackageItem> it
             }};
 }
 
-void DownloadCommand::startFresh(Contents contents, std::string_view dateStamp, Finished finished)
-{
-    // Checked before the picker and before any folder is made: an empty list leaves
-    // nothing behind.
-    if (contents.count == 0) {
-        reportNothingToDownload(std::move(finished));
-        return;
-    }
-    // A cancelled picker gives no folder; going on would write below the root.
-    const std::string baseFolder = m_ui.pickBaseFolder();
-    if (baseFolder.empty()) {
-        finished({}, {});
-        return;
-    }
-    download(std::move(contents), DownloadFolderFor(baseFolder, dateStamp), true, std::move(finished));
-}
-
-void DownloadCommand::reportNothingToDownload(Finished finished)
-{
-    DownloadCommandResult result;
-    result.end = DownloadCommandEnd::NothingToDownload;
-    m_ui.showNotice(NothingToDownloadMessage);
-    finished(std::move(result), {});
-}
-
-void DownloadCommand::download(Contents contents, const std::string& wanted, bool freshFolder, Finished finished)
+void DownloadCommand::begin(Contents contents, Finished finished)
 {
     if (m_run)
         throw std::logic_error("A download is already running");
-    if (contents.count == 0) {
-        reportNothingToDownload(std::move(finished));
+    m_run = std::make_unique<RunState>();
+    m_run->contents = std::move(contents);
+    m_run->finished = std::move(finished);
+}
+
+void DownloadCommand::startFresh(Contents contents, std::string_view dateStamp, Finished finished)
+{
+    begin(std::move(contents), std::move(finished));
+    goOnWith([&] {
+        // Checked before the picker and before any folder is made: an empty list leaves
+        // nothing behind.
+        if (m_run->contents.count == 0) {
+            reportNothingToDownload();
+            return;
+        }
+        const std::uint64_t question = openQuestion();
+        m_ui.pickBaseFolder([this, question, stamp = std::string(dateStamp)](const std::string& baseFolder) {
+            if (!answered(question))
+                return;
+            goOnWith([&] {
+                // A cancelled picker gives no folder; going on would write below the root.
+                if (baseFolder.empty())
+                    finish();
+                else
+                    download(DownloadFolderFor(baseFolder, stamp), true);
+            });
+        });
+    });
+}
+
+void DownloadCommand::reportNothingToDownload()
+{
+    m_run->result.end = DownloadCommandEnd::NothingToDownload;
+    notify(NothingToDownloadMessage, [this] { finish(); });
+}
+
+void DownloadCommand::download(const std::string& wanted, bool freshFolder)
+{
+    RunState& run = *m_run;
+    if (run.contents.count == 0) {
+        reportNothingToDownload();
         return;
     }
-    DownloadCommandResult result;
-    auto run = std::make_unique<RunState>();
     std::optional<std::string> notMade =
-        freshFolder ? RunFolder::claimFresh(wanted, run->folder) : RunFolder::claimExisting(wanted, run->folder);
+        freshFolder ? RunFolder::claimFresh(wanted, run.folder) : RunFolder::claimExisting(wanted, run.folder);
     if (!notMade)
-        notMade = contents.prepare(*run);
+        notMade = run.contents.prepare(run);
+    run.choice = run.contents.choice.value_or(m_choice);
+    run.contents = {};
     if (notMade) {
-        result.end = DownloadCommandEnd::FolderNotMade;
-        m_ui.showError(std::string(FolderNotMadeMessage) + run->folder.path() + "（" + *notMade + "）");
-        run->folder.release();
-        finished(std::move(result), {});
+        run.result.end = DownloadCommandEnd::FolderNotMade;
+        m_ui.showError(std::string(FolderNotMadeMessage) + run.folder.path() + "（" + *notMade + "）");
+        finish();
         return;
     }
-    run->result.folder = run->folder.path();
-    run->choice = contents.choice.value_or(m_choice);
-    run->finished = std::move(finished);
-    m_run = std::move(run);
-    startPass(m_run->all);
+    run.result.folder = run.folder.path();
+    startPass(run.all);
 }
 
 void DownloadCommand::startPass(std::vector<BatchLine> lines)
@@ -220,18 +234,13 @@ void DownloadCommand::startPass(std::vector<BatchLine> lines)
 void DownloadCommand::passDone(const BatchResult& batch, std::exception_ptr error)
 {
     m_ui.setRunning(false);
-    if (!error) {
-        try {
-            if (goOn(batch))
-                return;
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-    finish(error);
+    if (error)
+        finish(error);
+    else
+        goOnWith([&] { report(batch); });
 }
 
-bool DownloadCommand::goOn(const BatchResult& batch)
+void DownloadCommand::report(const BatchResult& batch)
 {
     DownloadCommandResult& result = m_run->result;
     if (m_run->package) {
@@ -258,37 +267,122 @@ bool DownloadCommand::goOn(const BatchResult& batch)
     if (batch.cancelled) {
         result.end = m_quiet.load() ? DownloadCommandEnd::Cancelled : DownloadCommandEnd::Stopped;
         if (result.end == DownloadCommandEnd::Stopped)
-            m_ui.showNotice(WithItemFailures(StoppedText(result.batch, result.folder), result.itemFailures));
-        return false;
+            notify(WithItemFailures(StoppedText(result.batch, result.folder), result.itemFailures),
+                   [this] { finish(); });
+        else
+            finish();
+        return;
     }
     m_ui.setProgressPosition(ProgressValue(static_cast<std::ptrdiff_t>(m_run->lines.size())));
     result.end = DownloadCommandEnd::Completed;
+    const std::string completion = WithItemFailures(CompletionText(result.batch, result.folder), result.itemFailures);
     if (result.missingDescriptions > 0) {
         // Reading the item again fetches its failed files too.
-        result.rereadWanted =
-            m_ui.askYesNo(WithItemFailures(CompletionText(result.batch, result.folder), result.itemFailures) + "\n\n" +
-                          std::string(RereadQuestion));
-        if (result.rereadWanted)
-            return false;
-    } else if (result.batch.failures.empty()) {
-        m_ui.showNotice(WithItemFailures(CompletionText(result.batch, result.folder), result.itemFailures));
-    } else if (m_ui.askYesNo(WithItemFailures(CompletionText(result.batch, result.folder), result.itemFailures) +
-                             "\n\n" + RetryQuestion(result.batch))) {
-        // The failed lines again, under the same names in the same folder.
-        std::vector<BatchLine> again;
-        for (const FailedLine& failure : result.batch.failures)
-            again.push_back(m_run->all[static_cast<std::size_t>(failure.lineNumber)]);
-        m_run->retry = true;
-        startPass(std::move(again));
-        return true;
+        const std::uint64_t question = openQuestion();
+        m_ui.askYesNo(completion + "\n\n" + std::string(RereadQuestion), [this, question](bool yes) {
+            if (!answered(question))
+                return;
+            m_run->result.rereadWanted = yes;
+            goOnWith([&] { yes ? finish() : openFolderAndFinish(); });
+        });
+        return;
     }
-    m_ui.openFolder(result.folder);
-    return false;
+    if (result.batch.failures.empty()) {
+        notify(completion, [this] { openFolderAndFinish(); });
+        return;
+    }
+    const std::uint64_t question = openQuestion();
+    m_ui.askYesNo(completion + "\n\n" + RetryQuestion(result.batch), [this, question](bool yes) {
+        if (answered(question))
+            goOnWith([&] { retryOrEnd(yes); });
+    });
+}
+
+void DownloadCommand::retryOrEnd(bool retry)
+{
+    if (!retry) {
+        openFolderAndFinish();
+        return;
+    }
+    // The failed lines again, under the same names in the same folder.
+    std::vector<BatchLine> again;
+    for (const FailedLine& failure : m_run->result.batch.failures)
+        again.push_back(m_run->all[static_cast<std::size_t>(failure.lineNumber)]);
+    m_run->retry = true;
+    startPass(std::move(again));
+}
+
+void DownloadCommand::openFolderAndFinish()
+{
+    m_ui.openFolder(m_run->result.folder);
+    finish();
+}
+
+void DownloadCommand::notify(std::string_view text, std::function<void()> then)
+{
+    const std::uint64_t question = openQuestion();
+    m_ui.showNotice(text, [this, question, then = std::move(then)] {
+        if (answered(question))
+            goOnWith(then);
+    });
+}
+
+std::uint64_t DownloadCommand::openQuestion()
+{
+    m_asking = true;
+    return ++m_question;
+}
+
+bool DownloadCommand::answered(std::uint64_t question)
+{
+    if (!m_asking || question != m_question || !m_run)
+        return false;
+    m_asking = false;
+    return true;
+}
+
+void DownloadCommand::stop()
+{
+    requestStop();
+    closeOpenQuestion();
+}
+
+void DownloadCommand::cancel()
+{
+    requestCancel();
+    closeOpenQuestion();
+}
+
+void DownloadCommand::closeOpenQuestion()
+{
+    if (!m_asking || !m_run)
+        return;
+    m_asking = false;
+    ++m_question;
+    m_ui.closeQuestion();
+    finish();
+}
+
+void DownloadCommand::goOnWith(const std::function<void()>& step)
+{
+    std::exception_ptr error;
+    try {
+        step();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error)
+        return;
+    // An error of the run ends it; one from its end's own callback goes to the caller.
+    if (!m_run)
+        std::rethrow_exception(error);
+    finish(error);
 }
 
 void DownloadCommand::finish(std::exception_ptr error)
 {
     const std::unique_ptr<RunState> run = std::move(m_run);
+    m_asking = false;
     const Finished finished = std::move(run->finished);
     DownloadCommandResult result = std::move(run->result);
     if (run->package)

@@ -8,6 +8,7 @@
 #include "extract/CodePage.h"
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -102,6 +103,13 @@ public:
         m_quiet.store(true);
         m_downloader.cancel();
     }
+    // The same on the starting thread, which also ends a run that waits for an answer:
+    // its picker, notice or question is closed and the run ends at once with the end it
+    // had reached (nothing retried, no folder opened).
+    void stop();
+    void cancel();
+    // True from a start until the run's end, its closing boxes included.
+    bool running() const { return m_run != nullptr; }
 
 private:
     struct RunState;
@@ -116,13 +124,26 @@ private:
 
     Contents linesOf(const LineList& source) const;
     static Contents packageOf(std::vector<PackageItem> items);
+    // Starts a run that is to end with finished; one at a time.
+    void begin(Contents contents, Finished finished);
     void startFresh(Contents contents, std::string_view dateStamp, Finished finished);
-    void reportNothingToDownload(Finished finished);
-    void download(Contents contents, const std::string& wanted, bool freshFolder, Finished finished);
+    void reportNothingToDownload();
+    void download(const std::string& wanted, bool freshFolder);
     void startPass(std::vector<BatchLine> lines);
     void passDone(const BatchResult& batch, std::exception_ptr error);
-    // Reports the pass; true when it started the next one (the retry of failed lines).
-    bool goOn(const BatchResult& batch);
+    // Reports the pass, then asks whether to fetch the failed lines again.
+    void report(const BatchResult& batch);
+    void retryOrEnd(bool retry);
+    void openFolderAndFinish();
+    // Shows the notice; then goes on once it is closed.
+    void notify(std::string_view text, std::function<void()> then);
+    // A question is open from openQuestion until its answer counts (answered) or it is
+    // closed by a stop or a cancel: then the answer that comes late counts no more.
+    std::uint64_t openQuestion();
+    bool answered(std::uint64_t question);
+    void closeOpenQuestion();
+    // Runs the next step of the run; an error it throws ends the run.
+    void goOnWith(const std::function<void()>& step);
     // Ends the run: releases its folder, then tells who started it.
     void finish(std::exception_ptr error = {});
     DownloadCommandResult wait(const std::function<void(Finished)>& start);
@@ -135,6 +156,8 @@ private:
     std::function<bool(std::ptrdiff_t)> m_unticked;
     TakeKnownPicture m_takeKnown;
     std::atomic<bool> m_quiet{false};
+    bool m_asking = false;
+    std::uint64_t m_question = 0;
     std::unique_ptr<RunState> m_run;
 };
 

@@ -28,6 +28,9 @@ struct PackageItem {
     // redirect), in words for the user; empty when it was read or the page has none.
     // Such an item is saved without it, and its run fails.
     std::string descriptionFailure;
+    // Set: the item's folder has this name (a queue names its items' folders itself, and
+    // a rerun goes back into the same one); else the name PlanPackage gives.
+    std::string folderName = {};
 };
 
 // One file of the package.

@@ -145,8 +145,9 @@ void PackageFolders::make(int runFolderFd, std::vector<PackageItem> items)
         made.item = std::move(item);
         bool refresh = false;
         std::string reason;
-        made.folder = ClaimItemFolder(runFolderFd, made.item, made.plan.folderName, folderNames, made.folderName,
-                                      refresh, reason);
+        // A queue names its items' folders itself.
+        const std::string stem = made.item.folderName.empty() ? made.plan.folderName : made.item.folderName;
+        made.folder = ClaimItemFolder(runFolderFd, made.item, stem, folderNames, made.folderName, refresh, reason);
         for (const std::string_view group : Groups) {
             if (!made.folder.valid())
                 break;

@@ -1,6 +1,7 @@
 #include "extract/ItemMarkupReader.h"
 
 #include "extract/ByteSearch.h"
+#include "extract/ItemAddress.h"
 #include "extract/ItemContentsBuilder.h"
 #include "extract/ItemPageCut.h"
 #include "extract/MarkupText.h"
@@ -37,28 +38,6 @@ constexpr std::array<std::string_view, 5> kClassNames{"J_TSaleProp", "desc-root"
 void AppendBounded(std::string& text, std::string_view more)
 {
     text += more.substr(0, kLongestText - std::min(text.size(), kLongestText));
-}
-
-// The digits behind the first of the markers in text.
-std::string_view DigitsBehind(std::string_view text, std::initializer_list<std::string_view> markers)
-{
-    for (std::string_view marker : markers) {
-        const std::size_t at = FindBytes(text, marker);
-        if (at == std::string_view::npos)
-            continue;
-        const std::size_t start = at + marker.size();
-        std::size_t end = start;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
-            ++end;
-        if (end > start)
-            return text.substr(start, end - start);
-    }
-    return {};
-}
-
-std::string_view ItemIdOfAddress(std::string_view address)
-{
-    return DigitsBehind(address, {"?id=", "&id=", "itemId=", "item_id=", "/offer/"});
 }
 
 // A <title> without the marketplace's name behind its last dash ("…-淘宝网").

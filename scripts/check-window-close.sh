@@ -3,7 +3,8 @@
 # that the window manager's close (Alt+F4 and the title bar's close button), the stop
 # button and SIGTERM reach the window while a download runs, end the run at once and
 # leave no part file. The window's close asks first ("停止下载并退出吗？"): Return
-# answers 是, Escape 否, which keeps the window and its run. SIGTERM asks nothing.
+# answers 是, Escape 否, which keeps the window and its run. SIGTERM asks nothing, and
+# ends the run also while its retry offer waits for an answer.
 # Screenshots go to the output folder for a look.
 # Usage: scripts/check-window-close.sh [DISPLAY_NUMBER [OUTPUT_FOLDER]]   (defaults 12, ./close-check)
 set -euo pipefail
@@ -62,14 +63,16 @@ stop_then_close() {
     xdotool key --clearmodifiers alt+F4
 }
 
-# One run: $1 names it, $2 is how the run is ended (close, titlebar, refused, stop, sigterm).
+# One run: $1 names it, $2 is how the run is ended (close, titlebar, refused, stop, sigterm,
+# question: SIGTERM while the retry offer is open).
 check() {
-    local name=$1 how=$2 base=$work/$1 log=$work/$1.log
+    local name=$1 how=$2 base=$work/$1 log=$work/$1.log ready=READY mode=()
     mkdir -p "$base"
-    QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$program" "$base" >"$log" 2>"$work/$name.err" &
+    if [ "$how" = question ]; then ready=QUESTION mode=(question); fi
+    QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$program" "$base" "${mode[@]}" >"$log" 2>"$work/$name.err" &
     local pid=$!
     pids+=("$pid")
-    if ! wait_for "$log" 200 READY; then
+    if ! wait_for "$log" 200 "$ready"; then
         echo "FAIL $name: the download did not start"; tail -n 5 "$work/$name.err"; failed=1; return
     fi
     local window
@@ -97,7 +100,7 @@ check() {
         fi
         xdotool windowactivate --sync "$window" || true
         stop_then_close "$name" "$window"
-    elif [ "$how" = sigterm ]; then
+    elif [ "$how" = sigterm ] || [ "$how" = question ]; then
         kill -TERM "$pid"
     else
         stop_then_close "$name" "$window"
@@ -120,5 +123,6 @@ check title-bar-button titlebar
 check close-answered-no refused
 check stop-button stop
 check sigterm sigterm
+check sigterm-during-question question
 echo "screenshots in $out"
 exit $failed

@@ -12,12 +12,15 @@
 namespace pixtrawl {
 
 DownloadController::DownloadController(DownloadCommandUi& ui, CodePage codePage, QObject* parent)
-    : QObject(parent), m_ui(ui), m_codePage(std::move(codePage))
+    : QObject(parent), m_ui(ui), m_codePage(std::move(codePage)), m_executor(std::make_unique<ThreadedBatchExecutor>())
 {
 }
 
 DownloadController::~DownloadController()
 {
+    // A run that waits for an answer ends here, without telling the window that goes.
+    blockSignals(true);
+    cancel();
     // The worker uses the command: it has to end before the command goes.
     m_executor.reset();
     m_command.reset();
@@ -52,7 +55,6 @@ void DownloadController::run(
     if (m_busy)
         throw std::logic_error("A download is already running");
     m_command.reset();
-    m_executor = std::make_unique<ThreadedBatchExecutor>();
     m_command = std::make_unique<DownloadCommand>(m_ui, *m_executor, m_codePage, m_settings);
     m_command->setPictureChoice(choice);
     m_command->setKnownPictures(m_takeKnown);
@@ -73,13 +75,13 @@ void DownloadController::run(
 void DownloadController::stop()
 {
     if (m_busy)
-        m_command->requestStop();
+        m_command->stop();
 }
 
 void DownloadController::cancel()
 {
     if (m_busy)
-        m_command->requestCancel();
+        m_command->cancel();
 }
 
 void DownloadController::finish(const std::string& folder, bool folderUsed, std::exception_ptr error)

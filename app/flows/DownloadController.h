@@ -34,16 +34,18 @@ public:
 
     // Starts a download of the list into the day's folder below the folder the user
     // picks, without the unticked lines (none when empty). One run at a time: start
-    // while busy is refused.
+    // while busy is refused, and so is a start from the end of the run before (its
+    // signals): the next run starts from the event loop.
     void start(const LineList& source, const std::string& dayStamp, PictureChoice choice,
                std::function<bool(std::ptrdiff_t lineNumber)> unticked = {});
     // The same for a whole item: its groups in folders of their own in the day's folder.
     void startPackage(std::vector<PackageItem> items, const std::string& dayStamp);
     // The same into exactly this folder (the one of an earlier run), without the picker.
     void startPackageInto(std::vector<PackageItem> items, const std::string& folder);
-    // The user's stop: the run ends and says what it saved.
+    // The user's stop: the run ends and says what it saved; a run that waits for an
+    // answer ends at once, its box closed.
     void stop();
-    // The window closes: the run ends without another word.
+    // The window closes: the run ends without another word, its open box closed.
     void cancel();
     // From the start to the run's end, its closing boxes included.
     bool busy() const { return m_busy; }
@@ -75,8 +77,8 @@ private:
     CodePage m_codePage;
     DownloadSettings m_settings;
     TakeKnownPicture m_takeKnown;
-    // Kept after a run until the next starts: a run ends inside their own calls.
     std::unique_ptr<ThreadedBatchExecutor> m_executor;
+    // Kept after a run until the next starts: a run ends inside the command's own calls.
     std::unique_ptr<DownloadCommand> m_command;
     bool m_busy = false;
     QString m_lastFolder;

@@ -97,14 +97,7 @@ void ParseController::waitAtWall(PageWall wall)
     m_wallWait->start();
 }
 
-void ParseController::endWallWait()
-{
-    if (!m_wallWait)
-        return;
-    m_wallWait->drop();
-    m_wallWait->disconnect(this);
-    std::exchange(m_wallWait, nullptr)->deleteLater();
-}
+void ParseController::endWallWait() { EndWallWait(m_wallWait, this); }
 
 void ParseController::stop()
 {

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 #include <QWidget>
 
 namespace pixtrawl {
@@ -60,19 +61,51 @@ QString WindowDownloadUi::fetchingText() const
     return text;
 }
 
-void WindowDownloadUi::showNotice(std::string_view text) { m_messages.notice(text); }
-
-bool WindowDownloadUi::askYesNo(std::string_view text) { return m_messages.askYesNo(text); }
-
-void WindowDownloadUi::showError(std::string_view text) { m_messages.error(FromUtf8(text)); }
-
-std::string WindowDownloadUi::pickBaseFolder()
+void WindowDownloadUi::asking(QDialog* dialog)
 {
-    const QString picked = m_desktop.pickFolder(&m_owner, m_lastPicked.startFolder());
-    // Not kept is no reason to stop the download, but the user learns of it.
-    if (!picked.isEmpty() && !m_lastPicked.remember(picked))
-        m_messages.error(FromUtf8("无法保存设置：") + m_lastPicked.place());
-    return QFile::encodeName(picked).toStdString();
+    // A box answered at once (tests) opens nothing; a later question may be open by now.
+    if (dialog)
+        m_question = dialog;
+}
+
+void WindowDownloadUi::showNotice(std::string_view text, std::function<void()> closed)
+{
+    asking(m_messages.openNotice(text, [this, closed = std::move(closed)] {
+        m_question = nullptr;
+        closed();
+    }));
+}
+
+void WindowDownloadUi::askYesNo(std::string_view text, std::function<void(bool)> answer)
+{
+    asking(m_messages.openYesNo(text, [this, answer = std::move(answer)](bool yes) {
+        m_question = nullptr;
+        answer(yes);
+    }));
+}
+
+void WindowDownloadUi::closeQuestion()
+{
+    if (!m_question)
+        return;
+    QDialog* question = std::exchange(m_question, nullptr);
+    QObject::disconnect(question, &QDialog::finished, nullptr, nullptr);
+    question->close();
+}
+
+void WindowDownloadUi::showError(std::string_view text) { m_messages.openError(FromUtf8(text)); }
+
+void WindowDownloadUi::pickBaseFolder(std::function<void(std::string)> answer)
+{
+    asking(m_desktop.pickFolder(&m_owner, m_lastPicked.startFolder(),
+                                [this, answer = std::move(answer)](const QString& picked) {
+                                    m_question = nullptr;
+                                    // Not kept is no reason to stop the download, but the user
+                                    // learns of it.
+                                    if (!picked.isEmpty() && !m_lastPicked.remember(picked))
+                                        m_messages.openError(FromUtf8("无法保存设置：") + m_lastPicked.place());
+                                    answer(QFile::encodeName(picked).toStdString());
+                                }));
 }
 
 void WindowDownloadUi::setProgressMaximum(int maximum) { m_progress.setTotal(maximum, ProgressBar::Label::Count); }

@@ -4,7 +4,9 @@
 #include "widgets/StatusTicker.h"
 #include "download/DownloadCommandUi.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -29,9 +31,11 @@ public:
     WindowDownloadUi(QWidget& owner, DesktopSeam& desktop, WindowMessages& messages, ProgressBar& progress,
                      StatusPanels& status, std::function<void(bool running)> running, const QString& settingsFile);
 
-    std::string pickBaseFolder() override;
-    void showNotice(std::string_view text) override;
-    bool askYesNo(std::string_view text) override;
+    // The picker and the boxes open window-modal and return at once.
+    void pickBaseFolder(std::function<void(std::string)> answer) override;
+    void showNotice(std::string_view text, std::function<void()> closed) override;
+    void askYesNo(std::string_view text, std::function<void(bool)> answer) override;
+    void closeQuestion() override;
     void showError(std::string_view text) override;
     void setProgressMaximum(int maximum) override;
     void setProgressPosition(int position) override;
@@ -46,6 +50,9 @@ public:
     QString fetchingText() const;
 
 private:
+    // Keeps the dialog that opened as the open question.
+    void asking(QDialog* dialog);
+
     QWidget& m_owner;
     DesktopSeam& m_desktop;
     WindowMessages& m_messages;
@@ -56,6 +63,8 @@ private:
     std::map<std::ptrdiff_t, QElapsedTimer> m_fetching;
     StatusTicker m_ticker;
     LastPickedFolder m_lastPicked;
+    // The picker or box that the run waits for; null when none is open.
+    QPointer<QDialog> m_question;
 };
 
 } // namespace pixtrawl

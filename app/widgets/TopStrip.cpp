@@ -4,6 +4,7 @@
 #include "widgets/QtText.h"
 #include "widgets/WidgetParts.h"
 #include "window/WindowLook.h"
+#include "download/ItemQueue.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -83,6 +84,8 @@ TopStrip::TopStrip(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     m_itemAddressBox = Named(new QLineEdit(m_addressRow), "itemAddressBox");
     m_itemAddressBox->setText(ToQString(ExampleItemAddress, codePage));
     m_itemAddressBox->setCursorPosition(0);
+    // Room for a whole queue of pasted addresses, not only Qt's 32767 characters.
+    m_itemAddressBox->setMaxLength(ItemQueue::MaxItems * 256);
     m_itemCounts = Named(new QLabel(m_addressRow), "itemCounts");
     addressRow->addWidget(m_itemAddressBox, 1);
     addressRow->addWidget(m_itemCounts);

@@ -11,19 +11,25 @@
 
 namespace pixtrawl {
 
-QString DesktopSeam::pickFolder(QWidget* owner, const QString& startFolder)
+QDialog* DesktopSeam::pickFolder(QWidget* owner, const QString& startFolder, std::function<void(const QString&)> answer)
 {
     m_pickerStarts.push_back(startFolder);
     if (m_nextFolder) {
-        const QString answer = *m_nextFolder;
-        m_nextFolder.reset();
-        return answer;
+        answer(*std::exchange(m_nextFolder, std::nullopt));
+        return nullptr;
     }
+    auto* dialog = new QFileDialog(owner, QString(), startFolder);
+    dialog->setFileMode(QFileDialog::Directory);
     // Qt's own dialog has no new-folder button with ReadOnly and behaves the same on
     // every desktop; ShowDirsOnly keeps it to folders.
-    return QFileDialog::getExistingDirectory(owner, QString(), startFolder,
-                                             QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly |
-                                                 QFileDialog::DontUseNativeDialog);
+    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly | QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        answer(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
+    });
+    dialog->open();
+    return dialog;
 }
 
 QString DesktopSeam::pickFile(QWidget* owner, const QString& filter)

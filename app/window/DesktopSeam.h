@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace pixtrawl {
@@ -14,9 +16,11 @@ namespace pixtrawl {
 // starts another program.
 class DesktopSeam final {
 public:
-    // A modal picker for an existing folder, without a new-folder button, opening at
-    // startFolder. Returns the chosen folder, or the empty text when the user cancels.
-    QString pickFolder(QWidget* owner, const QString& startFolder);
+    // Opens a window-modal picker for an existing folder, without a new-folder button,
+    // at startFolder, and returns it at once; answer gets the chosen folder, or the empty
+    // text when the user cancels. The folder set beforehand answers before this returns;
+    // the result is null then.
+    QDialog* pickFolder(QWidget* owner, const QString& startFolder, std::function<void(const QString&)> answer);
     // A modal picker for an existing file that the filter names (as QFileDialog takes
     // it), opening at the desktop folder. The empty text when the user cancels.
     QString pickFile(QWidget* owner, const QString& filter);

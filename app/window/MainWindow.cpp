@@ -30,6 +30,10 @@
 #include "window/WindowLook.h"
 #include "window/WindowMessages.h"
 #include "window/WindowPlacement.h"
+#include "download/ItemPackage.h"
+#include "download/ItemQueue.h"
+#include "widgets/ItemQueuePane.h"
+#include "flows/QueueController.h"
 #include "capture/BrowserError.h"
 #include "capture/BrowserPane.h"
 #include "capture/CaptureTexts.h"
@@ -41,6 +45,8 @@
 #include "extract/SavedPage.h"
 
 #include <QAction>
+#include <memory>
+#include <optional>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -68,6 +74,7 @@ constexpr int ClientHeight = 662;
 constexpr int DayStampPanel = 2;
 constexpr int HostFilterPanel = 3;
 constexpr std::string_view CloseDuringDownloadUtf8 = "正在下载图片，停止下载并退出吗？";
+constexpr std::string_view ItemQueueTabUtf8 = "宝贝队列";
 constexpr std::string_view PreviousResultKeptUtf8 = "没有取到宝贝页面：代码区和列表仍是上一次的内容";
 
 } // namespace
@@ -94,6 +101,7 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& de
         *this,
         std::vector<QAction*>{m_topStrip->parseAction(), m_topStrip->downloadAction(), m_topStrip->itemAction()});
     makeDownloads();
+    makeQueue();
     connectHandlers();
     chainTabOrder();
     pressButtonsWithEnter();
@@ -107,6 +115,7 @@ MainWindow::MainWindow(BrowserPane* pane, MessageBoxSeam& boxes, DesktopSeam& de
 MainWindow::~MainWindow()
 {
     // A download that still runs ends here, while the window's parts it reports to stand.
+    delete m_queue;
     delete m_downloads;
     // While the controls still stand: the waiting parse must not reach them as they go.
     m_parse->moveOn();
@@ -139,7 +148,38 @@ void MainWindow::makeDownloads()
     m_downloads->setPicturesAtHand(thumbnails->picturesAtHand());
     connect(m_downloads, &DownloadController::lastFolderChanged, this,
             [this](const QString& folder) { m_menus->openDownloadFolder()->setEnabled(!folder.isEmpty()); });
-    connect(m_downloads, &DownloadController::failed, this, &MainWindow::showError);
+    // Not waited for: the run that failed ends inside this call.
+    connect(m_downloads, &DownloadController::failed, this,
+            [this](const QString& message) { m_messages.openError(message); });
+}
+
+void MainWindow::makeQueue()
+{
+    m_queue = Named(new QueueController(*m_browserPane, m_codePage, m_environment.captureLimits,
+                                        m_environment.downloadLimits, *m_downloadUi, m_messages, m_desktop, this),
+                    "queue");
+    m_queuePane =
+        Named(new ItemQueuePane(*m_queue, [this] { return QFile::encodeName(m_dayStamp).toStdString(); }), "queuePane");
+    m_codeSide->listTabs()->addTab(m_queuePane, FromUtf8(ItemQueueTabUtf8));
+    connect(m_queue, &QueueController::runningChanged, this, &MainWindow::setQueueRunning);
+    connect(m_queue, &QueueController::wallPromptChanged, this, &MainWindow::showQueueWall);
+    QCheckBox* keepFormat = m_topStrip->keepFormatBox();
+    m_queue->setKeepFormat(keepFormat->isChecked());
+    connect(keepFormat, &QCheckBox::toggled, m_queue, &QueueController::setKeepFormat);
+}
+
+void MainWindow::setQueueRunning(bool running)
+{
+    // The queue has the pane: no parse, no other download meanwhile.
+    if (running)
+        m_parse->moveOn();
+    for (QWidget* control : std::initializer_list<QWidget*>{m_topStrip->parseButton(), m_topStrip->downloadButton(),
+                                                            m_topStrip->keepFormatBox(), m_topStrip->itemAddressBox(),
+                                                            m_codeSide->codeArea()})
+        control->setEnabled(!running);
+    for (QAbstractButton* button : m_topStrip->modeButtons()->buttons())
+        button->setEnabled(!running);
+    m_itemActions->setDownloadRunning(running);
 }
 
 void MainWindow::buildLayout()
@@ -316,6 +356,12 @@ void MainWindow::runParse()
 {
     // A refused address ends the command before it has changed anything.
     const bool itemPage = m_mode == ExtractionMode::ItemPage;
+    // Many addresses go into the queue instead.
+    if (itemPage && AddressesInText(m_topStrip->itemAddressBox()->text().toStdString()).size() > 1) {
+        m_queue->add(m_topStrip->itemAddressBox()->text());
+        m_codeSide->listTabs()->setCurrentWidget(m_queuePane);
+        return;
+    }
     m_parse->parse(itemPage ? std::optional<QUrl>(itemPageAddress()) : std::nullopt);
 }
 
@@ -463,6 +509,18 @@ void MainWindow::showWaiting(ParseController::State state)
     m_waitTicker->start([this] { return m_parse->waitingText(); });
 }
 
+void MainWindow::showQueueWall()
+{
+    // The queue's page waits in the pane as the parse's does.
+    const QString prompt = m_queue->wallPrompt();
+    m_wallNotice->setText(prompt);
+    m_wallNotice->setVisible(!prompt.isEmpty());
+    if (prompt.isEmpty())
+        m_waitTicker->stop();
+    else
+        m_waitTicker->start([this] { return m_queue->wallPrompt(); });
+}
+
 void MainWindow::setLoginStore(LoginStore* store) { m_loginActions->setLoginStore(store); }
 
 namespace {
@@ -555,14 +613,36 @@ void MainWindow::closeWithoutAsking()
     close();
 }
 
+bool MainWindow::askToClose()
+{
+    if (m_closeQuestion)
+        return false;
+    // The run goes on while the box is open; a Yes given later closes the window then.
+    auto answeredAtOnce = std::make_shared<std::optional<bool>>();
+    auto asking = std::make_shared<bool>(true);
+    QDialog* question = m_messages.openYesNo(CloseDuringDownloadUtf8, [this, answeredAtOnce, asking](bool yes) {
+        if (*asking)
+            *answeredAtOnce = yes;
+        else if (yes)
+            closeWithoutAsking();
+    });
+    *asking = false;
+    m_closeQuestion = question;
+    return answeredAtOnce->value_or(false);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_downloads->busy() && !m_closingWithoutAsking && !m_messages.askYesNo(CloseDuringDownloadUtf8)) {
+    if ((m_downloads->busy() || m_queue->running()) && !m_closingWithoutAsking && !askToClose()) {
         event->ignore();
         return;
     }
+    if (m_closeQuestion)
+        m_closeQuestion->close();
     // The window's close ends the program: the running download stops at once, without
-    // a message, and its unfinished file is removed before the program ends.
+    // a message, and its unfinished file is removed before the program ends; a box it
+    // waits for is closed. So does the queue.
+    m_queue->cancel();
     m_downloads->cancel();
     m_parse->moveOn();
     QMainWindow::closeEvent(event);

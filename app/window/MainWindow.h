@@ -8,7 +8,9 @@
 #include "extract/CodePage.h"
 #include "extract/ExtractionMode.h"
 
+#include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -28,6 +30,8 @@ class ProgressBar;
 class SnapSplitter;
 class SourceListActions;
 class ItemPackageActions;
+class ItemQueuePane;
+class QueueController;
 class LoginActions;
 class LoginStore;
 class StatusPanels;
@@ -119,6 +123,15 @@ private:
     void showWaiting(ParseController::State state);
     // The download controller and its side of the window.
     void makeDownloads();
+    // The queue of items and its tab.
+    void makeQueue();
+    // While the queue runs the pane is its own.
+    void setQueueRunning(bool running);
+    // The strip above the pane and the status bar tell what the queue waits for.
+    void showQueueWall();
+    // Asks whether to stop the download and close, without waiting; true when the
+    // answer Yes came at once (a test's). A later Yes closes the window.
+    bool askToClose();
     // While pictures are fetched only the stop and the window's close answer the user.
     void setDownloadRunning(bool running);
     // The address that the preview opens for a list entry: its original when "下载原图" is checked.
@@ -137,11 +150,16 @@ private:
     bool m_shown = false;
     // Set when the window is closed by a signal or the session: nobody to ask.
     bool m_closingWithoutAsking = false;
+    // The question of the window's close while it is open.
+    QPointer<QDialog> m_closeQuestion;
     std::unique_ptr<MainMenus> m_menus;
     std::unique_ptr<WindowDownloadUi> m_downloadUi;
     // A child, deleted first: it uses the ui up to its own end.
     DownloadController* m_downloads = nullptr;
     ParseController* m_parse = nullptr;
+    // A child, deleted before the downloads: it uses the pane and the boxes up to its end.
+    QueueController* m_queue = nullptr;
+    ItemQueuePane* m_queuePane = nullptr;
 
     BrowserPane* m_browserPane;
     TopStrip* m_topStrip = nullptr;

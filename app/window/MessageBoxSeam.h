@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,7 +23,13 @@ public:
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     };
 
+    // Waits for the answer in a loop of its own; only for boxes outside a run's flow.
     QMessageBox::StandardButton show(QWidget* owner, const Box& box);
+    // Opens the box window-modal and returns at once: answer gets the button pressed
+    // (NoButton when the box was closed otherwise) from the event loop, and the box goes.
+    // A box that an answer waits for is recorded and answered before this returns;
+    // nothing is shown then and the result is null.
+    QMessageBox* open(QWidget* owner, const Box& box, std::function<void(QMessageBox::StandardButton)> answer);
 
     // Answers the next box only.
     void setNextAnswer(QMessageBox::StandardButton answer) { m_nextAnswer = answer; }
@@ -33,6 +40,9 @@ public:
     void forgetAnswered() { m_answered.clear(); }
 
 private:
+    // The answer set beforehand for this box, which is then recorded.
+    std::optional<QMessageBox::StandardButton> takeAnswer(const Box& box);
+
     std::optional<QMessageBox::StandardButton> m_nextAnswer;
     std::optional<QMessageBox::StandardButton> m_standingAnswer;
     std::vector<Box> m_answered;

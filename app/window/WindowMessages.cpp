@@ -12,21 +12,42 @@ namespace pixtrawl {
 
 WindowMessages::WindowMessages(QWidget& owner, MessageBoxSeam& boxes) : m_owner(owner), m_boxes(boxes) {}
 
-void WindowMessages::notice(std::string_view utf8Text)
+MessageBoxSeam::Box WindowMessages::noticeBox(std::string_view utf8Text, QMessageBox::StandardButtons buttons)
 {
-    m_boxes.show(&m_owner, {FromUtf8(NoticeTitleUtf8), FromUtf8(utf8Text), QMessageBox::NoIcon});
+    return {FromUtf8(NoticeTitleUtf8), FromUtf8(utf8Text), QMessageBox::NoIcon, buttons};
 }
+
+MessageBoxSeam::Box WindowMessages::errorBox(const QString& message)
+{
+    return {ErrorBoxText::title(QCoreApplication::applicationFilePath()), ErrorBoxText::message(message),
+            QMessageBox::Critical};
+}
+
+void WindowMessages::notice(std::string_view utf8Text) { m_boxes.show(&m_owner, noticeBox(utf8Text)); }
 
 bool WindowMessages::askYesNo(std::string_view utf8Text)
 {
-    return m_boxes.show(&m_owner, {FromUtf8(NoticeTitleUtf8), FromUtf8(utf8Text), QMessageBox::NoIcon,
-                                   QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
+    return m_boxes.show(&m_owner, noticeBox(utf8Text, QMessageBox::Yes | QMessageBox::No)) == QMessageBox::Yes;
 }
 
-void WindowMessages::error(const QString& message)
+void WindowMessages::error(const QString& message) { m_boxes.show(&m_owner, errorBox(message)); }
+
+QDialog* WindowMessages::openNotice(std::string_view utf8Text, std::function<void()> closed)
 {
-    m_boxes.show(&m_owner, {ErrorBoxText::title(QCoreApplication::applicationFilePath()),
-                            ErrorBoxText::message(message), QMessageBox::Critical});
+    return m_boxes.open(&m_owner, noticeBox(utf8Text),
+                        [closed = std::move(closed)](QMessageBox::StandardButton) { closed(); });
+}
+
+QDialog* WindowMessages::openYesNo(std::string_view utf8Text, std::function<void(bool)> answer)
+{
+    return m_boxes.open(
+        &m_owner, noticeBox(utf8Text, QMessageBox::Yes | QMessageBox::No),
+        [answer = std::move(answer)](QMessageBox::StandardButton button) { answer(button == QMessageBox::Yes); });
+}
+
+void WindowMessages::openError(const QString& message)
+{
+    m_boxes.open(&m_owner, errorBox(message), [](QMessageBox::StandardButton) {});
 }
 
 void WindowMessages::about() { m_boxes.show(&m_owner, {AboutText::title(), AboutText::body(), QMessageBox::NoIcon}); }

@@ -3,6 +3,9 @@
 // button, or sent SIGTERM, it has to end the run at once and leave no part file. Prints "READY X Y"
 // (the stop button's centre on the screen) once the stalled picture is being fetched,
 // and "ENDED" when the program's loop has ended.
+// With "question" after the folder the second picture is missing instead, and the
+// program prints "QUESTION X Y" (the centre of the retry offer's box) once that box is
+// open, waiting for its answer while the run waits too.
 #include "window/CloseOnSignal.h"
 #include "window/DesktopSeam.h"
 #include "window/MessageBoxSeam.h"
@@ -14,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,8 +38,9 @@ bool FirstPictureSaved(const QString& base)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s BASEFOLDER\n", argv[0]);
+    const bool question = argc == 3 && QByteArray(argv[2]) == "question";
+    if (argc != 2 && !question) {
+        std::fprintf(stderr, "usage: %s BASEFOLDER [question]\n", argv[0]);
         return 2;
     }
     using pixtrawl::testing::CannedResponse;
@@ -43,6 +48,7 @@ int main(int argc, char* argv[])
     server.serve("/a.jpg", CannedResponse::withBody(pixtrawl::testing::FakeJpeg()));
     server.serve("/stall.jpg",
                  CannedResponse::withBody(pixtrawl::testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+    server.serve("/missing.jpg", CannedResponse::withStatus(404));
 
     pixtrawl::MessageBoxSeam boxes; // real boxes: the script sees and closes them
     pixtrawl::DesktopSeam desktop;
@@ -54,7 +60,7 @@ int main(int argc, char* argv[])
     environment.settingsFile = settings.filePath(QStringLiteral("pixtrawl.ini"));
     pixtrawl::MainWindow window(new pixtrawl::test::RecordingPane, boxes, desktop, environment);
     window.findChild<pixtrawl::SourceListEdit*>(QStringLiteral("sourceList"))
-        ->setBytes(server.url("/a.jpg") + "\r\n" + server.url("/stall.jpg") + "\r\n");
+        ->setBytes(server.url("/a.jpg") + "\r\n" + server.url(question ? "/missing.jpg" : "/stall.jpg") + "\r\n");
     const pixtrawl::CloseOnSignal closeOnSignal([&window] { window.closeWithoutAsking(); });
     window.show();
 
@@ -62,6 +68,16 @@ int main(int argc, char* argv[])
     QTimer::singleShot(200, button, &QAbstractButton::click);
     QTimer ready;
     QObject::connect(&ready, &QTimer::timeout, [&] {
+        if (question) {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            ready.stop();
+            const QPoint centre = box->mapToGlobal(box->rect().center());
+            std::printf("QUESTION %d %d\n", centre.x(), centre.y());
+            std::fflush(stdout);
+            return;
+        }
         // The first picture saved and the stalled one asked for: both fetched at once,
         // the first may still be on its way when the stall begins.
         if (server.requestCount("/stall.jpg") == 0 || !FirstPictureSaved(QFile::decodeName(argv[1])))

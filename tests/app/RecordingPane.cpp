@@ -11,6 +11,10 @@ void RecordingPane::navigate(const QString& address)
     failIfAsked();
     m_calls.push_back(navigateTo(address));
     m_busyLeft = m_busyQuestions;
+    if (const auto found = m_pagesAt.find(address); found != m_pagesAt.end()) {
+        m_page = found->second.markup;
+        m_loadFailure = found->second.loadFailure;
+    }
 }
 
 void RecordingPane::refresh()

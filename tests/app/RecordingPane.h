@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,7 +67,13 @@ public:
     // A document without a body: reads of the markup fail.
     void setBodyMissing(bool missing) { m_bodyMissing = missing; }
     // Reads from now on get no answer, as from a page whose script hangs.
-    void holdReads() { m_readsHeld = true; }
+    void holdReads(bool held = true) { m_readsHeld = held; }
+    // A Navigate to this address shows this page (none: no document), or fails its load
+    // for the reason when one is given.
+    void setPageAt(const QString& address, std::optional<QString> markup, const QString& loadFailure = {})
+    {
+        m_pagesAt[address] = {std::move(markup), loadFailure};
+    }
     int busyQuestions() const { return m_busyAsked; }
     int markupReads() const { return m_markupReads; }
 
@@ -90,6 +97,11 @@ private:
     mutable int m_busyAsked = 0;
     bool m_bodyMissing = false;
     bool m_readsHeld = false;
+    struct PageAt {
+        std::optional<QString> markup;
+        QString loadFailure;
+    };
+    std::map<QString, PageAt> m_pagesAt;
     PageWallSigns m_wallSigns;
     int m_wallReads = 0;
 };

@@ -11,10 +11,9 @@
 
 namespace pixtrawl::test {
 
-// Runs pixtrawl-cli as other tools run it, without a display, with its browser profile
-// below dataHome (XDG_DATA_HOME). capture and package get a short pause between their
-// pages unless the arguments name one.
-inline ProcessResult RunCaptureCli(std::vector<std::string> args, const std::string& dataHome)
+// The environment pixtrawl-cli runs in as other tools run it: without a display, with
+// its browser profile below dataHome (XDG_DATA_HOME).
+inline std::map<std::string, std::string> CaptureCliEnvironment(const std::string& dataHome)
 {
     std::map<std::string, std::string> environment{{"LC_ALL", "C.UTF-8"},
                                                    {"NO_PROXY", "127.0.0.1"},
@@ -27,10 +26,17 @@ inline ProcessResult RunCaptureCli(std::vector<std::string> args, const std::str
     // The engine's sandbox refuses to run as root; the tests run as root on CI.
     if (geteuid() == 0)
         environment.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return environment;
+}
+
+// Runs pixtrawl-cli in that environment. capture and package get a short pause between
+// their pages unless the arguments name one.
+inline ProcessResult RunCaptureCli(std::vector<std::string> args, const std::string& dataHome)
+{
     const bool opensPages = !args.empty() && (args.front() == "capture" || args.front() == "package");
     if (opensPages && std::find(args.begin(), args.end(), "--pause") == args.end())
         args.insert(args.begin() + 1, {"--pause", "0.01"});
-    return RunProcess(PIXTRAWL_CLI_PATH, args, {}, environment);
+    return RunProcess(PIXTRAWL_CLI_PATH, args, {}, CaptureCliEnvironment(dataHome));
 }
 
 } // namespace pixtrawl::test

@@ -3,11 +3,14 @@
 #include "TempFolder.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
+#include "WalledServer.h"
 #include "CaptureCli.h"
 #include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,12 +24,16 @@ using pixtrawl::testing::TestHttpServer;
 
 namespace {
 
-ProcessResult Cli(const std::vector<std::string>& args)
+// The browser profile of this test's own, never the user's.
+std::string DataHome()
 {
-    // The browser profile of this test's own, never the user's.
     static const pixtrawl::testing::TempFolder dataHome;
-    return pixtrawl::test::RunCaptureCli(args, dataHome.path().string());
+    return dataHome.path().string();
 }
+
+std::map<std::string, std::string> CliEnvironment() { return pixtrawl::test::CaptureCliEnvironment(DataHome()); }
+
+ProcessResult Cli(const std::vector<std::string>& args) { return pixtrawl::test::RunCaptureCli(args, DataHome()); }
 
 CannedResponse ItemPage(const std::string& body)
 {
@@ -255,6 +262,121 @@ TEST_F(CliPackageTest, aFailedPictureExitsOneAndIsNamedByItsPath)
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_NE(result.out.find("测试 宝贝/详情/1.jpg\t" + url("/d1.jpg") + "\tHTTP 404"), std::string::npos)
         << result.out;
+}
+
+// The package command's queue from standard input, paced far below the 3 s default.
+class CliPackageQueueTest : public CliPackageTest {
+protected:
+    void SetUp() override
+    {
+        CliPackageTest::SetUp();
+        const std::string second = "<h3 class=\"tb-main-title\" data-title=\"第二\">第二</h3>"
+                                   "<ul id=\"J_UlThumb\"><li><img src=\"" +
+                                   url("/m1.jpg_60x60q90.jpg") + "\"></li></ul>";
+        m_server.serve("/item.htm?id=2", ItemPage(second));
+    }
+    ProcessResult package(const std::string& list) const
+    {
+        return pixtrawl::test::RunProcess(PIXTRAWL_CLI_PATH,
+                                          {"package", "--pause", "0.01", "--to", m_base.path().string(), "-"}, list,
+                                          CliEnvironment());
+    }
+    // The line of an item whose page answered 404.
+    std::string notOpened(const std::string& path) const
+    {
+        return "失败：宝贝页面打不开：" + url(path) + "（服务器答复错误（HTTP 404））\t" + url(path) + "\t\n";
+    }
+    // The day folder that the queue made, the only entry of the base folder.
+    std::filesystem::path dayFolder() const
+    {
+        std::vector<std::filesystem::path> folders;
+        for (const auto& entry : std::filesystem::directory_iterator(m_base.path()))
+            folders.push_back(entry.path());
+        EXPECT_EQ(folders.size(), 1u);
+        return folders.empty() ? std::filesystem::path() : folders.front();
+    }
+
+    pixtrawl::testing::TempFolder m_base;
+};
+
+TEST_F(CliPackageQueueTest, readsTheAddressesFromStandardInput_printsALinePerItem_andWritesTheList)
+{
+    const ProcessResult result =
+        package("# 今天的宝贝\n" + url("/item.htm?id=2") + "\n" + url("/missing.htm") + " " + url("/item.htm?id=2") +
+                "\n" + url("/item.htm?id=3") + "  # 没有这一页\n" + url("/item.htm") + "\n");
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::string day = dayFolder().string();
+    EXPECT_EQ(result.out, "完成\t" + url("/item.htm?id=2") + "\t" + day + "/第二\n" + notOpened("/missing.htm") +
+                              notOpened("/item.htm?id=3") + "完成\t" + url("/item.htm") + "\t" + day + "/测试 宝贝\n" +
+                              "宝贝清单.csv：" + day + "/宝贝清单.csv\n")
+        << result.err;
+    EXPECT_TRUE(std::filesystem::exists(dayFolder() / "第二" / "主图" / "1.jpg"));
+    const std::string list = pixtrawl::testing::ReadFile(dayFolder() / "宝贝清单.csv");
+    EXPECT_TRUE(list.starts_with("\xEF\xBB\xBF标题,宝贝ID,地址,文件夹,状态,"));
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 5) << list;
+    EXPECT_NE(list.find("第二,2," + url("/item.htm?id=2") + ",第二,完成,1,0,0,0,,"), std::string::npos) << list;
+    EXPECT_NE(list.find("测试 宝贝,," + url("/item.htm") + ",测试 宝贝,完成,2,1,1,0,,"), std::string::npos) << list;
+}
+
+TEST_F(CliPackageQueueTest, aListOfWholeItemsExitsZero_andAnEmptyOneIsBadUsage)
+{
+    EXPECT_EQ(package(url("/item.htm?id=2") + "\n").exitCode, 0);
+    const ProcessResult empty = package("# nothing\n\n");
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_NE(empty.err.find("至少需要一个宝贝地址"), std::string::npos) << empty.err;
+}
+
+TEST_F(CliPackageQueueTest, aWalledItemFailsWithWhatToDo_andTheRunGoesOnToTheNext)
+{
+    const pixtrawl::testing::WalledServer walled;
+    const ProcessResult result =
+        package(walled.itemUrl() + "\n" + walled.sliderUrl() + "\n" + url("/item.htm?id=2") + "\n");
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::string day = dayFolder().string();
+    EXPECT_EQ(result.out, "失败：需要登录：" + walled.itemUrl() + "（在窗口中登录一次，或用 --cookies 导入）\t" +
+                              walled.itemUrl() + "\t\n" + "失败：需要验证：" + walled.sliderUrl() +
+                              "（在窗口中打开它完成验证）\t" + walled.sliderUrl() + "\t\n" + "完成\t" +
+                              url("/item.htm?id=2") + "\t" + day + "/第二\n" + "宝贝清单.csv：" + day +
+                              "/宝贝清单.csv\n")
+        << result.err;
+    // The login page is never read as the item.
+    EXPECT_EQ(walled.itemCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dayFolder() / "登录"));
+}
+
+TEST_F(CliPackageQueueTest, sigtermDuringAnItemsDownload_removesThePartFile_listsWhatCameAndEndsByTheSignal)
+{
+    const std::string stalled =
+        "<h3 class=\"tb-main-title\" data-title=\"卡住\">卡住</h3><ul id=\"J_UlThumb\"><li><img src=\"" +
+        url("/stall.jpg_60x60q90.jpg") + "\"></li></ul>";
+    m_server.serve("/item.htm?id=4", ItemPage(stalled));
+    // The page shows the thumbnail; the original that the download takes never arrives.
+    m_server.serve("/stall.jpg_60x60q90.jpg", CannedResponse::withBody(pixtrawl::testing::FakeJpeg()));
+    m_server.serve("/stall.jpg",
+                   CannedResponse::withBody(pixtrawl::testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
+
+    const ProcessResult result = pixtrawl::test::RunProcess(
+        PIXTRAWL_CLI_PATH, {"package", "--pause", "0.01", "--to", m_base.path().string(), "-"},
+        url("/item.htm?id=2") + "\n" + url("/item.htm?id=4") + "\n" + url("/item.htm") + "\n", CliEnvironment(),
+        [this](int pid) {
+            // Only the download asks for the original.
+            EXPECT_TRUE(m_server.waitForRequestCount("/stall.jpg", 1, std::chrono::seconds(60)));
+            ::kill(pid, SIGTERM);
+        });
+
+    EXPECT_EQ(result.signal, SIGTERM) << result.out << result.err;
+    EXPECT_NE(result.out.find("已停止\t" + url("/item.htm?id=4")), std::string::npos) << result.out;
+    const std::vector<std::string> left = pixtrawl::testing::TempFolder::entriesOf(dayFolder());
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [](const std::string& name) { return name.find(".part") != std::string::npos; }),
+              0)
+        << ::testing::PrintToString(left);
+    const std::string list = pixtrawl::testing::ReadFile(dayFolder() / "宝贝清单.csv");
+    EXPECT_NE(list.find(",第二,完成,"), std::string::npos) << list;
+    EXPECT_NE(list.find(",卡住,已停止,"), std::string::npos) << list;
+    EXPECT_EQ(list.find("测试 宝贝"), std::string::npos) << list; // never started
 }
 
 struct PackageUsageCase {

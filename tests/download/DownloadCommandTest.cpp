@@ -40,18 +40,22 @@ public:
     std::vector<std::pair<std::ptrdiff_t, bool>> fetching;
     int picks = 0;
 
-    std::string pickBaseFolder() override
+    void pickBaseFolder(std::function<void(std::string)> answer) override
     {
         ++picks;
-        return pickAnswer;
+        answer(pickAnswer);
     }
-    void showNotice(std::string_view text) override { notices.emplace_back(text); }
-    bool askYesNo(std::string_view text) override
+    void showNotice(std::string_view text, std::function<void()> closed) override
+    {
+        notices.emplace_back(text);
+        closed();
+    }
+    void askYesNo(std::string_view text, std::function<void(bool)> answer) override
     {
         questions.emplace_back(text);
-        const bool yes = questions.size() <= yesNoAnswers.size() && yesNoAnswers[questions.size() - 1];
-        return yes;
+        answer(questions.size() <= yesNoAnswers.size() && yesNoAnswers[questions.size() - 1]);
     }
+    void closeQuestion() override {}
     void setRunning(bool value) override { running.push_back(value); }
     void showError(std::string_view text) override { errors.emplace_back(text); }
     void setProgressMaximum(int value) override { maximum = value; }

@@ -116,15 +116,20 @@ public:
     std::function<void()> beforeAnswer;
     std::vector<std::string> notices, questions, errors;
 
-    std::string pickBaseFolder() override { return pickAnswer; }
-    void showNotice(std::string_view text) override { notices.emplace_back(text); }
-    bool askYesNo(std::string_view text) override
+    void pickBaseFolder(std::function<void(std::string)> answer) override { answer(pickAnswer); }
+    void showNotice(std::string_view text, std::function<void()> closed) override
+    {
+        notices.emplace_back(text);
+        closed();
+    }
+    void askYesNo(std::string_view text, std::function<void(bool)> answer) override
     {
         questions.emplace_back(text);
         if (beforeAnswer)
             beforeAnswer();
-        return std::exchange(retry, false);
+        answer(std::exchange(retry, false));
     }
+    void closeQuestion() override {}
     void setRunning(bool) override {}
     void showError(std::string_view text) override { errors.emplace_back(text); }
     void setProgressMaximum(int) override {}

@@ -25,13 +25,18 @@ public:
     bool retry = false;
     std::vector<std::string> texts; // notices and questions, in order
 
-    std::string pickBaseFolder() override { return pickAnswer; }
-    void showNotice(std::string_view text) override { texts.emplace_back(text); }
-    bool askYesNo(std::string_view text) override
+    void pickBaseFolder(std::function<void(std::string)> answer) override { answer(pickAnswer); }
+    void showNotice(std::string_view text, std::function<void()> closed) override
     {
         texts.emplace_back(text);
-        return std::exchange(retry, false);
+        closed();
     }
+    void askYesNo(std::string_view text, std::function<void(bool)> answer) override
+    {
+        texts.emplace_back(text);
+        answer(std::exchange(retry, false));
+    }
+    void closeQuestion() override {}
     void showError(std::string_view text) override { texts.emplace_back(text); }
     void setProgressMaximum(int) override {}
     void setProgressPosition(int) override {}

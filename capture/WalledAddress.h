@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace pixtrawl::cli {
+namespace pixtrawl {
 
 // Why an address gave nothing when a login or slider page stood in its place, and
 // what the user does about it.
@@ -15,4 +15,4 @@ inline std::string WalledAddressText(PageWall wall, const std::string& address)
     return "需要登录：" + address + "（在窗口中登录一次，或用 --cookies 导入）";
 }
 
-} // namespace pixtrawl::cli
+} // namespace pixtrawl
