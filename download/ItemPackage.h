@@ -12,11 +12,7 @@
 
 namespace pixtrawl {
 
-// The folders of an item's package, one a group.
-inline constexpr std::string_view MainGroup = "主图";
-inline constexpr std::string_view ColourGroup = "颜色分类";
-inline constexpr std::string_view DescriptionGroup = "详情";
-inline constexpr std::string_view VideoGroup = "视频";
+// The folders of an item's package are its groups (MainGroup … VideoGroup).
 // The item's own summary in its folder.
 inline constexpr std::string_view PackageInfoName = "宝贝信息.txt";
 
