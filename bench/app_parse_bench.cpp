@@ -3,9 +3,9 @@
 // code area's edit.
 #include "PageGenerator.h"
 
-#include "DesktopSeam.h"
-#include "MessageBoxSeam.h"
-#include "MainWindow.h"
+#include "window/DesktopSeam.h"
+#include "window/MessageBoxSeam.h"
+#include "window/MainWindow.h"
 #include "OfflinePane.h"
 
 #include <QAbstractItemView>

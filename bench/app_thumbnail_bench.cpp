@@ -9,14 +9,14 @@
 //                                               QT_QPA_PLATFORM says otherwise)
 //   app_thumbnail_bench --serve COUNT DELAY_MS  only the server: prints the list of its
 //                                               pictures, serves until killed
-#include "DesktopSeam.h"
-#include "MainWindow.h"
-#include "MessageBoxSeam.h"
+#include "window/DesktopSeam.h"
+#include "window/MainWindow.h"
+#include "window/MessageBoxSeam.h"
 #include "OfflinePane.h"
-#include "SourceListEdit.h"
+#include "widgets/SourceListEdit.h"
 #include "TestHttpServer.h"
-#include "ThumbnailModel.h"
-#include "ThumbnailPane.h"
+#include "grid/ThumbnailModel.h"
+#include "grid/ThumbnailPane.h"
 
 #include <QApplication>
 #include <QBuffer>

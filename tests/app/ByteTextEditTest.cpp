@@ -1,9 +1,9 @@
 // The 8-bit text edits on their own: a text too big for the edit's layout is kept
 // beside it and reads back exactly as the edit would give it, with only its
 // beginning shown.
-#include "CodeAreaEdit.h"
-#include "DocumentText.h"
-#include "SourceListEdit.h"
+#include "widgets/CodeAreaEdit.h"
+#include "widgets/DocumentText.h"
+#include "widgets/SourceListEdit.h"
 
 #include "extract/CodePage.h"
 #include "extract/CrLfRoundTrip.h"

@@ -3,14 +3,14 @@
 // button, or sent SIGTERM, it has to end the run at once and leave no part file. Prints "READY X Y"
 // (the stop button's centre on the screen) once the stalled picture is being fetched,
 // and "ENDED" when the program's loop has ended.
-#include "CloseOnSignal.h"
-#include "DesktopSeam.h"
-#include "MessageBoxSeam.h"
+#include "window/CloseOnSignal.h"
+#include "window/DesktopSeam.h"
+#include "window/MessageBoxSeam.h"
 #include "RecordingPane.h"
-#include "SourceListEdit.h"
+#include "widgets/SourceListEdit.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
-#include "MainWindow.h"
+#include "window/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

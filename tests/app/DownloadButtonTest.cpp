@@ -6,8 +6,8 @@
 #include "TestPictures.h"
 #include "WindowTest.h"
 
-#include "PictureListView.h"
-#include "ProgressBar.h"
+#include "widgets/PictureListView.h"
+#include "widgets/ProgressBar.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -21,10 +21,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "SourceListEdit.h"
-#include "StatusPanels.h"
-#include "WindowDownloadUi.h"
-#include "WindowMessages.h"
+#include "widgets/SourceListEdit.h"
+#include "widgets/StatusPanels.h"
+#include "flows/WindowDownloadUi.h"
+#include "window/WindowMessages.h"
 #include "download/DownloadSettings.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "CommandGuard.h"
-#include "ErrorBoxText.h"
-#include "ProgressBar.h"
+#include "window/CommandGuard.h"
+#include "window/ErrorBoxText.h"
+#include "widgets/ProgressBar.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "TestPictures.h"
 #include "WindowTest.h"
 
-#include "DownloadController.h"
+#include "flows/DownloadController.h"
 
 #include <QFile>
 #include <QLabel>

@@ -2,9 +2,9 @@
 // pages served from 127.0.0.1. All cases run in one process, so the engine starts once.
 #include "WindowTest.h"
 
-#include "PictureListView.h"
-#include "ParseController.h"
-#include "ProgressBar.h"
+#include "widgets/PictureListView.h"
+#include "flows/ParseController.h"
+#include "widgets/ProgressBar.h"
 #include "TestHttpServer.h"
 #include "capture/CaptureTexts.h"
 #include "capture/WebEnginePane.h"

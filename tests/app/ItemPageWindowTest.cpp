@@ -4,9 +4,9 @@
 
 #include "CapturePages.h"
 
-#include "PictureListView.h"
-#include "ParseController.h"
-#include "ProgressBar.h"
+#include "widgets/PictureListView.h"
+#include "flows/ParseController.h"
+#include "widgets/ProgressBar.h"
 #include "capture/BrowserError.h"
 #include "capture/CaptureTexts.h"
 #include "extract/CodePage.h"

@@ -1,8 +1,8 @@
 #include "WindowTest.h"
 
-#include "CodeAreaEdit.h"
-#include "PictureListView.h"
-#include "SourceListEdit.h"
+#include "widgets/CodeAreaEdit.h"
+#include "widgets/PictureListView.h"
+#include "widgets/SourceListEdit.h"
 
 #include <QAction>
 #include <QApplication>

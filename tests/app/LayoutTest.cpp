@@ -1,7 +1,7 @@
 #include "WindowTest.h"
 
-#include "SnapSplitter.h"
-#include "WindowPlacement.h"
+#include "widgets/SnapSplitter.h"
+#include "window/WindowPlacement.h"
 
 #include <QApplication>
 #include <QColor>

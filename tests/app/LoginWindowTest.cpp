@@ -5,9 +5,9 @@
 // 文件 menu's login entries. All cases run in one process on one profile, in order.
 #include "WindowTest.h"
 
-#include "MainMenus.h"
-#include "ParseController.h"
-#include "StatusPanels.h"
+#include "window/MainMenus.h"
+#include "flows/ParseController.h"
+#include "widgets/StatusPanels.h"
 #include "TempFolder.h"
 #include "WalledServer.h"
 #include "capture/BrowserProfile.h"

@@ -3,7 +3,7 @@
 #include "TempFolder.h"
 #include "WindowTest.h"
 
-#include "CodeAreaEdit.h"
+#include "widgets/CodeAreaEdit.h"
 
 #include <QAction>
 #include <QApplication>

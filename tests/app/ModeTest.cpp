@@ -1,7 +1,7 @@
 #include "WindowTest.h"
 
-#include "CodeAreaEdit.h"
-#include "StatusPanels.h"
+#include "widgets/CodeAreaEdit.h"
+#include "widgets/StatusPanels.h"
 #include "extract/BuildSettings.h"
 #include "extract/ExtractionMode.h"
 

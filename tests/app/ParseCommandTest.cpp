@@ -1,7 +1,7 @@
 #include "WindowTest.h"
 
-#include "PictureListView.h"
-#include "ProgressBar.h"
+#include "widgets/PictureListView.h"
+#include "widgets/ProgressBar.h"
 
 #include <QTabWidget>
 

@@ -1,4 +1,4 @@
-#include "PictureCache.h"
+#include "grid/PictureCache.h"
 
 #include "TempFolder.h"
 #include "TestPictures.h"

@@ -1,9 +1,9 @@
 #include "WindowTest.h"
 
-#include "CodeAreaEdit.h"
-#include "PictureEntryDelegate.h"
-#include "PictureListView.h"
-#include "PageAddresses.h"
+#include "widgets/CodeAreaEdit.h"
+#include "widgets/PictureEntryDelegate.h"
+#include "widgets/PictureListView.h"
+#include "window/PageAddresses.h"
 #include "capture/PageAddress.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // Qt's own texts in the user's language: the folder picker as the download asks for
 // a folder, the buttons of the message boxes, and the edits' context menus.
-#include "QtTranslations.h"
+#include "window/QtTranslations.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

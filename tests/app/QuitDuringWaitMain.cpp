@@ -1,8 +1,8 @@
 // Closes the main window while a parse in the item-page mode waits for a page that
 // never loads. The program has to end by itself; it reports what it got to.
-#include "DesktopSeam.h"
-#include "MessageBoxSeam.h"
-#include "MainWindow.h"
+#include "window/DesktopSeam.h"
+#include "window/MessageBoxSeam.h"
+#include "window/MainWindow.h"
 #include "capture/BrowserPane.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "WindowTest.h"
 
-#include "SourceListEdit.h"
+#include "widgets/SourceListEdit.h"
 #include "tests/support/PurgeCases.h"
 #include "tests/support/ReplaceLine.h"
 

@@ -1,8 +1,8 @@
 #include "WindowTest.h"
 
-#include "PageAddresses.h"
-#include "ProgressBar.h"
-#include "SourceListEdit.h"
+#include "window/PageAddresses.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/SourceListEdit.h"
 #include "extract/BuildSettings.h"
 #include "extract/ExtractionMode.h"
 #include "tests/support/DayStampLocales.h"

@@ -1,4 +1,4 @@
-#include "ThumbnailModel.h"
+#include "grid/ThumbnailModel.h"
 
 #include <QSignalSpy>
 

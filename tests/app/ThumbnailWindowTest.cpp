@@ -5,10 +5,10 @@
 #include "TestHttpServer.h"
 #include "WindowTest.h"
 
-#include "SourceListEdit.h"
-#include "ThumbnailModel.h"
-#include "ThumbnailPane.h"
-#include "ThumbnailView.h"
+#include "widgets/SourceListEdit.h"
+#include "grid/ThumbnailModel.h"
+#include "grid/ThumbnailPane.h"
+#include "grid/ThumbnailView.h"
 
 #include <QBuffer>
 #include <QCheckBox>

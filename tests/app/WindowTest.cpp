@@ -1,12 +1,12 @@
 #include "WindowTest.h"
 
-#include "CodeAreaEdit.h"
-#include "DownloadController.h"
-#include "PictureListModel.h"
-#include "PictureListView.h"
-#include "ParseController.h"
-#include "SourceListEdit.h"
-#include "StatusPanels.h"
+#include "widgets/CodeAreaEdit.h"
+#include "flows/DownloadController.h"
+#include "widgets/PictureListModel.h"
+#include "widgets/PictureListView.h"
+#include "flows/ParseController.h"
+#include "widgets/SourceListEdit.h"
+#include "widgets/StatusPanels.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DesktopSeam.h"
+#include "window/DesktopSeam.h"
 #include "RecordingPane.h"
-#include "MainWindow.h"
-#include "ParseController.h"
+#include "window/MainWindow.h"
+#include "flows/ParseController.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -3,14 +3,14 @@
 // prints the picture list one entry a line, then checks that the window still
 // parses a small page. For bench/hostile_input.sh, which measures its time and peak
 // memory.
-#include "DesktopSeam.h"
-#include "MessageBoxSeam.h"
+#include "window/DesktopSeam.h"
+#include "window/MessageBoxSeam.h"
 #include "RecordingPane.h"
-#include "MainWindow.h"
+#include "window/MainWindow.h"
 
-#include "QtText.h"
-#include "PictureListModel.h"
-#include "PictureListView.h"
+#include "widgets/QtText.h"
+#include "widgets/PictureListModel.h"
+#include "widgets/PictureListView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

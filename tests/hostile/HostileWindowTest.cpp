@@ -3,8 +3,8 @@
 #include "HostilePages.h"
 #include "WindowTest.h"
 
-#include "CodeAreaEdit.h"
-#include "SourceListEdit.h"
+#include "widgets/CodeAreaEdit.h"
+#include "widgets/SourceListEdit.h"
 
 namespace pixtrawl::test {
 namespace {

@@ -1,7 +1,7 @@
 // The tutorials built into the program: the start page links to them, the picture
 // tutorial is a picture of the window, and the video page plays its video in the
 // browser engine that the program uses.
-#include "PageAddresses.h"
+#include "window/PageAddresses.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,0 +1,56 @@
+#include "flows/CodeAreaParse.h"
+
+#include "flows/ParseController.h"
+#include "flows/ParseTarget.h"
+#include "window/CommandGuard.h"
+#include "capture/CaptureTexts.h"
+#include "download/ItemPackage.h"
+#include "extract/BuildSettings.h"
+#include "extract/ParsePipeline.h"
+#include "extract/ParsedLists.h"
+#include "extract/PictureList.h"
+#include "extract/SourceSteps.h"
+
+namespace pixtrawl {
+
+CodeAreaParse::CodeAreaParse(ParseController& course, std::unique_ptr<ParseTarget> target, CommandGuard& guard,
+                             const std::string& hostFilter, const CodePage& codePage, QObject* parent)
+    : QObject(parent),
+      m_course(course),
+      m_target(std::move(target)),
+      m_guard(guard),
+      m_hostFilter(hostFilter),
+      m_codePage(codePage)
+{
+    connect(&course, &ParseController::codeAreaReady, this, [this] { m_guard.run([this] { run(); }); });
+}
+
+CodeAreaParse::~CodeAreaParse() = default;
+
+void CodeAreaParse::run()
+{
+    const ParseSettings settings{m_hostFilter, std::string(PictureHost)};
+    bool endMessage = false;
+    // The picture list is emptied only now, right before it is filled from the new
+    // source list: a parse that ends early leaves both lists as they were, so they
+    // always agree after a parse.
+    PictureList& pictures = m_target->pictureList();
+    pictures.clearEntries();
+    // The command replaces the whole source list, so it starts from an empty list
+    // instead of reading the old one.
+    m_target->readCodeArea([&](std::string_view code) {
+        m_target->replaceSourceList([&](LineList& source) {
+            ParsedLists lists(source, pictures);
+            RunSourceSteps(code, settings, m_codePage, lists);
+            endMessage = EndMessageDue(code);
+        });
+    });
+    if (!endMessage)
+        return;
+    // A retry helps only a page that gave nothing at all; an item read without its
+    // description is said so.
+    const std::optional<ItemContents>& item = m_course.item();
+    m_target->notice(item && PackageFileCount(*item) > 0 ? ItemWithoutDescriptionUtf8 : ParseEndMessageUtf8);
+}
+
+} // namespace pixtrawl
