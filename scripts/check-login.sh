@@ -39,12 +39,8 @@ start_window() {
     QT_QPA_PLATFORM=xcb "$build/app/pixtrawl" >>"$work/window.log" 2>&1 &
     app=$!
     pids+=("$app")
-    window=$(xdotool search --sync --name "Pixtrawl V" | head -n 1)
-    sleep 3
-    # Places are given in the window: where the window manager put it does not matter.
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    check_wait_for_window "Pixtrawl V"
 }
-at() { echo $((X + $1)) $((Y + $2)); }
 # The item-address mode, then the address and Enter.
 open_item() {
     xdotool mousemove $(at 237 25) click 1

@@ -15,28 +15,15 @@ out=$(mkdir -p "${2:-queue-check}" && cd "${2:-queue-check}" && pwd)
 cmake --build "$build" --target pixtrawl_queue_window >/dev/null
 program=$build/tests/app/pixtrawl_queue_window
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=window-check-common.sh
+. "$root/scripts/window-check-common.sh"
+work=$check_work
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
+check_start_display
 sleep 1
 
 # waits up to $1 tenths of a second for the log to contain the text $2
-wait_for() {
-    for _ in $(seq "$1"); do grep -q "$2" "$work/log" 2>/dev/null && return 0; sleep 0.1; done
-    return 1
-}
+wait_for() { check_wait_for "$work/log" "$1" "$2"; }
 
 mkdir -p "$work/base"
 QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 QTWEBENGINE_DISABLE_SANDBOX=${QTWEBENGINE_DISABLE_SANDBOX:-1} \

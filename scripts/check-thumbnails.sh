@@ -15,35 +15,21 @@ out=$(mkdir -p "${2:-thumbnail-check}" && cd "${2:-thumbnail-check}" && pwd)
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target pixtrawl app_thumbnail_bench >/dev/null
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=window-check-common.sh
+. "$root/scripts/window-check-common.sh"
+work=$check_work
 export NO_PROXY=127.0.0.1 no_proxy=127.0.0.1 LC_ALL=C.UTF-8
 # The run's cache goes below the work folder, not into the user's.
 export XDG_CACHE_HOME=$work/cache
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
+check_start_display
 QT_QPA_PLATFORM=offscreen "$build/bench/app_thumbnail_bench" --serve 200 40 >"$work/list.txt" &
 pids+=($!)
 for _ in $(seq 300); do [ "$(wc -l <"$work/list.txt")" -eq 200 ] && break; sleep 0.1; done
 QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$build/app/pixtrawl" >"$work/window.log" 2>&1 &
 app=$!
 pids+=("$app")
-window=$(xdotool search --sync --name "Pixtrawl V" | head -n 1)
-sleep 3
-# Places are given in the window: where the window manager put it does not matter.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-at() { echo $((X + $1)) $((Y + $2)); }
+check_wait_for_window "Pixtrawl V"
 
 failed=0
 fail() { echo "FAIL $*"; failed=1; }

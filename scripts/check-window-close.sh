@@ -17,29 +17,14 @@ out=$(mkdir -p "${2:-close-check}" && cd "${2:-close-check}" && pwd)
 cmake --build "$build" --target pixtrawl_close_during_download >/dev/null
 program=$build/tests/app/pixtrawl_close_during_download
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=window-check-common.sh
+. "$root/scripts/window-check-common.sh"
+work=$check_work
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
+check_start_display
 sleep 1
 
 failed=0
-# waits up to $2 tenths of a second for the file $1 to contain the text $3
-wait_for() {
-    for _ in $(seq "$2"); do grep -q "$3" "$1" 2>/dev/null && return 0; sleep 0.1; done
-    return 1
-}
 
 # Answers the question that the window's close asks during a download with the key $2
 # (Return: 是, Escape: 否), after a screenshot named $1.
@@ -72,7 +57,7 @@ check() {
     QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$program" "$base" "${mode[@]}" >"$log" 2>"$work/$name.err" &
     local pid=$!
     pids+=("$pid")
-    if ! wait_for "$log" 200 "$ready"; then
+    if ! check_wait_for "$log" 200 "$ready"; then
         echo "FAIL $name: the download did not start"; tail -n 5 "$work/$name.err"; failed=1; return
     fi
     local window
@@ -105,7 +90,7 @@ check() {
     else
         stop_then_close "$name" "$window"
     fi
-    if ! wait_for "$log" 100 ENDED; then
+    if ! check_wait_for "$log" 100 ENDED; then
         echo "FAIL $name: the program did not end within 10 s"; failed=1; kill "$pid" 2>/dev/null || true; return
     fi
     wait "$pid" || { echo "FAIL $name: exit status $?"; failed=1; }

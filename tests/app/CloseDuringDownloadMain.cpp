@@ -7,20 +7,17 @@
 // program prints "QUESTION X Y" (the centre of the retry offer's box) once that box is
 // open, waiting for its answer while the run waits too.
 #include "window/CloseOnSignal.h"
-#include "window/DesktopSeam.h"
-#include "window/MessageBoxSeam.h"
 #include "RecordingPane.h"
 #include "widgets/SourceListEdit.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
-#include "window/MainWindow.h"
+#include "ScriptedWindowSeams.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -50,15 +47,8 @@ int main(int argc, char* argv[])
                  CannedResponse::withBody(pixtrawl::testing::FakeJpeg(50'000), CannedResponse::Ending::Stall));
     server.serve("/missing.jpg", CannedResponse::withStatus(404));
 
-    pixtrawl::MessageBoxSeam boxes; // real boxes: the script sees and closes them
-    pixtrawl::DesktopSeam desktop;
-    desktop.recordOpenedFolders();
-    desktop.setNextFolder(QFile::decodeName(argv[1]));
-    // The folder picked is remembered in a settings file of this run, not the user's.
-    const QTemporaryDir settings;
-    pixtrawl::WindowEnvironment environment = pixtrawl::WindowEnvironment::fromSystem();
-    environment.settingsFile = settings.filePath(QStringLiteral("pixtrawl.ini"));
-    pixtrawl::MainWindow window(new pixtrawl::test::RecordingPane, boxes, desktop, environment);
+    pixtrawl::test::ScriptedWindowSeams seams(argv[1]);
+    pixtrawl::MainWindow window(new pixtrawl::test::RecordingPane, seams.boxes, seams.desktop, seams.environment());
     window.findChild<pixtrawl::SourceListEdit*>(QStringLiteral("sourceList"))
         ->setBytes(server.url("/a.jpg") + "\r\n" + server.url(question ? "/missing.jpg" : "/stall.jpg") + "\r\n");
     const pixtrawl::CloseOnSignal closeOnSignal([&window] { window.closeWithoutAsking(); });

@@ -1,9 +1,6 @@
 // "下载整个宝贝" in the item-page mode, on the recording pane with pictures served from
 // 127.0.0.1: the groups the parse found, the whole item saved, and the stop.
-#include "TempFolder.h"
-#include "TestHttpServer.h"
-#include "TestPictures.h"
-#include "WindowTest.h"
+#include "ItemWindowTest.h"
 
 #include "flows/DownloadController.h"
 
@@ -23,23 +20,14 @@ namespace {
 using pixtrawl::testing::CannedResponse;
 using pixtrawl::testing::FakeJpeg;
 using pixtrawl::testing::TempFolder;
-using pixtrawl::testing::TestHttpServer;
 
-class ItemPackageWindowTest : public WindowTest {
+class ItemPackageWindowTest : public ItemWindowTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        m_desktop.recordOpenedFolders();
-        create(shortDownloadEnvironment());
-        start();
-        click("itemPageModeButton");
-        for (const char* path : {"/m1.jpg", "/m2.jpg", "/red.jpg", "/d1.jpg"})
-            m_server.serve(path, CannedResponse::withBody(FakeJpeg()));
-        m_desktop.setNextFolder(QFile::decodeName(m_base.path().c_str()));
+        ItemWindowTest::SetUp();
+        startInItemMode(shortDownloadEnvironment(), {"/m1.jpg", "/m2.jpg", "/red.jpg", "/d1.jpg"});
     }
-
-    QString url(const char* path) const { return QString::fromStdString(m_server.url(path)); }
 
     // A classic item page: two main pictures, one colour option, one description picture.
     QString itemPage() const
@@ -67,9 +55,6 @@ protected:
     }
 
     std::filesystem::path itemFolder() const { return m_base.path() / "KtImg20260921" / "测试宝贝"; }
-
-    TestHttpServer m_server;
-    TempFolder m_base;
 };
 
 TEST_F(ItemPackageWindowTest, afterTheParse_theGroupsAreCounted_andTheButtonSavesTheWholeItem)

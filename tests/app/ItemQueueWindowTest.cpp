@@ -1,10 +1,7 @@
 // The window's 宝贝队列 on the recording pane, pictures served from 127.0.0.1: many
 // addresses in the item address box, 开始, the rows' states, the folders and 宝贝清单.csv,
 // the retry, the stop and the window's close while the queue runs.
-#include "TempFolder.h"
-#include "TestHttpServer.h"
-#include "TestPictures.h"
-#include "WindowTest.h"
+#include "ItemWindowTest.h"
 
 #include "flows/QueueController.h"
 
@@ -23,29 +20,17 @@
 namespace pixtrawl::test {
 namespace {
 
-using pixtrawl::testing::CannedResponse;
-using pixtrawl::testing::FakeJpeg;
-using pixtrawl::testing::TempFolder;
-using pixtrawl::testing::TestHttpServer;
-
-class ItemQueueWindowTest : public WindowTest {
+class ItemQueueWindowTest : public ItemWindowTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        m_desktop.recordOpenedFolders();
+        ItemWindowTest::SetUp();
         WindowEnvironment environment = shortDownloadEnvironment();
         environment.captureLimits.pagePause = std::chrono::milliseconds(1);
         environment.captureLimits.wallPoll = std::chrono::milliseconds(20);
-        create(environment);
-        start();
-        click("itemPageModeButton");
-        for (const char* path : {"/m1.jpg", "/m2.jpg", "/d1.jpg"})
-            m_server.serve(path, CannedResponse::withBody(FakeJpeg()));
-        m_desktop.setNextFolder(QFile::decodeName(m_base.path().c_str()));
+        startInItemMode(environment, {"/m1.jpg", "/m2.jpg", "/d1.jpg"});
     }
 
-    QString url(const std::string& path) const { return QString::fromStdString(m_server.url(path)); }
     QString address(int id) const { return url("/item.htm?id=" + std::to_string(id)); }
     // An item page with a main picture or two and a description picture.
     QString itemPage(const QString& title, int mainPictures) const
@@ -72,9 +57,6 @@ protected:
         return QTest::qWaitFor([this] { return !queue().running(); }, 20'000);
     }
     std::filesystem::path dayFolder() const { return m_base.path() / "KtImg20260921"; }
-
-    TestHttpServer m_server;
-    TempFolder m_base;
 };
 
 TEST_F(ItemQueueWindowTest, pastedAddressesRunOneAfterAnother_pastAWalledAndAFailingOne_andTheRetryFinishesThem)

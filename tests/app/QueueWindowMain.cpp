@@ -4,9 +4,7 @@
 // answered with the folder given. Prints "BOX X Y" (the address box's centre on the
 // screen) once the window stands, "START X Y" (开始) once the queue holds its items,
 // "ADDRESSES ..." with the addresses to paste, and "DONE" when the queue has ended.
-#include "window/DesktopSeam.h"
-#include "window/MainWindow.h"
-#include "window/MessageBoxSeam.h"
+#include "ScriptedWindowSeams.h"
 #include "flows/QueueController.h"
 #include "TestHttpServer.h"
 #include "TestPictures.h"
@@ -14,9 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -63,14 +59,8 @@ int main(int argc, char* argv[])
         addresses += (id > 1 ? " " : "") + server.url("/item.htm?id=" + std::to_string(id));
     }
 
-    pixtrawl::MessageBoxSeam boxes; // real boxes: the script sees them
-    pixtrawl::DesktopSeam desktop;
-    desktop.recordOpenedFolders();
-    desktop.setNextFolder(QFile::decodeName(argv[1]));
-    const QTemporaryDir settings;
-    pixtrawl::WindowEnvironment environment = pixtrawl::WindowEnvironment::fromSystem();
-    environment.settingsFile = settings.filePath(QStringLiteral("pixtrawl.ini"));
-    pixtrawl::MainWindow window(new pixtrawl::WebEnginePane, boxes, desktop, environment);
+    pixtrawl::test::ScriptedWindowSeams seams(argv[1]);
+    pixtrawl::MainWindow window(new pixtrawl::WebEnginePane, seams.boxes, seams.desktop, seams.environment());
     window.show();
     window.findChild<QAbstractButton*>(QStringLiteral("itemPageModeButton"))->click();
     auto* box = window.findChild<QLineEdit*>(QStringLiteral("itemAddressBox"));

@@ -1,26 +1,17 @@
-#include "extract/ItemPageReader.h"
+#include "ItemPageCases.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace pixtrawl {
 namespace {
 
-using Strings = std::vector<std::string>;
-using Options = std::vector<ItemOption>;
-
-std::string Fixture(const std::string& name)
-{
-    std::ifstream file(std::string(PIXTRAWL_ITEM_PAGE_FIXTURES) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(file) << "missing fixture " << name;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::Fixture;
+using test::Options;
+using test::ReadEachPage;
+using test::Strings;
 
 std::string Img(int n) { return "https://img.alicdn.com/imgextra/i1/9/O1CN01p" + std::to_string(n) + "_!!9.jpg"; }
 
@@ -177,13 +168,11 @@ const RuleCase kRules[] = {
 
 TEST(ItemPageReader, readPage_followsTheRuleOfEachSmallPage)
 {
-    for (const RuleCase& rule : kRules) {
-        SCOPED_TRACE(rule.rule);
-        const ItemContents contents = ReadItemPage(rule.markup);
+    ReadEachPage(kRules, &RuleCase::rule, [&](const RuleCase& rule, const ItemContents& contents) {
         EXPECT_EQ(contents.mainPictures, rule.main);
         EXPECT_EQ(contents.descriptionPictures, rule.description);
         EXPECT_EQ(contents.descriptionAddress, rule.descriptionAddress);
-    }
+    });
 }
 
 // Data objects that are cut short, of the wrong shape or unbalanced give what they
@@ -223,12 +212,10 @@ const MalformedCase kMalformed[] = {
 
 TEST(ItemPageReader, readPage_keepsWhatMalformedDataObjectsHoldBeforeTheFault)
 {
-    for (const MalformedCase& malformed : kMalformed) {
-        SCOPED_TRACE(malformed.fault);
-        const ItemContents contents = ReadItemPage(malformed.markup);
+    ReadEachPage(kMalformed, &MalformedCase::fault, [&](const MalformedCase& malformed, const ItemContents& contents) {
         EXPECT_EQ(contents.mainPictures, malformed.main);
         EXPECT_EQ(contents.colourPictures.size(), malformed.colours);
-    }
+    });
 }
 
 TEST(ItemPageReader, readPage_givesEmptyGroupsForAPageWithoutAnyStructure)
@@ -345,12 +332,10 @@ const TitleCase kTitles[] = {
 
 TEST(ItemPageReader, readPage_takesTitleAndIdFromTheBestSourceThereIs)
 {
-    for (const TitleCase& title : kTitles) {
-        SCOPED_TRACE(title.source);
-        const ItemContents contents = ReadItemPage(title.markup);
+    ReadEachPage(kTitles, &TitleCase::source, [&](const TitleCase& title, const ItemContents& contents) {
         EXPECT_EQ(contents.title, title.title);
         EXPECT_EQ(contents.itemId, title.itemId);
-    }
+    });
 }
 
 TEST(ItemPageReader, readPage_findsVideosInDataObjectsAndVideoElements)

@@ -1,28 +1,19 @@
 // The item page's structures, each read along its own paths, and the general walk for
 // pages that none recognises.
-#include "extract/ItemPageReader.h"
+#include "ItemPageCases.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace pixtrawl {
 namespace {
 
-using Strings = std::vector<std::string>;
-using Options = std::vector<ItemOption>;
-
-std::string Fixture(const std::string& name)
-{
-    std::ifstream file(std::string(PIXTRAWL_ITEM_PAGE_FIXTURES) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(file) << "missing fixture " << name;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::Fixture;
+using test::Options;
+using test::ReadEachPage;
+using test::Strings;
 
 std::string Offer(const std::string& name) { return "https://cbu01.alicdn.com/img/ibank/O1CN01" + name + ".jpg"; }
 std::string Tb(const std::string& name) { return "https://img.alicdn.com/imgextra/" + name + ".jpg"; }
@@ -148,8 +139,8 @@ std::string Context1688(const std::string& data)
 }
 std::string InitData1688(const std::string& mainPic, const std::string& globalData)
 {
-    return R"(<script>window.__INIT_DATA={"data":{"1":{"componentType":"@ali/tdmod-pc-od-main-pic","data":)" +
-           mainPic + R"(}},"globalData":)" + globalData + "};</script>";
+    return R"(<script>window.__INIT_DATA={"data":{"1":{"componentType":"@ali/tdmod-pc-od-main-pic","data":)" + mainPic +
+           R"(}},"globalData":)" + globalData + "};</script>";
 }
 std::string Taobao2025(const std::string& res)
 {
@@ -163,11 +154,13 @@ const std::string kDesc = R"("https://itemcdn.tmall.com/1688offer/icoss1.html")"
 
 const UnreadCase kUnreadGroups[] = {
     {"1688 context: a main list that is no address, colour values of another shape",
-     Context1688(R"({"gallery":{"fields":{"subject":"坏","offerImgList":"oops"}},"Root":{"fields":{"dataJson":{"skuModel":{"skuProps":[{"prop":"颜色","value":{"bad":1}}]}}}},"description":{"fields":{"detailUrl":)" +
-                 kDesc + "}}}"),
+     Context1688(
+         R"({"gallery":{"fields":{"subject":"坏","offerImgList":"oops"}},"Root":{"fields":{"dataJson":{"skuModel":{"skuProps":[{"prop":"颜色","value":{"bad":1}}]}}}},"description":{"fields":{"detailUrl":)" +
+         kDesc + "}}}"),
      {{MainGroup, std::string(kNoAddress)}, {ColourGroup, std::string(kWrongShape)}}},
     {"1688 context: entries without addresses, a video without its address, a description address of another shape",
-     Context1688(R"({"gallery":{"fields":{"offerImgList":[{"x":1},7],"video":{"videoId":"55","videoUrl":""}}},"Root":{"fields":{"dataJson":{"skuModel":{"skuProps":[{"prop":"颜色","value":[{"name":"红","imageUrl":""}]}]}}}},"description":{"fields":{"detailUrl":{"u":1}}}})"),
+     Context1688(
+         R"({"gallery":{"fields":{"offerImgList":[{"x":1},7],"video":{"videoId":"55","videoUrl":""}}},"Root":{"fields":{"dataJson":{"skuModel":{"skuProps":[{"prop":"颜色","value":[{"name":"红","imageUrl":""}]}]}}}},"description":{"fields":{"detailUrl":{"u":1}}}})"),
      {{MainGroup, std::string(kNoAddress)},
       {ColourGroup, std::string(kNoAddress)},
       {DescriptionGroup, std::string(kWrongShape)},
@@ -176,11 +169,13 @@ const UnreadCase kUnreadGroups[] = {
      Context1688(R"({"gallery":{"fields":{"subject":"空"}},"description":{"fields":{"detailUrl":)" + kDesc + "}}}"),
      {{MainGroup, std::string(kNoMain)}}},
     {"1688 context: a bad gallery list that dataJson's images make good",
-     Context1688(R"({"gallery":{"fields":{"offerImgList":"oops"}},"Root":{"fields":{"dataJson":{"images":[{"fullPathImageURI":"https://cbu01.alicdn.com/img/ibank/O1CN01u2_!!1.jpg"}]}}}})"),
+     Context1688(
+         R"({"gallery":{"fields":{"offerImgList":"oops"}},"Root":{"fields":{"dataJson":{"images":[{"fullPathImageURI":"https://cbu01.alicdn.com/img/ibank/O1CN01u2_!!1.jpg"}]}}}})"),
      {}},
     {"1688 context: a prop of sizes without pictures and a videoId of 0",
-     Context1688(R"({"gallery":{"fields":{"offerImgList":)" + kGoodMain +
-                 R"(,"video":{"videoId":0,"videoUrl":""}}},"Root":{"fields":{"dataJson":{"skuModel":{"skuProps":[{"prop":"尺码","value":[{"name":"S"},{"name":"M"}]}]}}}}})"),
+     Context1688(
+         R"({"gallery":{"fields":{"offerImgList":)" + kGoodMain +
+         R"(,"video":{"videoId":0,"videoUrl":""}}},"Root":{"fields":{"dataJson":{"skuModel":{"skuProps":[{"prop":"尺码","value":[{"name":"S"},{"name":"M"}]}]}}}}})"),
      {}},
     {"1688 components: a video of another shape, options of another shape",
      InitData1688(R"({"offerImgList":)" + kGoodMain + R"(,"video":"none"})",
@@ -190,7 +185,8 @@ const UnreadCase kUnreadGroups[] = {
      InitData1688(R"({"offerImgList":[]})", "{}"),
      {{MainGroup, std::string(kNoMain)}}},
     {"Taobao 2025: images of another shape, valueMap pictures without addresses, videos of another shape",
-     Taobao2025(R"({"item":{"images":{"0":"x"},"pcADescUrl":"//market.m.taobao.com/app/detail-project/desc/index.html?id=1"},"componentsVO":{"headImageVO":{"videos":"v"}},"skuBase":{"props":[{"pid":"1","name":"颜色","valueMap":{"11":{"name":"红","image":"   "}}}]}})"),
+     Taobao2025(
+         R"({"item":{"images":{"0":"x"},"pcADescUrl":"//market.m.taobao.com/app/detail-project/desc/index.html?id=1"},"componentsVO":{"headImageVO":{"videos":"v"}},"skuBase":{"props":[{"pid":"1","name":"颜色","valueMap":{"11":{"name":"红","image":"   "}}}]}})"),
      {{MainGroup, std::string(kWrongShape)},
       {ColourGroup, std::string(kNoAddress)},
       {VideoGroup, std::string(kWrongShape)}}},
@@ -201,10 +197,12 @@ const UnreadCase kUnreadGroups[] = {
      Taobao2025(R"({"item":{"title":"空"},"skuBase":{}})"),
      {{MainGroup, std::string(kNoMain)}}},
     {"_DATA_Detail: props of another shape and videos without addresses",
-     DataDetail(R"({"item":{"images":["//img.alicdn.com/imgextra/u4.jpg"],"videos":[{"url":""}]},"skuBase":{"props":"p"}})"),
+     DataDetail(
+         R"({"item":{"images":["//img.alicdn.com/imgextra/u4.jpg"],"videos":[{"url":""}]},"skuBase":{"props":"p"}})"),
      {{ColourGroup, std::string(kWrongShape)}, {VideoGroup, std::string(kNoAddress)}}},
     {"_DATA_Detail: sale values without pictures",
-     DataDetail(R"({"item":{"images":["//img.alicdn.com/imgextra/u5.jpg"]},"skuBase":{"props":[{"pid":"2","name":"尺码","values":[{"vid":"3","name":"XL"}]}]}})"),
+     DataDetail(
+         R"({"item":{"images":["//img.alicdn.com/imgextra/u5.jpg"]},"skuBase":{"props":[{"pid":"2","name":"尺码","values":[{"vid":"3","name":"XL"}]}]}})"),
      {}},
     {"iDetailConfig: a main picture of another shape",
      R"(<script>var iDetailConfig = {"mainImage":{"a":1},"subject":"旧"};</script>)",
@@ -213,12 +211,10 @@ const UnreadCase kUnreadGroups[] = {
 
 TEST(ItemPageStructure, readPage_listsTheGroupsARecognisedPageNamesButCannotBeRead)
 {
-    for (const UnreadCase& page : kUnreadGroups) {
-        SCOPED_TRACE(page.page);
-        const ItemContents contents = ReadItemPage(page.markup);
+    ReadEachPage(kUnreadGroups, &UnreadCase::page, [&](const UnreadCase& page, const ItemContents& contents) {
         EXPECT_FALSE(contents.structure.empty());
         EXPECT_EQ(contents.unreadGroups, page.unread);
-    }
+    });
 }
 
 TEST(ItemPageStructure, readPage_listsNoUnreadGroupOnAPageThatNoStructureRecognises)
@@ -348,15 +344,13 @@ const FormCase kForms[] = {
 
 TEST(ItemPageStructure, readPage_findsTheDataObjectInEveryFormPagesWrite)
 {
-    for (const FormCase& form : kForms) {
-        SCOPED_TRACE(form.form);
-        const ItemContents contents = ReadItemPage(form.markup);
+    ReadEachPage(kForms, &FormCase::form, [&](const FormCase& form, const ItemContents& contents) {
         EXPECT_EQ(contents.structure, form.structure);
         EXPECT_EQ(contents.mainPictures, form.main);
         EXPECT_EQ(contents.colourPictures, form.colours);
         EXPECT_EQ(contents.videos, form.videos);
         EXPECT_EQ(contents.title, form.title);
-    }
+    });
 }
 
 // Keys of one site planted on another site's page: the structure does not take them,
@@ -443,14 +437,13 @@ TEST(ItemPageStructure, readPage_walksPagesThatNoStructureRecognises)
 {
     const Strings allContainers{"#J_DivItemDesc", ".desc-root", "#imageTextInfo-container", ".descV8-container",
                                 "v-detail-*"};
-    for (const UnrecognisedCase& page : kUnrecognised) {
-        SCOPED_TRACE(page.page);
-        const ItemContents contents = ReadItemPage(page.markup);
-        EXPECT_EQ(contents.structure, "");
-        EXPECT_EQ(contents.mainPictures, page.main);
-        EXPECT_EQ(contents.descriptionKind, DescriptionKind::InPage);
-        EXPECT_EQ(contents.descriptionContainers, allContainers);
-    }
+    ReadEachPage(kUnrecognised, &UnrecognisedCase::page,
+                 [&](const UnrecognisedCase& page, const ItemContents& contents) {
+                     EXPECT_EQ(contents.structure, "");
+                     EXPECT_EQ(contents.mainPictures, page.main);
+                     EXPECT_EQ(contents.descriptionKind, DescriptionKind::InPage);
+                     EXPECT_EQ(contents.descriptionContainers, allContainers);
+                 });
 }
 
 TEST(ItemPageStructure, readPage_takesTheRunningPagesObjectsBeforeTheMarkups)
