@@ -19,8 +19,8 @@ cmake --build "$build" --target pixtrawl app_thumbnail_bench >/dev/null
 . "$root/scripts/window-check-common.sh"
 work=$check_work
 export NO_PROXY=127.0.0.1 no_proxy=127.0.0.1 LC_ALL=C.UTF-8
-# The run's cache goes below the work folder, not into the user's.
-export XDG_CACHE_HOME=$work/cache
+# The run's cache, settings and browser profile go below the work folder, not into the user's.
+export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 
 check_start_display
 QT_QPA_PLATFORM=offscreen "$build/bench/app_thumbnail_bench" --serve 200 40 >"$work/list.txt" &
@@ -46,14 +46,15 @@ xdotool mousemove $(at 164 349) click 1
 sleep 5
 shot 1-grid
 # Entry 0 unticked by a click, entry 1 by a shift-click from it, then the filter (300×300).
-xdotool mousemove $(at 105 472) click 1
+# The open grid takes the left side's whole height, its controls at the top.
+xdotool mousemove $(at 98 179) click 1
 sleep 0.3
-xdotool mousemove $(at 289 472) keydown shift click 1 keyup shift
+xdotool mousemove $(at 272 179) keydown shift click 1 keyup shift
 sleep 0.3
-xdotool mousemove $(at 163 375) click 1
+xdotool mousemove $(at 162 89) click 1
 sleep 0.5
 shot 2-ticks-and-filter
-xdotool mousemove $(at 644 25) click 1
+xdotool mousemove $(at 481 25) click 1
 sleep 2
 shot 3-folder-picker
 mkdir -p "$work/base"
