@@ -167,9 +167,9 @@ int FinishPackage(PackageRun& run, bool allGaveItem, const CaptureOptions& optio
         const std::string lines = PackageListLines(run.items());
         std::cout.write(lines.data(), static_cast<std::streamsize>(lines.size()));
         std::cout.flush();
-        // A list without the description it should hold is not the whole item.
+        // A list without the description or a group the page names is not the whole item.
         const bool allWhole = std::all_of(run.items().begin(), run.items().end(),
-                                          [](const PackageItem& item) { return item.descriptionFailure.empty(); });
+                                          [](const PackageItem& item) { return ItemReadFailures(item).empty(); });
         return std::cout && allGaveItem && allWhole ? ExitOk : ExitFailed;
     }
     CliDownloadUi ui(options.baseFolder.value_or(std::string()), std::cerr);

@@ -99,7 +99,10 @@ int ReportDownloadEnd(const DownloadCommandResult& result, const CliDownloadUi& 
     std::string counts = CountsText(result.batch) + "，跳过 " + std::to_string(result.batch.skipped) + " 行";
     if (result.missingDescriptions > 0)
         counts += "，" + std::string(DescriptionMissingText) + " " + std::to_string(result.missingDescriptions) + " 个";
-    if (const std::size_t notMade = result.itemFailures.size() - result.missingDescriptions; notMade > 0)
+    if (result.unreadGroups > 0)
+        counts += "，读不到的分组 " + std::to_string(result.unreadGroups) + " 个";
+    if (const std::size_t notMade = result.itemFailures.size() - result.missingDescriptions - result.unreadGroups;
+        notMade > 0)
         counts += "，未保存的宝贝 " + std::to_string(notMade) + " 个";
     WriteMessage(out, counts + "（" + result.folder + "）");
     out.flush();

@@ -16,6 +16,9 @@ std::optional<std::string> PackageRun::take(const std::string& address, const It
         tell(address, failure.toStdString());
     if (!session.note().isEmpty() && session.note() != failure)
         tell(address, session.note().toStdString());
+    // A group the page names but that could not be read fails the item, though what was read is kept.
+    for (const UnreadGroup& unread : session.item()->unreadGroups)
+        tell(address, UnreadGroupText(unread));
     if (PackageFileCount(*session.item()) == 0)
         return std::string(NoItemPicturesUtf8);
     // The note tells what of the description could not be had: the item's failure.

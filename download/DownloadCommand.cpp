@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <optional>
 #include <stdexcept>
 
@@ -23,7 +24,11 @@ std::string WithItemFailures(std::string text, const std::vector<PackageFailure>
 {
     if (failures.empty())
         return text;
-    text += "\n未保存完整的宝贝 " + std::to_string(failures.size()) + " 个：";
+    // An item can fail more than once; its failures stand together, each under its folder.
+    std::set<std::string_view> items;
+    for (const PackageFailure& failure : failures)
+        items.insert(std::string_view(failure.path).substr(0, failure.path.find('/')));
+    text += "\n未保存完整的宝贝 " + std::to_string(items.size()) + " 个：";
     for (std::size_t i = 0; i < failures.size() && i < ListedFailureCount; ++i)
         text += "\n" + failures[i].path + "：" + failures[i].reason;
     if (failures.size() > ListedFailureCount)
@@ -250,6 +255,7 @@ void DownloadCommand::report(const BatchResult& batch)
             throw std::runtime_error(std::string(FolderNotMadeMessage) + *error);
         result.itemFailures = m_run->package->itemFailures();
         result.missingDescriptions = m_run->package->missingDescriptions();
+        result.unreadGroups = m_run->package->unreadGroups();
     }
     if (m_run->retry) {
         result.batch.saved += batch.saved;

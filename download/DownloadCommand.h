@@ -40,6 +40,8 @@ struct DownloadCommandResult {
     // missing description), and how many items miss their description. Either fails the run.
     std::vector<PackageFailure> itemFailures;
     std::size_t missingDescriptions = 0;
+    // The groups that items' pages named but that could not be read (in itemFailures).
+    std::size_t unreadGroups = 0;
     // The user asked for the items that miss their description to be read again and
     // saved into the same folder; the caller reads them.
     bool rereadWanted = false;

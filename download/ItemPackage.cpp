@@ -202,6 +202,18 @@ std::size_t PackageFileCount(const ItemContents& item)
     return item.mainPictures.size() + item.colourPictures.size() + item.descriptionPictures.size() + item.videos.size();
 }
 
+std::vector<PackageFailure> ItemReadFailures(const PackageItem& item, std::string_view folder)
+{
+    const std::string prefix = folder.empty() ? std::string() : std::string(folder) + "/";
+    std::vector<PackageFailure> failures;
+    if (!item.descriptionFailure.empty())
+        failures.push_back({prefix + std::string(DescriptionGroup), item.contents.descriptionAddress,
+                            std::string(DescriptionMissingText) + "：" + item.descriptionFailure});
+    for (const UnreadGroup& unread : item.contents.unreadGroups)
+        failures.push_back({prefix + std::string(unread.group), item.pageAddress, UnreadGroupText(unread)});
+    return failures;
+}
+
 std::string PackageInfoText(const PackageItem& item, const PackagePlan& plan, std::string_view date,
                             const std::vector<PackageFailure>& failures,
                             const std::function<bool(const PackageFile& file)>& present)
@@ -224,10 +236,7 @@ std::string PackageInfoText(const PackageItem& item, const PackagePlan& plan, st
     text += "详情：" + std::to_string(CountIn(plan, DescriptionGroup, counted)) + " 张";
     text += item.descriptionFailure.empty() ? "\n" : "（" + std::string(DescriptionMissingText) + "）\n";
     text += "视频：" + std::to_string(CountIn(plan, VideoGroup, counted)) + " 个\n";
-    std::vector<PackageFailure> listed;
-    if (!item.descriptionFailure.empty())
-        listed.push_back({std::string(DescriptionGroup), contents.descriptionAddress,
-                          std::string(DescriptionMissingText) + "：" + item.descriptionFailure});
+    std::vector<PackageFailure> listed = ItemReadFailures(item);
     listed.insert(listed.end(), failures.begin(), failures.end());
     if (!listed.empty()) {
         text += "失败 " + std::to_string(listed.size()) + " 个：\n";

@@ -12,11 +12,7 @@
 
 namespace pixtrawl {
 
-// The folders of an item's package, one a group.
-inline constexpr std::string_view MainGroup = "主图";
-inline constexpr std::string_view ColourGroup = "颜色分类";
-inline constexpr std::string_view DescriptionGroup = "详情";
-inline constexpr std::string_view VideoGroup = "视频";
+// The folders of an item's package are its groups (MainGroup … VideoGroup).
 // The item's own summary in its folder.
 inline constexpr std::string_view PackageInfoName = "宝贝信息.txt";
 
@@ -88,9 +84,14 @@ struct PackageFailure {
 // The summary's text that the item's "详情" takes when its description could not be had.
 inline constexpr std::string_view DescriptionMissingText = "详情取不到";
 
+// What of the item could not be read from its page, each as a failure of the item: the
+// missing description first, then the unread groups (UnreadGroupText), each at its
+// group's path under folder (the item's folder name, or empty within the folder).
+std::vector<PackageFailure> ItemReadFailures(const PackageItem& item, std::string_view folder = {});
+
 // The text of 宝贝信息.txt: title, item id, address, date, the count of each group's
-// files in the folder and the failed files with their reasons, the missing description
-// first. A file counts when present says it is in the folder; without present, when it
+// files in the folder and the failed files with their reasons, what could not be read
+// from the page (ItemReadFailures) first. A file counts when present says it is in the folder; without present, when it
 // did not fail. Control characters are dropped from every field.
 std::string PackageInfoText(const PackageItem& item, const PackagePlan& plan, std::string_view date,
                             const std::vector<PackageFailure>& failures,

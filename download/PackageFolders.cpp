@@ -208,12 +208,12 @@ std::vector<PackageFailure> PackageFolders::itemFailures() const
 {
     std::vector<PackageFailure> failures;
     for (const Item& item : m_items) {
-        if (!item.notMade.empty())
+        if (!item.notMade.empty()) {
             failures.push_back({item.folderName, item.item.pageAddress, item.notMade});
-        else if (!item.item.descriptionFailure.empty())
-            failures.push_back({item.folderName + "/" + std::string(DescriptionGroup),
-                                item.item.contents.descriptionAddress,
-                                std::string(DescriptionMissingText) + "：" + item.item.descriptionFailure});
+            continue;
+        }
+        const std::vector<PackageFailure> unread = ItemReadFailures(item.item, item.folderName);
+        failures.insert(failures.end(), unread.begin(), unread.end());
     }
     return failures;
 }
@@ -223,6 +223,14 @@ std::size_t PackageFolders::missingDescriptions() const
     return static_cast<std::size_t>(std::count_if(m_items.begin(), m_items.end(), [](const Item& item) {
         return item.notMade.empty() && !item.item.descriptionFailure.empty();
     }));
+}
+
+std::size_t PackageFolders::unreadGroups() const
+{
+    std::size_t count = 0;
+    for (const Item& item : m_items)
+        count += item.notMade.empty() ? item.item.contents.unreadGroups.size() : 0;
+    return count;
 }
 
 void PackageFolders::removeEmptyGroups() const

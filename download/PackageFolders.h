@@ -35,6 +35,8 @@ public:
     std::vector<PackageFailure> itemFailures() const;
     // How many of the items miss their description.
     std::size_t missingDescriptions() const;
+    // The groups of the made items that could not be read from their pages.
+    std::size_t unreadGroups() const;
 
     // Writes each item's 宝贝信息.txt, naming the failed files of the batch; date is the
     // run's date and time as the summary shows it. The reason when one cannot be written.

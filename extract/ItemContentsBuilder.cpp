@@ -26,15 +26,16 @@ std::string PictureIdentity(const std::string& original)
 
 } // namespace
 
-void ItemContentsBuilder::addPicture(std::string_view address, std::vector<std::string>& group,
+bool ItemContentsBuilder::addPicture(std::string_view address, std::vector<std::string>& group,
                                      std::unordered_set<std::string>& seen)
 {
     const std::string resolved = ResolvedAddress(address);
     if (resolved.empty())
-        return;
+        return false;
     std::string original = originalOf(resolved);
     if (seen.insert(PictureIdentity(original)).second)
         group.push_back(std::move(original));
+    return true;
 }
 
 std::string ItemContentsBuilder::originalOf(const std::string& resolved)
@@ -45,28 +46,31 @@ std::string ItemContentsBuilder::originalOf(const std::string& resolved)
     return original;
 }
 
-void ItemContentsBuilder::addMainPicture(std::string_view address)
+bool ItemContentsBuilder::addMainPicture(std::string_view address)
 {
-    addPicture(address, m_contents.mainPictures, m_mainSeen);
+    return addPicture(address, m_contents.mainPictures, m_mainSeen);
 }
 
-void ItemContentsBuilder::addDescriptionPicture(std::string_view address)
+bool ItemContentsBuilder::addDescriptionPicture(std::string_view address)
 {
-    addPicture(address, m_contents.descriptionPictures, m_descriptionSeen);
+    return addPicture(address, m_contents.descriptionPictures, m_descriptionSeen);
 }
 
-void ItemContentsBuilder::addVideo(std::string_view address)
+bool ItemContentsBuilder::addVideo(std::string_view address)
 {
     std::string resolved = ResolvedAddress(address);
-    if (!resolved.empty() && m_videosSeen.insert(resolved).second)
+    if (resolved.empty())
+        return false;
+    if (m_videosSeen.insert(resolved).second)
         m_contents.videos.push_back(std::move(resolved));
+    return true;
 }
 
-void ItemContentsBuilder::addColourOption(std::string_view name, std::string_view picture)
+bool ItemContentsBuilder::addColourOption(std::string_view name, std::string_view picture)
 {
     const std::string resolved = ResolvedAddress(picture);
     if (resolved.empty())
-        return;
+        return false;
     ItemOption option{CollapsedText(name), originalOf(resolved)};
     // The name's length in front keeps the pair's key unambiguous.
     const std::string length = std::to_string(option.name.size());
@@ -75,6 +79,7 @@ void ItemContentsBuilder::addColourOption(std::string_view name, std::string_vie
     key.append(length).append(1, ':').append(option.name).append(option.picture);
     if (m_coloursSeen.insert(std::move(key)).second)
         m_contents.colourPictures.push_back(std::move(option));
+    return true;
 }
 
 void ItemContentsBuilder::offerTitle(std::string_view title)
@@ -99,8 +104,40 @@ void ItemContentsBuilder::offerDescriptionAddress(std::string_view address, Desc
     }
 }
 
+void ItemContentsBuilder::noteUnreadGroup(std::string_view group, std::string_view reason)
+{
+    std::vector<UnreadGroup>& unread = m_contents.unreadGroups;
+    if (std::none_of(unread.begin(), unread.end(), [group](const UnreadGroup& noted) { return noted.group == group; }))
+        unread.push_back({group, std::string(reason)});
+}
+
+void ItemContentsBuilder::requireMainPictures()
+{
+    if (m_contents.mainPictures.empty())
+        noteUnreadGroup(MainGroup, "页面数据里没有主图");
+}
+
+bool ItemContentsBuilder::groupFilled(std::string_view group) const
+{
+    if (group == MainGroup)
+        return !m_contents.mainPictures.empty();
+    if (group == ColourGroup)
+        return !m_contents.colourPictures.empty();
+    if (group == DescriptionGroup)
+        return !m_contents.descriptionPictures.empty() || !m_contents.descriptionAddress.empty();
+    return !m_contents.videos.empty();
+}
+
 ItemContents ItemContentsBuilder::take()
 {
+    // What another source filled was read after all; the rest go in group order.
+    std::erase_if(m_contents.unreadGroups, [this](const UnreadGroup& unread) { return groupFilled(unread.group); });
+    constexpr std::string_view order[] = {MainGroup, ColourGroup, DescriptionGroup, VideoGroup};
+    std::stable_sort(m_contents.unreadGroups.begin(), m_contents.unreadGroups.end(),
+                     [&order](const UnreadGroup& a, const UnreadGroup& b) {
+                         return std::find(std::begin(order), std::end(order), a.group) <
+                                std::find(std::begin(order), std::end(order), b.group);
+                     });
     // The description's address is for the caller to fetch only when the page itself
     // holds no description pictures.
     if (!m_contents.descriptionPictures.empty() || m_contents.descriptionAddress.empty()) {

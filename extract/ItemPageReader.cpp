@@ -31,6 +31,11 @@ ItemContents Finished(ItemContentsBuilder& builder, std::string_view structure,
 
 } // namespace
 
+std::string UnreadGroupText(const UnreadGroup& unread)
+{
+    return std::string(unread.group) + "读不到（" + unread.reason + "）";
+}
+
 ItemContents ReadItemPage(std::string_view markup) { return ReadItemPage(markup, {}); }
 
 std::span<const std::string_view> LiveDataObjectNames()
@@ -48,6 +53,7 @@ ItemContents ReadItemPage(std::string_view markup, const std::vector<LiveDataObj
         if (!structure->read(page, builder))
             continue;
         ItemMarkupReader(builder, structure->markupLists).read(markup);
+        builder.requireMainPictures();
         return Finished(builder, structure->name, structure->descriptionContainers);
     }
     ReadItemDataObjects(markup, liveObjects, builder);

@@ -8,6 +8,24 @@
 
 namespace pixtrawl {
 
+// The groups of an item, each a folder of its package.
+inline constexpr std::string_view MainGroup = "主图";
+inline constexpr std::string_view ColourGroup = "颜色分类";
+inline constexpr std::string_view DescriptionGroup = "详情";
+inline constexpr std::string_view VideoGroup = "视频";
+
+// A group the page names but that could not be read: where its structure keeps the group
+// the value is of another shape, or none of its entries gives an address, or (for the
+// main pictures of a recognised page) the group is missing.
+struct UnreadGroup {
+    std::string_view group; // one of the groups above
+    std::string reason;     // in words for the user
+    bool operator==(const UnreadGroup&) const = default;
+};
+
+// What the user is told of an unread group: "主图读不到（页面数据的格式不认得）".
+std::string UnreadGroupText(const UnreadGroup& unread);
+
 // One colour (or other sale) option of an item with its picture.
 struct ItemOption {
     std::string name;    // the option's text, e.g. "红色 XL", UTF-8, entities/escapes decoded, trimmed
@@ -39,6 +57,9 @@ struct ItemContents {
     // empty when no structure did and the general walk read it.
     std::string structure;
     DescriptionKind descriptionKind = DescriptionKind::InPage;
+    // The groups the page's structure names but that could not be read, group order;
+    // each is a failure of the item, never an empty group.
+    std::vector<UnreadGroup> unreadGroups;
     // With InPage: the elements whose filling with pictures the capture waits for, as
     // selectors: "#id", ".class", or a tag name, where a trailing '*' stands for any rest
     // ("v-detail-*"). Empty: the page names none, and the capture waits for no container.
@@ -60,7 +81,8 @@ std::span<const std::string_view> LiveDataObjectNames();
 // text included). The first page structure that recognises the page (extract/item/)
 // reads it along its own paths, else the general walk takes every known key. The page's
 // data objects come first (they are exact), the markup's structures fill in; anything
-// missing or malformed gives an empty group.
+// missing gives an empty group; a group that a recognised structure names but that is
+// malformed (or main pictures it lacks) is listed in unreadGroups.
 ItemContents ReadItemPage(std::string_view markup);
 // The same, with the data objects the running page holds, which come before what the
 // markup's scripts assign: however the page assigned a value, the engine holds it.

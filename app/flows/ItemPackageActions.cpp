@@ -69,10 +69,17 @@ void ItemPackageActions::showItem(const QString& note)
 {
     const std::optional<ItemContents>& item = m_parse.item();
     m_itemNote = note;
-    m_strip.itemCounts()->setText(item ? countsText(*item) : QString());
-    m_strip.itemCounts()->setToolTip(note);
+    // What the page named but could not be read is told with the note.
+    QStringList told;
     if (!note.isEmpty())
-        m_statusBar.showMessage(note);
+        told << note;
+    for (const UnreadGroup& unread : item ? item->unreadGroups : std::vector<UnreadGroup>{})
+        told << QString::fromStdString(UnreadGroupText(unread));
+    const QString shown = told.join(QStringLiteral("；"));
+    m_strip.itemCounts()->setText(item ? countsText(*item) : QString());
+    m_strip.itemCounts()->setToolTip(shown);
+    if (!shown.isEmpty())
+        m_statusBar.showMessage(shown);
     refreshButton();
     if (m_rereadFolder.isEmpty() || !item || m_parse.state() != ParseController::State::Idle)
         return;

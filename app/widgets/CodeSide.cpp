@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace pixtrawl {
 
 using namespace WidgetParts;
@@ -59,14 +61,21 @@ CodeSide::CodeSide(const CodePage& codePage, QWidget* parent) : QFrame(parent)
     m_listTabs->addTab(m_thumbnails, FromUtf8("缩略图"));
     m_listTabs->setCurrentWidget(sourceListTab);
     chainSourceListTab();
-    // While the grid is open the tabs take the side's whole height: on a small screen
-    // the code area would leave the grid less than a row of whole tiles. The code area
-    // is back as soon as another tab is chosen.
+    m_tallTabs.push_back(m_thumbnails);
+    // While the grid (or another tall tab) is open the tabs take the side's whole height:
+    // on a small screen the code area would leave the grid less than a row of whole tiles
+    // and the queue a row or two. The code area is back as soon as another tab is chosen.
     connect(m_listTabs, &QTabWidget::currentChanged, this, [this, codeAreaTitle, pictureListTitle] {
-        const bool gridOpen = m_listTabs->currentWidget() == m_thumbnails;
+        const bool tallOpen = std::ranges::find(m_tallTabs, m_listTabs->currentWidget()) != m_tallTabs.end();
         for (QWidget* above : std::initializer_list<QWidget*>{codeAreaTitle, m_codeArea, pictureListTitle})
-            above->setVisible(!gridOpen);
+            above->setVisible(!tallOpen);
     });
+}
+
+void CodeSide::addTallTab(QWidget* page, const QString& caption)
+{
+    m_tallTabs.push_back(page);
+    m_listTabs->addTab(page, caption);
 }
 
 std::vector<QWidget*> CodeSide::focusOrder() const { return {m_codeArea, m_listTabs}; }

@@ -19,7 +19,8 @@ class ThumbnailPane;
 // The left side of the window: the code area under its caption, and below the preview
 // caption the two lists in tabs, "图片列表" and "图片源码" with the source list's
 // buttons, and the thumbnails of the source list, "缩略图", which take the side's whole
-// height while they are open. It only holds them; the window connects them.
+// height while they are open, as other tall tabs added with addTallTab do. It only holds
+// them; the window connects them.
 class CodeSide final : public QFrame {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
 
     CodeAreaEdit* codeArea() const { return m_codeArea; }
     QTabWidget* listTabs() const { return m_listTabs; }
+    // Adds a tab that, like the grid, takes the side's whole height while it is open.
+    void addTallTab(QWidget* page, const QString& caption);
     QWidget* pictureListTab() const { return m_pictureListTab; }
     PictureListView* pictureList() const { return m_pictureList; }
     PictureListModel* pictureEntries() const { return m_pictureEntries; }
@@ -57,6 +60,7 @@ private:
     PictureListModel* m_pictureEntries = nullptr;
     SourceListEdit* m_sourceList = nullptr;
     ThumbnailPane* m_thumbnails = nullptr;
+    std::vector<QWidget*> m_tallTabs;
     QPushButton* m_correctErrorsButton = nullptr;
     QPushButton* m_addHttpPrefixButton = nullptr;
     QPushButton* m_removeNonPicturesButton = nullptr;

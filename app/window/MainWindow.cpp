@@ -160,7 +160,7 @@ void MainWindow::makeQueue()
                     "queue");
     m_queuePane =
         Named(new ItemQueuePane(*m_queue, [this] { return QFile::encodeName(m_dayStamp).toStdString(); }), "queuePane");
-    m_codeSide->listTabs()->addTab(m_queuePane, FromUtf8(ItemQueueTabUtf8));
+    m_codeSide->addTallTab(m_queuePane, FromUtf8(ItemQueueTabUtf8));
     connect(m_queue, &QueueController::runningChanged, this, &MainWindow::setQueueRunning);
     connect(m_queue, &QueueController::wallPromptChanged, this, &MainWindow::showQueueWall);
     QCheckBox* keepFormat = m_topStrip->keepFormatBox();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extract/ItemPageReader.h"
 #include "extract/ScriptValue.h"
 
 #include <initializer_list>
@@ -10,8 +11,9 @@ namespace pixtrawl {
 class ItemContentsBuilder;
 
 // Readers of the groups that several structures write the same way. Each takes the
-// value where the structure keeps the group (nullptr when the page lacks it) and
-// ignores what is of another shape.
+// value where the structure keeps the group (nullptr when the page lacks it). A value
+// of another shape, or entries of which none gives a usable address, leave the group
+// noted as unread on the builder (ItemContents::unreadGroups).
 
 // A list of pictures: address strings, or objects holding the address under the first of keys.
 void AddMainPictures(const ScriptValue* list, ItemContentsBuilder& builder,
@@ -24,5 +26,8 @@ void AddOfferVideo(const ScriptValue* video, ItemContentsBuilder& builder);
 void AddSaleOptions(const ScriptValue* props, ItemContentsBuilder& builder);
 // A list of video objects, the address under the first of keys.
 void AddVideos(const ScriptValue* list, ItemContentsBuilder& builder, std::initializer_list<std::string_view> keys);
+// The address of the description, a string.
+void OfferDescriptionAddress(const ScriptValue* address, ItemContentsBuilder& builder,
+                             DescriptionKind kind = DescriptionKind::TextAddress);
 
 } // namespace pixtrawl

@@ -70,14 +70,14 @@ bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
         builder.offerItemId(dataJson->memberText("offerId"));
     }
     if (data != nullptr)
-        builder.offerDescriptionAddress(data->textAt({"description", "fields", "detailUrl"}));
+        OfferDescriptionAddress(data->at({"description", "fields", "detailUrl"}), builder);
     if (offerDetail != nullptr) {
         for (std::string_view list : {"mainImageList", "imageList"}) {
             if (builder.contents().mainPictures.empty())
                 AddMainPictures(offerDetail->member(list), builder, {"fullPathImageURI", "originalImageURI"});
         }
         AddWirelessVideo(offerDetail->member("wirelessVideo"), builder);
-        builder.offerDescriptionAddress(offerDetail->memberText("detailUrl"));
+        OfferDescriptionAddress(offerDetail->member("detailUrl"), builder);
         builder.offerTitle(offerDetail->memberText("subject"));
         builder.offerItemId(offerDetail->memberText("offerId"));
     }

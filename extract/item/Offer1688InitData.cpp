@@ -59,7 +59,7 @@ bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
         AddOfferOptions(globalData->at({"skuModel", "skuProps"}), builder);
     }
     if (const ScriptValue* description = ComponentData(*components, "@ali/tdmod-od-pc-offer-description"))
-        builder.offerDescriptionAddress(description->memberText("detailUrl"));
+        OfferDescriptionAddress(description->member("detailUrl"), builder);
     return true;
 }
 

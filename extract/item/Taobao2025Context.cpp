@@ -37,7 +37,7 @@ bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
         AddVideos(headImages->member("videos"), builder, {"videoUrl", "url"});
     }
     AddSaleOptions(res->at({"skuBase", "props"}), builder);
-    builder.offerDescriptionAddress(item->memberText("pcADescUrl"), DescriptionKind::ScriptPage);
+    OfferDescriptionAddress(item->member("pcADescUrl"), builder, DescriptionKind::ScriptPage);
     builder.offerTitle(item->memberText("title"));
     builder.offerItemId(item->memberText("itemId"));
     return true;

@@ -29,8 +29,8 @@ bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
     AddSaleOptions(root.member("props"), builder);
     AddVideos(root.at({"item", "videos"}), builder, {"url"});
     builder.addVideo(root.textAt({"detail", "videoUrl"}));
-    builder.offerDescriptionAddress(root.textAt({"api", "httpsDescUrl"}));
-    builder.offerDescriptionAddress(root.textAt({"api", "descUrl"}));
+    OfferDescriptionAddress(root.at({"api", "httpsDescUrl"}), builder);
+    OfferDescriptionAddress(root.at({"api", "descUrl"}), builder);
     builder.offerTitle(root.textAt({"item", "title"}));
     builder.offerItemId(root.textAt({"item", "itemId"}));
     return true;

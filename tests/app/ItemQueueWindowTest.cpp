@@ -9,6 +9,7 @@
 #include "flows/QueueController.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
 #include <QLineEdit>
@@ -175,6 +176,21 @@ TEST_F(ItemQueueWindowTest, stopDuringTheWaitAtASliderCheck_endsItAndLeavesTheRe
     EXPECT_EQ(state(0), QStringLiteral("已停止"));
     EXPECT_EQ(state(1), QStringLiteral("等待"));
     EXPECT_FALSE(find<QLabel>("wallNotice")->isVisible());
+}
+
+TEST_F(ItemQueueWindowTest, onAScreen1024By600_theOpenQueueTakesTheSidesWholeHeight)
+{
+    m_window->setWindowState(Qt::WindowNoState);
+    m_window->resize(1024, 570);
+    auto* tabs = find<QTabWidget>("listTabs");
+    auto* rows = find<QTableWidget>("queueRows");
+    tabs->setCurrentWidget(find<QWidget>("queuePane"));
+    QApplication::processEvents();
+    EXPECT_FALSE(find<QWidget>("codeArea")->isVisible());
+    // Ten rows of the queue in sight at once, not one or two below the code area.
+    EXPECT_GE(rows->viewport()->height(), 10 * rows->verticalHeader()->defaultSectionSize());
+    tabs->setCurrentIndex(0);
+    EXPECT_TRUE(find<QWidget>("codeArea")->isVisible());
 }
 
 TEST_F(ItemQueueWindowTest, stopEndsTheItemUnderWay_andLeavesTheRestWaiting_andStartGoesOnFromIt)

@@ -501,6 +501,25 @@ TEST_F(CliHostileItemTest, list_withAMissingDescription_listsTheRest_andExitsOne
     EXPECT_NE(result.err.find(url("/item.htm") + "："), std::string::npos) << result.err;
 }
 
+TEST_F(CliHostileItemTest, list_withGroupsThePageNamesButCannotBeRead_namesEachOne_listsTheRest_andExitsOne)
+{
+    m_server.serve("/offer-desc", CannedResponse::withBody(R"(var offer_details={"content":"<img src=\")" +
+                                                           url("/d1.jpg") + R"(\">"};)"));
+    m_server.serve(
+        "/offer.htm",
+        ItemPage(
+            R"(<script>window.context=(function(b,d){return d})(window.contextPath,{"result":{"data":{"gallery":{"fields":{"subject":"坏","offerImgList":"oops"}},"Root":{"fields":{"dataJson":{"skuModel":{"skuProps":[{"prop":"颜色","value":{"bad":1}}]}}}},"description":{"fields":{"detailUrl":")" +
+            url("/offer-desc") + R"("}}}}});</script>)"));
+
+    const ProcessResult result = Cli({"package", "--timeout", "3", "--list", url("/offer.htm")});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "详情\t" + url("/d1.jpg") + "\n");
+    EXPECT_NE(result.err.find(url("/offer.htm") + "：主图读不到（"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(url("/offer.htm") + "：颜色分类读不到（页面数据的格式不认得）"), std::string::npos)
+        << result.err;
+}
+
 TEST_F(CliHostileItemTest, list_dropsControlCharactersFromTheNames_andTabsStayTheSeparators)
 {
     serveItem("/item.htm", "夏装", "1001", {{"\x1b[31mred&#x202E;&#27;]0;x&#7;", "/red.jpg"}});

@@ -519,6 +519,36 @@ TEST_F(PackageDownloadTest, aMissingDescriptionFailsTheRun_andTheSummaryAndTheBo
         << summary;
 }
 
+TEST_F(PackageDownloadTest, groupsThePageNamedButCouldNotBeRead_failTheItem_andTheSummaryAndTheBoxNameThem)
+{
+    serveItem();
+    ItemContents contents = item();
+    contents.mainPictures.clear();
+    contents.writtenAddresses.clear();
+    contents.unreadGroups = {{MainGroup, "页面数据的格式不认得"}, {VideoGroup, "页面数据里没有可用的地址"}};
+
+    const DownloadCommandResult result = run({{"https://item.example/42", contents}});
+
+    EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
+    EXPECT_EQ(result.unreadGroups, 2u);
+    EXPECT_EQ(result.missingDescriptions, 0u);
+    ASSERT_EQ(result.itemFailures.size(), 2u);
+    EXPECT_EQ(result.itemFailures[0].path, "测试宝贝/主图");
+    EXPECT_EQ(result.itemFailures[0].reason, "主图读不到（页面数据的格式不认得）");
+    EXPECT_EQ(result.itemFailures[1].path, "测试宝贝/视频");
+    // gone.jpg failed too: the box asks about the retry, naming the item once.
+    ASSERT_EQ(m_ui.questions.size(), 1u);
+    EXPECT_NE(m_ui.questions[0].find("未保存完整的宝贝 1 个：\n测试宝贝/主图：主图读不到（页面数据的格式不认得）\n"
+                                     "测试宝贝/视频：视频读不到（页面数据里没有可用的地址）"),
+              std::string::npos)
+        << m_ui.questions[0];
+    const std::string summary = FileText(dayFolder() / "测试宝贝/宝贝信息.txt");
+    EXPECT_NE(summary.find("失败 3 个：\n主图\t主图读不到（页面数据的格式不认得）\thttps://item.example/42\n"
+                           "视频\t视频读不到（页面数据里没有可用的地址）\thttps://item.example/42\n详情/2.jpg\t"),
+              std::string::npos)
+        << summary;
+}
+
 TEST_F(PackageDownloadTest, namesFromThePageCannotHideNorCarryControls)
 {
     serveItem();

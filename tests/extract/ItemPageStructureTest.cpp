@@ -51,6 +51,7 @@ void ExpectItem(const ItemContents& actual, const Expected& expected)
     EXPECT_EQ(actual.descriptionAddress, expected.descriptionAddress);
     EXPECT_EQ(actual.descriptionKind, expected.kind);
     EXPECT_EQ(actual.descriptionContainers, expected.containers);
+    EXPECT_EQ(actual.unreadGroups, std::vector<UnreadGroup>{});
 }
 
 struct StructureCase {
@@ -124,6 +125,112 @@ TEST(ItemPageStructure, readPage_readsEachStructureAlongItsOwnPaths)
         SCOPED_TRACE(page.fixture);
         ExpectItem(ReadItemPage(Fixture(page.fixture)), page.expected);
     }
+}
+
+// Groups that a recognised page names in a form that cannot be read are failures the
+// user sees, never silent zeros; a group the item simply lacks is none.
+void PrintTo(const UnreadGroup& unread, std::ostream* out) { *out << UnreadGroupText(unread); }
+
+struct UnreadCase {
+    const char* page;
+    std::string markup;
+    std::vector<UnreadGroup> unread;
+};
+
+constexpr std::string_view kWrongShape = "页面数据的格式不认得";
+constexpr std::string_view kNoAddress = "页面数据里没有可用的地址";
+constexpr std::string_view kNoMain = "页面数据里没有主图";
+
+std::string Context1688(const std::string& data)
+{
+    return R"(<script>window.context=(function(b,d){return d})(window.contextPath,{"result":{"data":)" + data +
+           "}});</script>";
+}
+std::string InitData1688(const std::string& mainPic, const std::string& globalData)
+{
+    return R"(<script>window.__INIT_DATA={"data":{"1":{"componentType":"@ali/tdmod-pc-od-main-pic","data":)" +
+           mainPic + R"(}},"globalData":)" + globalData + "};</script>";
+}
+std::string Taobao2025(const std::string& res)
+{
+    return R"(<script>var b = {"loaderData":{"home":{"data":{"res":)" + res +
+           "}}}};window.__ICE_APP_CONTEXT__=b;</script>";
+}
+std::string DataDetail(const std::string& detail) { return "<script>var _DATA_Detail = " + detail + ";</script>"; }
+
+const std::string kGoodMain = R"(["https://cbu01.alicdn.com/img/ibank/O1CN01u1_!!1.jpg"])";
+const std::string kDesc = R"("https://itemcdn.tmall.com/1688offer/icoss1.html")";
+
+const UnreadCase kUnreadGroups[] = {
+    {"1688 context: a main list that is no address, colour values of another shape",
+     Context1688(R"({"gallery":{"fields":{"subject":"坏","offerImgList":"oops"}},"Root":{"fields":{"dataJson":{"skuModel":{"skuProps":[{"prop":"颜色","value":{"bad":1}}]}}}},"description":{"fields":{"detailUrl":)" +
+                 kDesc + "}}}"),
+     {{MainGroup, std::string(kNoAddress)}, {ColourGroup, std::string(kWrongShape)}}},
+    {"1688 context: entries without addresses, a video without its address, a description address of another shape",
+     Context1688(R"({"gallery":{"fields":{"offerImgList":[{"x":1},7],"video":{"videoId":"55","videoUrl":""}}},"Root":{"fields":{"dataJson":{"skuModel":{"skuProps":[{"prop":"颜色","value":[{"name":"红","imageUrl":""}]}]}}}},"description":{"fields":{"detailUrl":{"u":1}}}})"),
+     {{MainGroup, std::string(kNoAddress)},
+      {ColourGroup, std::string(kNoAddress)},
+      {DescriptionGroup, std::string(kWrongShape)},
+      {VideoGroup, std::string(kNoAddress)}}},
+    {"1688 context: no main pictures anywhere",
+     Context1688(R"({"gallery":{"fields":{"subject":"空"}},"description":{"fields":{"detailUrl":)" + kDesc + "}}}"),
+     {{MainGroup, std::string(kNoMain)}}},
+    {"1688 context: a bad gallery list that dataJson's images make good",
+     Context1688(R"({"gallery":{"fields":{"offerImgList":"oops"}},"Root":{"fields":{"dataJson":{"images":[{"fullPathImageURI":"https://cbu01.alicdn.com/img/ibank/O1CN01u2_!!1.jpg"}]}}}})"),
+     {}},
+    {"1688 context: a prop of sizes without pictures and a videoId of 0",
+     Context1688(R"({"gallery":{"fields":{"offerImgList":)" + kGoodMain +
+                 R"(,"video":{"videoId":0,"videoUrl":""}}},"Root":{"fields":{"dataJson":{"skuModel":{"skuProps":[{"prop":"尺码","value":[{"name":"S"},{"name":"M"}]}]}}}}})"),
+     {}},
+    {"1688 components: a video of another shape, options of another shape",
+     InitData1688(R"({"offerImgList":)" + kGoodMain + R"(,"video":"none"})",
+                  R"({"skuModel":{"skuProps":{"prop":"颜色"}}})"),
+     {{ColourGroup, std::string(kWrongShape)}, {VideoGroup, std::string(kWrongShape)}}},
+    {"1688 components: an empty main list",
+     InitData1688(R"({"offerImgList":[]})", "{}"),
+     {{MainGroup, std::string(kNoMain)}}},
+    {"Taobao 2025: images of another shape, valueMap pictures without addresses, videos of another shape",
+     Taobao2025(R"({"item":{"images":{"0":"x"},"pcADescUrl":"//market.m.taobao.com/app/detail-project/desc/index.html?id=1"},"componentsVO":{"headImageVO":{"videos":"v"}},"skuBase":{"props":[{"pid":"1","name":"颜色","valueMap":{"11":{"name":"红","image":"   "}}}]}})"),
+     {{MainGroup, std::string(kWrongShape)},
+      {ColourGroup, std::string(kNoAddress)},
+      {VideoGroup, std::string(kWrongShape)}}},
+    {"Taobao 2025: an empty skuBase and no videos",
+     Taobao2025(R"({"item":{"images":["//img.alicdn.com/imgextra/u3.jpg"]},"skuBase":{}})"),
+     {}},
+    {"Taobao 2025: no main pictures",
+     Taobao2025(R"({"item":{"title":"空"},"skuBase":{}})"),
+     {{MainGroup, std::string(kNoMain)}}},
+    {"_DATA_Detail: props of another shape and videos without addresses",
+     DataDetail(R"({"item":{"images":["//img.alicdn.com/imgextra/u4.jpg"],"videos":[{"url":""}]},"skuBase":{"props":"p"}})"),
+     {{ColourGroup, std::string(kWrongShape)}, {VideoGroup, std::string(kNoAddress)}}},
+    {"_DATA_Detail: sale values without pictures",
+     DataDetail(R"({"item":{"images":["//img.alicdn.com/imgextra/u5.jpg"]},"skuBase":{"props":[{"pid":"2","name":"尺码","values":[{"vid":"3","name":"XL"}]}]}})"),
+     {}},
+    {"iDetailConfig: a main picture of another shape",
+     R"(<script>var iDetailConfig = {"mainImage":{"a":1},"subject":"旧"};</script>)",
+     {{MainGroup, std::string(kWrongShape)}}},
+};
+
+TEST(ItemPageStructure, readPage_listsTheGroupsARecognisedPageNamesButCannotBeRead)
+{
+    for (const UnreadCase& page : kUnreadGroups) {
+        SCOPED_TRACE(page.page);
+        const ItemContents contents = ReadItemPage(page.markup);
+        EXPECT_FALSE(contents.structure.empty());
+        EXPECT_EQ(contents.unreadGroups, page.unread);
+    }
+}
+
+TEST(ItemPageStructure, readPage_listsNoUnreadGroupOnAPageThatNoStructureRecognises)
+{
+    const ItemContents contents = ReadItemPage(R"(<script>var someData = {"offerImgList":"oops"};</script>)");
+    EXPECT_EQ(contents.structure, "");
+    EXPECT_EQ(contents.unreadGroups, std::vector<UnreadGroup>{});
+}
+
+TEST(ItemPageStructure, unreadGroupText_namesTheGroupAndTheReason)
+{
+    EXPECT_EQ(UnreadGroupText({MainGroup, "页面数据的格式不认得"}), "主图读不到（页面数据的格式不认得）");
 }
 
 // The same structures in the other forms that pages write them in; only the named
