@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # pixtrawl-cli package - over a queue of COUNT (200) item pages served from 127.0.0.1,
 # each with three main pictures and a description picture: the memory of the whole
-# process tree (the program and the browser engine's processes), sampled every 0.2 s.
+# process tree (the program and the browser engine's processes), sampled every 0.02 s (a queue of one item lasts about a second).
 # Prints the peak of a queue of the first item alone, the peak over the whole queue and
 # the growth between them (target: at most 50 MB), and the wall time.
 # Usage: bench/queue_memory.sh [COUNT]
@@ -56,15 +56,15 @@ until [ -s "$work/port" ]; do sleep 0.05; done
 port=$(head -n 1 "$work/port")
 for ((i = 1; i <= count; i++)); do echo "http://127.0.0.1:$port/item-$i.htm?id=$i"; done > "$work/list"
 
-# The resident memory of a process and all its descendants, in KB.
+# The resident memory of a process and all its descendants, in KB, from one look at
+# the process table: a tree that changes between two looks would count wrong.
 tree_kb() {
-    local pids
-    pids=$(ps -e -o pid=,ppid= | awk -v root="$1" '
-        { parent[$1] = $2 } END {
+    ps -e -o pid=,ppid=,rss= | awk -v root="$1" '
+        { parent[$1] = $2; rss[$1] = $3 } END {
             keep[root] = 1; changed = 1
             while (changed) { changed = 0; for (p in parent) if (!(p in keep) && (parent[p] in keep)) { keep[p] = 1; changed = 1 } }
-            for (p in keep) print p }')
-    ps -o rss= -p "$(tr '\n' ',' <<<"$pids" | sed 's/,$//')" 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'
+            for (p in keep) s += rss[p]
+            print s + 0 }'
 }
 
 # run COUNT: runs the queue of the first COUNT pages; sets peak (KB), seconds, whole.
@@ -82,7 +82,7 @@ run() {
         (( kb > peak )) && peak=$kb
         kb=$(ps -o rss= -p "$pid" 2>/dev/null || echo 0)
         (( kb > own )) && own=$kb
-        sleep 0.1
+        sleep 0.02
     done
     wait "$pid" || true
     seconds=$(echo "$(date +%s.%N) - $start" | bc)

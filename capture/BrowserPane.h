@@ -73,6 +73,10 @@ public:
     // Scrolls the element with this id into view, when the document has one, so
     // that what the page loads only once it is seen gets loaded. Nothing answers.
     virtual void revealElement(const QString& id) = 0;
+    // Puts a fresh page in the pane, on the same browser profile (its cookies and login
+    // stay): the page before goes, and with it the memory its renderer grew. The pane is
+    // idle afterwards; a pane without a renderer of its own has nothing to renew.
+    virtual void renewPage() {}
 
 signals:
     // The load has moved on, so Busy may answer differently: a caller that waits for

@@ -28,6 +28,11 @@ struct CaptureSettings {
     // The least time from one page's load to the next one's in a run of several
     // addresses: fast runs bring the marketplaces' slider check sooner.
     std::chrono::milliseconds pagePause{std::chrono::seconds(3)};
+    // How many items of a queue one page of the pane reads before a fresh page, on the
+    // same profile, takes its place: the page's renderer grows with every item it has
+    // shown, and its memory returns only when it ends; a fresh renderer costs about half
+    // a second to start. Zero: the page is never renewed.
+    int itemsPerPage = 10;
 };
 
 } // namespace pixtrawl

@@ -20,6 +20,11 @@ ItemPageRead::~ItemPageRead() { drop(); }
 void ItemPageRead::start(const QUrl& address, std::function<void()> reading, Done done)
 {
     drop();
+    if (m_limits.itemsPerPage > 0 && m_itemsOnPage >= m_limits.itemsPerPage) {
+        m_pane.renewPage();
+        m_itemsOnPage = 0;
+    }
+    ++m_itemsOnPage;
     m_address = address;
     m_reading = std::move(reading);
     m_done = std::move(done);

@@ -41,7 +41,8 @@ public:
     // From now on the reads wait at walls, telling walled.
     void waitAtWalls(Walled walled) { m_walled = std::move(walled); }
 
-    // Returns at once; reading() once the page is there and is being read.
+    // Returns at once; reading() once the page is there and is being read. Every
+    // itemsPerPage items the pane gets a fresh page first.
     void start(const QUrl& address, std::function<void()> reading, Done done);
     // The same for an address as the user wrote it (UTF-8), read as the address box
     // reads it; one that is no web page's fails.
@@ -68,6 +69,8 @@ private:
     WallWait* m_wallWait = nullptr;
     // The waits at walls of one read share one limit.
     QDeadlineTimer m_wallDeadline{QDeadlineTimer::Forever};
+    // The items the pane's page has read since it was renewed.
+    int m_itemsOnPage = 0;
 };
 
 } // namespace pixtrawl

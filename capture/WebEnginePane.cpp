@@ -154,8 +154,11 @@ WebEnginePane::~WebEnginePane()
 void WebEnginePane::installPage()
 {
     auto* page = new GuardedWebPage(m_profile, m_view);
-    // Setting the page deletes the one before, which the view owned.
     m_view->setPage(page);
+    // The view deletes only the pages it made itself: the one before is deleted here,
+    // and its renderer's process ends once no page uses it.
+    if (m_page)
+        m_page->deleteLater();
     m_page = page;
     connect(page, &QWebEnginePage::loadingChanged, this, &WebEnginePane::loadingChanged);
     connect(page, &QWebEnginePage::urlChanged, this, &WebEnginePane::urlChanged);
@@ -412,21 +415,30 @@ void WebEnginePane::replaceHungPage(quint64 read)
 {
     const QString hung = Utf8(PageNotAnsweringUtf8);
     finish(read, {std::nullopt, hung});
+    replacePage(true, hung);
+}
+
+void WebEnginePane::renewPage() { replacePage(false, Utf8(RendererEndedUtf8)); }
+
+void WebEnginePane::replacePage(bool killRenderer, const QString& failure)
+{
     GuardedWebPage* const old = m_page;
     old->disconnect(this);
 #ifdef Q_OS_UNIX
     // A renderer that runs a script without end answers nothing any more, not even
     // its page's end: it is ended, before its page goes and its process with it.
-    if (const qint64 process = old->renderProcessPid(); process > 0)
+    if (const qint64 process = old->renderProcessPid(); killRenderer && process > 0)
         ::kill(static_cast<pid_t>(process), SIGKILL);
+#else
+    Q_UNUSED(killRenderer);
 #endif
     installPage();
     m_loading = false;
     m_awaitingStart = false;
     m_rendererGone = false;
-    failPendingReads(hung);
+    failPendingReads(failure);
     if (m_busy)
-        endLoad(hung);
+        endLoad(failure);
 }
 
 } // namespace pixtrawl

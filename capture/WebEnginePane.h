@@ -41,6 +41,7 @@ public:
     void readLiveObjects(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     std::unique_ptr<BrowserPane> makeHiddenPane() override;
     void revealElement(const QString& id) override;
+    void renewPage() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +74,9 @@ private:
     // The page did not answer in time: its renderer hangs, so it is ended and a new
     // page takes its place, and the next address loads in a renderer that works.
     void replaceHungPage(quint64 read);
+    // Ends the page shown, its renderer killed first when it hangs, and installs a fresh
+    // one; reads still pending and a load under way end with the failure.
+    void replacePage(bool killRenderer, const QString& failure);
 
     void loadingChanged(const QWebEngineLoadingInfo& info);
     void urlChanged(const QUrl& url);

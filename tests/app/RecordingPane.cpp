@@ -23,6 +23,12 @@ void RecordingPane::refresh()
     m_calls.push_back(reload());
 }
 
+void RecordingPane::renewPage()
+{
+    m_calls.push_back(renew());
+    m_busyLeft = 0;
+}
+
 void RecordingPane::stop()
 {
     m_calls.push_back(halt());

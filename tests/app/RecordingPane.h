@@ -20,7 +20,7 @@ namespace pixtrawl::test {
 class RecordingPane final : public BrowserPane {
 public:
     struct Call {
-        enum class Kind { Navigate, Refresh, Stop, Reveal };
+        enum class Kind { Navigate, Refresh, Stop, Reveal, Renew };
         Kind kind;
         QString address; // for Navigate; the element's id for Reveal
         bool operator==(const Call&) const = default;
@@ -30,6 +30,7 @@ public:
     static Call reload() { return {Call::Kind::Refresh, {}}; }
     static Call halt() { return {Call::Kind::Stop, {}}; }
     static Call reveal(const QString& id) { return {Call::Kind::Reveal, id}; }
+    static Call renew() { return {Call::Kind::Renew, {}}; }
 
     void navigate(const QString& address) override;
     void refresh() override;
@@ -40,6 +41,7 @@ public:
     void readWallSigns(std::chrono::milliseconds limit, QObject* receiver, WallAnswer answer) override;
     void readLiveObjects(std::chrono::milliseconds limit, QObject* receiver, ReadingAnswer answer) override;
     void revealElement(const QString& id) override;
+    void renewPage() override;
 
     const std::vector<Call>& calls() const { return m_calls; }
     void forgetCalls() { m_calls.clear(); }

@@ -287,5 +287,30 @@ TEST_F(WebEnginePaneTest, pageWhoseScriptHangs_failsTheReadAtItsLimit_andTheNext
     EXPECT_TRUE(readMarkup().contains(QStringLiteral("after")));
 }
 
+TEST_F(WebEnginePaneTest, renewedPage_runsInAFreshRendererAndTheOldOneEnds_andKeepsTheProfilesCookies)
+{
+    CannedResponse login = Page("logged in");
+    login.headers.emplace_back("Set-Cookie", "session=kept; Path=/");
+    m_server.serve("/login.htm", login);
+    m_server.serve("/after.htm", Page("<script>document.write('cookie:' + document.cookie)</script>"));
+    load(url("/login.htm"));
+    auto* view = m_pane.findChild<QWebEngineView*>();
+    const QWebEnginePage* const before = view->page();
+    const qint64 oldRenderer = before->renderProcessPid();
+    ASSERT_GT(oldRenderer, 0);
+
+    m_pane.renewPage();
+
+    EXPECT_NE(view->page(), before);
+    EXPECT_FALSE(m_pane.busy());
+    // The renderer's process ends, and its memory with it (the engine reaps it).
+    EXPECT_TRUE(
+        QTest::qWaitFor([oldRenderer] { return ::kill(static_cast<pid_t>(oldRenderer), 0) != 0; }, LoadTimeoutMs));
+    load(url("/after.htm"));
+    EXPECT_TRUE(m_pane.loadFailure().isEmpty()) << m_pane.loadFailure().toStdString();
+    EXPECT_NE(view->page()->renderProcessPid(), oldRenderer);
+    EXPECT_TRUE(readMarkup().contains(QStringLiteral("cookie:session=kept")));
+}
+
 } // namespace
 } // namespace pixtrawl::test
