@@ -142,7 +142,10 @@ private:
         const auto extension = KindExtension(line.text);
         if (!extension)
             return std::nullopt;
-        return BatchTarget{m_folderFd, FileName(line.number, *extension), BodyKind::Picture};
+        return BatchTarget{.folderFd = m_folderFd,
+                           .fileName = FileName(line.number, *extension),
+                           .kind = BodyKind::Picture,
+                           .label = {}};
     }
 
     void ended(std::size_t index, DownloadOutcome outcome)
@@ -206,7 +209,8 @@ private:
             m_hooks.pictureEnded(line, picture.outcome, picture.savedFrom == Stage::FallBack);
         if (picture.outcome.status == DownloadOutcome::Status::TooSmall) {
             ++m_result.skipped;
-            m_result.tooSmall.push_back({line.number, line.text, picture.outcome.reason});
+            m_result.tooSmall.push_back(
+                {.lineNumber = line.number, .address = line.text, .reason = picture.outcome.reason, .label = {}});
             lineDone();
             return;
         }

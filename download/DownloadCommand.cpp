@@ -126,8 +126,11 @@ DownloadCommand::Contents DownloadCommand::linesOf(const LineList& source) const
     std::vector<BatchLine> lines;
     lines.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(lineCount, 0)));
     for (std::ptrdiff_t i = 0; i < lineCount; ++i)
-        lines.push_back(
-            {i, source.lineAt(i), source.fullLine(i).size() > LineList::MaxLineRead, m_unticked && m_unticked(i)});
+        lines.push_back({.number = i,
+                         .text = source.lineAt(i),
+                         .tooLong = source.fullLine(i).size() > LineList::MaxLineRead,
+                         .unticked = m_unticked && m_unticked(i),
+                         .target = std::nullopt});
     return {lines.size(), std::nullopt, [lines = std::move(lines)](RunState& run) mutable {
                 run.all = std::move(lines);
                 return std::optional<std::string>();

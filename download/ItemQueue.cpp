@@ -60,7 +60,7 @@ QueueAddition ItemQueue::add(std::string_view text)
         } else if (m_items.size() >= MaxItems) {
             ++addition.refused;
         } else {
-            m_items.push_back({std::move(address), itemId});
+            m_items.push_back({.address = std::move(address), .itemId = itemId, .reason = {}, .folder = {}, .row = {}});
             ++addition.added;
         }
     }

@@ -13,7 +13,8 @@ namespace {
 
 DownloadOutcome Failure(std::string_view reason, std::string_view detail = {})
 {
-    return {DownloadOutcome::Status::Failed, std::string(reason) + std::string(detail)};
+    return {
+        .status = DownloadOutcome::Status::Failed, .reason = std::string(reason) + std::string(detail), .fileName = {}};
 }
 
 // Removes the files that the planned name had in the other formats.

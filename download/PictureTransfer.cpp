@@ -19,7 +19,8 @@ constexpr int MaxHeaderLines = 1000;
 
 DownloadOutcome Failure(std::string_view reason, std::string_view detail = {})
 {
-    return {DownloadOutcome::Status::Failed, std::string(reason) + std::string(detail)};
+    return {
+        .status = DownloadOutcome::Status::Failed, .reason = std::string(reason) + std::string(detail), .fileName = {}};
 }
 
 } // namespace
@@ -197,7 +198,9 @@ DownloadOutcome PictureTransfer::judge(CURLcode curlResult)
     if (m_notPicture)
         return Failure(video ? ReasonNotAVideo : ReasonNotAPicture);
     if (m_tooSmall)
-        return {DownloadOutcome::Status::TooSmall, TooSmallText(*m_tooSmall, m_settings.minimumSize)};
+        return {.status = DownloadOutcome::Status::TooSmall,
+                .reason = TooSmallText(*m_tooSmall, m_settings.minimumSize),
+                .fileName = {}};
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     // curl refuses an announced length over the limit before any byte is written.

@@ -30,7 +30,10 @@ void InitialiseCurlOnce()
     });
 }
 
-DownloadOutcome Cancelled() { return {DownloadOutcome::Status::Cancelled, std::string(ReasonCancelled)}; }
+DownloadOutcome Cancelled()
+{
+    return {.status = DownloadOutcome::Status::Cancelled, .reason = std::string(ReasonCancelled), .fileName = {}};
+}
 
 } // namespace
 
@@ -66,7 +69,9 @@ public:
             return finish({fetch.id, std::move(transfer)}, *refused, false);
         if (curl_multi_add_handle(curl.multi.get(), transfer->handle()) != CURLM_OK)
             return finish({fetch.id, std::move(transfer)},
-                          {DownloadOutcome::Status::Failed, std::string(ReasonOtherFailure) + "curl_multi_add_handle"},
+                          {.status = DownloadOutcome::Status::Failed,
+                           .reason = std::string(ReasonOtherFailure) + "curl_multi_add_handle",
+                           .fileName = {}},
                           false);
         CURL* easy = transfer->handle();
         m_transfers.emplace(easy, Entry{fetch.id, std::move(transfer)});
@@ -79,7 +84,9 @@ public:
         CURLM* multi = m_owner.m_curl->multi.get();
         int stillRunning = 0;
         if (curl_multi_perform(multi, &stillRunning) != CURLM_OK) {
-            endAll({DownloadOutcome::Status::Failed, std::string(ReasonOtherFailure) + "curl_multi_perform"});
+            endAll({.status = DownloadOutcome::Status::Failed,
+                    .reason = std::string(ReasonOtherFailure) + "curl_multi_perform",
+                    .fileName = {}});
             return std::chrono::milliseconds(0);
         }
         int pending = 0;

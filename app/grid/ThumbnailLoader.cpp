@@ -101,7 +101,7 @@ void ThumbnailLoader::startFetches()
     std::vector<BatchLine> lines;
     auto keys = std::make_shared<std::vector<std::string>>();
     for (Request& request : std::exchange(m_pending, {})) {
-        lines.push_back({m_nextFileNumber++, std::move(request.lineText), false, false});
+        lines.push_back({.number = m_nextFileNumber++, .text = std::move(request.lineText), .target = std::nullopt});
         m_runningKeys.insert(request.key);
         keys->push_back(std::move(request.key));
     }

@@ -11,13 +11,14 @@ namespace pixtrawl {
 WindowEnvironment WindowEnvironment::fromSystem(const QLocale& locale)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return {DayStampPattern(locale),
-            QDate::currentDate(),
-            QDir::currentPath(),
-            DownloadSettings(),
-            CaptureSettings(),
-            screen ? screen->availableGeometry() : QRect(),
-            QString()};
+    return {.shortDatePattern = DayStampPattern(locale),
+            .today = QDate::currentDate(),
+            .workingFolder = QDir::currentPath(),
+            .downloadLimits = DownloadSettings(),
+            .captureLimits = CaptureSettings(),
+            .screenArea = screen ? screen->availableGeometry() : QRect(),
+            .settingsFile = QString(),
+            .pictureCacheFolder = QString()};
 }
 
 QString WindowEnvironment::dayStamp() const { return pixtrawl::DayStamp(shortDatePattern, today); }

@@ -115,7 +115,7 @@ TEST_F(ItemQueueWindowTest, aLoginPagePausesTheQueueWithThePrompt_andTheQueueGoe
     const QString prompt = QString::fromUtf8("请在右侧页面登录，登录后自动继续");
     m_pane->setPageAt(address(1), itemPage(QStringLiteral("登录以后"), 1));
     m_pane->setPageAt(address(2), itemPage(QStringLiteral("第二"), 2));
-    m_pane->setWallSigns({"http://127.0.0.1/member/login.jhtml", "", {"#fm-login-id"}});
+    m_pane->setWallSigns({"http://127.0.0.1/member/login.jhtml", "", {"#fm-login-id"}, {}});
     queueAddresses(address(1) + "\n" + address(2));
     click("queueStartButton");
 
@@ -132,7 +132,7 @@ TEST_F(ItemQueueWindowTest, aLoginPagePausesTheQueueWithThePrompt_andTheQueueGoe
     EXPECT_EQ(state(0), QStringLiteral("需要登录"));
 
     // The person logged in in the pane: the item page is back.
-    m_pane->setWallSigns({address(1).toStdString(), "", {}});
+    m_pane->setWallSigns({address(1).toStdString(), "", {}, {}});
     ASSERT_TRUE(queueEnds());
 
     EXPECT_EQ(state(0), QStringLiteral("完成"));
@@ -146,7 +146,7 @@ TEST_F(ItemQueueWindowTest, stopDuringTheWaitAtASliderCheck_endsItAndLeavesTheRe
 {
     m_pane->setPageAt(address(1), itemPage(QStringLiteral("宝贝1"), 1));
     m_pane->setPageAt(address(2), itemPage(QStringLiteral("宝贝2"), 1));
-    m_pane->setWallSigns({address(1).toStdString(), "", {"#nc_1_wrapper"}});
+    m_pane->setWallSigns({address(1).toStdString(), "", {"#nc_1_wrapper"}, {}});
     queueAddresses(address(1) + "\n" + address(2));
     click("queueStartButton");
     ASSERT_TRUE(QTest::qWaitFor([this] { return state(0) == QStringLiteral("需要验证"); }, 10'000));

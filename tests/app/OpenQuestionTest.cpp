@@ -54,13 +54,14 @@ protected:
     static QMessageBox* openBox()
     {
         QMessageBox* box = nullptr;
-        QTest::qWaitFor(
+        const bool opened = QTest::qWaitFor(
             [&box] {
                 box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 return box && box->isVisible();
             },
             10'000);
-        return box && box->isVisible() ? box : nullptr;
+        EXPECT_TRUE(opened) << "no message box opened over the window";
+        return opened ? box : nullptr;
     }
     bool runEnds() const
     {
@@ -111,8 +112,9 @@ TEST_P(RetryQuestionTest, theRetryOfferWaitsWithoutBlockingAndEndsTheRunByItsAns
     EXPECT_EQ(m_pictureAnswers, GetParam().retried ? 2 : 1);
     EXPECT_EQ(std::filesystem::exists(dayFolder() / "1.png"), GetParam().retried);
     EXPECT_EQ(m_desktop.openedFolders().size(), GetParam().folderOpened ? 1u : 0u);
-    if (m_window)
+    if (m_window) {
         EXPECT_EQ(m_window->isVisible(), GetParam().windowStays);
+    }
     EXPECT_TRUE(std::filesystem::exists(dayFolder() / "0.jpg"));
     EXPECT_FALSE(std::filesystem::exists(dayFolder() / ".pixtrawl-run")); // the folder was released
 }

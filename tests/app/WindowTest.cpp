@@ -26,13 +26,14 @@ WindowEnvironment WindowTest::shortDownloadEnvironment()
 WindowEnvironment WindowTest::testEnvironment()
 {
     // A screen with room for the designed size; the settings file is the fixture's own (Create).
-    return {QStringLiteral("yyyy/M/d"),
-            QDate(2026, 9, 21),
-            QStringLiteral("/srv/pictures"),
-            DownloadSettings(),
-            CaptureSettings(),
-            QRect(0, 0, 1920, 1080),
-            QString()};
+    return {.shortDatePattern = QStringLiteral("yyyy/M/d"),
+            .today = QDate(2026, 9, 21),
+            .workingFolder = QStringLiteral("/srv/pictures"),
+            .downloadLimits = DownloadSettings(),
+            .captureLimits = CaptureSettings(),
+            .screenArea = QRect(0, 0, 1920, 1080),
+            .settingsFile = QString(),
+            .pictureCacheFolder = QString()};
 }
 
 void WindowTest::SetUp()

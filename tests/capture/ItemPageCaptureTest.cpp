@@ -315,15 +315,15 @@ TEST_P(ItemPageCaptureWallTest, loginOrSliderPageInTheItemsPlace_endsWalled_with
 INSTANTIATE_TEST_SUITE_P(
     Walls, ItemPageCaptureWallTest,
     ::testing::Values(WallCase{"loginAfterARedirect",
-                               {"https://login.taobao.com/member/login.jhtml?redirectURL=x", "", {}},
+                               {"https://login.taobao.com/member/login.jhtml?redirectURL=x", "", {}, {}},
                                {},
                                PageWall::Login},
                       WallCase{"sliderOverTheItemAddress",
-                               {"http://127.0.0.1/item.htm", "", {"#nc_1_wrapper"}},
+                               {"http://127.0.0.1/item.htm", "", {"#nc_1_wrapper"}, {}},
                                {},
                                PageWall::Verification},
                       WallCase{"sliderWithAnErrorStatus",
-                               {"https://bixi.alicdn.com/punish/x.html?action=deny", "", {}},
+                               {"https://bixi.alicdn.com/punish/x.html?action=deny", "", {}, {}},
                                QStringLiteral("HTTP 403"),
                                PageWall::Verification}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -331,9 +331,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ItemPageCaptureUnitTest, wallKind_isTheOneThePageShowed)
 {
     for (const auto& [signs, wall] : std::vector<std::pair<PageWallSigns, PageWall>>{
-             {{"http://127.0.0.1/login", "", {"#fm-login-id"}}, PageWall::Login},
-             {{"http://127.0.0.1/item.htm", "验证码拦截", {}}, PageWall::Verification},
-             {{"http://127.0.0.1/item.htm", "", {}}, PageWall::None}}) {
+             {{"http://127.0.0.1/login", "", {"#fm-login-id"}, {}}, PageWall::Login},
+             {{"http://127.0.0.1/item.htm", "验证码拦截", {}, {}}, PageWall::Verification},
+             {{"http://127.0.0.1/item.htm", "", {}, {}}, PageWall::None}}) {
         RecordingTarget target;
         m_pane.setPage(DescribedPage);
         m_pane.setWallSigns(signs);

@@ -12,7 +12,7 @@ BatchResult WithFailures(std::ptrdiff_t saved, std::initializer_list<std::ptrdif
     BatchResult result;
     result.saved = saved;
     for (std::ptrdiff_t line : failedLines)
-        result.failures.push_back({line, "http://x/" + std::to_string(line) + ".jpg", "HTTP 404"});
+        result.failures.push_back({line, "http://x/" + std::to_string(line) + ".jpg", "HTTP 404", ""});
     return result;
 }
 
@@ -32,7 +32,7 @@ TEST(CompletionText, listsEachFailedLineAsItsFileWouldBeNamedWithItsReason)
     EXPECT_EQ(CompletionText(WithFailures(2, {1, 4}), "/p"),
               "图片下载完成！\n已保存 2 张到 /p\n失败 2 张：\n1.jpg：HTTP 404\n4.jpg：HTTP 404");
     BatchResult result;
-    result.failures = {{0, "http://x/a.png?b", "不是图片"}, {7, "http://x/no-kind-in-its-start", "地址过长"}};
+    result.failures = {{0, "http://x/a.png?b", "不是图片", ""}, {7, "http://x/no-kind-in-its-start", "地址过长", ""}};
     EXPECT_EQ(CompletionText(result, "/p"),
               "图片下载完成！\n已保存 0 张到 /p\n失败 2 张：\n0.png：不是图片\n7：地址过长");
 }
@@ -50,7 +50,7 @@ TEST(CompletionText, fiveHundredFailedLines_listTheFirstTenAndSayHowManyMore)
 {
     BatchResult result;
     for (std::ptrdiff_t line = 0; line < 500; ++line)
-        result.failures.push_back({line * 2, "http://x/a.gif", "HTTP 404"});
+        result.failures.push_back({line * 2, "http://x/a.gif", "HTTP 404", ""});
     const std::string text = CompletionText(result, "/p");
     const std::string listed = "\n0.gif：HTTP 404\n2.gif：HTTP 404\n4.gif：HTTP 404\n6.gif：HTTP 404\n"
                                "8.gif：HTTP 404\n10.gif：HTTP 404\n12.gif：HTTP 404\n14.gif：HTTP 404\n"

@@ -188,7 +188,7 @@ TEST_F(PackageDownloadTest, savesEachGroupInItsFolderOriginalsFirstAndDescribesT
 {
     serveItem();
 
-    const DownloadCommandResult result = run({{"https://item.example/item.htm?id=42", item()}});
+    const DownloadCommandResult result = run({{"https://item.example/item.htm?id=42", item(), ""}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     EXPECT_EQ(testing::TempFolder::entriesOf(dayFolder() / "测试宝贝"),
@@ -232,7 +232,7 @@ TEST_F(PackageDownloadTest, itemPicturesAreNamedByTheirBytesAndWebpIsConvertedUn
         m_server.serve("/desc1.jpg", CannedResponse::withBody(testing::EncodedPicture(testing::Encoded::Png)));
         m_command.setKeepFormat(keep);
 
-        const DownloadCommandResult result = run({{"https://item.example/1", item()}});
+        const DownloadCommandResult result = run({{"https://item.example/1", item(), ""}});
 
         const std::filesystem::path folder = base.path() / "KtImg20261215" / "测试宝贝";
         const std::string main1 = keep ? "主图/1.webp" : "主图/1.jpg";
@@ -257,17 +257,17 @@ TEST_F(PackageDownloadTest, aRefreshedItemKeepsAPictureUnderItsTrueExtensionUnti
     const std::string png = testing::EncodedPicture(testing::Encoded::Png);
 
     m_server.serve("/main1.jpg", CannedResponse::withBody(png));
-    m_command.runPackageInto({{"https://item.example/42", item()}}, folder);
+    m_command.runPackageInto({{"https://item.example/42", item(), ""}}, folder);
     const Names first = mainPictures();
     // Failed this time: the earlier file of the picture stays.
     m_server.serve("/main1.jpg", CannedResponse::withStatus(404));
-    m_command.runPackageInto({{"https://item.example/42", item()}}, folder);
+    m_command.runPackageInto({{"https://item.example/42", item(), ""}}, folder);
     const Names second = mainPictures();
     const bool keptWhole = FileText(std::filesystem::path(folder) / "测试宝贝/主图/1.png") == png;
     // The summary counts the file under its true extension.
     const std::string summary = FileText(std::filesystem::path(folder) / "测试宝贝/宝贝信息.txt");
     m_server.serve("/main1.jpg", CannedResponse::withBody(testing::FakeJpeg()));
-    m_command.runPackageInto({{"https://item.example/42", item()}}, folder);
+    m_command.runPackageInto({{"https://item.example/42", item(), ""}}, folder);
 
     EXPECT_EQ(first, (Names{"1.png", "2.jpg"}));
     EXPECT_EQ(second, (Names{"1.png", "2.jpg"}));
@@ -282,7 +282,7 @@ TEST_F(PackageDownloadTest, aPictureWhoseOriginalFailsIsSavedAsThePageWroteIt)
     m_server.serve("/main2.jpg", CannedResponse::withStatus(404));
     m_server.serve("/main2.jpg_60x60q90.jpg", CannedResponse::withBody(testing::FakeJpeg(1500)));
 
-    const DownloadCommandResult result = run({{"https://item.example/1", item()}});
+    const DownloadCommandResult result = run({{"https://item.example/1", item(), ""}});
 
     EXPECT_EQ(FileText(dayFolder() / "测试宝贝/主图/2.jpg"), testing::FakeJpeg(1500));
     EXPECT_EQ(result.batch.fellBack, 1);
@@ -295,7 +295,7 @@ TEST_F(PackageDownloadTest, retryFetchesTheFailedFilesIntoTheirPlacesAndRewrites
     // The picture is there by the time the seller answers the offer.
     m_ui.beforeAnswer = [this] { m_server.serve("/gone.jpg", CannedResponse::withBody(testing::FakeJpeg(2100))); };
 
-    const DownloadCommandResult result = run({{"https://item.example/1", item()}});
+    const DownloadCommandResult result = run({{"https://item.example/1", item(), ""}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     EXPECT_TRUE(result.batch.failures.empty());
@@ -315,7 +315,7 @@ TEST_F(PackageDownloadTest, twoItemsOfOneNameGetFoldersOfTheirOwn)
     contents.descriptionPictures.pop_back();
 
     const DownloadCommandResult result =
-        run({{"https://item.example/1", contents}, {"https://item.example/2", contents}});
+        run({{"https://item.example/1", contents, ""}, {"https://item.example/2", contents, ""}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     EXPECT_TRUE(std::filesystem::is_regular_file(dayFolder() / "测试宝贝/主图/1.jpg"));
@@ -327,7 +327,7 @@ TEST_F(PackageDownloadTest, anItemWithNothingToFetchIsReportedBeforeTheFolderPic
 {
     m_ui.pickAnswer.clear(); // a picker asked would end the run as cancelled instead
 
-    const DownloadCommandResult result = run({{"https://item.example/1", ItemContents{}}});
+    const DownloadCommandResult result = run({{"https://item.example/1", ItemContents{}, ""}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::NothingToDownload);
     EXPECT_TRUE(m_base.entries().empty());
@@ -341,7 +341,7 @@ TEST_F(PackageDownloadTest, aFileThatIsNotAVideoFailsInTheVideoFolder_andTheEmpt
     m_server.serve("/page.mp4", CannedResponse::withBody(std::string(testing::HtmlPage)));
     m_server.serve("/cut.mp4", CannedResponse::withBody(testing::FakeMp4().substr(0, 1000)));
 
-    const DownloadCommandResult result = run({{"https://item.example/1", item}});
+    const DownloadCommandResult result = run({{"https://item.example/1", item, ""}});
 
     ASSERT_EQ(result.batch.failures.size(), 2u);
     EXPECT_EQ(result.batch.failures[0].reason, "不是视频");
@@ -359,7 +359,7 @@ TEST_F(PackageDownloadTest, aStopLeavesNoPartFileAndStillDescribesWhatArrived)
             m_command.requestStop();
     });
 
-    const DownloadCommandResult result = run({{"https://item.example/1", item()}});
+    const DownloadCommandResult result = run({{"https://item.example/1", item(), ""}});
     stopper.join();
     m_server.release("/desc1.jpg");
 
@@ -397,7 +397,8 @@ protected:
     std::filesystem::path folder() const { return m_base.path() / "out"; }
     DownloadCommandResult runInto(ItemContents item)
     {
-        return m_command.runPackageInto({{"https://item.example/" + item.itemId, std::move(item)}}, folder().string());
+        return m_command.runPackageInto({{"https://item.example/" + item.itemId, std::move(item), ""}},
+                                        folder().string());
     }
 };
 
@@ -417,8 +418,9 @@ TEST_P(ExistingItemFolderTest, refreshesOnlyTheSameItemsFolder_elseTakesANumbere
     const std::string summary = FileText(folder() / GetParam().secondFolder / "宝贝信息.txt");
     EXPECT_NE(summary.find("宝贝编号：" + GetParam().secondId + "\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("颜色分类：1 张\n"), std::string::npos) << summary;
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(folder() / "夏装")))
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(folder() / "夏装"))) {
         EXPECT_EQ(testing::TempFolder::entriesOf(folder() / "夏装"), GetParam().firstFolderAfterwards);
+    }
     // A folder outside, reached through a link, is never written to.
     EXPECT_TRUE(std::filesystem::exists(outside.path() / "keep.jpg"));
     EXPECT_FALSE(std::filesystem::exists(outside.path() / "主图"));
@@ -483,7 +485,7 @@ TEST_F(PackageDownloadTest, anItemWhoseFolderCannotBeMade_failsAlone)
     bad.itemId = "7";
 
     const DownloadCommandResult result = m_command.runPackageInto(
-        {{"https://item.example/7", bad}, {"https://item.example/42", item()}}, folder.string());
+        {{"https://item.example/7", bad, ""}, {"https://item.example/42", item(), ""}}, folder.string());
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     ASSERT_EQ(result.itemFailures.size(), 1u);
@@ -527,7 +529,7 @@ TEST_F(PackageDownloadTest, groupsThePageNamedButCouldNotBeRead_failTheItem_andT
     contents.writtenAddresses.clear();
     contents.unreadGroups = {{MainGroup, "页面数据的格式不认得"}, {VideoGroup, "页面数据里没有可用的地址"}};
 
-    const DownloadCommandResult result = run({{"https://item.example/42", contents}});
+    const DownloadCommandResult result = run({{"https://item.example/42", contents, ""}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     EXPECT_EQ(result.unreadGroups, 2u);
@@ -561,7 +563,7 @@ TEST_F(PackageDownloadTest, namesFromThePageCannotHideNorCarryControls)
     innocent.descriptionPictures.pop_back();
 
     const DownloadCommandResult result =
-        run({{"https://item.example/1", contents}, {"https://item.example/2", innocent}});
+        run({{"https://item.example/1", contents, ""}, {"https://item.example/2", innocent, ""}});
 
     EXPECT_EQ(result.end, DownloadCommandEnd::Completed);
     EXPECT_TRUE(result.batch.failures.empty());
@@ -596,7 +598,7 @@ TEST_P(TooBigTest, anAnnouncedLengthOverTheLimitIsRefusedByItsKind)
     contents.title = "大";
     (GetParam().kind == BodyKind::Video ? contents.videos : contents.mainPictures) = {m_server.url(path)};
 
-    const DownloadCommandResult result = run({{"https://item.example/1", contents}});
+    const DownloadCommandResult result = run({{"https://item.example/1", contents, ""}});
 
     ASSERT_EQ(result.batch.failures.size(), 1u);
     EXPECT_EQ(result.batch.failures[0].reason, GetParam().reason);

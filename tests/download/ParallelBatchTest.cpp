@@ -15,9 +15,10 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
+#include <string_view>
 
 namespace pixtrawl {
 namespace {
@@ -83,7 +84,8 @@ protected:
     {
         std::vector<BatchLine> lines;
         for (const std::string& text : texts)
-            lines.push_back({static_cast<std::ptrdiff_t>(lines.size()), text, false});
+            lines.push_back(
+                {.number = static_cast<std::ptrdiff_t>(lines.size()), .text = text, .target = std::nullopt});
         return lines;
     }
 
@@ -216,13 +218,21 @@ TEST_F(ParallelBatchTest, originalsWithTheirFallbacksGiveTheSameFilesAndCountsOn
 // The connections of an nghttpd log that carried requests.
 std::set<std::string> ConnectionsWithRequests(const std::string& log)
 {
+    // A line of a request: "[id=<digits>] ... recv HEADERS frame ...".
     std::ifstream in(log);
     std::set<std::string> connections;
-    const std::regex request(R"(^\[(id=\d+)\].*recv HEADERS frame)");
-    std::smatch match;
-    for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, match, request))
-            connections.insert(match[1]);
+    constexpr std::string_view IdStart = "[id=";
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with(IdStart))
+            continue;
+        const std::size_t idEnd = line.find(']');
+        if (idEnd == std::string::npos || idEnd == IdStart.size() ||
+            !std::all_of(line.begin() + IdStart.size(), line.begin() + idEnd,
+                         [](unsigned char c) { return std::isdigit(c) != 0; }))
+            continue;
+        if (line.find("recv HEADERS frame", idEnd) != std::string::npos)
+            connections.insert(line.substr(1, idEnd - 1));
+    }
     return connections;
 }
 

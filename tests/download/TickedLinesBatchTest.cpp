@@ -46,10 +46,10 @@ protected:
 TEST_F(TickedLinesBatchTest, untickedLinesAreSkippedAndCountedApartKeepingTheOthersNumbers)
 {
     const std::vector<BatchLine> lines = {
-        {0, m_server.url("/a.jpg"), false, true},
-        {1, "not a picture", false, false},
-        {2, m_server.url("/b.png"), false, false},
-        {3, m_server.url("/c.gif"), false, true},
+        {0, m_server.url("/a.jpg"), false, true, std::nullopt},
+        {1, "not a picture", false, false, std::nullopt},
+        {2, m_server.url("/b.png"), false, false, std::nullopt},
+        {3, m_server.url("/c.gif"), false, true, std::nullopt},
     };
 
     const BatchResult result = Run(lines, {});
@@ -87,10 +87,10 @@ TEST_F(TickedLinesBatchTest, picturesAtHandAreTakenInsteadOfFetchedAndTheOthersR
             started.push_back(progress.lineNumber);
     };
     const std::vector<BatchLine> lines = {
-        {0, m_server.url("/a.jpg"), false, false},
-        {1, m_server.url("/b.png"), false, false},
-        {2, m_server.url("/a.jpg"), false, false},
-        {3, m_server.url("/gone.jpg"), false, false},
+        {0, m_server.url("/a.jpg"), false, false, std::nullopt},
+        {1, m_server.url("/b.png"), false, false, std::nullopt},
+        {2, m_server.url("/a.jpg"), false, false, std::nullopt},
+        {3, m_server.url("/gone.jpg"), false, false, std::nullopt},
     };
 
     const BatchResult result = Run(lines, hooks, PictureChoice::OriginalFirst);

@@ -125,8 +125,9 @@ TEST_F(TrueFormatTest, eachArrivalIsSavedUnderTheExtensionOfItsBytes)
         EXPECT_EQ(folder.entries(), Entries{arrival.savedName});
         const std::string saved = testing::ReadFile(folder / arrival.savedName);
         EXPECT_EQ(MagicOf(saved), arrival.savedMagic);
-        if (arrival.sameBytes)
+        if (arrival.sameBytes) {
             EXPECT_EQ(saved, sent);
+        }
         const testing::ReadBack back = testing::ReadBackPicture(saved);
         EXPECT_TRUE(back.decoded);
         EXPECT_EQ(back.width, 80);
@@ -137,8 +138,9 @@ TEST_F(TrueFormatTest, eachArrivalIsSavedUnderTheExtensionOfItsBytes)
         const double difference = testing::MeanDifference(saved, sent);
         EXPECT_GE(difference, 0);
         EXPECT_LT(difference, arrival.tolerance);
-        if (std::string_view(arrival.savedMagic) == "jpeg" && !arrival.sameBytes)
+        if (std::string_view(arrival.savedMagic) == "jpeg" && !arrival.sameBytes) {
             EXPECT_EQ(LumaSampling(saved), "1x1");
+        }
     }
 }
 

@@ -8,6 +8,10 @@
 #include <vector>
 
 namespace pixtrawl {
+
+// How failure messages show an unread group (gtest finds it next to the type).
+void PrintTo(const UnreadGroup& unread, std::ostream* out) { *out << UnreadGroupText(unread); }
+
 namespace {
 
 using test::Fixture;
@@ -120,8 +124,6 @@ TEST(ItemPageStructure, readPage_readsEachStructureAlongItsOwnPaths)
 
 // Groups that a recognised page names in a form that cannot be read are failures the
 // user sees, never silent zeros; a group the item simply lacks is none.
-void PrintTo(const UnreadGroup& unread, std::ostream* out) { *out << UnreadGroupText(unread); }
-
 struct UnreadCase {
     const char* page;
     std::string markup;

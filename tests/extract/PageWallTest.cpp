@@ -13,39 +13,39 @@ struct WallCase {
 };
 
 const std::vector<WallCase> WallCases{
-    {{"https://login.taobao.com/member/login.jhtml?redirectURL=https%3A%2F%2Fitem.taobao.com", "", {}},
+    {{"https://login.taobao.com/member/login.jhtml?redirectURL=https%3A%2F%2Fitem.taobao.com", "", {}, {}},
      PageWall::Login},
-    {{"https://login.taobao.com/havanaone/login/login.htm?bizName=taobao", "", {}}, PageWall::Login},
-    {{"https://login.m.taobao.com/login.htm", "", {}}, PageWall::Login},
-    {{"https://havanalogin.taobao.com/mini_login.htm?lang=zh_CN", "", {}}, PageWall::Login},
-    {{"https://LOGIN.TMALL.COM/?redirect=x", "", {}}, PageWall::Login},
-    {{"https://login.1688.com/member/signin.htm?Done=x", "", {}}, PageWall::Login},
+    {{"https://login.taobao.com/havanaone/login/login.htm?bizName=taobao", "", {}, {}}, PageWall::Login},
+    {{"https://login.m.taobao.com/login.htm", "", {}, {}}, PageWall::Login},
+    {{"https://havanalogin.taobao.com/mini_login.htm?lang=zh_CN", "", {}, {}}, PageWall::Login},
+    {{"https://LOGIN.TMALL.COM/?redirect=x", "", {}, {}}, PageWall::Login},
+    {{"https://login.1688.com/member/signin.htm?Done=x", "", {}, {}}, PageWall::Login},
     // Another page of the login host is no login form.
-    {{"https://login.taobao.com/member/logout.jhtml", "", {}}, PageWall::None},
-    {{"https://item.taobao.com/item.htm?id=1&login.taobao.com/member/login.jhtml", "", {}}, PageWall::None},
-    {{"https://item.taobao.com/item.htm/_____tmd_____/punish?x5secdata=abc", "", {}}, PageWall::Verification},
-    {{"https://detail.tmall.com/_____tmd_____/punish?x5secdata=xx&x5step=1", "", {}}, PageWall::Verification},
-    {{"https://bixi.alicdn.com/punish/punish:resource:template:x.html?action=deny&uuid=1", "", {}},
+    {{"https://login.taobao.com/member/logout.jhtml", "", {}, {}}, PageWall::None},
+    {{"https://item.taobao.com/item.htm?id=1&login.taobao.com/member/login.jhtml", "", {}, {}}, PageWall::None},
+    {{"https://item.taobao.com/item.htm/_____tmd_____/punish?x5secdata=abc", "", {}, {}}, PageWall::Verification},
+    {{"https://detail.tmall.com/_____tmd_____/punish?x5secdata=xx&x5step=1", "", {}, {}}, PageWall::Verification},
+    {{"https://bixi.alicdn.com/punish/punish:resource:template:x.html?action=deny&uuid=1", "", {}, {}},
      PageWall::Verification},
-    {{"https://bixi.alicdn.com/punish/view.html?action=allow", "", {}}, PageWall::None},
-    {{"https://sec.taobao.com/query.htm?smApp=x", "", {}}, PageWall::Verification},
+    {{"https://bixi.alicdn.com/punish/view.html?action=allow", "", {}, {}}, PageWall::None},
+    {{"https://sec.taobao.com/query.htm?smApp=x", "", {}, {}}, PageWall::Verification},
     // A slider shown over the item's own address.
-    {{"http://127.0.0.1:8080/item.htm?id=9", "", {"#nc_1_wrapper"}}, PageWall::Verification},
-    {{"https://detail.1688.com/offer/1.html", "", {"iframe#baxia-dialog-content"}}, PageWall::Verification},
-    {{"https://detail.1688.com/offer/1.html", "", {".baxia-dialog"}}, PageWall::Verification},
-    {{"https://item.taobao.com/item.htm?id=1", "", {"#J_MIDDLEVERIFY"}}, PageWall::Verification},
-    {{"https://item.taobao.com/item.htm?id=1", "淘宝网 - 验证码拦截", {}}, PageWall::Verification},
+    {{"http://127.0.0.1:8080/item.htm?id=9", "", {"#nc_1_wrapper"}, {}}, PageWall::Verification},
+    {{"https://detail.1688.com/offer/1.html", "", {"iframe#baxia-dialog-content"}, {}}, PageWall::Verification},
+    {{"https://detail.1688.com/offer/1.html", "", {".baxia-dialog"}, {}}, PageWall::Verification},
+    {{"https://item.taobao.com/item.htm?id=1", "", {"#J_MIDDLEVERIFY"}, {}}, PageWall::Verification},
+    {{"https://item.taobao.com/item.htm?id=1", "淘宝网 - 验证码拦截", {}, {}}, PageWall::Verification},
     // A login form inside a page of the item's host, and one with a slider beside it.
-    {{"http://127.0.0.1:8080/login", "", {"#fm-login-id", "#fm-login-password"}}, PageWall::Login},
-    {{"http://127.0.0.1:8080/login", "", {"#fm-login-id", "#nocaptcha"}}, PageWall::Verification},
-    {{"https://item.taobao.com/item.htm?id=1", "女装连衣裙", {}}, PageWall::None},
+    {{"http://127.0.0.1:8080/login", "", {"#fm-login-id", "#fm-login-password"}, {}}, PageWall::Login},
+    {{"http://127.0.0.1:8080/login", "", {"#fm-login-id", "#nocaptcha"}, {}}, PageWall::Verification},
+    {{"https://item.taobao.com/item.htm?id=1", "女装连衣裙", {}, {}}, PageWall::None},
     // The login form laid over the item page in a frame, and a slider's frame.
     {{"https://item.taobao.com/item.htm?id=1", "", {}, {"https://havanalogin.taobao.com/mini_login.htm?lang=zh_cn"}},
      PageWall::Login},
     {{"https://detail.tmall.com/item.htm?id=1", "", {}, {"https://detail.tmall.com/_____tmd_____/punish?x5secdata=1"}},
      PageWall::Verification},
     {{"https://item.taobao.com/item.htm?id=1", "", {}, {"https://g.alicdn.com/video/player.html"}}, PageWall::None},
-    {{"", "", {"#not-a-marker"}}, PageWall::None},
+    {{"", "", {"#not-a-marker"}, {}}, PageWall::None},
 };
 
 class PageWallJudge : public ::testing::TestWithParam<WallCase> {};
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageWallJudge, ::testing::ValuesIn(WallCases),
 TEST(PageWallSelectorList, holdsEverySelectorTheJudgeTakes)
 {
     for (std::string_view selector : PageWallSelectors())
-        EXPECT_NE(JudgePageWall({"https://item.taobao.com/item.htm", "", {std::string(selector)}}), PageWall::None)
+        EXPECT_NE(JudgePageWall({"https://item.taobao.com/item.htm", "", {std::string(selector)}, {}}), PageWall::None)
             << selector;
 }
 
