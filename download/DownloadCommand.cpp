@@ -257,6 +257,7 @@ void DownloadCommand::report(const BatchResult& batch)
         if (const auto error = m_run->package->writeSummaries(batch.failures, SummaryDate()))
             throw std::runtime_error(std::string(FolderNotMadeMessage) + *error);
         result.itemFailures = m_run->package->itemFailures();
+        result.itemFolders = m_run->package->itemFolderNames();
         result.missingDescriptions = m_run->package->missingDescriptions();
         result.unreadGroups = m_run->package->unreadGroups();
     }

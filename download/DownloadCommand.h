@@ -39,6 +39,8 @@ struct DownloadCommandResult {
     // Of a package: what failed of its items beyond their files (a folder not made, a
     // missing description), and how many items miss their description. Either fails the run.
     std::vector<PackageFailure> itemFailures;
+    // Of a package: each item's folder in the run's folder as it was named, by item.
+    std::vector<std::string> itemFolders;
     std::size_t missingDescriptions = 0;
     // The groups that items' pages named but that could not be read (in itemFailures).
     std::size_t unreadGroups = 0;

@@ -125,6 +125,14 @@ const std::string& ItemQueue::folderFor(std::size_t index, std::string_view plan
     return item.folder;
 }
 
+void ItemQueue::folderNamed(std::size_t index, std::string name)
+{
+    QueueItem& item = m_items.at(index);
+    if (name.empty() || name == item.folder)
+        return;
+    item.folder = m_folderNames.take(name, {});
+}
+
 void ItemQueue::end(std::size_t index, ItemListRow row, std::optional<std::string> failure)
 {
     QueueItem& item = m_items.at(index);

@@ -73,6 +73,9 @@ public:
     // The item's folder: the name it got on an earlier run, else planned, numbered when
     // another item of the queue has that name already.
     const std::string& folderFor(std::size_t index, std::string_view planned);
+    // The download named the item's folder otherwise (its name held another item's folder
+    // already): the row and the reruns use the name it got.
+    void folderNamed(std::size_t index, std::string name);
     // The item ended: done when nothing failed, else failed with the reason.
     void end(std::size_t index, ItemListRow row, std::optional<std::string> failure);
     // 停止: the item under way is stopped (what it saved stays); the rest keep waiting.

@@ -203,6 +203,8 @@ void ItemQueueRunner::saved(std::size_t index, const ItemContents& contents, con
 {
     if (m_folder.empty())
         m_folder = result.folder;
+    if (!result.itemFolders.empty())
+        m_queue.folderNamed(index, result.itemFolders.front());
     ItemListRow row;
     row.title = contents.title;
     row.itemId = contents.itemId;

@@ -204,6 +204,15 @@ std::size_t PackageFolders::fileCount() const
     return count;
 }
 
+std::vector<std::string> PackageFolders::itemFolderNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_items.size());
+    for (const Item& item : m_items)
+        names.push_back(item.folder.valid() ? item.folderName : std::string());
+    return names;
+}
+
 std::vector<PackageFailure> PackageFolders::itemFailures() const
 {
     std::vector<PackageFailure> failures;

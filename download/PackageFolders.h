@@ -33,6 +33,9 @@ public:
     // What failed of the items beyond their files: a folder not made ("<folder>"), a
     // missing description ("<folder>/详情"); each makes the run fail.
     std::vector<PackageFailure> itemFailures() const;
+    // Each item's folder in the run folder as it was named, "<name> (2)" where the name was
+    // taken; in the order of the items, empty for one whose folder could not be made.
+    std::vector<std::string> itemFolderNames() const;
     // How many of the items miss their description.
     std::size_t missingDescriptions() const;
     // The groups of the made items that could not be read from their pages.

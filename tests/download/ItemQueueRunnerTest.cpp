@@ -192,6 +192,24 @@ TEST_F(ItemQueueRunnerTest, retryRunsTheFailedItemsAgainIntoTheSameFolders)
     EXPECT_NE(list.find("坏图,3,https://shop/item.htm?id=3,坏图,完成,2,0,0,0,,"), std::string::npos) << list;
 }
 
+TEST_F(ItemQueueRunnerTest, anItemFolderNameHeldByAnotherItemsFolder_isNumbered_andTheListNamesTheFolderUsed)
+{
+    page("https://shop/item.htm?id=1", "好裙子", {"/1.jpg"});
+    // The folder given holds a folder of that name already, not of this item.
+    std::filesystem::create_directories(dayFolder() / "好裙子");
+    testing::WriteFile(dayFolder() / "好裙子" / "别人的.jpg", "x");
+    m_queue.add("https://shop/item.htm?id=1");
+
+    m_runner.startInto(dayFolder().string());
+    runEventLoop();
+
+    EXPECT_EQ(state(0), "完成");
+    EXPECT_TRUE(std::filesystem::exists(dayFolder() / "好裙子 (2)" / "主图" / "1.jpg"));
+    EXPECT_EQ(m_queue.at(0).folder, "好裙子 (2)");
+    const std::string list = testing::ReadFile(dayFolder() / "宝贝清单.csv");
+    EXPECT_NE(list.find("好裙子,1,https://shop/item.htm?id=1,好裙子 (2),完成,1,0,0,0,,"), std::string::npos) << list;
+}
+
 TEST_F(ItemQueueRunnerTest, stopInTheMiddleStopsTheItemUnderWay_leavesTheRestWaiting_andAStartGoesOnFromIt)
 {
     page("https://shop/item.htm?id=1", "一", {"/1.jpg"});
