@@ -3,6 +3,8 @@
 #include "extract/Utf8Append.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 
 namespace pixtrawl {
@@ -16,6 +18,15 @@ bool IsIdentifierChar(char c)
 }
 bool IsQuote(char c) { return c == '"' || c == '\'' || c == '`'; }
 bool IsClosing(char c) { return c == '}' || c == ']' || c == ')'; }
+
+// The bytes at which skipping an unknown value has to look: quotes, comment starts,
+// brackets and the comma that may end the value.
+constexpr std::array<bool, 256> SkipStops = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : std::string_view("\"'`/{[(}]),"))
+        stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}();
 
 std::optional<char32_t> HexValue(std::string_view digits)
 {
@@ -81,6 +92,11 @@ private:
     {
         int nesting = 0;
         while (!atEnd()) {
+            // Most of a skipped value is digits, letters and blanks: pass them in one run.
+            while (m_pos < m_text.size() && !SkipStops[static_cast<unsigned char>(m_text[m_pos])])
+                ++m_pos;
+            if (atEnd())
+                return;
             const char c = m_text[m_pos];
             if (IsQuote(c)) {
                 skipString();
@@ -169,12 +185,21 @@ private:
     void skipString()
     {
         const char quote = m_text[m_pos++];
+        const std::size_t start = m_pos;
         while (!atEnd()) {
-            const char c = m_text[m_pos++];
-            if (c == quote)
+            const void* found = std::memchr(m_text.data() + m_pos, quote, m_text.size() - m_pos);
+            if (!found) {
+                m_pos = m_text.size();
                 return;
-            if (c == '\\' && !atEnd())
-                ++m_pos;
+            }
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - m_text.data());
+            // The quote ends the string unless an odd run of backslashes escapes it.
+            std::size_t backslashes = 0;
+            while (at - backslashes > start && m_text[at - backslashes - 1] == '\\')
+                ++backslashes;
+            m_pos = at + 1;
+            if (backslashes % 2 == 0)
+                return;
         }
     }
 

@@ -80,6 +80,23 @@ TEST(ScriptValue, read_movesBehindTheValueOnly)
     EXPECT_EQ(text.substr(pos), " ; var rest = 1;");
 }
 
+TEST(ScriptValue, read_skipsUnwantedMembersWithTheirStrings_escapedQuotesAndBackslashRunsIncluded)
+{
+    // Each skipped value holds what could end it early if read wrongly.
+    const std::vector<std::string> skipped = {
+        R"~("a\"b,}")~",       R"~("ends in a backslash\\")~", R"~("\\\"},{")~",  R"~('single \' quote')~",
+        R"~(`tick ${x} ,}`)~", R"~([1,"]",{"k":"}"}])~",       R"~(f(1, "2)"))~", R"~(/* , } */ 3)~",
+        "12.5e3 // , }\n",
+    };
+    for (const std::string& value : skipped) {
+        const std::string text = R"({"skip":)" + value + R"(,"keep":"yes"} tail)";
+        std::size_t pos = 0;
+        const ScriptDocument document = ReadScriptValue(text, pos, [](std::string_view key) { return key != "skip"; });
+        EXPECT_EQ(document.root.memberText("keep"), "yes") << value;
+        EXPECT_EQ(text.substr(pos), " tail") << value;
+    }
+}
+
 TEST(ScriptValue, read_skipsWhatIsNestedBeyondTheLimitAndReadsOn)
 {
     std::string nested = "{\"deep\":";
