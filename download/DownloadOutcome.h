@@ -3,6 +3,7 @@
 #include "PictureSignature.h"
 
 #include <string>
+#include <string_view>
 
 namespace pixtrawl {
 
@@ -24,5 +25,12 @@ struct DownloadOutcome {
 
     bool saved() const { return status == Status::Saved; }
 };
+
+// A failed download: the reason, then its detail.
+inline DownloadOutcome DownloadFailure(std::string_view reason, std::string_view detail = {})
+{
+    return {
+        .status = DownloadOutcome::Status::Failed, .reason = std::string(reason) + std::string(detail), .fileName = {}};
+}
 
 } // namespace pixtrawl

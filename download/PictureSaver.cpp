@@ -11,12 +11,6 @@
 namespace pixtrawl {
 namespace {
 
-DownloadOutcome Failure(std::string_view reason, std::string_view detail = {})
-{
-    return {
-        .status = DownloadOutcome::Status::Failed, .reason = std::string(reason) + std::string(detail), .fileName = {}};
-}
-
 // Removes the files that the planned name had in the other formats.
 void RemoveOtherFormats(int folderFd, const std::string& plannedName, const std::string& savedName)
 {
@@ -43,21 +37,21 @@ DownloadOutcome SaveArrivedPicture(PartFile& arrived, std::int64_t size, const P
     if (saving.keepFormat || !IsConvertedOnSaving(format)) {
         std::string name = NameForFormat(planned, format);
         if (const auto error = arrived.commitAs(name))
-            return Failure(ReasonCannotWrite, *error);
+            return DownloadFailure(ReasonCannotWrite, *error);
         return Saved(folderFd, planned, std::move(name), format, false);
     }
     const ConvertedPicture converted =
         ConvertForSaving(arrived.readAt(0, static_cast<std::size_t>(size)), saving.maxConvertPixels);
     if (!converted.failure.empty())
-        return Failure(converted.failure);
+        return DownloadFailure(converted.failure);
     std::string name = NameForFormat(planned, converted.format);
     PartFile file(folderFd, name);
     if (file.openError())
-        return Failure(ReasonCannotWrite, *file.openError());
+        return DownloadFailure(ReasonCannotWrite, *file.openError());
     if (!file.write(converted.bytes))
-        return Failure(ReasonCannotWrite, file.writeError());
+        return DownloadFailure(ReasonCannotWrite, file.writeError());
     if (const auto error = file.commit())
-        return Failure(ReasonCannotWrite, *error);
+        return DownloadFailure(ReasonCannotWrite, *error);
     return Saved(folderFd, planned, std::move(name), converted.format, true);
 }
 
@@ -66,7 +60,7 @@ DownloadOutcome CopySavedPicture(int fromFolderFd, const DownloadOutcome& saved,
 {
     std::string name = NameForFormat(plannedName, saved.format);
     if (const auto error = CopyBetweenFolders(fromFolderFd, saved.fileName, toFolderFd, name))
-        return Failure(ReasonCannotWrite, *error);
+        return DownloadFailure(ReasonCannotWrite, *error);
     return Saved(toFolderFd, plannedName, std::move(name), saved.format, saved.converted);
 }
 

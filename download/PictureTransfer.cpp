@@ -17,12 +17,6 @@ namespace {
 constexpr std::int64_t MaxHeaderBytes = 256 * 1024;
 constexpr int MaxHeaderLines = 1000;
 
-DownloadOutcome Failure(std::string_view reason, std::string_view detail = {})
-{
-    return {
-        .status = DownloadOutcome::Status::Failed, .reason = std::string(reason) + std::string(detail), .fileName = {}};
-}
-
 } // namespace
 
 EasyHandle PictureTransfer::makeHandle(const DownloadSettings& settings)
@@ -64,11 +58,11 @@ PictureTransfer::PictureTransfer(EasyHandle handle, const DownloadSettings& sett
 {
     // Without a scheme curl takes the address for http.
     if (const std::string_view scheme = SchemeOf(m_address); !scheme.empty() && !IsWebScheme(scheme)) {
-        m_refused = Failure(ReasonSchemeRefused);
+        m_refused = DownloadFailure(ReasonSchemeRefused);
         return;
     }
     if (m_file.openError()) {
-        m_refused = Failure(ReasonCannotWrite, *m_file.openError());
+        m_refused = DownloadFailure(ReasonCannotWrite, *m_file.openError());
         return;
     }
     CURL* easy = m_handle.get();
@@ -164,12 +158,12 @@ std::size_t PictureTransfer::takeHeader(std::string_view line)
 std::optional<DownloadOutcome> PictureTransfer::overLimit(Clock::time_point now)
 {
     if (now - m_start >= m_settings.wholeTimeout)
-        return Failure(ReasonTimedOut);
+        return DownloadFailure(ReasonTimedOut);
     // A low-speed limit rather than an idle clock: a byte now and then, be it of the
     // body, of a header or of an endless row of "100 Continue", does not reset it.
     if (now - m_windowStart >= m_settings.stallLimit) {
         if (m_windowBytes < m_settings.lowSpeedBytes)
-            return Failure(ReasonStalled);
+            return DownloadFailure(ReasonStalled);
         m_windowStart = now;
         m_windowBytes = 0;
     }
@@ -187,16 +181,16 @@ DownloadOutcome PictureTransfer::judge(CURLcode curlResult)
 {
     CURL* easy = m_handle.get();
     if (m_writeFailed)
-        return Failure(ReasonCannotWrite, m_file.writeError());
+        return DownloadFailure(ReasonCannotWrite, m_file.writeError());
     if (m_headersTooBig)
-        return Failure(ReasonHeadersTooBig);
+        return DownloadFailure(ReasonHeadersTooBig);
     if (m_tooManyHeaders)
-        return Failure(ReasonTooManyHeaders);
+        return DownloadFailure(ReasonTooManyHeaders);
     const bool video = m_kind == BodyKind::Video;
     if (m_tooBig)
-        return Failure(video ? ReasonVideoTooBig : ReasonTooBig);
+        return DownloadFailure(video ? ReasonVideoTooBig : ReasonTooBig);
     if (m_notPicture)
-        return Failure(video ? ReasonNotAVideo : ReasonNotAPicture);
+        return DownloadFailure(video ? ReasonNotAVideo : ReasonNotAPicture);
     if (m_tooSmall)
         return {.status = DownloadOutcome::Status::TooSmall,
                 .reason = TooSmallText(*m_tooSmall, m_settings.minimumSize),
@@ -205,31 +199,31 @@ DownloadOutcome PictureTransfer::judge(CURLcode curlResult)
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     // curl refuses an announced length over the limit before any byte is written.
     if (curlResult == CURLE_FILESIZE_EXCEEDED)
-        return Failure(video ? ReasonVideoTooBig : ReasonTooBig);
+        return DownloadFailure(video ? ReasonVideoTooBig : ReasonTooBig);
     if (curlResult != CURLE_OK)
-        return Failure(CurlFailureReason(curlResult, status, m_headersEnded));
+        return DownloadFailure(CurlFailureReason(curlResult, status, m_headersEnded));
     // A partial answer (206) to a request for the whole, a redirect without a target,
     // "no content": none of them is the picture, whatever bytes they carry.
     if (status != 200 && !(status == 203 && m_written > 0))
-        return Failure(ReasonNoPictureAnswer, std::to_string(status));
+        return DownloadFailure(ReasonNoPictureAnswer, std::to_string(status));
     curl_off_t announced = -1;
     curl_off_t received = 0;
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
     if (announced >= 0 && received != announced)
-        return Failure(ReasonCutShort);
+        return DownloadFailure(ReasonCutShort);
     // A body shorter than the longest signature is judged once it is complete.
     if (!m_decided && !LooksLike(m_kind, m_leadingBytes))
-        return Failure(video ? ReasonNotAVideo : ReasonNotAPicture);
+        return DownloadFailure(video ? ReasonNotAVideo : ReasonNotAPicture);
     const PartFile& file = m_file;
     if (!IsWhole(m_kind, m_written,
                  [&file](std::int64_t offset, std::size_t length) { return file.readAt(offset, length); }))
-        return Failure(ReasonNotWhole);
+        return DownloadFailure(ReasonNotWhole);
     if (m_kind == BodyKind::Picture)
         return SaveArrivedPicture(m_file, m_written, m_settings.saving);
     const std::string name = m_file.targetName();
     if (const auto error = m_file.commit())
-        return Failure(ReasonCannotWrite, *error);
+        return DownloadFailure(ReasonCannotWrite, *error);
     return {DownloadOutcome::Status::Saved, {}, name};
 }
 

@@ -68,10 +68,7 @@ public:
         if (const std::optional<DownloadOutcome> refused = transfer->refused())
             return finish({fetch.id, std::move(transfer)}, *refused, false);
         if (curl_multi_add_handle(curl.multi.get(), transfer->handle()) != CURLM_OK)
-            return finish({fetch.id, std::move(transfer)},
-                          {.status = DownloadOutcome::Status::Failed,
-                           .reason = std::string(ReasonOtherFailure) + "curl_multi_add_handle",
-                           .fileName = {}},
+            return finish({fetch.id, std::move(transfer)}, DownloadFailure(ReasonOtherFailure, "curl_multi_add_handle"),
                           false);
         CURL* easy = transfer->handle();
         m_transfers.emplace(easy, Entry{fetch.id, std::move(transfer)});
@@ -84,9 +81,7 @@ public:
         CURLM* multi = m_owner.m_curl->multi.get();
         int stillRunning = 0;
         if (curl_multi_perform(multi, &stillRunning) != CURLM_OK) {
-            endAll({.status = DownloadOutcome::Status::Failed,
-                    .reason = std::string(ReasonOtherFailure) + "curl_multi_perform",
-                    .fileName = {}});
+            endAll(DownloadFailure(ReasonOtherFailure, "curl_multi_perform"));
             return std::chrono::milliseconds(0);
         }
         int pending = 0;
