@@ -9,9 +9,6 @@
 #include <unistd.h>
 
 namespace pixtrawl {
-namespace {
-
-} // namespace
 
 std::vector<std::string> FolderEntries(int folderFd)
 {

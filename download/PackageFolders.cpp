@@ -71,8 +71,6 @@ bool IsRegularFileIn(int folderFd, const std::string& name)
     return ::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
 }
 
-// Removes the regular files in the open group folder that the plan does not name; part
-// files are the run sweep's.
 // Whether the folder holds the file saved for the planned name, under the extension of
 // whichever format it was saved in.
 bool HoldsSavedFile(int folderFd, const std::string& plannedName)
@@ -84,6 +82,8 @@ bool HoldsSavedFile(int folderFd, const std::string& plannedName)
                        [folderFd](const std::string& name) { return IsRegularFileIn(folderFd, name); });
 }
 
+// Removes the regular files in the open group folder that the plan does not name; part
+// files are the run sweep's.
 void RemoveFilesNotPlanned(int groupFd, std::string_view group, const PackagePlan& plan)
 {
     for (const std::string& name : FolderEntries(groupFd)) {
