@@ -36,7 +36,7 @@ void ItemSessionRun::runNext()
         emit finished(m_allGave);
         return;
     }
-    m_target = CliCaptureTarget();
+    m_target = TextCaptureTarget();
     m_session = std::make_unique<ItemSession>(m_pane, m_target, m_codePage, m_limits);
     connect(m_session.get(), &ItemSession::finished, this, &ItemSessionRun::sessionEnded);
     if (m_next < m_savedFiles.size()) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "CliCaptureTarget.h"
-
+#include "capture/TextCaptureTarget.h"
 #include "capture/CaptureSettings.h"
 #include "capture/ItemSession.h"
 #include "capture/LoadPace.h"
@@ -72,7 +71,7 @@ private:
     std::ostream& m_err;
     std::size_t m_next = 0;
     bool m_allGave = true;
-    CliCaptureTarget m_target;
+    TextCaptureTarget m_target;
     std::unique_ptr<ItemSession> m_session;
     std::vector<SavedFile> m_savedFiles;
     LoadPace m_pace;

@@ -24,7 +24,7 @@ ParseController::~ParseController()
         m_session->disconnect(this);
 }
 
-void ParseController::parse(const std::optional<QUrl>& itemAddress)
+void ParseController::begin()
 {
     moveOn();
     if (m_item) {
@@ -32,6 +32,11 @@ void ParseController::parse(const std::optional<QUrl>& itemAddress)
         emit itemChanged({});
     }
     m_target->setProgressPosition(0);
+}
+
+void ParseController::parse(const std::optional<QUrl>& itemAddress)
+{
+    begin();
     m_pane.refresh();
     if (!itemAddress) {
         emit codeAreaReady();
@@ -64,12 +69,7 @@ void ParseController::startSession()
 
 void ParseController::parseSavedPage(const std::string& utf8Markup, const QUrl& pageAddress)
 {
-    moveOn();
-    if (m_item) {
-        m_item.reset();
-        emit itemChanged({});
-    }
-    m_target->setProgressPosition(0);
+    begin();
     m_itemAddress = pageAddress;
     makeSession();
     setState(State::ReadingItem);

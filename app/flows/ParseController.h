@@ -77,6 +77,9 @@ signals:
     void captureGaveUp();
 
 private:
+    // What every parse starts with: the parse before is left, its item goes and the
+    // progress bar empties.
+    void begin();
     // A new session, whose signals move the parse on.
     void makeSession();
     void startSession();
