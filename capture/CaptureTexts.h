@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/ItemPageCut.h" // NoDescriptionUtf8
+#include "extract/PageWall.h"
 
 #include <string_view>
 
@@ -40,5 +41,15 @@ inline constexpr std::string_view SlideInThePaneUtf8 = "请在右侧页面拖动
 // Followed by the item's address.
 inline constexpr std::string_view LoginWaitOverUtf8 = "等待登录超时，没有取到宝贝页面：";
 inline constexpr std::string_view SliderWaitOverUtf8 = "等待滑块验证超时，没有取到宝贝页面：";
+
+// The prompt and the end of the wait for a login or a slider page.
+inline std::string_view WallPromptUtf8(PageWall wall)
+{
+    return wall == PageWall::Verification ? SlideInThePaneUtf8 : LogInInThePaneUtf8;
+}
+inline std::string_view WallWaitOverUtf8(PageWall wall)
+{
+    return wall == PageWall::Verification ? SliderWaitOverUtf8 : LoginWaitOverUtf8;
+}
 
 } // namespace pixtrawl

@@ -117,8 +117,7 @@ void ItemPageRead::waitAtWall(PageWall wall)
     connect(m_wallWait, &WallWait::timedOut, this, [this, wall] {
         endWallWait();
         m_walled(PageWall::None);
-        end(std::nullopt, std::string(wall == PageWall::Verification ? SliderWaitOverUtf8 : LoginWaitOverUtf8) +
-                              m_address.toString().toStdString());
+        end(std::nullopt, std::string(WallWaitOverUtf8(wall)) + m_address.toString().toStdString());
     });
     m_walled(wall);
     m_wallWait->start();

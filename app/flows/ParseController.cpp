@@ -90,8 +90,7 @@ void ParseController::waitAtWall(PageWall wall)
         endWallWait();
         setState(State::Idle);
         emit captureGaveUp();
-        emit failed(FromUtf8(m_wall == PageWall::Verification ? SliderWaitOverUtf8 : LoginWaitOverUtf8) +
-                    m_itemAddress.toString());
+        emit failed(FromUtf8(WallWaitOverUtf8(m_wall)) + m_itemAddress.toString());
     });
     setState(State::WaitingAtWall);
     m_wallWait->start();
@@ -165,7 +164,7 @@ QString ParseController::wallPrompt() const
 {
     if (m_state != State::WaitingAtWall)
         return {};
-    return FromUtf8(m_wall == PageWall::Verification ? SlideInThePaneUtf8 : LogInInThePaneUtf8);
+    return FromUtf8(WallPromptUtf8(m_wall));
 }
 
 QString ParseController::waitingText() const

@@ -29,7 +29,7 @@ QueueController::QueueController(BrowserPane& pane, const CodePage& codePage, Ca
         if (wall == PageWall::None)
             setWallPrompt({});
         else
-            setWallPrompt(FromUtf8(wall == PageWall::Verification ? SlideInThePaneUtf8 : LogInInThePaneUtf8));
+            setWallPrompt(FromUtf8(WallPromptUtf8(wall)));
     });
     ItemQueueRunner::Hooks hooks;
     hooks.read = [this](const std::string& address, std::function<void()> reading, ItemQueueRunner::ItemRead done) {
