@@ -2,8 +2,11 @@
 # pixtrawl-cli package - over a queue of COUNT (200) item pages served from 127.0.0.1,
 # each with three main pictures and a description picture: the memory of the whole
 # process tree (the program and the browser engine's processes), sampled every 0.02 s (a queue of one item lasts about a second).
-# Prints the peak of a queue of the first item alone, the peak over the whole queue and
-# the growth between them (target: at most 50 MB), and the wall time.
+# Prints the peak of the whole queue against the peak of the same run up to the end of
+# its first item (target: growth of at most 50 MB), beside the peaks of a queue of the
+# first item alone and of 20 items, and the wall time. A queue of one item ends before
+# the engine's page process has settled, so it is no measure of the first item's peak
+# in a longer run.
 # Usage: bench/queue_memory.sh [COUNT]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,7 +70,8 @@ tree_kb() {
             print s + 0 }'
 }
 
-# run COUNT: runs the queue of the first COUNT pages; sets peak (KB), seconds, whole.
+# run COUNT: runs the queue of the first COUNT pages; sets peak (KB), firstPeak (the peak
+# until the first item's line), seconds, whole.
 run() {
     head -n "$1" "$work/list" > "$work/run-list"
     rm -rf "$work/base" && mkdir -p "$work/base"
@@ -76,10 +80,11 @@ run() {
     NO_PROXY=127.0.0.1 no_proxy=127.0.0.1 QTWEBENGINE_DISABLE_SANDBOX=${QTWEBENGINE_DISABLE_SANDBOX:-1} \
         "$build/cli/pixtrawl-cli" package --pause 0.01 --to "$work/base" - < "$work/run-list" > "$work/out" 2> "$work/err" &
     pid=$!
-    peak=0 own=0
+    peak=0 own=0 firstPeak=0
     while kill -0 "$pid" 2>/dev/null; do
         kb=$(tree_kb "$pid")
         (( kb > peak )) && peak=$kb
+        [ -s "$work/out" ] || firstPeak=$peak
         kb=$(ps -o rss= -p "$pid" 2>/dev/null || echo 0)
         (( kb > own )) && own=$kb
         sleep 0.02
@@ -97,7 +102,9 @@ run 20
 twenty=$peak
 run "$count"
 printf 'items: %d of %d whole, %.1f s\n' "$whole" "$count" "$seconds"
-printf 'process tree: one item %d MB, 20 items %d MB, %d items %d MB: growth %d MB over one item, %d MB over 20 (target <= 50)\n' \
-    $((first / 1024)) $((twenty / 1024)) "$count" $((peak / 1024)) $(((peak - first) / 1024)) $(((peak - twenty) / 1024))
+printf 'process tree: %d items %d MB, first item of the same run %d MB: growth %d MB (target <= 50)\n' \
+    "$count" $((peak / 1024)) $((firstPeak / 1024)) $(((peak - firstPeak) / 1024))
+printf 'process tree: a queue of one item alone %d MB, of 20 items %d MB: growth %d MB over one item alone, %d MB over 20\n' \
+    $((first / 1024)) $((twenty / 1024)) $(((peak - first) / 1024)) $(((peak - twenty) / 1024))
 printf 'the program alone: one item %d MB, %d items %d MB: growth %d MB\n' \
     $((firstOwn / 1024)) "$count" $((own / 1024)) $(((own - firstOwn) / 1024))
