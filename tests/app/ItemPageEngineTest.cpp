@@ -560,6 +560,8 @@ protected:
         serve1688FunctionCall();
         serveLiveObjectOnly();
         serveClassicWithAddress();
+        serveMobileDetail();
+        serveOlder1688();
     }
 
     std::string local(const std::string& path) const { return m_server.url(path); }
@@ -654,6 +656,39 @@ protected:
                                                "application/javascript"));
     }
 
+    // Taobao's mobile data object, its description behind api.descUrl.
+    void serveMobileDetail()
+    {
+        m_server.serve(
+            "/mobile.htm",
+            ItemPage("<script>var _DATA_Detail = {\"item\":{\"itemId\":\"7002\",\"title\":\"手机版宝贝\","
+                     "\"images\":[\"//img.alicdn.com/imgextra/p/m1.jpg_.webp\",\"//img.alicdn.com/imgextra/p/m2.jpg\"],"
+                     "\"videos\":[{\"url\":\"//cloud.video.taobao.com/play/u/2/p/1/e/6/t/1/70.mp4\"}]},"
+                     "\"skuBase\":{\"props\":[{\"pid\":\"1\",\"name\":\"颜色\",\"values\":["
+                     "{\"vid\":\"2\",\"name\":\"蓝/白\",\"image\":\"//img.alicdn.com/imgextra/p/blue.jpg\"},"
+                     "{\"vid\":\"3\",\"name\":\"无图\"}]}]},"
+                     "\"api\":{\"descUrl\":\"" +
+                     local("/mobile-desc") + "\"}};</script>"));
+        m_server.serve("/mobile-desc", Served("var desc='<p><img src=\"//img.alicdn.com/imgextra/p/d1.jpg\"></p>';",
+                                              "application/javascript"));
+    }
+
+    // Older 1688 offers: iDetailConfig and iDetailData, the description behind data-tfs-url.
+    void serveOlder1688()
+    {
+        m_server.serve("/offer/2.html",
+                       ItemPage("<script>var iDetailConfig = {'offerid':'88','subject':'旧款 五金',"
+                                "'mainImage':'//cbu01.alicdn.com/img/ibank/O2/m1.400x400.jpg'};"
+                                "var iDetailData = {sku: {skuProps: [{prop: '颜色', value: [{name: '红', imageUrl:"
+                                " '//cbu01.alicdn.com/img/ibank/O2/red.jpg'}, {name: '无图'}]}]}};</script>"
+                                "<div class=\"offer-description\" data-tfs-url=\"" +
+                                local("/1688offer/icoss3") + "\"></div>"));
+        m_server.serve("/1688offer/icoss3",
+                       Served("var offer_details={\"content\":\"<img src=\\\"https://cbu01.alicdn.com/img/ibank/O2/"
+                              "d1.jpg\\\">\"};",
+                              "application/javascript"));
+    }
+
     std::vector<StructureCase> cases() const
     {
         const std::string cbu = "https://cbu01.alicdn.com/img/ibank/";
@@ -684,6 +719,17 @@ protected:
              "/classic.htm",
              {{tb + "c/m1.jpg"}, {}, {tb + "c/d1.jpg"}, {}},
              "<p><img src=\"//img.alicdn.com/imgextra/c/d1.jpg\"></p>"},
+            {"Taobao's mobile data, description behind its address",
+             "/mobile.htm",
+             {{tb + "p/m1.jpg", tb + "p/m2.jpg"},
+              {{"蓝/白", tb + "p/blue.jpg"}},
+              {tb + "p/d1.jpg"},
+              {"https://cloud.video.taobao.com/play/u/2/p/1/e/6/t/1/70.mp4"}},
+             "<p><img src=\"//img.alicdn.com/imgextra/p/d1.jpg\"></p>"},
+            {"older 1688 offer, description behind data-tfs-url",
+             "/offer/2.html",
+             {{cbu + "O2/m1.jpg"}, {{"红", cbu + "O2/red.jpg"}}, {cbu + "O2/d1.jpg"}, {}},
+             "<img src=\"" + cbu + "O2/d1.jpg\">"},
         };
     }
 };
