@@ -833,5 +833,50 @@ TEST_F(ItemStructureEngineTest, itemModeParse_showsTheDescriptionFromWhereItIsKe
     }
 }
 
+TEST_F(ItemStructureEngineTest, a1688Item_fillsBothListsWithItsDescription_andItsHostFiltersUntilTheNextParseOrMode)
+{
+    const std::string cbu = "http://cbu01.alicdn.com/img/ibank/";
+    const std::pair<const char*, std::vector<std::string>> offers[] = {
+        {"/offer/1.html", {cbu + "O1/d1.jpg", cbu + "O1/d2.jpg"}},
+        {"/live.html", {cbu + "L/d1.jpg"}},
+        {"/offer/2.html", {cbu + "O2/d1.jpg"}},
+    };
+    const std::string taobaoFilter = "/img.alicdn.com";
+    for (const auto& [path, description] : offers) {
+        SCOPED_TRACE(path);
+        m_boxes.forgetAnswered();
+        parse(path);
+
+        EXPECT_TRUE(shownBoxes().empty()) << (shownBoxes().empty() ? "" : shownBoxes()[0].text.toStdString());
+        EXPECT_EQ(pictureEntries(), description);
+        EXPECT_EQ(sourceList(), SourceListOf(description));
+        EXPECT_EQ(hostFilter(), "/cbu01.alicdn.com");
+
+        // The source list's buttons keep the offer's pictures.
+        setSourceList(
+            "http://cbu01.alicdn.com/img/ibank/k.jpg\r\nhttp://img.alicdn.com/x.jpg\r\nhttp://cbu01.alicdn.com/"
+            "img/ibank/j.png\r\n");
+        click("removeNonPicturesButton");
+        EXPECT_EQ(sourceList(),
+                  "http://cbu01.alicdn.com/img/ibank/k.jpg\r\nhttp://cbu01.alicdn.com/img/ibank/j.png\r\n");
+
+        // A Taobao item takes the mode's filter again.
+        parse("/classic.htm");
+        EXPECT_EQ(hostFilter(), taobaoFilter);
+        EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/imgextra/c/d1.jpg"});
+    }
+
+    // So does a change of mode, and a parse whose page gave nothing.
+    parse("/offer/1.html");
+    click("customModeButton");
+    EXPECT_EQ(hostFilter(), taobaoFilter);
+    click("itemPageModeButton");
+    EXPECT_EQ(hostFilter(), taobaoFilter);
+    parse("/offer/1.html");
+    m_server.serve("/nothing.htm", ItemPage("<p>nothing</p>"));
+    parse("/nothing.htm");
+    EXPECT_EQ(hostFilter(), taobaoFilter);
+}
+
 } // namespace
 } // namespace pixtrawl::test
