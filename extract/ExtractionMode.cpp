@@ -34,7 +34,7 @@ const std::vector<std::string_view>& InstructionLinesFor(ExtractionMode mode)
         R"~(获取主图图片以及如果有颜色型号的图片一并获取)~",
     };
     static const std::vector<std::string_view> itemPage{
-        R"~(该模式支持淘宝、天猫和 1688 宝贝链接，可直接获取描述图片；1688 宝贝的列表保留 cbu01.alicdn.com 的地址)~",
+        R"~(该模式支持淘宝、天猫和1688宝贝链接，可直接获取描述图片)~",
     };
     switch (mode) {
     case ExtractionMode::HomePage: return homePage;
