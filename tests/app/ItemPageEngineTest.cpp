@@ -566,6 +566,14 @@ protected:
 
     std::string local(const std::string& path) const { return m_server.url(path); }
 
+    // An item page and the script its description address answers.
+    void serveItemAndDescription(const std::string& path, const std::string& body, const std::string& descriptionPath,
+                                 const std::string& descriptionScript)
+    {
+        m_server.serve(path, ItemPage(body));
+        m_server.serve(descriptionPath, Served(descriptionScript, "application/javascript"));
+    }
+
     // The 2025 PC design: the context through a variable, its description a page that
     // draws its pictures by script, late, into data-src.
     void serveTaobao2025()
@@ -647,46 +655,42 @@ protected:
     // the page never fills.
     void serveClassicWithAddress()
     {
-        m_server.serve("/classic.htm",
-                       ItemPage("<ul id=\"J_UlThumb\"><li><img src=\"//img.alicdn.com/imgextra/c/m1.jpg_60x60q90.jpg\">"
+        serveItemAndDescription("/classic.htm",
+                                "<ul id=\"J_UlThumb\"><li><img src=\"//img.alicdn.com/imgextra/c/m1.jpg_60x60q90.jpg\">"
                                 "</li></ul><div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>"
                                 "<script>var g_config = {api: {descUrl: \"" +
-                                local("/classic-desc") + "\"}};</script>"));
-        m_server.serve("/classic-desc", Served("var desc='<p><img src=\"//img.alicdn.com/imgextra/c/d1.jpg\"></p>';",
-                                               "application/javascript"));
+                                    local("/classic-desc") + "\"}};</script>",
+                                "/classic-desc", "var desc='<p><img src=\"//img.alicdn.com/imgextra/c/d1.jpg\"></p>';");
     }
 
     // Taobao's mobile data object, its description behind api.descUrl.
     void serveMobileDetail()
     {
-        m_server.serve(
+        serveItemAndDescription(
             "/mobile.htm",
-            ItemPage("<script>var _DATA_Detail = {\"item\":{\"itemId\":\"7002\",\"title\":\"手机版宝贝\","
-                     "\"images\":[\"//img.alicdn.com/imgextra/p/m1.jpg_.webp\",\"//img.alicdn.com/imgextra/p/m2.jpg\"],"
-                     "\"videos\":[{\"url\":\"//cloud.video.taobao.com/play/u/2/p/1/e/6/t/1/70.mp4\"}]},"
-                     "\"skuBase\":{\"props\":[{\"pid\":\"1\",\"name\":\"颜色\",\"values\":["
-                     "{\"vid\":\"2\",\"name\":\"蓝/白\",\"image\":\"//img.alicdn.com/imgextra/p/blue.jpg\"},"
-                     "{\"vid\":\"3\",\"name\":\"无图\"}]}]},"
-                     "\"api\":{\"descUrl\":\"" +
-                     local("/mobile-desc") + "\"}};</script>"));
-        m_server.serve("/mobile-desc", Served("var desc='<p><img src=\"//img.alicdn.com/imgextra/p/d1.jpg\"></p>';",
-                                              "application/javascript"));
+            "<script>var _DATA_Detail = {\"item\":{\"itemId\":\"7002\",\"title\":\"手机版宝贝\","
+            "\"images\":[\"//img.alicdn.com/imgextra/p/m1.jpg_.webp\",\"//img.alicdn.com/imgextra/p/m2.jpg\"],"
+            "\"videos\":[{\"url\":\"//cloud.video.taobao.com/play/u/2/p/1/e/6/t/1/70.mp4\"}]},"
+            "\"skuBase\":{\"props\":[{\"pid\":\"1\",\"name\":\"颜色\",\"values\":["
+            "{\"vid\":\"2\",\"name\":\"蓝/白\",\"image\":\"//img.alicdn.com/imgextra/p/blue.jpg\"},"
+            "{\"vid\":\"3\",\"name\":\"无图\"}]}]},\"api\":{\"descUrl\":\"" +
+                local("/mobile-desc") + "\"}};</script>",
+            "/mobile-desc", "var desc='<p><img src=\"//img.alicdn.com/imgextra/p/d1.jpg\"></p>';");
     }
 
     // Older 1688 offers: iDetailConfig and iDetailData, the description behind data-tfs-url.
     void serveOlder1688()
     {
-        m_server.serve("/offer/2.html",
-                       ItemPage("<script>var iDetailConfig = {'offerid':'88','subject':'旧款 五金',"
+        serveItemAndDescription("/offer/2.html",
+                                "<script>var iDetailConfig = {'offerid':'88','subject':'旧款 五金',"
                                 "'mainImage':'//cbu01.alicdn.com/img/ibank/O2/m1.400x400.jpg'};"
                                 "var iDetailData = {sku: {skuProps: [{prop: '颜色', value: [{name: '红', imageUrl:"
                                 " '//cbu01.alicdn.com/img/ibank/O2/red.jpg'}, {name: '无图'}]}]}};</script>"
                                 "<div class=\"offer-description\" data-tfs-url=\"" +
-                                local("/1688offer/icoss3") + "\"></div>"));
-        m_server.serve("/1688offer/icoss3",
-                       Served("var offer_details={\"content\":\"<img src=\\\"https://cbu01.alicdn.com/img/ibank/O2/"
-                              "d1.jpg\\\">\"};",
-                              "application/javascript"));
+                                    local("/1688offer/icoss3") + "\"></div>",
+                                "/1688offer/icoss3",
+                                "var offer_details={\"content\":\"<img src=\\\"https://cbu01.alicdn.com/img/ibank/O2/"
+                                "d1.jpg\\\">\"};");
     }
 
     std::vector<StructureCase> cases() const
