@@ -1,11 +1,12 @@
 #include "PartFile.h"
 
+#include "LockedFile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 namespace pixtrawl {
@@ -38,6 +39,14 @@ pid_t PartFileOwner(std::string_view name)
     return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
+// Whether a process holds the file's lock, as the maker of a run marker does until the
+// marker has its name.
+bool HeldByItsMaker(int folderFd, const char* name)
+{
+    const FileDescriptor file(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return file.valid() && TryLock(file.get()) == LockTry::Held;
+}
+
 } // namespace
 
 bool PartFile::isPartFileName(std::string_view name) { return PartFileOwner(name) > 0; }
@@ -63,8 +72,7 @@ void PartFile::removeStale(int folderFd, int levelsBelow)
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         const pid_t owner = PartFileOwner(name);
-        // Only a process that is known to be gone: a process of another user answers EPERM.
-        if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) {
+        if (owner > 0 && owner != ::getpid() && !HeldByItsMaker(folderFd, entry->d_name)) {
             ::unlinkat(folderFd, entry->d_name, 0);
             continue;
         }
