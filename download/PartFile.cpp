@@ -1,6 +1,7 @@
 #include "PartFile.h"
 
 #include "LockedFile.h"
+#include "RunFolder.h"
 
 #include <atomic>
 #include <cerrno>
@@ -80,7 +81,9 @@ void PartFile::removeStale(int folderFd, int levelsBelow)
             continue;
         // A link is never followed: its target is not this folder's.
         const FileDescriptor below(::openat(folderFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (below.valid())
+        // A folder inside that another run holds (a day folder of download --to in the
+        // folder of package --folder) is that run's: its part files are being written.
+        if (below.valid() && !HeldByItsMaker(below.get(), RunFolder::MarkerName))
             removeStale(below.get(), levelsBelow - 1);
     }
     ::closedir(dir);

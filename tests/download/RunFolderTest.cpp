@@ -191,5 +191,26 @@ TEST_F(RunFolderTest, partFilesInAHeldFolderGoWhateverProcessIdTheyCarry_butAMar
     EXPECT_TRUE(fs::exists(folder / "夏装" / making));
 }
 
+TEST_F(RunFolderTest, aFolderInsideThatAnotherRunHolds_keepsThePartFilesItIsWriting)
+{
+    // package --folder F sweeps F's item folders; download --to F writes its day folder
+    // inside F at the same time, under its own marker.
+    const fs::path folder = m_base.path() / "shop";
+    fs::create_directories(folder);
+    RunFolder other;
+    ASSERT_EQ(RunFolder::claimFresh((folder / "KtImgS").string(), other), std::nullopt);
+    const std::string writing = ".0.jpg.1-7.part";
+    testing::WriteFile(fs::path(other.path()) / writing, "arriving");
+    const fs::path dead = folder / "夏装" / ".1.jpg.1-8.part";
+    fs::create_directories(dead.parent_path());
+    testing::WriteFile(dead, "cut short");
+
+    RunFolder claimed;
+    ASSERT_EQ(RunFolder::claimExisting(folder.string(), claimed), std::nullopt);
+
+    EXPECT_TRUE(fs::exists(fs::path(other.path()) / writing));
+    EXPECT_FALSE(fs::exists(dead));
+}
+
 } // namespace
 } // namespace pixtrawl
