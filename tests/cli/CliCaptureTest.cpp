@@ -85,6 +85,26 @@ TEST_F(CliCaptureTest, list_printsThePictureListOfEachPage_addressWithoutSchemeO
     EXPECT_EQ(result.err, "");
 }
 
+TEST_F(CliCaptureTest, list_keepsA1688OffersOwnPictureServer_andTaobaosForTheItemAfterIt)
+{
+    m_server.serve("/offer/3.html",
+                   ItemPage("<script>window.context=(function(b,d){return d}(window.contextPath,{\"result\":{\"data\":{"
+                            "\"gallery\":{\"fields\":{\"offerImgList\":[\"//cbu01.alicdn.com/img/ibank/m.jpg\"]}},"
+                            "\"description\":{\"fields\":{\"detailUrl\":\"" +
+                            url("/1688offer/icoss3") + "\"}}}}}));</script>"));
+    CannedResponse description = CannedResponse::withBody(
+        "var offer_details={\"content\":\"<img src=\\\"//cbu01.alicdn.com/img/ibank/d1.jpg\\\">"
+        "<img src=\\\"//img.alicdn.com/x/taobao.jpg\\\"><img src=\\\"//cbu01.alicdn.com/img/ibank/d2.png\\\">\"};");
+    description.headers.emplace_back("Content-Type", "application/javascript");
+    m_server.serve("/1688offer/icoss3", description);
+
+    const ProcessResult result = Cli({"capture", "--list", url("/offer/3.html"), url("/a.htm")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "http://cbu01.alicdn.com/img/ibank/d1.jpg\nhttp://cbu01.alicdn.com/img/ibank/d2.png\n"
+                          "http://img.alicdn.com/a/1.jpg\n");
+}
+
 TEST_F(CliCaptureTest, pageThatNeverFinishes_isCapturedAsItStandsAtTheTimeout)
 {
     m_server.hold("/never.jpg");
