@@ -45,8 +45,8 @@ PackageQueue::~PackageQueue() = default;
 bool PackageQueue::add(std::string_view text)
 {
     const QueueAddition addition = m_queue.add(text);
-    if (addition.refused > 0)
-        WriteMessage(m_err, "pixtrawl-cli：" + QueueRefusedText(addition.refused));
+    if (const std::string notice = QueueNoticeText(addition); !notice.empty())
+        WriteMessage(m_err, "pixtrawl-cli：" + notice);
     m_printed.assign(m_queue.items().size(), false);
     if (m_queue.items().empty()) {
         WriteMessage(m_err, "pixtrawl-cli：package 至少需要一个宝贝地址");

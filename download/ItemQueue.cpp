@@ -3,6 +3,7 @@
 #include "extract/ItemAddress.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace pixtrawl {
 
@@ -51,6 +52,10 @@ QueueAddition ItemQueue::add(std::string_view text)
 {
     QueueAddition addition;
     for (std::string& address : AddressesInText(text)) {
+        if (!LooksLikeAddress(address)) {
+            ++addition.notAddresses;
+            continue;
+        }
         const std::string itemId(ItemIdOfAddress(address));
         const bool queued = std::any_of(m_items.begin(), m_items.end(), [&](const QueueItem& item) {
             return itemId.empty() ? item.itemId.empty() && item.address == address : item.itemId == itemId;
@@ -198,12 +203,31 @@ std::string QueueStateText(const QueueItem& item)
     return {};
 }
 
-std::string QueueRefusedText(std::size_t refused)
+bool LooksLikeAddress(std::string_view word)
 {
-    if (refused == 0)
-        return {};
-    return "宝贝队列最多 " + std::to_string(ItemQueue::MaxItems) + " 个宝贝，多出的 " + std::to_string(refused) +
-           " 个没有加入。";
+    const auto startsWith = [word](std::string_view prefix) {
+        return word.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), word.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    if (startsWith("http://") || startsWith("https://"))
+        return true;
+    if (word.starts_with("//"))
+        word.remove_prefix(2);
+    const std::string_view site = word.substr(0, word.find_first_of("/?#"));
+    const std::size_t dot = site.find('.');
+    return dot != std::string_view::npos && dot > 0 && dot + 1 < site.size();
+}
+
+std::string QueueNoticeText(const QueueAddition& addition)
+{
+    std::string text;
+    if (addition.refused > 0)
+        text += "宝贝队列最多 " + std::to_string(ItemQueue::MaxItems) + " 个宝贝，多出的 " +
+                std::to_string(addition.refused) + " 个没有加入。";
+    if (addition.notAddresses > 0)
+        text += "有 " + std::to_string(addition.notAddresses) + " 个词不是宝贝地址，没有加入。";
+    return text;
 }
 
 } // namespace pixtrawl

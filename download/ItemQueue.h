@@ -39,8 +39,9 @@ struct QueueItem {
 
 struct QueueAddition {
     std::size_t added = 0;
-    std::size_t duplicates = 0; // the same item as one queued before
-    std::size_t refused = 0;    // beyond the queue's limit
+    std::size_t duplicates = 0;   // the same item as one queued before
+    std::size_t refused = 0;      // beyond the queue's limit
+    std::size_t notAddresses = 0; // words that name no site (a title pasted with its link)
 };
 
 // The addresses in pasted text: one a line, or several on a line separated by blanks;
@@ -93,7 +94,11 @@ private:
 
 // "等待", "正在下载 3/10", "失败：页面打不开", ...
 std::string QueueStateText(const QueueItem& item);
-// The message for addresses refused beyond the limit; empty when none was.
-std::string QueueRefusedText(std::size_t refused);
+// Whether a word of pasted text can be an address: it names its scheme, or its site
+// (the part before any '/', '?' or '#') holds a dot, as "item.taobao.com/…" does.
+bool LooksLikeAddress(std::string_view word);
+// What the user is told of words not queued: addresses refused beyond the limit, and
+// words that are no addresses; empty when every word was queued or was a duplicate.
+std::string QueueNoticeText(const QueueAddition& addition);
 
 } // namespace pixtrawl

@@ -56,8 +56,8 @@ QueueController::~QueueController()
 std::size_t QueueController::add(const QString& text)
 {
     const QueueAddition addition = m_queue.add(text.toStdString());
-    if (addition.refused > 0)
-        m_messages.openNotice(QueueRefusedText(addition.refused), [] {});
+    if (const std::string notice = QueueNoticeText(addition); !notice.empty())
+        m_messages.openNotice(notice, [] {});
     if (addition.added > 0)
         emit itemsAdded();
     return addition.added;

@@ -75,8 +75,24 @@ TEST(ItemQueue, beyondAThousandItemsTheRestIsRefusedWithAMessage)
     EXPECT_EQ(more.duplicates, 1u); // a duplicate is no refusal
     EXPECT_EQ(queue.items().size(), 1000u);
     EXPECT_EQ(queue.items().back().itemId, "1000");
-    EXPECT_EQ(QueueRefusedText(3), "宝贝队列最多 1000 个宝贝，多出的 3 个没有加入。");
-    EXPECT_EQ(QueueRefusedText(0), "");
+    EXPECT_EQ(QueueNoticeText(addition), "宝贝队列最多 1000 个宝贝，多出的 3 个没有加入。");
+    EXPECT_EQ(QueueNoticeText(QueueAddition{.added = 2, .duplicates = 1}), "");
+}
+
+TEST(ItemQueue, wordsThatNameNoSite_areNotQueued_butSaidToBeLeftOut)
+{
+    // A column of titles and links copied from a spreadsheet, and addresses in their
+    // usual forms, with or without their scheme.
+    ItemQueue queue;
+    const QueueAddition addition = queue.add("夏装连衣裙 https://item.taobao.com/item.htm?id=1\n"
+                                             "红色 item.taobao.com/item.htm?id=2 //detail.1688.com/offer/3.html\n"
+                                             "HTTP://127.0.0.1:8080/item.htm?id=4 note. .com x/y.z\n");
+
+    EXPECT_EQ(addition.added, 4u);
+    EXPECT_EQ(addition.notAddresses, 5u);
+    ASSERT_EQ(queue.items().size(), 4u);
+    EXPECT_EQ(queue.at(1).address, "item.taobao.com/item.htm?id=2");
+    EXPECT_EQ(QueueNoticeText(addition), "有 5 个词不是宝贝地址，没有加入。");
 }
 
 struct StateCase {
@@ -97,7 +113,7 @@ TEST(ItemQueue, eachStateReadsAsTheRowShowsIt)
         EXPECT_EQ(QueueStateText(item), c.text);
     }
     ItemQueue queue;
-    queue.add("a");
+    queue.add("a.test");
     queue.setProgress(0, 3, 10);
     EXPECT_EQ(QueueStateText(queue.at(0)), "正在下载 3/10");
     queue.setState(0, QueueItemState::Failed, "页面打不开");
@@ -107,7 +123,7 @@ TEST(ItemQueue, eachStateReadsAsTheRowShowsIt)
 TEST(ItemQueue, stopEndsTheItemUnderWayAndLeavesTheRestWaiting_andItRunsFirstWhenStartedAgain)
 {
     ItemQueue queue;
-    queue.add("a b c");
+    queue.add("a.test b.test c.test");
     queue.end(0, {}, std::nullopt);
     queue.setProgress(1, 2, 9);
     EXPECT_TRUE(queue.running());
@@ -125,7 +141,7 @@ TEST(ItemQueue, stopEndsTheItemUnderWayAndLeavesTheRestWaiting_andItRunsFirstWhe
 TEST(ItemQueue, retryTakesTheFailedItemsAgainIntoTheFoldersTheyHad)
 {
     ItemQueue queue;
-    queue.add("a b c");
+    queue.add("a.test b.test c.test");
     EXPECT_EQ(queue.folderFor(0, "裙子"), "裙子");
     EXPECT_EQ(queue.folderFor(1, "裙子"), "裙子 (2)"); // another item of the same title
     EXPECT_EQ(queue.folderFor(2, "上衣"), "上衣");
@@ -148,7 +164,7 @@ TEST(ItemQueue, retryTakesTheFailedItemsAgainIntoTheFoldersTheyHad)
 TEST(ItemQueue, theListHasARowForEachItemThatRan_withItsAddressFolderAndState)
 {
     ItemQueue queue;
-    queue.add("https://item.taobao.com/item.htm?id=5 https://item.taobao.com/item.htm?id=6 c");
+    queue.add("https://item.taobao.com/item.htm?id=5 https://item.taobao.com/item.htm?id=6 c.test");
     queue.folderFor(0, "裙子");
     ItemListRow row;
     row.title = "裙子";
