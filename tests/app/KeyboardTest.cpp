@@ -4,8 +4,10 @@
 #include "widgets/PictureListView.h"
 #include "widgets/SourceListEdit.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -33,7 +35,8 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         if (!focus)
             return QStringLiteral("(none)");
-        if (focus->inherits("QTabBar"))
+        // The tab bar by its tabs, a spin box's line by its box.
+        if (focus->inherits("QTabBar") || qobject_cast<QAbstractSpinBox*>(focus->parentWidget()))
             return focus->parentWidget()->objectName();
         return focus->objectName();
     }
@@ -80,6 +83,32 @@ TEST_F(KeyboardTest, tab_followsTheDesignedOrderWithOnlyTheCheckedModeButton)
         QStringLiteral("originalsBox"),   QStringLiteral("keepFormatBox"), QStringLiteral("itemButton"),
         QStringLiteral("codeArea"),       QStringLiteral("listTabs"),      QStringLiteral("pictureList")};
     EXPECT_EQ(walk("itemPageModeButton"), itemPage);
+}
+
+TEST_F(KeyboardTest, tabThroughTheTallTabs_visitsTheirListAndControlsOnce_andComesBackToTheMode)
+{
+    // The grid and the queue each take the side's whole height: the code area is hidden,
+    // and Tab goes from the tab bar through the tab's list and controls back round. A
+    // list whose own Tab went from cell to cell would hold the focus for good.
+    m_window->setMode(ExtractionMode::ItemPage);
+    setSourceList("http://127.0.0.1:1/a.jpg\r\nhttp://127.0.0.1:1/b.jpg\r\n");
+    find<QLineEdit>("itemAddressBox")->setText(QStringLiteral("http://127.0.0.1:1/1.htm http://127.0.0.1:1/2.htm"));
+    click("parseButton"); // two addresses: into the queue, whose tab opens
+    const QStringList strip{QStringLiteral("itemAddressBox"), QStringLiteral("parseButton"),
+                            QStringLiteral("downloadButton"), QStringLiteral("originalsBox"),
+                            QStringLiteral("keepFormatBox"),  QStringLiteral("listTabs")};
+    const std::pair<const char*, QStringList> cases[] = {
+        {"thumbnailPane",
+         {QStringLiteral("thumbnailView"), QStringLiteral("tickAllButton"), QStringLiteral("untickAllButton"),
+          QStringLiteral("invertTicksButton"), QStringLiteral("sizeFilterBox"), QStringLiteral("minimumWidthBox"),
+          QStringLiteral("minimumHeightBox")}},
+        {"queuePane", {QStringLiteral("queueRows"), QStringLiteral("queueStartButton")}},
+    };
+    for (const auto& [tab, inside] : cases) {
+        find<QTabWidget>("listTabs")->setCurrentWidget(find<QWidget>(tab));
+        const QStringList walked = walk("itemPageModeButton");
+        EXPECT_EQ(walked, strip + inside) << tab << ": " << walked.join(u' ').toStdString();
+    }
 }
 
 TEST_F(KeyboardTest, shiftTab_walksTheSameOrderBackwards)
