@@ -70,7 +70,8 @@ std::pair<QNetworkCookie, QUrl> EngineCookieOf(const NetscapeCookie& cookie)
 void WriteAtomically(const QString& path, const std::string& text)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
+    // Private from its first byte: the file holds logins.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit())
         qCritical("pixtrawl: %s: %s", qPrintable(path), qPrintable(file.errorString()));
 }
@@ -95,6 +96,10 @@ BrowserProfile::BrowserProfile(const QString& folder, QObject* parent)
 {
     if (!QDir().mkpath(m_folder + QStringLiteral("/pixtrawl-imports")))
         throw std::runtime_error("无法建立浏览器资料文件夹：" + Utf8(m_folder));
+    // The folder holds the user's logins (the engine's cookie store among them): only
+    // its owner may enter it, whatever the umask made of it.
+    if (!QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        qCritical("pixtrawl: %s: cannot make the folder private", qPrintable(m_folder));
     // A lock whose process has ended is taken over.
     m_lock.setStaleLockTime(0);
     m_holdsFolder = m_lock.tryLock(0);
@@ -274,8 +279,6 @@ void BrowserProfile::writeSnapshot()
     }
     const QString path = sidePath(QStringLiteral("pixtrawl-cookies.txt"));
     WriteAtomically(path, WriteCookiesTxt(cookies()));
-    // Logins are the user's own: nobody else on the machine reads them.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void BrowserProfile::leaveForHolder(const std::vector<NetscapeCookie>& cookies)
@@ -286,7 +289,6 @@ void BrowserProfile::leaveForHolder(const std::vector<NetscapeCookie>& cookies)
     const QString path = sidePath(
         QStringLiteral("pixtrawl-imports/%1-%2.txt").arg(QCoreApplication::applicationPid()).arg(++m_leftForHolder));
     WriteAtomically(path, WriteCookiesTxt(cookies));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void BrowserProfile::takeImports()

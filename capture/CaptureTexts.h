@@ -29,6 +29,8 @@ inline constexpr std::string_view NoAnswerUtf8 = "页面没有给出内容";
 inline constexpr std::string_view DescriptionFetchFailedUtf8 = "宝贝描述取不到";
 inline constexpr std::string_view DescriptionFetchTooSlowUtf8 = "宝贝描述没有在限定时间内下载完";
 inline constexpr std::string_view DescriptionTooBigUtf8 = "宝贝描述过大";
+// In the brackets after DescriptionFetchFailedUtf8, followed by where the redirect led.
+inline constexpr std::string_view RedirectRefusedUtf8 = "重定向被拒绝：";
 inline constexpr std::string_view DescriptionUnreadableUtf8 = "宝贝描述无法读取";
 // The item mode's parse of a page that holds the item but no description.
 inline constexpr std::string_view ItemWithoutDescriptionUtf8 =

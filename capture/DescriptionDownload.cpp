@@ -34,6 +34,7 @@ void DescriptionDownload::start(const QUrl& address, const QUrl& referer, std::c
     request.setRawHeader("Referer", referer.toEncoded());
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(ProgramUserAgent.data(), ProgramUserAgent.size()));
     m_reply = m_network.get(request);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &DescriptionDownload::takeHeaders);
     connect(m_reply, &QNetworkReply::readyRead, this, &DescriptionDownload::takeBody);
     connect(m_reply, &QNetworkReply::finished, this, &DescriptionDownload::replyEnded);
     m_limit.start(limit);
@@ -57,6 +58,15 @@ void DescriptionDownload::takeBody()
         end({}, Utf8(DescriptionTooBigUtf8));
 }
 
+// A length announced over the bound ends the fetch at once, not at the time limit.
+void DescriptionDownload::takeHeaders()
+{
+    bool known = false;
+    const qlonglong announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > MaxBytes)
+        end({}, Utf8(DescriptionTooBigUtf8));
+}
+
 void DescriptionDownload::replyEnded()
 {
     if (m_ended)
@@ -66,7 +76,12 @@ void DescriptionDownload::replyEnded()
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_reply->error() != QNetworkReply::NoError || status != 200) {
-        const QString why = status > 0 ? QStringLiteral("HTTP %1").arg(status) : m_reply->errorString();
+        // A redirect that was not followed answers with its own 3xx status.
+        const QUrl target = QUrl::fromEncoded(m_reply->rawHeader("Location"));
+        const QString why = status / 100 == 3 && !target.isEmpty()
+                                ? Utf8(RedirectRefusedUtf8) + m_reply->url().resolved(target).toDisplayString()
+                            : status > 0 ? QStringLiteral("HTTP %1").arg(status)
+                                         : m_reply->errorString();
         end({}, Utf8(DescriptionFetchFailedUtf8) + QStringLiteral("（%1）").arg(why));
         return;
     }

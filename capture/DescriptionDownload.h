@@ -35,6 +35,7 @@ signals:
 
 private:
     void takeBody();
+    void takeHeaders();
     void replyEnded();
     void end(const QByteArray& body, const QString& failure);
 

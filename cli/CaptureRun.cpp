@@ -15,11 +15,12 @@ namespace pixtrawl::cli {
 
 namespace {
 
-// What the item-page mode's parse puts into the picture list, one line each.
-std::string PictureList(std::string description, const CodePage& codePage)
+// What the item-page mode's parse puts into the picture list for the item, one line each.
+std::string PictureList(std::string description, const std::optional<ItemContents>& item, const CodePage& codePage)
 {
-    const ParseSettings settings{HostFilterFor(ExtractionMode::ItemPage, PictureHost, DecorationHost),
-                                 std::string(PictureHost)};
+    const ParseSettings settings{
+        HostFilterFor(ExtractionMode::ItemPage, ListedPictureHost(item ? &*item : nullptr), DecorationHost),
+        std::string(PictureHost)};
     std::ostringstream lines;
     OutputBuffer output(lines);
     WritePictureList(description, settings, codePage, output);
@@ -44,7 +45,7 @@ std::optional<std::string> CaptureRun::take(const std::string&, const ItemSessio
         return WhyNothing(outcome, failure);
     if (session.description().empty())
         return std::string(NoDescriptionUtf8);
-    std::string text = m_list ? PictureList(session.description(), codePage()) : session.description();
+    std::string text = m_list ? PictureList(session.description(), session.item(), codePage()) : session.description();
     // One address's text ends with a line end, so the next one starts on its own line.
     if (!text.empty() && text.back() != '\n')
         text.push_back('\n');

@@ -1,11 +1,13 @@
 #include "PartFile.h"
 
+#include "LockedFile.h"
+#include "RunFolder.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 namespace pixtrawl {
@@ -38,6 +40,14 @@ pid_t PartFileOwner(std::string_view name)
     return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
+// Whether a process holds the file's lock, as the maker of a run marker does until the
+// marker has its name.
+bool HeldByItsMaker(int folderFd, const char* name)
+{
+    const FileDescriptor file(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return file.valid() && TryLock(file.get()) == LockTry::Held;
+}
+
 } // namespace
 
 bool PartFile::isPartFileName(std::string_view name) { return PartFileOwner(name) > 0; }
@@ -63,8 +73,7 @@ void PartFile::removeStale(int folderFd, int levelsBelow)
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         const pid_t owner = PartFileOwner(name);
-        // Only a process that is known to be gone: a process of another user answers EPERM.
-        if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) {
+        if (owner > 0 && owner != ::getpid() && !HeldByItsMaker(folderFd, entry->d_name)) {
             ::unlinkat(folderFd, entry->d_name, 0);
             continue;
         }
@@ -72,7 +81,9 @@ void PartFile::removeStale(int folderFd, int levelsBelow)
             continue;
         // A link is never followed: its target is not this folder's.
         const FileDescriptor below(::openat(folderFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (below.valid())
+        // A folder inside that another run holds (a day folder of download --to in the
+        // folder of package --folder) is that run's: its part files are being written.
+        if (below.valid() && !HeldByItsMaker(below.get(), RunFolder::MarkerName))
             removeStale(below.get(), levelsBelow - 1);
     }
     ::closedir(dir);

@@ -39,10 +39,12 @@ public:
     int folderFd() const { return m_folderFd; }
     const std::string& writeError() const { return m_writeError; }
 
-    // Removes the part files in the folder whose processes are no longer alive (killed
-    // before they could clean up), and in its folders down to levelsBelow levels (an
-    // item's folder and its groups' folders), walked through their handles without
-    // following a link. Part files of running processes stay.
+    // Removes the part files that killed runs left in a folder this run holds (its run
+    // marker locked), and in its folders down to levelsBelow levels (an item's folder and
+    // its groups' folders), walked through their handles without following a link. No
+    // other run writes in a held folder, so a part file's process id, which another
+    // process may carry by now (a reboot, another PID namespace), is not asked: only this
+    // process's part files and a marker in the making, which its maker keeps locked, stay.
     static void removeStale(int folderFd, int levelsBelow = 0);
     // Whether the name is that of a part file (of any process).
     static bool isPartFileName(std::string_view name);

@@ -32,6 +32,11 @@ void StartLibraryOnce()
     std::call_once(once, [] {
         if (VIPS_INIT("pixtrawl") != 0)
             throw std::runtime_error("libvips could not be started");
+        // The library's warnings ("ignoring nclx profile") are about pictures it still
+        // reads; what fails comes back through its error buffer into the failure's reason.
+        g_log_set_handler(
+            "VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
+            [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
         // Nothing is kept between pictures: each is decoded once and let go.
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);

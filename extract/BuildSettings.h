@@ -9,5 +9,7 @@ namespace pixtrawl {
 inline constexpr std::string_view PictureHost = "img.alicdn.com";
 // The marketplace's server for shop decoration pictures (home pages).
 inline constexpr std::string_view DecorationHost = "gdp.alicdn.com";
+// 1688's picture server: its offers' pictures, options and descriptions are all there.
+inline constexpr std::string_view OfferPictureHost = "cbu01.alicdn.com";
 
 } // namespace pixtrawl

@@ -1,5 +1,6 @@
 #include "extract/ItemPageReader.h"
 
+#include "extract/BuildSettings.h"
 #include "extract/ItemContentsBuilder.h"
 #include "extract/ItemDataObjects.h"
 #include "extract/ItemMarkupReader.h"
@@ -20,10 +21,11 @@ const std::vector<std::string> kAllDescriptionContainers{"#J_DivItemDesc", ".des
                                                          ".descV8-container", "v-detail-*"};
 
 ItemContents Finished(ItemContentsBuilder& builder, std::string_view structure,
-                      const std::vector<std::string>& descriptionContainers)
+                      const std::vector<std::string>& descriptionContainers, std::string_view pictureHost = {})
 {
     ItemContents contents = builder.take();
     contents.structure = structure;
+    contents.pictureHost = pictureHost;
     if (contents.descriptionKind == DescriptionKind::InPage)
         contents.descriptionContainers = descriptionContainers;
     return contents;
@@ -37,6 +39,11 @@ std::string UnreadGroupText(const UnreadGroup& unread)
 }
 
 ItemContents ReadItemPage(std::string_view markup) { return ReadItemPage(markup, {}); }
+
+std::string_view ListedPictureHost(const ItemContents* item)
+{
+    return item != nullptr && !item->pictureHost.empty() ? std::string_view(item->pictureHost) : PictureHost;
+}
 
 std::span<const std::string_view> LiveDataObjectNames()
 {
@@ -54,7 +61,7 @@ ItemContents ReadItemPage(std::string_view markup, const std::vector<LiveDataObj
             continue;
         ItemMarkupReader(builder, structure->markupLists).read(markup);
         builder.requireMainPictures();
-        return Finished(builder, structure->name, structure->descriptionContainers);
+        return Finished(builder, structure->name, structure->descriptionContainers, structure->pictureHost);
     }
     ReadItemDataObjects(markup, liveObjects, builder);
     builder.offerDescriptionAddress(ScriptDescriptionAddress(markup));

@@ -64,7 +64,14 @@ struct ItemContents {
     // selectors: "#id", ".class", or a tag name, where a trailing '*' stands for any rest
     // ("v-detail-*"). Empty: the page names none, and the capture waits for no container.
     std::vector<std::string> descriptionContainers;
+    // The picture server of the recognised structure's site when it is not img.alicdn.com
+    // (1688's offers: cbu01.alicdn.com), else empty.
+    std::string pictureHost;
 };
+
+// The picture server whose addresses the item mode's lists keep for the item: its
+// structure's site's (pictureHost), else img.alicdn.com, also when there is no item.
+std::string_view ListedPictureHost(const ItemContents* item);
 
 // A data object as the running page holds it: the global's name as the page's scripts
 // write it ("window.context", "window.__INIT_DATA", "window.__ICE_APP_CONTEXT__",

@@ -242,6 +242,9 @@ void MainWindow::connectHandlers()
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::closeWithoutAsking);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_closingWithoutAsking = true; });
     connect(m_parse, &ParseController::stateChanged, this, &MainWindow::showWaiting);
+    // The item's own site's pictures fill both lists: told before the parse proper, and
+    // again when the next parse lets the item go.
+    connect(m_parse, &ParseController::itemChanged, this, &MainWindow::followItemPictureHost);
     m_loginActions =
         new LoginActions(*this, *m_menus, *m_browserPane, *m_parse, m_messages, m_desktop, *m_statusBar, this);
     connect(m_menus->openSavedPage(), &QAction::triggered, this, [this] {
@@ -478,6 +481,14 @@ void MainWindow::setHostFilter(std::string filter)
 {
     m_hostFilter = std::move(filter);
     m_statusBar->setPanelText(HostFilterPanel, ToQString(m_hostFilter, m_codePage));
+}
+
+void MainWindow::followItemPictureHost()
+{
+    if (m_mode != ExtractionMode::ItemPage)
+        return;
+    const std::optional<ItemContents>& item = m_parse->item();
+    setHostFilter(HostFilterFor(m_mode, ListedPictureHost(item ? &*item : nullptr), DecorationHost));
 }
 
 void MainWindow::showError(const QString& message) { m_messages.error(message); }

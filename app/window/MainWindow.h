@@ -105,6 +105,10 @@ private:
 
     void applyMode(ExtractionMode mode);
     void setHostFilter(std::string filter);
+    // In the item mode, the host filter of the item just read: its structure's picture
+    // server (1688's for an offer), else the mode's; it holds until the mode changes or
+    // the next parse.
+    void followItemPictureHost();
     void showError(const QString& message);
 
     // The parse command: "解析地址" while no capture waits, and Enter in the item

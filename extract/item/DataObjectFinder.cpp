@@ -97,20 +97,36 @@ std::optional<ScriptDocument> ParsedArgument(std::string_view script, std::size_
     return AsObject(ReadScriptText(std::string(argument.root.text), keep));
 }
 
-// pos at a function expression, "(function(…){…})" or "function(…){…}": the first
-// object among the arguments of the call that follows it.
+// pos at "function": the position behind the function's body, or npos when what
+// follows is no function expression.
+std::size_t BehindFunction(std::string_view script, std::size_t pos)
+{
+    pos = script.find('(', pos);
+    if (pos == std::string_view::npos)
+        return pos;
+    pos = SkipBlanks(script, SkipBracketed(script, pos));
+    if (pos >= script.size() || script[pos] != '{')
+        return std::string_view::npos;
+    return SkipBracketed(script, pos);
+}
+
+// pos at a function expression called at once: "(function(…){…})(…)", the call inside
+// the parentheses "(function(…){…}(…))" as minifiers write it, "function(…){…}(…)", or
+// any other parenthesised callee "((b,d)=>d)(…)". Gives the first object among the
+// call's arguments.
 std::optional<ScriptDocument> CallArgument(std::string_view script, std::size_t pos, const ScriptKeyFilter& keep)
 {
     if (script[pos] == '(') {
-        pos = SkipBracketed(script, pos);
+        const std::size_t inner = SkipBlanks(script, pos + 1);
+        const std::size_t body =
+            script.substr(inner, 8) == "function" ? BehindFunction(script, inner) : std::string_view::npos;
+        const std::size_t after = body == std::string_view::npos ? body : SkipBlanks(script, body);
+        // The call inside the parentheses has its arguments right behind the body.
+        pos = after < script.size() && script[after] == '(' ? after : SkipBracketed(script, pos);
     } else {
-        pos = script.find('(', pos);
+        pos = BehindFunction(script, pos);
         if (pos == std::string_view::npos)
             return std::nullopt;
-        pos = SkipBlanks(script, SkipBracketed(script, pos));
-        if (pos >= script.size() || script[pos] != '{')
-            return std::nullopt;
-        pos = SkipBracketed(script, pos);
     }
     pos = SkipBlanks(script, pos);
     if (pos >= script.size() || script[pos] != '(')
@@ -164,6 +180,22 @@ std::size_t FindLastBefore(std::string_view text, std::string_view word, std::si
     return std::string_view::npos;
 }
 
+// Whether the value assigned at equals is one whose reading costs more than a glance (an
+// object, a call, JSON.parse, or something behind a comment). Only those count against
+// kAssignmentsTried: query strings in the data ("…&b=2") give many cheap "b=" that must not
+// hide the variable's real assignment behind them.
+bool TakesAReading(std::string_view script, std::size_t equals)
+{
+    std::size_t pos = equals + 1;
+    while (pos < script.size() && IsBlank(script[pos]))
+        ++pos;
+    if (pos >= script.size())
+        return false;
+    const std::string_view value = script.substr(pos);
+    return value[0] == '{' || value[0] == '(' || value[0] == '/' || value.starts_with("JSON") ||
+           value.starts_with("function");
+}
+
 // The object last assigned to the variable before pos.
 std::optional<ScriptDocument> VariableObject(std::string_view script, std::string_view variable, std::size_t pos,
                                              const ScriptKeyFilter& keep)
@@ -175,7 +207,8 @@ std::optional<ScriptDocument> VariableObject(std::string_view script, std::strin
         const std::size_t equals = AssignmentBehind(script, pos, variable.size(), false);
         if (equals == std::string_view::npos)
             continue;
-        ++tried;
+        if (TakesAReading(script, equals))
+            ++tried;
         if (auto object = AssignedObject(script, equals, false, keep))
             return object;
     }
@@ -204,6 +237,8 @@ std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_
         return ParsedArgument(script, end + 6, keep);
     if (word == "function")
         return CallArgument(script, pos, keep);
+    if (!followVariables)
+        return std::nullopt;
     // A plain variable ends the expression; "a.b", "a || {}" and calls are other things.
     const std::size_t after = SkipBlanks(script, end);
     const bool endsExpression = after >= script.size() || script[after] == ';' || script[after] == ',' ||
@@ -214,7 +249,7 @@ std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_
         if (word == keyword)
             return std::nullopt;
     }
-    if (!followVariables || !endsExpression)
+    if (!endsExpression)
         return std::nullopt;
     return VariableObject(script, word, pos, keep);
 }

@@ -13,6 +13,7 @@
 //   video          result.data.gallery.fields.video{videoId, state, videoUrl} (older: offerDetail.wirelessVideo)
 //   title, id      gallery.fields.subject and .offerId, else offerDetail's; the page's
 //                  <title> without " - 阿里巴巴" and its canonical address come behind.
+#include "extract/BuildSettings.h"
 #include "extract/ItemContentsBuilder.h"
 #include "extract/item/GroupReading.h"
 #include "extract/item/PageStructure.h"
@@ -86,6 +87,6 @@ bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 
 } // namespace
 
-extern const PageStructure Offer1688Context{"1688-context", ReadPage, false, {"v-detail-*"}};
+extern const PageStructure Offer1688Context{"1688-context", ReadPage, false, {"v-detail-*"}, OfferPictureHost};
 
 } // namespace pixtrawl

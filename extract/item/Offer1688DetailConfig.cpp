@@ -4,6 +4,7 @@
 //   options        iDetailData.sku.skuProps[]{prop, value[]{name, imageUrl}}
 //   description    the markup's data-tfs-url, an address answering var offer_details={…}
 //   title, id      iDetailConfig.subject, iDetailConfig.offerid (or offerId)
+#include "extract/BuildSettings.h"
 #include "extract/ItemContentsBuilder.h"
 #include "extract/item/GroupReading.h"
 #include "extract/item/PageStructure.h"
@@ -34,6 +35,6 @@ bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 
 } // namespace
 
-extern const PageStructure Offer1688DetailConfig{"1688-idetail", ReadPage, false, {"v-detail-*"}};
+extern const PageStructure Offer1688DetailConfig{"1688-idetail", ReadPage, false, {"v-detail-*"}, OfferPictureHost};
 
 } // namespace pixtrawl

@@ -8,6 +8,7 @@
 //   description    the @ali/tdmod-od-pc-offer-description component's detailUrl
 //   video          the main-pic component's video{videoId, videoUrl}
 //   title, id      the main-pic component's subject and offerId
+#include "extract/BuildSettings.h"
 #include "extract/ItemContentsBuilder.h"
 #include "extract/item/GroupReading.h"
 #include "extract/item/PageStructure.h"
@@ -65,6 +66,6 @@ bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 
 } // namespace
 
-extern const PageStructure Offer1688InitData{"1688-init-data", ReadPage, false, {"v-detail-*"}};
+extern const PageStructure Offer1688InitData{"1688-init-data", ReadPage, false, {"v-detail-*"}, OfferPictureHost};
 
 } // namespace pixtrawl

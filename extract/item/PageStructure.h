@@ -43,6 +43,8 @@ struct PageStructure {
     bool markupLists;
     // Where the description is drawn when the page keeps it in itself.
     std::vector<std::string> descriptionContainers;
+    // The picture server of the structure's site when it is not PictureHost, else empty.
+    std::string_view pictureHost;
 };
 
 // The structures, in the order they are tried.

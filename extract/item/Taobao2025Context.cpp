@@ -46,6 +46,6 @@ bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 } // namespace
 
 extern const PageStructure Taobao2025Context{
-    "taobao-2025", ReadPage, true, {".desc-root", "#imageTextInfo-container", ".descV8-container"}};
+    "taobao-2025", ReadPage, true, {".desc-root", "#imageTextInfo-container", ".descV8-container"}, {}};
 
 } // namespace pixtrawl

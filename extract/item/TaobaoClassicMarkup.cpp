@@ -32,6 +32,6 @@ bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 
 } // namespace
 
-extern const PageStructure TaobaoClassicMarkup{"taobao-classic", ReadPage, true, {"#J_DivItemDesc"}};
+extern const PageStructure TaobaoClassicMarkup{"taobao-classic", ReadPage, true, {"#J_DivItemDesc"}, {}};
 
 } // namespace pixtrawl

@@ -42,6 +42,7 @@ extern const PageStructure TaobaoDataDetail{
     "taobao-data-detail",
     ReadPage,
     true,
-    {"#J_DivItemDesc", ".desc-root", "#imageTextInfo-container", ".descV8-container"}};
+    {"#J_DivItemDesc", ".desc-root", "#imageTextInfo-container", ".descV8-container"},
+    {}};
 
 } // namespace pixtrawl

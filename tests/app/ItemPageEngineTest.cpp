@@ -560,9 +560,19 @@ protected:
         serve1688FunctionCall();
         serveLiveObjectOnly();
         serveClassicWithAddress();
+        serveMobileDetail();
+        serveOlder1688();
     }
 
     std::string local(const std::string& path) const { return m_server.url(path); }
+
+    // An item page and the script its description address answers.
+    void serveItemAndDescription(const std::string& path, const std::string& body, const std::string& descriptionPath,
+                                 const std::string& descriptionScript)
+    {
+        m_server.serve(path, ItemPage(body));
+        m_server.serve(descriptionPath, Served(descriptionScript, "application/javascript"));
+    }
 
     // The 2025 PC design: the context through a variable, its description a page that
     // draws its pictures by script, late, into data-src.
@@ -645,13 +655,42 @@ protected:
     // the page never fills.
     void serveClassicWithAddress()
     {
-        m_server.serve("/classic.htm",
-                       ItemPage("<ul id=\"J_UlThumb\"><li><img src=\"//img.alicdn.com/imgextra/c/m1.jpg_60x60q90.jpg\">"
+        serveItemAndDescription("/classic.htm",
+                                "<ul id=\"J_UlThumb\"><li><img src=\"//img.alicdn.com/imgextra/c/m1.jpg_60x60q90.jpg\">"
                                 "</li></ul><div id=\"J_DivItemDesc\">描述加载中</div><div id=\"reviews\"></div>"
                                 "<script>var g_config = {api: {descUrl: \"" +
-                                local("/classic-desc") + "\"}};</script>"));
-        m_server.serve("/classic-desc", Served("var desc='<p><img src=\"//img.alicdn.com/imgextra/c/d1.jpg\"></p>';",
-                                               "application/javascript"));
+                                    local("/classic-desc") + "\"}};</script>",
+                                "/classic-desc", "var desc='<p><img src=\"//img.alicdn.com/imgextra/c/d1.jpg\"></p>';");
+    }
+
+    // Taobao's mobile data object, its description behind api.descUrl.
+    void serveMobileDetail()
+    {
+        serveItemAndDescription(
+            "/mobile.htm",
+            "<script>var _DATA_Detail = {\"item\":{\"itemId\":\"7002\",\"title\":\"手机版宝贝\","
+            "\"images\":[\"//img.alicdn.com/imgextra/p/m1.jpg_.webp\",\"//img.alicdn.com/imgextra/p/m2.jpg\"],"
+            "\"videos\":[{\"url\":\"//cloud.video.taobao.com/play/u/2/p/1/e/6/t/1/70.mp4\"}]},"
+            "\"skuBase\":{\"props\":[{\"pid\":\"1\",\"name\":\"颜色\",\"values\":["
+            "{\"vid\":\"2\",\"name\":\"蓝/白\",\"image\":\"//img.alicdn.com/imgextra/p/blue.jpg\"},"
+            "{\"vid\":\"3\",\"name\":\"无图\"}]}]},\"api\":{\"descUrl\":\"" +
+                local("/mobile-desc") + "\"}};</script>",
+            "/mobile-desc", "var desc='<p><img src=\"//img.alicdn.com/imgextra/p/d1.jpg\"></p>';");
+    }
+
+    // Older 1688 offers: iDetailConfig and iDetailData, the description behind data-tfs-url.
+    void serveOlder1688()
+    {
+        serveItemAndDescription("/offer/2.html",
+                                "<script>var iDetailConfig = {'offerid':'88','subject':'旧款 五金',"
+                                "'mainImage':'//cbu01.alicdn.com/img/ibank/O2/m1.400x400.jpg'};"
+                                "var iDetailData = {sku: {skuProps: [{prop: '颜色', value: [{name: '红', imageUrl:"
+                                " '//cbu01.alicdn.com/img/ibank/O2/red.jpg'}, {name: '无图'}]}]}};</script>"
+                                "<div class=\"offer-description\" data-tfs-url=\"" +
+                                    local("/1688offer/icoss3") + "\"></div>",
+                                "/1688offer/icoss3",
+                                "var offer_details={\"content\":\"<img src=\\\"https://cbu01.alicdn.com/img/ibank/O2/"
+                                "d1.jpg\\\">\"};");
     }
 
     std::vector<StructureCase> cases() const
@@ -684,6 +723,17 @@ protected:
              "/classic.htm",
              {{tb + "c/m1.jpg"}, {}, {tb + "c/d1.jpg"}, {}},
              "<p><img src=\"//img.alicdn.com/imgextra/c/d1.jpg\"></p>"},
+            {"Taobao's mobile data, description behind its address",
+             "/mobile.htm",
+             {{tb + "p/m1.jpg", tb + "p/m2.jpg"},
+              {{"蓝/白", tb + "p/blue.jpg"}},
+              {tb + "p/d1.jpg"},
+              {"https://cloud.video.taobao.com/play/u/2/p/1/e/6/t/1/70.mp4"}},
+             "<p><img src=\"//img.alicdn.com/imgextra/p/d1.jpg\"></p>"},
+            {"older 1688 offer, description behind data-tfs-url",
+             "/offer/2.html",
+             {{cbu + "O2/m1.jpg"}, {{"红", cbu + "O2/red.jpg"}}, {cbu + "O2/d1.jpg"}, {}},
+             "<img src=\"" + cbu + "O2/d1.jpg\">"},
         };
     }
 };
@@ -785,6 +835,51 @@ TEST_F(ItemStructureEngineTest, itemModeParse_showsTheDescriptionFromWhereItIsKe
             EXPECT_TRUE(shownBoxes().empty()) << shownBoxes()[0].text.toStdString();
         }
     }
+}
+
+TEST_F(ItemStructureEngineTest, a1688Item_fillsBothListsWithItsDescription_andItsHostFiltersUntilTheNextParseOrMode)
+{
+    const std::string cbu = "http://cbu01.alicdn.com/img/ibank/";
+    const std::pair<const char*, std::vector<std::string>> offers[] = {
+        {"/offer/1.html", {cbu + "O1/d1.jpg", cbu + "O1/d2.jpg"}},
+        {"/live.html", {cbu + "L/d1.jpg"}},
+        {"/offer/2.html", {cbu + "O2/d1.jpg"}},
+    };
+    const std::string taobaoFilter = "/img.alicdn.com";
+    for (const auto& [path, description] : offers) {
+        SCOPED_TRACE(path);
+        m_boxes.forgetAnswered();
+        parse(path);
+
+        EXPECT_TRUE(shownBoxes().empty()) << (shownBoxes().empty() ? "" : shownBoxes()[0].text.toStdString());
+        EXPECT_EQ(pictureEntries(), description);
+        EXPECT_EQ(sourceList(), SourceListOf(description));
+        EXPECT_EQ(hostFilter(), "/cbu01.alicdn.com");
+
+        // The source list's buttons keep the offer's pictures.
+        setSourceList(
+            "http://cbu01.alicdn.com/img/ibank/k.jpg\r\nhttp://img.alicdn.com/x.jpg\r\nhttp://cbu01.alicdn.com/"
+            "img/ibank/j.png\r\n");
+        click("removeNonPicturesButton");
+        EXPECT_EQ(sourceList(),
+                  "http://cbu01.alicdn.com/img/ibank/k.jpg\r\nhttp://cbu01.alicdn.com/img/ibank/j.png\r\n");
+
+        // A Taobao item takes the mode's filter again.
+        parse("/classic.htm");
+        EXPECT_EQ(hostFilter(), taobaoFilter);
+        EXPECT_EQ(pictureEntries(), std::vector<std::string>{"http://img.alicdn.com/imgextra/c/d1.jpg"});
+    }
+
+    // So does a change of mode, and a parse whose page gave nothing.
+    parse("/offer/1.html");
+    click("customModeButton");
+    EXPECT_EQ(hostFilter(), taobaoFilter);
+    click("itemPageModeButton");
+    EXPECT_EQ(hostFilter(), taobaoFilter);
+    parse("/offer/1.html");
+    m_server.serve("/nothing.htm", ItemPage("<p>nothing</p>"));
+    parse("/nothing.htm");
+    EXPECT_EQ(hostFilter(), taobaoFilter);
 }
 
 } // namespace

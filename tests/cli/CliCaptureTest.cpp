@@ -85,6 +85,26 @@ TEST_F(CliCaptureTest, list_printsThePictureListOfEachPage_addressWithoutSchemeO
     EXPECT_EQ(result.err, "");
 }
 
+TEST_F(CliCaptureTest, list_keepsA1688OffersOwnPictureServer_andTaobaosForTheItemAfterIt)
+{
+    m_server.serve("/offer/3.html",
+                   ItemPage("<script>window.context=(function(b,d){return d}(window.contextPath,{\"result\":{\"data\":{"
+                            "\"gallery\":{\"fields\":{\"offerImgList\":[\"//cbu01.alicdn.com/img/ibank/m.jpg\"]}},"
+                            "\"description\":{\"fields\":{\"detailUrl\":\"" +
+                            url("/1688offer/icoss3") + "\"}}}}}));</script>"));
+    CannedResponse description = CannedResponse::withBody(
+        "var offer_details={\"content\":\"<img src=\\\"//cbu01.alicdn.com/img/ibank/d1.jpg\\\">"
+        "<img src=\\\"//img.alicdn.com/x/taobao.jpg\\\"><img src=\\\"//cbu01.alicdn.com/img/ibank/d2.png\\\">\"};");
+    description.headers.emplace_back("Content-Type", "application/javascript");
+    m_server.serve("/1688offer/icoss3", description);
+
+    const ProcessResult result = Cli({"capture", "--list", url("/offer/3.html"), url("/a.htm")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "http://cbu01.alicdn.com/img/ibank/d1.jpg\nhttp://cbu01.alicdn.com/img/ibank/d2.png\n"
+                          "http://img.alicdn.com/a/1.jpg\n");
+}
+
 TEST_F(CliCaptureTest, pageThatNeverFinishes_isCapturedAsItStandsAtTheTimeout)
 {
     m_server.hold("/never.jpg");
@@ -475,18 +495,39 @@ TEST_P(CliMissingDescriptionTest, failsTheRun_isCountedOnTheLastLine_andListedIn
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, CliMissingDescriptionTest,
-    ::testing::Values(
-        MissingDescriptionCase{
-            "httpError", [](TestHttpServer& server) { server.serve("/broken-desc", CannedResponse::withStatus(404)); },
-            "宝贝描述"},
-        MissingDescriptionCase{"redirectToAFile",
-                               [](TestHttpServer& server) {
-                                   CannedResponse away = CannedResponse::withStatus(302);
-                                   away.headers.emplace_back("Location", "file:///etc/passwd");
-                                   server.serve("/broken-desc", away);
-                               },
-                               ""},
-        MissingDescriptionCase{"tooSlow", [](TestHttpServer& server) { server.hold("/broken-desc"); }, ""}),
+    ::testing::Values(MissingDescriptionCase{"httpError",
+                                             [](TestHttpServer& server) {
+                                                 server.serve("/broken-desc", CannedResponse::withStatus(404));
+                                             },
+                                             "宝贝描述"},
+                      MissingDescriptionCase{"redirectToAFile",
+                                             [](TestHttpServer& server) {
+                                                 CannedResponse away = CannedResponse::withStatus(302);
+                                                 away.headers.emplace_back("Location", "file:///etc/passwd");
+                                                 server.serve("/broken-desc", away);
+                                             },
+                                             "宝贝描述取不到（重定向被拒绝：file:///etc/passwd）"},
+                      MissingDescriptionCase{"tooSlow", [](TestHttpServer& server) { server.hold("/broken-desc"); },
+                                             "宝贝描述没有在限定时间内下载完"},
+                      // Past the 16 MB bound on the description, as it arrives or as it is announced.
+                      MissingDescriptionCase{"tooBig",
+                                             [](TestHttpServer& server) {
+                                                 CannedResponse endless = CannedResponse::withBody(
+                                                     "var desc='", CannedResponse::Ending::Endless);
+                                                 endless.repeat = std::string(64 * 1024, 'x');
+                                                 endless.sendLength = false;
+                                                 server.serve("/broken-desc", endless);
+                                             },
+                                             "宝贝描述过大"},
+                      MissingDescriptionCase{"announcedTooBig",
+                                             [](TestHttpServer& server) {
+                                                 CannedResponse stalled = CannedResponse::withBody(
+                                                     "var desc='", CannedResponse::Ending::Stall);
+                                                 stalled.sendLength = false;
+                                                 stalled.headers.emplace_back("Content-Length", "2147483648");
+                                                 server.serve("/broken-desc", stalled);
+                                             },
+                                             "宝贝描述过大"}),
     [](const ::testing::TestParamInfo<MissingDescriptionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CliHostileItemTest, list_withAMissingDescription_listsTheRest_andExitsOne)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
@@ -103,6 +104,14 @@ TEST_F(CliLoginTest, loginThroughTheFormIsKeptForTheNextRun)
     EXPECT_EQ(next.exitCode, 0) << next.err;
     EXPECT_TRUE(Holds(next.out, m_server.url("/d1.jpg"))) << next.out;
     EXPECT_EQ(m_server.loginCount(), 1);
+
+    // The logins stay the user's own, whatever the umask: the profile folder is closed
+    // to others and the cookie snapshot was never readable by them.
+    namespace fs = std::filesystem;
+    const fs::path profile = m_dataHome.path() / "pixtrawl" / "browser";
+    EXPECT_EQ(fs::status(profile).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(profile / "pixtrawl-cookies.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(CliLoginTest, sliderOverTheItemAddress_needsVerification_butAScriptThatOnlyNamesOneDoesNot)

@@ -84,6 +84,19 @@ TEST_F(CliDownloadTest, originalOptionFetchesOriginalsFirstAndCountsThemInTheClo
     EXPECT_NE(runCli({"--help"}, "").out.find("--original"), std::string::npos);
 }
 
+TEST_F(CliDownloadTest, aConvertedAvif_leavesNoLibraryWarningOnStandardError)
+{
+    // libvips warns of what it reads all the same (an AVIF's colour profile it skips).
+    m_server.serve("/d.jpg", CannedResponse::withBody(testing::EncodedPicture(testing::Encoded::Avif)));
+    const testing::TempFolder folder;
+
+    const test::ProcessResult run = runCli({"--folder", folder.path().string()}, m_server.url("/d.jpg") + "\n");
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(folder.entries(), Entries{"0.jpg"});
+    EXPECT_EQ(run.err, "");
+}
+
 TEST_F(CliDownloadTest, everyFileTakesTheExtensionOfItsBytesUnderItsLinesNumber)
 {
     const std::string webp = testing::EncodedPicture(testing::Encoded::WebpLossy);

@@ -348,7 +348,7 @@ TEST_F(DownloadCommandTest, retryFetchesOnlyTheFailedLinesIntoTheSameFolderUnder
     EXPECT_EQ(m_ui.openedFolders, Entries{dayFolder()});
 }
 
-TEST_F(DownloadCommandTest, staleFilesOfDeadProcessesAreRemovedAndLiveOnesKept)
+TEST_F(DownloadCommandTest, partFilesOfOtherRunsAreRemovedWhateverProcessIdTheyCarry_andOtherFilesKept)
 {
     // A child that has ended and been reaped: its id names no process now.
     const pid_t dead = ::fork();
@@ -359,13 +359,17 @@ TEST_F(DownloadCommandTest, staleFilesOfDeadProcessesAreRemovedAndLiveOnesKept)
     const std::string folder = m_base / "f";
     std::filesystem::create_directory(folder);
     const std::string deadPart = ".3.jpg." + std::to_string(dead) + "-0.part";
-    const std::string livePart = ".4.jpg." + std::to_string(::getppid()) + "-7.part";
-    for (const std::string& name : {deadPart, livePart, std::string(".notes.part"), std::string("5.jpg")})
+    // The id of a running process that writes no picture here, as a killed run's id
+    // reads after a reboot or in another PID namespace: the run holding the folder is
+    // the only one writing in it.
+    const std::string reusedIdPart = ".4.jpg." + std::to_string(::getppid()) + "-7.part";
+    const std::string ownPart = ".6.jpg." + std::to_string(::getpid()) + "-9.part";
+    for (const std::string& name : {deadPart, reusedIdPart, ownPart, std::string(".notes.part"), std::string("5.jpg")})
         testing::WriteFile(folder + "/" + name, "x");
 
     m_command.runInto(LineList("\r\n"), folder);
 
-    EXPECT_EQ(m_base.entries(), (Entries{"f", "f/" + livePart, "f/.notes.part", "f/5.jpg"}));
+    EXPECT_EQ(m_base.entries(), (Entries{"f", "f/" + ownPart, "f/.notes.part", "f/5.jpg"}));
 }
 
 TEST_F(DownloadCommandTest, addressGoesOutAsABrowserSendsItAndOverlongLinesAreNotFetchedCut)

@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "download/LockedFile.h"
 #include "download/RunFolder.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,51 @@ TEST_F(RunFolderTest, partFilesOfDeadRunsInsideItemFoldersAreSwept_neverThroughA
     EXPECT_TRUE(fs::exists(folder / "夏装/视频" / livePart));
     EXPECT_TRUE(fs::is_symlink(folder / "夏装/link"));
     EXPECT_EQ(testing::TempFolder::entriesOf(outside), Entries{deadPart});
+}
+
+TEST_F(RunFolderTest, partFilesInAHeldFolderGoWhateverProcessIdTheyCarry_butAMarkerInTheMakingStays)
+{
+    // A run killed in a container, or before a reboot, left part files whose process ids
+    // belong to running processes here: 1 is always running and never a download. Only a
+    // run holding the folder writes in it, so they are dead all the same. A marker being
+    // made is locked by its maker until it has its name.
+    const fs::path folder = m_base.path() / "day";
+    fs::create_directories(folder / "夏装/视频");
+    const Entries reusedIds = {".1.mp4.1-2.part", "夏装/视频/.1.mp4.1-3.part", "夏装/.1.jpg.1-4.part"};
+    for (const std::string& part : reusedIds)
+        testing::WriteFile(folder / part, "cut short");
+    const std::string making = ".pixtrawl-run.1-5.part";
+    testing::WriteFile(folder / "夏装" / making, "1\n");
+    const FileDescriptor maker(::open((folder / "夏装" / making).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(TryLock(maker.get()), LockTry::Taken);
+
+    RunFolder claimed;
+    ASSERT_EQ(RunFolder::claimExisting(folder.string(), claimed), std::nullopt);
+
+    for (const std::string& part : reusedIds)
+        EXPECT_FALSE(fs::exists(folder / part)) << part;
+    EXPECT_TRUE(fs::exists(folder / "夏装" / making));
+}
+
+TEST_F(RunFolderTest, aFolderInsideThatAnotherRunHolds_keepsThePartFilesItIsWriting)
+{
+    // package --folder F sweeps F's item folders; download --to F writes its day folder
+    // inside F at the same time, under its own marker.
+    const fs::path folder = m_base.path() / "shop";
+    fs::create_directories(folder);
+    RunFolder other;
+    ASSERT_EQ(RunFolder::claimFresh((folder / "KtImgS").string(), other), std::nullopt);
+    const std::string writing = ".0.jpg.1-7.part";
+    testing::WriteFile(fs::path(other.path()) / writing, "arriving");
+    const fs::path dead = folder / "夏装" / ".1.jpg.1-8.part";
+    fs::create_directories(dead.parent_path());
+    testing::WriteFile(dead, "cut short");
+
+    RunFolder claimed;
+    ASSERT_EQ(RunFolder::claimExisting(folder.string(), claimed), std::nullopt);
+
+    EXPECT_TRUE(fs::exists(fs::path(other.path()) / writing));
+    EXPECT_FALSE(fs::exists(dead));
 }
 
 } // namespace

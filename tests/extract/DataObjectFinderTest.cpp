@@ -25,10 +25,25 @@ const FindCase kFinds[] = {
      R"(window.context=(function(b,d){return d.x="}" /* ) */ ,d})(window.contextPath,{"a":"5"});)", "5"},
     {"the first object among several arguments",
      R"(window.context=(function(b,c,d){})(window.p, [1,{"a":"no"}], "s", f(1,2), {"a":"6"}, {"a":"7"}))", "6"},
+    {"the call inside the parentheses, as minifiers write it",
+     R"(window.context=(function(b,d){return d}(window.contextPath,{"a":"5m"}));)", "5m"},
+    {"the call inside the parentheses, spaced over lines",
+     "window.context = ( function (b, d) {\n  return d;\n} (window.contextPath, {\"a\": \"5s\"}) );", "5s"},
+    {"a function inside parentheses that is never called", R"(window.context=(function(b){return {"a":"x"}}, 1);)", ""},
     {"a function written without parentheses", R"(window.context = function (b) { return b; }({"a":"8"});)", "8"},
     {"an arrow function", R"(window.context=((b,d)=>d)(1,{"a":"9"}))", "9"},
     {"a variable assigned before", R"(var b = {"a":"10"};for (var k in a) {b[k] = a[k]}window.context=b;)", "10"},
     {"comments around the equals sign", "window.context /* set */ = // the data\n {\"a\":\"1c\"}", "1c"},
+    {"a variable whose data holds many query strings naming the same letter",
+     "var b = {\"a\":\"10q\",\"links\":[" +
+         [] {
+             std::string links;
+             for (int i = 0; i < 20; ++i)
+                 links += std::string(i ? "," : "") + "\"https://s.example/?a=1&b=" + std::to_string(i) + "&b= 'x'\"";
+             return links;
+         }() +
+         "]};for (var k in a) {b[k] = a[k]}window.context=b;",
+     "10q"},
     {"a variable at the end of its line", "var b = {\"a\":\"10b\"};\nwindow.context = b\nstart()", "10b"},
     {"a variable in an expression", R"(var b = {"a":"x"}; window.context = b + 1;)", ""},
     {"a variable assigned through JSON.parse", R"(let c=JSON.parse('{"a":"11"}'); window.context = c)", "11"},
