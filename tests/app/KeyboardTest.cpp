@@ -67,10 +67,10 @@ TEST_F(KeyboardTest, tab_followsTheDesignedOrderWithOnlyTheCheckedModeButton)
                              QStringLiteral("codeArea"),
                              QStringLiteral("listTabs"),
                              QStringLiteral("sourceList"),
-                             QStringLiteral("confirmChangesButton"),
+                             QStringLiteral("correctErrorsButton"),
                              QStringLiteral("addHttpPrefixButton"),
                              QStringLiteral("removeNonPicturesButton"),
-                             QStringLiteral("correctErrorsButton")};
+                             QStringLiteral("confirmChangesButton")};
     EXPECT_EQ(walk("customModeButton"), custom);
 
     // The item-page mode with an item read: the address box right behind the mode, the
@@ -151,7 +151,7 @@ TEST_F(KeyboardTest, tabInTheCodeAreaAndTheSourceList_movesOnWithoutTypingATab)
     setCodeArea("<img src=\"a.jpg\">");
     setSourceList("http://a/b.jpg");
     const std::pair<const char*, const char*> cases[] = {{"codeArea", "listTabs"},
-                                                         {"sourceList", "confirmChangesButton"}};
+                                                         {"sourceList", "correctErrorsButton"}};
     for (const auto& [edit, next] : cases) {
         find<QWidget>(edit)->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(find<QWidget>(edit), Qt::Key_Tab);
