@@ -35,7 +35,7 @@ std::string_view DescriptionStartMarkerIn(std::string_view text, const CodePage&
 // The item description of a captured page: the markup normalised (CR LF line ends,
 // nothing behind a NUL), then cut between the description's start and the end marker.
 // A page without the description element has none (the cut of a missing start marker
-// would be the page from its beginning).
+// would be the page from its beginning), nor has one whose element is empty.
 std::string CutItemDescription(std::string_view pageMarkup, const CodePage& codePage);
 
 } // namespace pixtrawl

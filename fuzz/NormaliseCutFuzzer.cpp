@@ -39,6 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             descriptionReference =
                 ReferenceCutBetween(normalised, normalised.substr(id, tagEnd + 1 - id), DescriptionEndMarker, codePage);
     }
+    // An element that holds nothing once its closing tags and white space are taken out is none.
+    std::string left = descriptionReference;
+    for (std::size_t open = left.find("</"); open != std::string::npos; open = left.find("</", open)) {
+        const std::size_t close = left.find('>', open);
+        if (close == std::string::npos)
+            break;
+        left.erase(open, close + 1 - open);
+    }
+    if (left.find_first_not_of(" \t\r\n") == std::string::npos)
+        descriptionReference.clear();
     RequireEqual(description, descriptionReference, "the description cut agrees with the reference");
 
     // The markers and the patterns of the program are never empty.

@@ -88,7 +88,11 @@ TEST(CliExtract, itemPageCutsTheDescriptionFirst)
     // the page's main pictures above its reviews as if they were the description.
     const std::string itemWithoutDescription =
         "<title>宝贝</title><ul id=\"J_UlThumb\">" + Img("//img.alicdn.com/main/1.jpg") + "</ul><div id=\"reviews\">";
-    for (const std::string& noDescription : {Img("//img.alicdn.com/a.jpg"), std::string(), itemWithoutDescription}) {
+    const std::string emptyDescription = "<ul id=\"J_UlThumb\">" + Img("//img.alicdn.com/main/1.jpg") +
+                                         "</ul><div id=\"J_DivItemDesc\" class=\"content\">\n</div>\n"
+                                         "<div id=\"reviews\">";
+    for (const std::string& noDescription :
+         {Img("//img.alicdn.com/a.jpg"), std::string(), itemWithoutDescription, emptyDescription}) {
         const ProcessResult empty = Cli({"extract", "--item-page"}, noDescription);
         EXPECT_EQ(empty.exitCode, 1) << noDescription;
         EXPECT_EQ(empty.out, "") << noDescription;

@@ -56,7 +56,8 @@ TEST(ItemPageCut, cutsBehindTheDescriptionElementsTagWhateverItsOtherAttributes_
          "<img src=\"d.jpg\"></div>"},
         {"the id first", "<img src=\"m.jpg\"><div id=\"J_DivItemDesc\" class=\"content\">" + rest,
          "<img src=\"d.jpg\"></div>"},
-        {"an empty element", "<div id=\"J_DivItemDesc\" class=\"content\"></div><div id=\"reviews\">", "</div>"},
+        {"an empty element", "<div id=\"J_DivItemDesc\" class=\"content\">\n </div>\n</div>\n<div id=\"reviews\">", ""},
+        {"an element of text alone", "<div id=\"J_DivItemDesc\">见图</div><div id=\"reviews\">", "见图</div>"},
         {"no element: not the page up to its reviews", "<title>t</title><img src=\"m.jpg\"><div id=\"reviews\">", ""},
         {"a tag that never ends", "<div id=\"J_DivItemDesc\" class=\"content\"", ""},
     };
