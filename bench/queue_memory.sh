@@ -2,8 +2,10 @@
 # pixtrawl-cli package - over a queue of COUNT (200) item pages served from 127.0.0.1,
 # each with three main pictures and a description picture: the memory of the whole
 # process tree (the program and the browser engine's processes), sampled every 0.02 s (a queue of one item lasts about a second).
-# Prints the peak of a queue of the first item alone, the peak over the whole queue and
-# the growth between them (target: at most 50 MB), and the wall time.
+# Prints the peak of the whole queue against the peak of a queue of the first item
+# alone, the highest of three runs as samples can miss a short peak (target: growth of
+# at most 50 MB); beside them the peak of the long run up to the end of its first item
+# and that of 20 items, and the wall time.
 # Usage: bench/queue_memory.sh [COUNT]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,7 +69,8 @@ tree_kb() {
             print s + 0 }'
 }
 
-# run COUNT: runs the queue of the first COUNT pages; sets peak (KB), seconds, whole.
+# run COUNT: runs the queue of the first COUNT pages; sets peak (KB), firstPeak (the peak
+# until the first item's line), seconds, whole.
 run() {
     head -n "$1" "$work/list" > "$work/run-list"
     rm -rf "$work/base" && mkdir -p "$work/base"
@@ -76,10 +79,11 @@ run() {
     NO_PROXY=127.0.0.1 no_proxy=127.0.0.1 QTWEBENGINE_DISABLE_SANDBOX=${QTWEBENGINE_DISABLE_SANDBOX:-1} \
         "$build/cli/pixtrawl-cli" package --pause 0.01 --to "$work/base" - < "$work/run-list" > "$work/out" 2> "$work/err" &
     pid=$!
-    peak=0 own=0
+    peak=0 own=0 firstPeak=0
     while kill -0 "$pid" 2>/dev/null; do
         kb=$(tree_kb "$pid")
         (( kb > peak )) && peak=$kb
+        [ -s "$work/out" ] || firstPeak=$peak
         kb=$(ps -o rss= -p "$pid" 2>/dev/null || echo 0)
         (( kb > own )) && own=$kb
         sleep 0.02
@@ -89,15 +93,21 @@ run() {
     whole=$(grep -c '^完成' "$work/out" || true)
 }
 
-# The first item's peak is that of a queue of one item; the browser engine's page
-# process warms up over the first pages, so the peak of 20 items is shown too.
-run 1
-first=$peak firstOwn=$own
+# The browser engine's page process warms up over the first pages, so the peak of 20
+# items is shown too.
+first=0 firstOwn=0
+for _ in 1 2 3; do
+    run 1
+    if (( peak > first )); then first=$peak; fi
+    if (( own > firstOwn )); then firstOwn=$own; fi
+done
 run 20
 twenty=$peak
 run "$count"
 printf 'items: %d of %d whole, %.1f s\n' "$whole" "$count" "$seconds"
-printf 'process tree: one item %d MB, 20 items %d MB, %d items %d MB: growth %d MB over one item, %d MB over 20 (target <= 50)\n' \
-    $((first / 1024)) $((twenty / 1024)) "$count" $((peak / 1024)) $(((peak - first) / 1024)) $(((peak - twenty) / 1024))
+printf 'process tree: %d items %d MB, a queue of one item (highest of 3) %d MB: growth %d MB (target <= 50)\n' \
+    "$count" $((peak / 1024)) $((first / 1024)) $(((peak - first) / 1024))
+printf 'process tree: the first item of the same run %d MB (sampled, so low by up to tens of MB), 20 items %d MB: growth %d MB over the first, %d MB over 20\n' \
+    $((firstPeak / 1024)) $((twenty / 1024)) $(((peak - firstPeak) / 1024)) $(((peak - twenty) / 1024))
 printf 'the program alone: one item %d MB, %d items %d MB: growth %d MB\n' \
     $((firstOwn / 1024)) "$count" $((own / 1024)) $(((own - firstOwn) / 1024))

@@ -76,18 +76,23 @@ void WriteAtomically(const QString& path, const std::string& text)
         qCritical("pixtrawl: %s: %s", qPrintable(path), qPrintable(file.errorString()));
 }
 
-std::vector<NetscapeCookie> CookiesInFile(const QString& path)
+QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::vector<NetscapeCookie> CookiesIn(const QByteArray& text, const QString& path)
+{
     try {
-        return ReadCookiesTxt(Bytes(file.readAll()), QDateTime::currentSecsSinceEpoch()).cookies;
+        return ReadCookiesTxt(Bytes(text), QDateTime::currentSecsSinceEpoch()).cookies;
     } catch (const std::exception& error) {
         qCritical("pixtrawl: %s: %s", qPrintable(path), error.what());
         return {};
     }
 }
+
+std::vector<NetscapeCookie> CookiesInFile(const QString& path) { return CookiesIn(FileBytes(path), path); }
 
 } // namespace
 
@@ -122,6 +127,11 @@ BrowserProfile::BrowserProfile(const QString& folder, QObject* parent)
         takeImports();
         m_importWatch.addPath(sidePath(QStringLiteral("pixtrawl-imports")));
         connect(&m_importWatch, &QFileSystemWatcher::directoryChanged, this, &BrowserProfile::takeImports);
+    } else {
+        // A login the holder gets while this process runs reaches this one's next page.
+        // The holder replaces its snapshot by a rename, which only the folder sees.
+        m_snapshotWatch.addPath(m_folder);
+        connect(&m_snapshotWatch, &QFileSystemWatcher::directoryChanged, this, &BrowserProfile::takeSnapshot);
     }
 }
 
@@ -166,12 +176,35 @@ void BrowserProfile::openSnapshot()
 
 void BrowserProfile::takeSnapshot()
 {
-    const std::vector<NetscapeCookie> snapshot = CookiesInFile(sidePath(QStringLiteral("pixtrawl-cookies.txt")));
-    for (const NetscapeCookie& cookie : snapshot) {
-        m_fromSnapshot.insert(KeyOf(cookie) + '\t' + cookie.value);
-        m_snapshotUnconfirmed.insert(KeyOf(cookie));
+    const QString path = sidePath(QStringLiteral("pixtrawl-cookies.txt"));
+    const QByteArray text = FileBytes(path);
+    if (m_snapshotTaken && text == m_snapshotText)
+        return;
+    m_snapshotTaken = true;
+    m_snapshotText = text;
+    std::map<std::string, NetscapeCookie> snapshot;
+    for (NetscapeCookie& cookie : CookiesIn(text, path))
+        snapshot[KeyOf(cookie)] = std::move(cookie);
+    std::vector<NetscapeCookie> changed;
+    for (const auto& [key, cookie] : snapshot) {
+        m_holderHas.insert(key + '\t' + cookie.value);
+        const auto held = m_cookies.find(key);
+        if (held != m_cookies.end() && held->second.value == cookie.value)
+            continue;
+        m_snapshotUnconfirmed.insert(key);
+        changed.push_back(cookie);
     }
-    setCookies(snapshot);
+    // What the holder has dropped since (a logout, a clearing) goes here too, unless
+    // this process has got it anew itself.
+    for (const auto& [key, cookie] : m_snapshot) {
+        const auto held = m_cookies.find(key);
+        if (!snapshot.contains(key) && held != m_cookies.end() && held->second.value == cookie.value) {
+            const auto [engineCookie, origin] = EngineCookieOf(cookie);
+            m_profile->cookieStore()->deleteCookie(engineCookie, origin);
+        }
+    }
+    m_snapshot = std::move(snapshot);
+    setCookies(changed);
 }
 
 bool BrowserProfile::loggedIn(LoginSite site) const
@@ -249,7 +282,7 @@ void BrowserProfile::cookieAdded(const QNetworkCookie& engineCookie)
     }
     for (std::size_t id : settled)
         endImport(id);
-    if (m_holdsFolder || !m_fromSnapshot.contains(key + '\t' + cookie.value))
+    if (m_holdsFolder || !m_holderHas.contains(key + '\t' + cookie.value))
         m_snapshotTimer.start();
     emit loginChanged();
 }
@@ -268,10 +301,11 @@ void BrowserProfile::writeSnapshot()
 {
     m_snapshotTimer.stop();
     if (!m_holdsFolder) {
-        // What this process got that the snapshot did not give it goes to the holder.
+        // What this process got that the holder does not have goes to the holder, once:
+        // given again later, an old value would replace what the holder has got since.
         std::vector<NetscapeCookie> news;
         for (const auto& [key, cookie] : m_cookies) {
-            if (!m_fromSnapshot.contains(key + '\t' + cookie.value))
+            if (m_holderHas.insert(key + '\t' + cookie.value).second)
                 news.push_back(cookie);
         }
         leaveForHolder(news);
@@ -310,7 +344,7 @@ void BrowserProfile::clearLogins()
     m_profile->cookieStore()->deleteAllCookies();
     m_profile->clearAllVisitedLinks();
     m_cookies.clear();
-    m_fromSnapshot.clear();
+    m_holderHas.clear();
     if (m_holdsFolder) {
         QFile flag(sidePath(QStringLiteral("pixtrawl-clear-storage")));
         if (!flag.open(QIODevice::WriteOnly))

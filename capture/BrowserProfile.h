@@ -28,7 +28,8 @@ namespace pixtrawl {
 //
 // One process at a time writes the folder: the first to open it holds a lock file. A
 // process that finds it held browses off the record, with the cookies of the snapshot
-// that the holder keeps beside the profile; the cookies it gets meanwhile (a login, an
+// that the holder keeps beside the profile (taken again whenever the holder rewrites
+// it); the cookies it gets meanwhile (a login, an
 // import) it leaves in the folder's import box, which the holder takes in at once or at
 // its next start. So nothing is written twice at once and no login is lost.
 class BrowserProfile final : public LoginStore {
@@ -70,7 +71,8 @@ private:
     QString sidePath(const QString& name) const;
     void openHeld();
     void openSnapshot();
-    // Sets the cookies of the holder's snapshot.
+    // Sets the cookies of the holder's snapshot that this process does not have, and
+    // drops those the holder has dropped since the last one.
     void takeSnapshot();
     void setCookies(const std::vector<NetscapeCookie>& cookies);
     void cookieAdded(const QNetworkCookie& cookie);
@@ -87,13 +89,19 @@ private:
     bool m_holdsFolder = false;
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::map<std::string, NetscapeCookie> m_cookies;
-    // Cookies the snapshot gave this process: it does not give them back.
-    std::set<std::string> m_fromSnapshot;
+    // Cookies (key and value) that the holder has: given by its snapshot, or left for
+    // it by this process. They are not given to it again.
+    std::set<std::string> m_holderHas;
+    // The holder's snapshot as last taken: its text, and its cookies by key.
+    bool m_snapshotTaken = false;
+    QByteArray m_snapshotText;
+    std::map<std::string, NetscapeCookie> m_snapshot;
     // The snapshot's cookies that the engine has not reported yet: an import waits
     // for them too, so that the first page has them.
     std::set<std::string> m_snapshotUnconfirmed;
     QTimer m_snapshotTimer;
     QFileSystemWatcher m_importWatch;
+    QFileSystemWatcher m_snapshotWatch;
     std::map<std::size_t, PendingImport> m_imports;
     std::size_t m_lastImport = 0;
     int m_leftForHolder = 0;

@@ -109,9 +109,9 @@ void ItemPageRead::waitAtWall(PageWall wall)
     if (m_wallDeadline.isForever())
         m_wallDeadline = QDeadlineTimer(m_limits.wallLimit);
     m_wallWait = new WallWait(m_pane, m_limits, m_wallDeadline, this);
+    connect(m_wallWait, &WallWait::gone, this, [this] { m_walled(PageWall::None); });
     connect(m_wallWait, &WallWait::cleared, this, [this] {
         endWallWait();
-        m_walled(PageWall::None);
         openSession();
     });
     connect(m_wallWait, &WallWait::timedOut, this, [this, wall] {

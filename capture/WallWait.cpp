@@ -11,6 +11,9 @@ WallWait::WallWait(BrowserPane& pane, CaptureSettings settings, QDeadlineTimer d
 {
     m_poll.setInterval(m_settings.wallPoll);
     m_limit.setSingleShot(true);
+    m_pace.setSingleShot(true);
+    m_pace.setTimerType(Qt::PreciseTimer);
+    connect(&m_pace, &QTimer::timeout, this, &WallWait::cleared);
     connect(&m_poll, &QTimer::timeout, this, &WallWait::look);
     connect(&m_limit, &QTimer::timeout, this, [this] {
         end();
@@ -26,7 +29,11 @@ void WallWait::start()
     connect(m_pane, &QObject::destroyed, this, &WallWait::drop);
 }
 
-void WallWait::drop() { end(); }
+void WallWait::drop()
+{
+    end();
+    m_pace.stop();
+}
 
 void WallWait::look()
 {
@@ -48,7 +55,8 @@ void WallWait::signsArrived(const PageWallSigns& signs)
     if (!webPage || JudgePageWall(signs) != PageWall::None)
         return;
     end();
-    emit cleared();
+    m_pace.start(m_settings.pagePause);
+    emit gone();
 }
 
 void WallWait::end()

@@ -13,7 +13,9 @@ namespace pixtrawl {
 // Waits while the person logs in or passes the slider check on the page the pane
 // shows: looks at the page at every change of its load and every poll, and ends once,
 // with cleared when a web page without a wall is shown, or with timedOut at the
-// deadline.
+// deadline. The page without a wall has just loaded, and the item's page is opened
+// again after cleared: so gone comes at once, and cleared only once the pause between
+// page loads has passed.
 class WallWait final : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +27,7 @@ public:
     void drop();
 
 signals:
+    void gone();
     void cleared();
     void timedOut();
 
@@ -38,6 +41,7 @@ private:
     const QDeadlineTimer m_deadline;
     QTimer m_poll;
     QTimer m_limit;
+    QTimer m_pace;
     bool m_looking = false;
     bool m_ended = false;
 };

@@ -33,9 +33,16 @@ bool Flag(std::string_view field, int line, const char* what)
 
 std::int64_t Expiry(std::string_view field, int line)
 {
+    // Exporters that copy the browser's own expiry write its fraction of a second too.
+    std::string_view whole = field;
+    if (const std::size_t point = field.find('.'); point != std::string_view::npos) {
+        const std::string_view fraction = field.substr(point + 1);
+        if (!fraction.empty() && fraction.find_first_not_of("0123456789") == std::string_view::npos)
+            whole = field.substr(0, point);
+    }
     std::int64_t seconds = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), seconds);
-    if (error != std::errc() || end != field.data() + field.size() || seconds < 0)
+    const auto [end, error] = std::from_chars(whole.data(), whole.data() + whole.size(), seconds);
+    if (error != std::errc() || end != whole.data() + whole.size() || seconds < 0)
         throw CookiesTxtError(line, "过期时间不是秒数：“" + std::string(field) + "”");
     return seconds;
 }

@@ -34,7 +34,7 @@ const std::vector<std::string_view>& InstructionLinesFor(ExtractionMode mode)
         R"~(获取主图图片以及如果有颜色型号的图片一并获取)~",
     };
     static const std::vector<std::string_view> itemPage{
-        R"~(该模式支持淘宝、天猫和1688宝贝链接，可直接获取描述图片)~",
+        R"~(该模式仅支持淘宝宝贝链接，可直接获取描述图片)~",
     };
     switch (mode) {
     case ExtractionMode::HomePage: return homePage;

@@ -22,7 +22,7 @@ cmake --build "$build" --target pixtrawl pixtrawl-cli pixtrawl-walled-server >/d
 work=$check_work
 export NO_PROXY=127.0.0.1 no_proxy=127.0.0.1 LC_ALL=C.UTF-8 QTWEBENGINE_DISABLE_SANDBOX=1
 # A new browser profile and cache below the work folder, never the user's.
-export XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+export XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
 
 check_start_display
 "$build/tests/support/pixtrawl-walled-server" >"$work/server.txt" &
@@ -57,6 +57,12 @@ start_window
 shot 1-start
 open_item "$item"
 shot 2-login-page-and-prompt
+# A command-line run beside the window meets the wall at its first page; its second,
+# ten seconds later, comes after the login below and has to have it.
+"$build/cli/pixtrawl-cli" capture --pause 10 "$item" "$item" >"$work/beside.txt" 2>&1 &
+beside=$!
+pids+=("$beside")
+sleep 1
 # The person logs in in the pane.
 xdotool mousemove $(at 601 127) click 1
 xdotool type --delay 20 seller
@@ -66,6 +72,9 @@ xdotool mousemove $(at 893 127) click 1
 sleep 5
 shot 3-after-login-the-whole-item
 grep -q pixtrawl_login "$XDG_DATA_HOME/pixtrawl/browser/pixtrawl-cookies.txt" || fail "the login cookie was not kept"
+wait "$beside" || true
+grep -q "需要登录" "$work/beside.txt" || fail "the run beside the window did not meet the wall first: $(cat "$work/beside.txt")"
+grep -q "/d1.jpg" "$work/beside.txt" || fail "the run beside the window did not get the login made meanwhile: $(cat "$work/beside.txt")"
 
 xdotool key --clearmodifiers ctrl+q
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done

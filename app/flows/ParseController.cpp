@@ -82,6 +82,8 @@ void ParseController::waitAtWall(PageWall wall)
         m_wallDeadline = QDeadlineTimer(m_settings.wallLimit);
     m_wall = wall;
     m_wallWait = new WallWait(m_pane, m_settings, m_wallDeadline, this);
+    // The prompt goes with the wall; the item's page opens once the pause has passed.
+    connect(m_wallWait, &WallWait::gone, this, [this] { setState(State::WaitingForPage); });
     connect(m_wallWait, &WallWait::cleared, this, [this] {
         endWallWait();
         startSession();

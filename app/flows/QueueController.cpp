@@ -137,15 +137,23 @@ void QueueController::ended(bool stopped, const std::optional<std::string>& list
         m_messages.openError(FromUtf8("无法写出宝贝清单.csv：") + FromUtf8(*listError));
         return;
     }
-    if (stopped || m_runner->folder().empty())
+    if (stopped)
         return;
     const auto count = [this](QueueItemState state) {
         return std::count_if(m_queue.items().begin(), m_queue.items().end(),
                              [state](const QueueItem& item) { return item.state == state; });
     };
+    const std::string counts = "完成 " + std::to_string(count(QueueItemState::Done)) + " 个，失败 " +
+                               std::to_string(count(QueueItemState::Failed)) + " 个";
     const std::string folder = m_runner->folder();
-    const std::string text = "宝贝队列下载完成！\n完成 " + std::to_string(count(QueueItemState::Done)) + " 个，失败 " +
-                             std::to_string(count(QueueItemState::Failed)) + " 个\n保存在 " + folder +
+    // Every item failed before anything of it was saved: no folder to name or open,
+    // but the run's end is told all the same.
+    if (folder.empty()) {
+        m_messages.openNotice("宝贝队列结束，没有保存任何文件。\n" + counts + "\n每个宝贝失败的原因见宝贝队列。",
+                              [] {});
+        return;
+    }
+    const std::string text = "宝贝队列下载完成！\n" + counts + "\n保存在 " + folder +
                              "\n宝贝清单.csv 列出每个宝贝的结果。\n\n打开文件夹吗？";
     m_messages.openYesNo(text, [this, folder](bool yes) {
         if (yes)

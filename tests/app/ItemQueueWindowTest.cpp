@@ -110,6 +110,23 @@ TEST_F(ItemQueueWindowTest, pastedAddressesRunOneAfterAnother_pastAWalledAndAFai
     EXPECT_FALSE(find<QPushButton>("queueRetryButton")->isEnabled());
 }
 
+TEST_F(ItemQueueWindowTest, aQueueWhoseItemsAllFailBeforeAnythingIsSaved_endsWithABoxThatSaysSo)
+{
+    m_pane->setPageAt(address(1), std::nullopt, QStringLiteral("HTTP 404"));
+    m_pane->setPageAt(address(2), QStringLiteral("<html><body>没有宝贝</body></html>"));
+    queueAddresses(address(1) + "\n" + address(2));
+
+    click("queueStartButton");
+    ASSERT_TRUE(queueEnds());
+
+    EXPECT_TRUE(state(0).startsWith(QStringLiteral("失败：")));
+    EXPECT_TRUE(state(1).startsWith(QStringLiteral("失败：")));
+    EXPECT_FALSE(std::filesystem::exists(dayFolder()));
+    ASSERT_FALSE(shownBoxes().empty());
+    EXPECT_EQ(shownBoxes().back().text,
+              QStringLiteral("宝贝队列结束，没有保存任何文件。\n完成 0 个，失败 2 个\n每个宝贝失败的原因见宝贝队列。"));
+}
+
 TEST_F(ItemQueueWindowTest, aLoginPagePausesTheQueueWithThePrompt_andTheQueueGoesOnOnceThePersonIsDone)
 {
     const QString prompt = QString::fromUtf8("请在右侧页面登录，登录后自动继续");

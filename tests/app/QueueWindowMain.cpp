@@ -1,9 +1,11 @@
 // The main window on the real browser engine with ten item pages served from
 // 127.0.0.1, for scripts/check-queue.sh: the script pastes the ten addresses into the
 // item address box, presses Enter and 开始, and looks at the window. The picker is
-// answered with the folder given. Prints "BOX X Y" (the address box's centre on the
-// screen) once the window stands, "START X Y" (开始) once the queue holds its items,
-// "ADDRESSES ..." with the addresses to paste, and "DONE" when the queue has ended.
+// answered with the folder given. The last item's third picture fails in the first run, so that the retry has an item
+// to finish. Prints "BOX X Y" (the address box's centre on the screen) once the window stands, "ADDRESSES ..." with the
+// addresses to paste, "START X Y", "STOP X Y" and "RETRY X Y" (the queue's buttons)
+// once the queue holds its items, "ENDED N STATE" when the item N (from 1) ends, and
+// "DONE R waiting W failed F" when the run R (from 1) has ended.
 #include "ScriptedWindowSeams.h"
 #include "flows/QueueController.h"
 #include "TestHttpServer.h"
@@ -15,8 +17,10 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -52,12 +56,23 @@ int main(int argc, char* argv[])
     std::string addresses;
     for (int id = 1; id <= 10; ++id) {
         server.serve("/item.htm?id=" + std::to_string(id), ItemPage(server, id));
-        for (int i = 1; i <= 3; ++i)
-            server.serve("/p" + std::to_string(id) + "-" + std::to_string(i) + ".jpg",
-                         CannedResponse::withBody(pixtrawl::testing::FakeJpeg()));
+        for (int i = 1; i <= 3; ++i) {
+            if (id < 10 || i < 3)
+                server.serve("/p" + std::to_string(id) + "-" + std::to_string(i) + ".jpg",
+                             CannedResponse::withBody(pixtrawl::testing::FakeJpeg()));
+        }
         server.serve("/d" + std::to_string(id) + ".jpg", CannedResponse::withBody(pixtrawl::testing::FakeJpeg()));
         addresses += (id > 1 ? " " : "") + server.url("/item.htm?id=" + std::to_string(id));
     }
+    std::atomic<int> failures{0};
+    server.serveRequests([&failures](std::string_view path, std::string_view) -> std::optional<CannedResponse> {
+        if (path != "/p10-3.jpg")
+            return std::nullopt;
+        // Both the original and the address as written fail in the first run.
+        if (failures++ < 2)
+            return CannedResponse::withStatus(503);
+        return CannedResponse::withBody(pixtrawl::testing::FakeJpeg());
+    });
 
     pixtrawl::test::ScriptedWindowSeams seams(argv[1]);
     pixtrawl::MainWindow window(new pixtrawl::WebEnginePane, seams.boxes, seams.desktop, seams.environment());
@@ -74,18 +89,38 @@ int main(int argc, char* argv[])
         std::printf("ADDRESSES %s\nBOX %d %d\n", addresses.c_str(), at.x(), at.y());
         std::fflush(stdout);
     });
-    bool started = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!started && queue->queue().items().size() == 10 && start->isVisible()) {
-            started = true;
-            const QPoint at = centre(start);
-            std::printf("START %d %d\n", at.x(), at.y());
+    QObject::connect(queue, &pixtrawl::QueueController::itemChanged, [queue](int index) {
+        const pixtrawl::QueueItem& item = queue->queue().at(static_cast<std::size_t>(index));
+        using State = pixtrawl::QueueItemState;
+        if (item.state == State::Done || item.state == State::Failed || item.state == State::Stopped) {
+            std::printf("ENDED %d %s\n", index + 1, pixtrawl::QueueStateText(item).c_str());
             std::fflush(stdout);
         }
-        if (started && !queue->running() && !queue->queue().next()) {
+    });
+    int runs = 0;
+    QObject::connect(queue, &pixtrawl::QueueController::runningChanged, [queue, &runs](bool running) {
+        if (running)
+            return;
+        int waiting = 0;
+        int failed = 0;
+        for (const pixtrawl::QueueItem& item : queue->queue().items()) {
+            waiting +=
+                item.state == pixtrawl::QueueItemState::Waiting || item.state == pixtrawl::QueueItemState::Stopped;
+            failed += item.state == pixtrawl::QueueItemState::Failed;
+        }
+        std::printf("DONE %d waiting %d failed %d\n", ++runs, waiting, failed);
+        std::fflush(stdout);
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (queue->queue().items().size() == 10 && start->isVisible()) {
             poll.stop();
-            std::printf("DONE\n");
+            for (const auto& [label, name] :
+                 {std::pair{"START", "queueStartButton"}, std::pair{"STOP", "queueStopButton"},
+                  std::pair{"RETRY", "queueRetryButton"}}) {
+                const QPoint at = centre(window.findChild<QWidget*>(QString::fromLatin1(name)));
+                std::printf("%s %d %d\n", label, at.x(), at.y());
+            }
             std::fflush(stdout);
         }
     });

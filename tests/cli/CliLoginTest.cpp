@@ -15,6 +15,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using pixtrawl::test::ProcessResult;
@@ -27,6 +28,19 @@ using namespace std::chrono_literals;
 namespace {
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Waits until the file holds the text; false after the timeout.
+bool WaitForFileText(const std::filesystem::path& path, const std::string& text, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        std::ifstream file(path, std::ios::binary);
+        if (Holds(std::string(std::istreambuf_iterator<char>(file), {}), text))
+            return true;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
 
 class CliLoginTest : public ::testing::Test {
 protected:
@@ -165,6 +179,40 @@ TEST_F(CliLoginTest, twoProcessesAtOnce_theSecondGetsTheFirstsLogins_andItsOwnAr
         EXPECT_EQ(beside.exitCode, 0) << beside.err;
         EXPECT_TRUE(Holds(beside.out, mainLine())) << beside.out;
     });
+}
+
+TEST_F(CliLoginTest, loginMadeByTheHolderDuringAnotherRun_reachesThatRunsNextPage_andIsNotUndoneByIt)
+{
+    TestHttpServer& http = m_server.http();
+    for (const char* path : {"/held.htm", "/held-again.htm", "/gate.htm"}) {
+        http.serve(path, CannedResponse::withBody("<html><body>held</body></html>"));
+        http.hold(path);
+    }
+    // The holder logs in between two pages it is held on, as a window would.
+    auto holder = std::async(std::launch::async, [&] {
+        return cli({"capture", m_server.url("/held.htm"), m_server.url("/login/submit?id=seller&pw=secret"),
+                    m_server.url("/held-again.htm")});
+    });
+    ASSERT_TRUE(http.waitForRequest("/held.htm", 60s));
+    // The other run meets the wall and the login page's visitor cookie, then waits.
+    auto beside = std::async(std::launch::async, [&] {
+        return cli({"package", "--list", m_server.itemUrl(), m_server.url("/gate.htm"), m_server.itemUrl()});
+    });
+    ASSERT_TRUE(http.waitForRequest("/gate.htm", 60s));
+    http.release("/held.htm");
+    ASSERT_TRUE(WaitForFileText(m_dataHome.path() / "pixtrawl/browser/pixtrawl-cookies.txt",
+                                std::string(WalledServer::LoginCookie) + "\tok", 60s));
+    http.release("/gate.htm");
+    const ProcessResult besideResult = beside.get();
+    http.release("/held-again.htm");
+    holder.get();
+
+    EXPECT_TRUE(Holds(besideResult.err, needsLogin())) << besideResult.err;
+    EXPECT_TRUE(Holds(besideResult.out, mainLine())) << besideResult.out << besideResult.err;
+    // The visitor cookie it was given before the login did not replace the login.
+    const ProcessResult alone = cli({"package", "--list", m_server.itemUrl()});
+    EXPECT_EQ(alone.exitCode, 0) << alone.err;
+    EXPECT_EQ(m_server.loginCount(), 1);
 }
 
 TEST_F(CliLoginTest, pause_keepsThePageLoadsOfOneRunApart)

@@ -42,8 +42,14 @@ WalledServer::WalledServer()
             ++m_items;
             return Html(itemMarkup());
         }
-        if (path.starts_with("/member/login.jhtml"))
-            return Html(LoginPage);
+        if (path.starts_with("/member/login.jhtml")) {
+            // As the marketplaces do, the login page gives every visit a visitor's
+            // value of the cookie that the login sets.
+            CannedResponse response = Html(LoginPage);
+            response.headers.emplace_back("Set-Cookie",
+                                          std::string(LoginCookie) + "=" + VisitorValue + "; Max-Age=2592000; Path=/");
+            return response;
+        }
         if (path.starts_with("/login/submit")) {
             ++m_logins;
             CannedResponse response = CannedResponse::redirect("/item.htm");

@@ -8,7 +8,8 @@
 namespace pixtrawl::testing {
 
 // A marketplace that walls its item page, on 127.0.0.1: /item.htm answers 302 to the
-// login page while the login cookie is missing; the login form (#fm-login-id,
+// login page while the login cookie is missing; the login page sets the login cookie
+// to a visitor's value, which does not open the item; the login form (#fm-login-id,
 // #fm-login-password) sends its fields to /login/submit, which sets the login cookie
 // for a month and leads back to the item. /slider.htm is a slider check drawn over the
 // item's own address with status 200, and /decoy.htm an item page whose script only
@@ -17,6 +18,7 @@ namespace pixtrawl::testing {
 class WalledServer final {
 public:
     static constexpr const char* LoginCookie = "pixtrawl_login";
+    static constexpr const char* VisitorValue = "visitor";
     static constexpr const char* ItemTitle = "测试 宝贝";
 
     WalledServer();
