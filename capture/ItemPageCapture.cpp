@@ -32,7 +32,7 @@ ItemPageCapture::ItemPageCapture(BrowserPane& pane, const CodePage& codePage, Ca
 
 bool ItemPageCapture::holdsDescriptionArea(std::string_view markup)
 {
-    return markup.find(DescriptionStartMarker) != std::string_view::npos;
+    return markup.find(DescriptionIdAttribute) != std::string_view::npos;
 }
 
 bool ItemPageCapture::descriptionHasAddresses(std::string_view description)

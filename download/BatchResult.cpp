@@ -17,6 +17,16 @@ std::string SavedCountText(const BatchResult& result)
            std::to_string(result.savedVideos) + " 个";
 }
 
+// "F 张", or when a whole item's videos failed too "图片 P 张、视频 V 个": a video is
+// no picture.
+std::string FailedCountText(const BatchResult& result)
+{
+    const std::ptrdiff_t videos = result.failedVideos();
+    if (videos == 0)
+        return std::to_string(result.failedCount()) + " 张";
+    return "图片 " + std::to_string(result.failedCount() - videos) + " 张、视频 " + std::to_string(videos) + " 个";
+}
+
 // The failed line as its file would be named ("3.jpg"), or its number alone when its
 // text names no kind of picture.
 std::string FailedFileName(const FailedLine& failure)
@@ -43,7 +53,7 @@ std::string SavedAndFailedLines(const BatchResult& result, std::string_view fold
         text += "\n未勾选 " + std::to_string(result.unticked) + " 张，没有下载";
     if (result.failures.empty())
         return text;
-    text += "\n失败 " + std::to_string(result.failedCount()) + " 张：";
+    text += "\n失败 " + FailedCountText(result) + "：";
     for (std::size_t i = 0; i < result.failures.size() && i < ListedFailureCount; ++i)
         text += "\n" + FailedFileName(result.failures[i]) + "：" + result.failures[i].reason;
     if (result.failures.size() > ListedFailureCount)
@@ -77,7 +87,7 @@ std::string CountsText(const BatchResult& result)
         text += "（" + OriginalsText(result) + "）";
     if (result.converted > 0)
         text += "（" + ConvertedText(result) + "）";
-    return text + "，失败 " + std::to_string(result.failedCount()) + " 张";
+    return text + "，失败 " + FailedCountText(result);
 }
 
 std::string CompletionText(const BatchResult& result, std::string_view folder)
@@ -87,7 +97,7 @@ std::string CompletionText(const BatchResult& result, std::string_view folder)
 
 std::string RetryQuestion(const BatchResult& result)
 {
-    return "重新下载失败的 " + std::to_string(result.failedCount()) + " 张（保存到同一文件夹）？";
+    return "重新下载失败的 " + FailedCountText(result) + "（保存到同一文件夹）？";
 }
 
 std::string RetryOfferText(const BatchResult& result, std::string_view folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@ struct FailedLine {
     std::string address;           // the line as read, in the list's code page
     std::string reason;            // UTF-8
     std::string label;             // how messages name the file, UTF-8; empty: by its line number
+    bool video = false;            // a whole item's video, counted apart from its pictures
 };
 
 // What a batch did. Lines that the kind test skipped, and pictures below the minimum
@@ -39,6 +41,10 @@ struct BatchResult {
     std::ptrdiff_t converted = 0;
 
     std::ptrdiff_t failedCount() const { return static_cast<std::ptrdiff_t>(failures.size()); }
+    std::ptrdiff_t failedVideos() const
+    {
+        return std::count_if(failures.begin(), failures.end(), [](const FailedLine& line) { return line.video; });
+    }
 };
 
 // How many failed lines the completion text lists, each on a line of its own, before

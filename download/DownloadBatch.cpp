@@ -236,7 +236,12 @@ private:
 
     std::nullopt_t fail(const BatchLine& line, std::string reason)
     {
-        m_result.failures.push_back({line.number, line.text, std::move(reason), line.target ? line.target->label : ""});
+        const bool video = line.target && line.target->kind == BodyKind::Video;
+        m_result.failures.push_back({.lineNumber = line.number,
+                                     .address = line.text,
+                                     .reason = std::move(reason),
+                                     .label = line.target ? line.target->label : "",
+                                     .video = video});
         return lineDone();
     }
 

@@ -31,6 +31,7 @@ inline constexpr std::string_view ReasonCannotWrite = "无法写入文件：";
 inline constexpr std::string_view ReasonCancelled = "已取消";
 inline constexpr std::string_view ReasonOtherFailure = "下载失败：";
 inline constexpr std::string_view ReasonNotWhole = "图片不完整";
+inline constexpr std::string_view ReasonVideoNotWhole = "视频不完整";
 inline constexpr std::string_view ReasonNoPictureAnswer = "服务器没有给出完整的图片：HTTP ";
 inline constexpr std::string_view ReasonBadCertificate = "证书无效（自签名或过期）";
 inline constexpr std::string_view ReasonSecureConnection = "无法建立安全连接（TLS）";

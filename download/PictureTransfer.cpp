@@ -218,7 +218,7 @@ DownloadOutcome PictureTransfer::judge(CURLcode curlResult)
     const PartFile& file = m_file;
     if (!IsWhole(m_kind, m_written,
                  [&file](std::int64_t offset, std::size_t length) { return file.readAt(offset, length); }))
-        return DownloadFailure(ReasonNotWhole);
+        return DownloadFailure(video ? ReasonVideoNotWhole : ReasonNotWhole);
     if (m_kind == BodyKind::Picture)
         return SaveArrivedPicture(m_file, m_written, m_settings.saving);
     const std::string name = m_file.targetName();

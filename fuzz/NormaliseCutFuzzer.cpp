@@ -30,8 +30,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     const std::string description = CutItemDescription(text, codePage);
     Require(normalised.find(description) != std::string::npos, "the description is a piece of the normalised page");
-    RequireEqual(description, ReferenceCutBetween(normalised, DescriptionStartMarker, DescriptionEndMarker, codePage),
-                 "the description cut agrees with the reference");
+    // The reference: the tag that holds the description's id, to its end, as the start marker.
+    std::string descriptionReference;
+    if (const std::size_t id = ReferenceFind(normalised, DescriptionIdAttribute, codePage, 0);
+        id != std::string::npos) {
+        const std::size_t tagEnd = normalised.find('>', id);
+        if (tagEnd != std::string::npos)
+            descriptionReference =
+                ReferenceCutBetween(normalised, normalised.substr(id, tagEnd + 1 - id), DescriptionEndMarker, codePage);
+    }
+    // An element that holds nothing once its closing tags and white space are taken out is none.
+    std::string left = descriptionReference;
+    for (std::size_t open = left.find("</"); open != std::string::npos; open = left.find("</", open)) {
+        const std::size_t close = left.find('>', open);
+        if (close == std::string::npos)
+            break;
+        left.erase(open, close + 1 - open);
+    }
+    if (left.find_first_not_of(" \t\r\n") == std::string::npos)
+        descriptionReference.clear();
+    RequireEqual(description, descriptionReference, "the description cut agrees with the reference");
 
     // The markers and the patterns of the program are never empty.
     if (startMarker.empty())

@@ -45,12 +45,13 @@ void CodeAreaParse::run()
             endMessage = EndMessageDue(code);
         });
     });
-    if (!endMessage)
-        return;
-    // A retry helps only a page that gave nothing at all; an item read without its
-    // description is said so.
+    // An item read without its description is said so, though the code area may hold
+    // an empty description element; a retry helps only a page that gave nothing at all.
     const std::optional<ItemContents>& item = m_course.item();
-    m_target->notice(item && PackageFileCount(*item) > 0 ? ItemWithoutDescriptionUtf8 : ParseEndMessageUtf8);
+    if (item && PackageFileCount(*item) > 0 && item->descriptionPictures.empty() && pictures.entries().empty())
+        m_target->notice(ItemWithoutDescriptionUtf8);
+    else if (endMessage)
+        m_target->notice(ParseEndMessageUtf8);
 }
 
 } // namespace pixtrawl

@@ -80,12 +80,12 @@ void CodeSide::addTallTab(QWidget* page, const QString& caption)
 
 std::vector<QWidget*> CodeSide::focusOrder() const { return {m_codeArea, m_listTabs}; }
 
-QWidget* CodeSide::lastOfSourceListTab() const { return m_correctErrorsButton; }
+QWidget* CodeSide::lastOfSourceListTab() const { return m_confirmChangesButton; }
 
 void CodeSide::chainSourceListTab()
 {
-    QWidget* const chain[] = {m_sourceList, m_confirmChangesButton, m_addHttpPrefixButton, m_removeNonPicturesButton,
-                              m_correctErrorsButton};
+    QWidget* const chain[] = {m_sourceList, m_correctErrorsButton, m_addHttpPrefixButton, m_removeNonPicturesButton,
+                              m_confirmChangesButton};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }

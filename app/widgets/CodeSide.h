@@ -41,7 +41,7 @@ public:
     QPushButton* confirmChangesButton() const { return m_confirmChangesButton; }
     // Its controls in the order Tab visits them: the code area, then the tabs. Within
     // the tabs Tab goes from the tab bar into the page in front: the picture list, or
-    // the source list and its buttons from right to left.
+    // the source list and its buttons left to right, as they stand.
     std::vector<QWidget*> focusOrder() const;
     // The last control that Tab reaches on the source list's tab.
     QWidget* lastOfSourceListTab() const;

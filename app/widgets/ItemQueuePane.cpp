@@ -47,6 +47,9 @@ ItemQueuePane::ItemQueuePane(QueueController& queue, std::function<std::string()
     m_rows->setHorizontalHeaderLabels({FromUtf8("地址"), FromUtf8("状态"), FromUtf8("数量")});
     m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Tab leaves the list for the buttons, as everywhere in the window; the arrow keys
+    // move among the rows. A table's own Tab goes from cell to cell and never out.
+    m_rows->setTabKeyNavigation(false);
     m_rows->verticalHeader()->setDefaultSectionSize(20);
     m_rows->horizontalHeader()->setStretchLastSection(true);
     m_rows->setColumnWidth(0, 200);

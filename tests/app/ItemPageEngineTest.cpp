@@ -161,8 +161,13 @@ TEST_F(ItemPageEngineTest, servedItemPages_giveTheirDescriptionAndItsPictures)
          "one</div><div id=\"J_DivItemDesc\">two</div>",
          {}},
         {"start without end", ItemPage("<div id=\"J_DivItemDesc\">x</div>"), "", {}},
-        // Bytes 19 to b - 1 of "<html><head></head><body>ABC<div id=...".
-        {"end without start", ItemPage("ABC<div id=\"reviews\"></div>"), "><body>ABC", {}},
+        // No description element: no description, not the page's start up to its reviews.
+        {"end without start", ItemPage("ABC<div id=\"reviews\"></div>"), "", {}},
+        {"the element's id before its other attributes",
+         ItemPage("<div id=\"J_DivItemDesc\" class=\"content\"><img src=\"//img.alicdn.com/d/4.jpg\"></div>"
+                  "<div id=\"reviews\"></div>"),
+         "<img src=\"//img.alicdn.com/d/4.jpg\"></div>",
+         {"http://img.alicdn.com/d/4.jpg"}},
         {"end before start",
          ItemPage("<div id=\"reviews\"></div><div id=\"J_DivItemDesc\">x</div><div id=\"reviews\"></div>"),
          "",
@@ -810,6 +815,13 @@ TEST_F(ItemStructureEngineTest, itemModeParse_showsTheDescriptionFromWhereItIsKe
          std::nullopt},
         {"the item without a description",
          "<ul id=\"J_UlThumb\"><li><img src=\"//img.alicdn.com/imgextra/n/m1.jpg\"></li></ul>",
+         {},
+         std::string(ItemWithoutDescriptionUtf8)},
+        {"the item whose description element is empty and whose description address fails",
+         "<ul id=\"J_UlThumb\"><li><img src=\"//img.alicdn.com/imgextra/e/m1.jpg\"></li></ul>"
+         "<div id=\"J_DivItemDesc\" class=\"content\"></div><div id=\"reviews\"></div>"
+         "<script>var g_config = {api: {descUrl: \"" +
+             local("/gone-desc") + "\"}};</script>",
          {},
          std::string(ItemWithoutDescriptionUtf8)},
         {"nothing at all", "<p>nothing</p>", {}, std::string(EndMessage)},

@@ -4,8 +4,10 @@
 #include "widgets/PictureListView.h"
 #include "widgets/SourceListEdit.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -33,7 +35,8 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         if (!focus)
             return QStringLiteral("(none)");
-        if (focus->inherits("QTabBar"))
+        // The tab bar by its tabs, a spin box's line by its box.
+        if (focus->inherits("QTabBar") || qobject_cast<QAbstractSpinBox*>(focus->parentWidget()))
             return focus->parentWidget()->objectName();
         return focus->objectName();
     }
@@ -64,10 +67,10 @@ TEST_F(KeyboardTest, tab_followsTheDesignedOrderWithOnlyTheCheckedModeButton)
                              QStringLiteral("codeArea"),
                              QStringLiteral("listTabs"),
                              QStringLiteral("sourceList"),
-                             QStringLiteral("confirmChangesButton"),
+                             QStringLiteral("correctErrorsButton"),
                              QStringLiteral("addHttpPrefixButton"),
                              QStringLiteral("removeNonPicturesButton"),
-                             QStringLiteral("correctErrorsButton")};
+                             QStringLiteral("confirmChangesButton")};
     EXPECT_EQ(walk("customModeButton"), custom);
 
     // The item-page mode with an item read: the address box right behind the mode, the
@@ -80,6 +83,32 @@ TEST_F(KeyboardTest, tab_followsTheDesignedOrderWithOnlyTheCheckedModeButton)
         QStringLiteral("originalsBox"),   QStringLiteral("keepFormatBox"), QStringLiteral("itemButton"),
         QStringLiteral("codeArea"),       QStringLiteral("listTabs"),      QStringLiteral("pictureList")};
     EXPECT_EQ(walk("itemPageModeButton"), itemPage);
+}
+
+TEST_F(KeyboardTest, tabThroughTheTallTabs_visitsTheirListAndControlsOnce_andComesBackToTheMode)
+{
+    // The grid and the queue each take the side's whole height: the code area is hidden,
+    // and Tab goes from the tab bar through the tab's list and controls back round. A
+    // list whose own Tab went from cell to cell would hold the focus for good.
+    m_window->setMode(ExtractionMode::ItemPage);
+    setSourceList("http://127.0.0.1:1/a.jpg\r\nhttp://127.0.0.1:1/b.jpg\r\n");
+    find<QLineEdit>("itemAddressBox")->setText(QStringLiteral("http://127.0.0.1:1/1.htm http://127.0.0.1:1/2.htm"));
+    click("parseButton"); // two addresses: into the queue, whose tab opens
+    const QStringList strip{QStringLiteral("itemAddressBox"), QStringLiteral("parseButton"),
+                            QStringLiteral("downloadButton"), QStringLiteral("originalsBox"),
+                            QStringLiteral("keepFormatBox"),  QStringLiteral("listTabs")};
+    const std::pair<const char*, QStringList> cases[] = {
+        {"thumbnailPane",
+         {QStringLiteral("thumbnailView"), QStringLiteral("tickAllButton"), QStringLiteral("untickAllButton"),
+          QStringLiteral("invertTicksButton"), QStringLiteral("sizeFilterBox"), QStringLiteral("minimumWidthBox"),
+          QStringLiteral("minimumHeightBox")}},
+        {"queuePane", {QStringLiteral("queueRows"), QStringLiteral("queueStartButton")}},
+    };
+    for (const auto& [tab, inside] : cases) {
+        find<QTabWidget>("listTabs")->setCurrentWidget(find<QWidget>(tab));
+        const QStringList walked = walk("itemPageModeButton");
+        EXPECT_EQ(walked, strip + inside) << tab << ": " << walked.join(u' ').toStdString();
+    }
 }
 
 TEST_F(KeyboardTest, shiftTab_walksTheSameOrderBackwards)
@@ -122,7 +151,7 @@ TEST_F(KeyboardTest, tabInTheCodeAreaAndTheSourceList_movesOnWithoutTypingATab)
     setCodeArea("<img src=\"a.jpg\">");
     setSourceList("http://a/b.jpg");
     const std::pair<const char*, const char*> cases[] = {{"codeArea", "listTabs"},
-                                                         {"sourceList", "confirmChangesButton"}};
+                                                         {"sourceList", "correctErrorsButton"}};
     for (const auto& [edit, next] : cases) {
         find<QWidget>(edit)->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(find<QWidget>(edit), Qt::Key_Tab);

@@ -73,16 +73,26 @@ TEST(CliExtract, imageHostAlsoMovesThePlaceholder)
 
 TEST(CliExtract, itemPageCutsTheDescriptionFirst)
 {
-    const std::string page = Img("//img.alicdn.com/outside-before.jpg") +
-                             "<div class=\"content\" id=\"J_DivItemDesc\">\n" + Img("//img.alicdn.com/desc/1.jpg") +
-                             "\n" + Img("//img.alicdn.com/desc/2.jpg") + "\n</div><div id=\"reviews\">" +
-                             Img("//img.alicdn.com/outside-after.jpg");
-    const ProcessResult result = Cli({"extract", "--item-page"}, page);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "http://img.alicdn.com/desc/1.jpg\nhttp://img.alicdn.com/desc/2.jpg\n");
+    // The description element's tag with its id last or first.
+    for (const char* tag :
+         {"<div class=\"content\" id=\"J_DivItemDesc\">", "<div id=\"J_DivItemDesc\" class=\"content\">"}) {
+        const std::string page = Img("//img.alicdn.com/outside-before.jpg") + tag + "\n" +
+                                 Img("//img.alicdn.com/desc/1.jpg") + "\n" + Img("//img.alicdn.com/desc/2.jpg") +
+                                 "\n</div><div id=\"reviews\">" + Img("//img.alicdn.com/outside-after.jpg");
+        const ProcessResult result = Cli({"extract", "--item-page"}, page);
+        EXPECT_EQ(result.exitCode, 0) << tag;
+        EXPECT_EQ(result.out, "http://img.alicdn.com/desc/1.jpg\nhttp://img.alicdn.com/desc/2.jpg\n") << tag;
+    }
 
-    // No description: a failure, as capture tells it, not the parse's "再次点击解析".
-    for (const std::string& noDescription : {Img("//img.alicdn.com/a.jpg"), std::string()}) {
+    // No description: a failure, as capture tells it, not the parse's "再次点击解析"; nor
+    // the page's main pictures above its reviews as if they were the description.
+    const std::string itemWithoutDescription =
+        "<title>宝贝</title><ul id=\"J_UlThumb\">" + Img("//img.alicdn.com/main/1.jpg") + "</ul><div id=\"reviews\">";
+    const std::string emptyDescription = "<ul id=\"J_UlThumb\">" + Img("//img.alicdn.com/main/1.jpg") +
+                                         "</ul><div id=\"J_DivItemDesc\" class=\"content\">\n</div>\n"
+                                         "<div id=\"reviews\">";
+    for (const std::string& noDescription :
+         {Img("//img.alicdn.com/a.jpg"), std::string(), itemWithoutDescription, emptyDescription}) {
         const ProcessResult empty = Cli({"extract", "--item-page"}, noDescription);
         EXPECT_EQ(empty.exitCode, 1) << noDescription;
         EXPECT_EQ(empty.out, "") << noDescription;

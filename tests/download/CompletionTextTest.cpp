@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace pixtrawl {
 namespace {
 
@@ -25,6 +27,42 @@ TEST(CompletionText, saysHowManyPicturesWentWhere)
     EXPECT_EQ(CountsText(item), "成功 图片 3 张、视频 1 个，失败 0 张");
     EXPECT_EQ(CompletionText(WithFailures(3, {}), Folder), "图片下载完成！\n已保存 3 张到 " + std::string(Folder));
     EXPECT_EQ(CompletionText(WithFailures(0, {}), Folder), "图片下载完成！\n已保存 0 张到 " + std::string(Folder));
+}
+
+TEST(CompletionText, aWholeItemsFailedVideos_areCountedApartFromItsPictures)
+{
+    struct Case {
+        const char* what;
+        std::vector<bool> failedAreVideos;
+        const char* failed; // the failed count as the box, the retry question and the counts line say it
+    };
+    const Case cases[] = {
+        {"pictures and a video", {false, true, false}, "图片 2 张、视频 1 个"},
+        {"a video alone", {true}, "图片 0 张、视频 1 个"},
+        {"pictures alone", {false, false}, "2 张"},
+    };
+    for (const Case& c : cases) {
+        BatchResult item;
+        item.kindsApart = true;
+        item.saved = 3;
+        item.savedVideos = 1;
+        std::string listed;
+        for (std::size_t i = 0; i < c.failedAreVideos.size(); ++i) {
+            const std::string label =
+                c.failedAreVideos[i] ? "视频/" + std::to_string(i) + ".mp4" : "主图/" + std::to_string(i) + ".jpg";
+            item.failures.push_back({.lineNumber = static_cast<std::ptrdiff_t>(i),
+                                     .address = "http://x/" + std::to_string(i),
+                                     .reason = "HTTP 404",
+                                     .label = label,
+                                     .video = c.failedAreVideos[i]});
+            listed += "\n" + label + "：HTTP 404";
+        }
+        EXPECT_EQ(RetryOfferText(item, "/p"), "图片下载完成！\n已保存 图片 2 张、视频 1 个到 /p\n失败 " +
+                                                  std::string(c.failed) + "：" + listed + "\n\n重新下载失败的 " +
+                                                  c.failed + "（保存到同一文件夹）？")
+            << c.what;
+        EXPECT_EQ(CountsText(item), "成功 图片 2 张、视频 1 个，失败 " + std::string(c.failed)) << c.what;
+    }
 }
 
 TEST(CompletionText, listsEachFailedLineAsItsFileWouldBeNamedWithItsReason)

@@ -345,7 +345,11 @@ TEST_F(PackageDownloadTest, aFileThatIsNotAVideoFailsInTheVideoFolder_andTheEmpt
 
     ASSERT_EQ(result.batch.failures.size(), 2u);
     EXPECT_EQ(result.batch.failures[0].reason, "不是视频");
-    EXPECT_EQ(result.batch.failures[1].reason, "图片不完整");
+    EXPECT_EQ(result.batch.failures[1].reason, "视频不完整");
+    // Neither is a picture, in the box either.
+    ASSERT_EQ(m_ui.questions.size(), 1u);
+    EXPECT_NE(m_ui.questions[0].find("失败 图片 0 张、视频 2 个：\n视频宝贝/视频/1.mp4：不是视频"), std::string::npos)
+        << m_ui.questions[0];
     // The group whose every file failed leaves no empty folder behind.
     EXPECT_EQ(testing::TempFolder::entriesOf(dayFolder() / "视频宝贝"), (Names{"宝贝信息.txt"}));
 }

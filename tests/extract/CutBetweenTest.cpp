@@ -43,6 +43,28 @@ TEST(CutBetween, passesOverMarkersThatBeginOnAGbkTrailByte)
     EXPECT_EQ(CutBetween(text, "iS>", "iE>", CodePage::utf8()), "noiS>yes");
 }
 
+TEST(ItemPageCut, cutsBehindTheDescriptionElementsTagWhateverItsOtherAttributes_andNothingWithoutIt)
+{
+    struct Case {
+        const char* what;
+        std::string page;
+        std::string description;
+    };
+    const std::string rest = "<img src=\"d.jpg\"></div><div id=\"reviews\"><img src=\"r.jpg\">";
+    const Case cases[] = {
+        {"the id last", "<img src=\"m.jpg\"><div class=\"content\" id=\"J_DivItemDesc\">" + rest,
+         "<img src=\"d.jpg\"></div>"},
+        {"the id first", "<img src=\"m.jpg\"><div id=\"J_DivItemDesc\" class=\"content\">" + rest,
+         "<img src=\"d.jpg\"></div>"},
+        {"an empty element", "<div id=\"J_DivItemDesc\" class=\"content\">\n </div>\n</div>\n<div id=\"reviews\">", ""},
+        {"an element of text alone", "<div id=\"J_DivItemDesc\">见图</div><div id=\"reviews\">", "见图</div>"},
+        {"no element: not the page up to its reviews", "<title>t</title><img src=\"m.jpg\"><div id=\"reviews\">", ""},
+        {"a tag that never ends", "<div id=\"J_DivItemDesc\" class=\"content\"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CutItemDescription(c.page, CodePage::utf8()), c.description) << c.what;
+}
+
 TEST(ItemPageCut, normalisesThePageThenCutsTheDescription)
 {
     const std::string page = "<html>\n<div id=\"J_DivItemDesc\">\n<p>a\rb</p>\n<div id=\"reviews\">\nrest";
