@@ -35,6 +35,8 @@ inline constexpr std::string_view DescriptionUnreadableUtf8 = "宝贝描述无�
 // The item mode's parse of a page that holds the item but no description.
 inline constexpr std::string_view ItemWithoutDescriptionUtf8 =
     "宝贝页面没有宝贝描述；主图、颜色分类和视频可用“下载整个宝贝”保存";
+// Behind why the description of such an item could not be had, after "；".
+inline constexpr std::string_view SaveTheRestWholeUtf8 = "主图、颜色分类和视频可用“下载整个宝贝”保存";
 inline constexpr std::string_view NoItemPicturesUtf8 = "页面上没有找到宝贝的图片或视频";
 
 // While a login or slider page stands in the item page's place, in the window.

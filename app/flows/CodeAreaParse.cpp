@@ -46,11 +46,14 @@ void CodeAreaParse::run()
         });
     });
     // An item read without its description is said so, though the code area may hold
-    // an empty description element; a retry helps only a page that gave nothing at all.
+    // an empty description element, and so is why a description it names could not be
+    // had; a retry helps only a page that gave nothing at all.
     const std::optional<ItemContents>& item = m_course.item();
-    if (item && PackageFileCount(*item) > 0 && item->descriptionPictures.empty() && pictures.entries().empty())
-        m_target->notice(ItemWithoutDescriptionUtf8);
-    else if (endMessage)
+    if (item && PackageFileCount(*item) > 0 && item->descriptionPictures.empty() && pictures.entries().empty()) {
+        const QString& why = m_course.itemNote();
+        m_target->notice(why.isEmpty() ? std::string(ItemWithoutDescriptionUtf8)
+                                       : why.toStdString() + "；" + std::string(SaveTheRestWholeUtf8));
+    } else if (endMessage)
         m_target->notice(ParseEndMessageUtf8);
 }
 

@@ -29,6 +29,7 @@ void ParseController::begin()
     moveOn();
     if (m_item) {
         m_item.reset();
+        m_itemNote.clear();
         emit itemChanged({});
     }
     m_target->setProgressPosition(0);
@@ -136,8 +137,10 @@ void ParseController::sessionEnded(ItemSession::Outcome outcome, const QString& 
     // The item stands when the parse is idle again, and is told before the parse proper,
     // which tells by it whether the page gave anything.
     const bool read = item.has_value();
-    if (read)
+    if (read) {
         m_item = std::move(item);
+        m_itemNote = note;
+    }
     setState(State::Idle);
     if (read)
         emit itemChanged(note);

@@ -62,6 +62,9 @@ public:
     // from; nothing before one has ended, or once a new parse has begun.
     const std::optional<ItemContents>& item() const { return m_item; }
     const QUrl& itemAddress() const { return m_itemAddress; }
+    // What of that item could not be read (its description behind an address that
+    // failed, say), in words for the user; empty when all was.
+    const QString& itemNote() const { return m_itemNote; }
 
 signals:
     void stateChanged(pixtrawl::ParseController::State state);
@@ -104,6 +107,7 @@ private:
     // The waits at walls of one parse share one limit.
     QDeadlineTimer m_wallDeadline{QDeadlineTimer::Forever};
     std::optional<ItemContents> m_item;
+    QString m_itemNote;
     QUrl m_itemAddress;
 };
 

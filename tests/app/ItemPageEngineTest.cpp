@@ -823,7 +823,7 @@ TEST_F(ItemStructureEngineTest, itemModeParse_showsTheDescriptionFromWhereItIsKe
          "<script>var g_config = {api: {descUrl: \"" +
              local("/gone-desc") + "\"}};</script>",
          {},
-         std::string(ItemWithoutDescriptionUtf8)},
+         "宝贝描述取不到（HTTP 404）；主图、颜色分类和视频可用“下载整个宝贝”保存"},
         {"nothing at all", "<p>nothing</p>", {}, std::string(EndMessage)},
     };
     int page = 0;
