@@ -214,9 +214,21 @@ bool LooksLikeAddress(std::string_view word)
         return true;
     if (word.starts_with("//"))
         word.remove_prefix(2);
-    const std::string_view site = word.substr(0, word.find_first_of("/?#"));
-    const std::size_t dot = site.find('.');
-    return dot != std::string_view::npos && dot > 0 && dot + 1 < site.size();
+    std::string_view site = word.substr(0, word.find_first_of("/?#"));
+    site = site.substr(0, site.find(':'));
+    // A host name of labels, the last one letters ("item.taobao.com"), or an IPv4
+    // address: a title's "9.9包邮" or "V1.0" names no site.
+    const auto isAny = [](std::string_view text, auto test) {
+        return !text.empty() && std::all_of(text.begin(), text.end(),
+                                            [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+    };
+    const std::size_t lastDot = site.rfind('.');
+    if (lastDot == std::string_view::npos || site.starts_with('.') || site.find("..") != std::string_view::npos ||
+        !isAny(site, [](int c) { return std::isalnum(c) || c == '-' || c == '.'; }))
+        return false;
+    const bool dottedQuad = std::count(site.begin(), site.end(), '.') == 3 &&
+                            isAny(site, [](int c) { return std::isdigit(c) || c == '.'; });
+    return dottedQuad || isAny(site.substr(lastDot + 1), [](int c) { return std::isalpha(c); });
 }
 
 std::string QueueNoticeText(const QueueAddition& addition)

@@ -95,7 +95,8 @@ private:
 // "等待", "正在下载 3/10", "失败：页面打不开", ...
 std::string QueueStateText(const QueueItem& item);
 // Whether a word of pasted text can be an address: it names its scheme, or its site
-// (the part before any '/', '?' or '#') holds a dot, as "item.taobao.com/…" does.
+// (the part before any '/', '?' or '#', without its port) is a host name with a dot, as
+// "item.taobao.com/…" is, or an IPv4 address.
 bool LooksLikeAddress(std::string_view word);
 // What the user is told of words not queued: addresses refused beyond the limit, and
 // words that are no addresses; empty when every word was queued or was a duplicate.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace pixtrawl {
@@ -48,6 +49,17 @@ bool HeldByItsMaker(int folderFd, const char* name)
     return file.valid() && TryLock(file.get()) == LockTry::Held;
 }
 
+// Whether the part file may still be written. A marker in the making is made before it
+// is locked, so its maker may not hold its lock yet: while that process runs it stays
+// (another run's claim passes through this run's folder). Every other part file in a
+// held folder is this process's or a killed run's.
+bool MayBeInTheMaking(int folderFd, const char* name, pid_t owner)
+{
+    if (owner == ::getpid() || HeldByItsMaker(folderFd, name))
+        return true;
+    return RunFolder::isMarkerInTheMaking(name) && !(::kill(owner, 0) != 0 && errno == ESRCH);
+}
+
 } // namespace
 
 bool PartFile::isPartFileName(std::string_view name) { return PartFileOwner(name) > 0; }
@@ -73,7 +85,7 @@ void PartFile::removeStale(int folderFd, int levelsBelow)
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         const pid_t owner = PartFileOwner(name);
-        if (owner > 0 && owner != ::getpid() && !HeldByItsMaker(folderFd, entry->d_name)) {
+        if (owner > 0 && !MayBeInTheMaking(folderFd, entry->d_name, owner)) {
             ::unlinkat(folderFd, entry->d_name, 0);
             continue;
         }

@@ -44,7 +44,8 @@ public:
     // its groups' folders), walked through their handles without following a link. No
     // other run writes in a held folder, so a part file's process id, which another
     // process may carry by now (a reboot, another PID namespace), is not asked: only this
-    // process's part files and a marker in the making, which its maker keeps locked, stay.
+    // process's part files and a marker in the making (which its maker locks once it has
+    // made it, and which stays while its maker runs) stay.
     static void removeStale(int folderFd, int levelsBelow = 0);
     // Whether the name is that of a part file (of any process).
     static bool isPartFileName(std::string_view name);

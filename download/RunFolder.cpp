@@ -57,8 +57,7 @@ bool HoldsNothingElse(int folderFd)
 {
     const std::vector<std::string> names = FolderEntries(folderFd);
     return std::all_of(names.begin(), names.end(), [](const std::string& name) {
-        return name == RunFolder::MarkerName ||
-               (PartFile::isPartFileName(name) && name.substr(1, MarkerStem.size()) == MarkerStem);
+        return name == RunFolder::MarkerName || RunFolder::isMarkerInTheMaking(name);
     });
 }
 
@@ -70,6 +69,12 @@ std::string WithoutTrailingSlashes(std::string path)
 }
 
 } // namespace
+
+bool RunFolder::isMarkerInTheMaking(std::string_view name)
+{
+    return PartFile::isPartFileName(name) && name.substr(1, MarkerStem.size()) == MarkerStem &&
+           name.substr(1 + MarkerStem.size(), 1) == ".";
+}
 
 RunFolder::~RunFolder() { release(); }
 

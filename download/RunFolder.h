@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pixtrawl {
 
@@ -17,6 +18,9 @@ class RunFolder final {
 public:
     // The name of the marker in the folder; hidden, like the part files.
     static constexpr const char* MarkerName = ".pixtrawl-run";
+    // Whether the name is that of a marker in the making: the part file that a run
+    // writes and locks before it links it under MarkerName.
+    static bool isMarkerInTheMaking(std::string_view name);
 
     RunFolder() = default;
     ~RunFolder();

@@ -84,15 +84,18 @@ TEST(ItemQueue, wordsThatNameNoSite_areNotQueued_butSaidToBeLeftOut)
     // A column of titles and links copied from a spreadsheet, and addresses in their
     // usual forms, with or without their scheme.
     ItemQueue queue;
+    // Titles hold dots too: prices, versions, sizes.
     const QueueAddition addition = queue.add("夏装连衣裙 https://item.taobao.com/item.htm?id=1\n"
                                              "红色 item.taobao.com/item.htm?id=2 //detail.1688.com/offer/3.html\n"
-                                             "HTTP://127.0.0.1:8080/item.htm?id=4 note. .com x/y.z\n");
+                                             "HTTP://127.0.0.1:8080/item.htm?id=4 note. .com x/y.z\n"
+                                             "【9.9包邮】夏装 V1.0 2.5米 a..com 127.0.0.1:8080/item.htm?id=5\n");
 
-    EXPECT_EQ(addition.added, 4u);
-    EXPECT_EQ(addition.notAddresses, 5u);
-    ASSERT_EQ(queue.items().size(), 4u);
+    EXPECT_EQ(addition.added, 5u);
+    EXPECT_EQ(addition.notAddresses, 9u);
+    ASSERT_EQ(queue.items().size(), 5u);
     EXPECT_EQ(queue.at(1).address, "item.taobao.com/item.htm?id=2");
-    EXPECT_EQ(QueueNoticeText(addition), "有 5 个词不是宝贝地址，没有加入。");
+    EXPECT_EQ(queue.at(4).address, "127.0.0.1:8080/item.htm?id=5");
+    EXPECT_EQ(QueueNoticeText(addition), "有 9 个词不是宝贝地址，没有加入。");
 }
 
 struct StateCase {

@@ -191,6 +191,25 @@ TEST_F(RunFolderTest, partFilesInAHeldFolderGoWhateverProcessIdTheyCarry_butAMar
     EXPECT_TRUE(fs::exists(folder / "夏装" / making));
 }
 
+TEST_F(RunFolderTest, aMarkerInTheMakingNotLockedYet_staysWhileItsMakerRuns)
+{
+    // Another run that passes through this folder on its way to a free one makes its
+    // marker's part file first and locks it only then; the sweep may come in between.
+    const fs::path folder = m_base.path() / "day";
+    fs::create_directories(folder / "夏装");
+    const std::string running = ".pixtrawl-run." + std::to_string(::getppid()) + "-1.part";
+    const std::string gone = ".pixtrawl-run.999999999-2.part";
+    for (const fs::path& part : {folder / running, folder / "夏装" / running, folder / gone})
+        testing::WriteFile(part, "");
+
+    RunFolder claimed;
+    ASSERT_EQ(RunFolder::claimExisting(folder.string(), claimed), std::nullopt);
+
+    EXPECT_TRUE(fs::exists(folder / running));
+    EXPECT_TRUE(fs::exists(folder / "夏装" / running));
+    EXPECT_FALSE(fs::exists(folder / gone));
+}
+
 TEST_F(RunFolderTest, aFolderInsideThatAnotherRunHolds_keepsThePartFilesItIsWriting)
 {
     // package --folder F sweeps F's item folders; download --to F writes its day folder
