@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using pixtrawl::test::ProcessResult;
@@ -30,16 +33,32 @@ namespace {
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Waits until the file holds the text; false after the timeout.
+// Waits until the file holds the text, woken by the folder's changes (the file is
+// replaced whole, by a rename): false when the time is up first.
 bool WaitForFileText(const std::filesystem::path& path, const std::string& text, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
+    const auto fileHolds = [&] {
         std::ifstream file(path, std::ios::binary);
-        if (Holds(std::string(std::istreambuf_iterator<char>(file), {}), text))
-            return true;
-        std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+        return Holds(std::string(std::istreambuf_iterator<char>(file), {}), text);
+    };
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool held = false;
+    if (::inotify_add_watch(watch, path.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) >= 0) {
+        while (!(held = fileHolds())) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd changes{watch, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&changes, 1, static_cast<int>(left.count())) <= 0)
+                break;
+            char events[4096];
+            while (::read(watch, events, sizeof events) > 0) {}
+        }
+    }
+    ::close(watch);
+    return held || fileHolds();
 }
 
 class CliLoginTest : public ::testing::Test {
