@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkCookie>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -207,6 +208,18 @@ void BrowserProfile::takeSnapshot()
     setCookies(changed);
 }
 
+std::map<std::string, NetscapeCookie> BrowserProfile::heldCookies() const
+{
+    // The engine tells its cookies only after a while (at the start): the snapshot
+    // written last stands for those it has not told yet.
+    std::map<std::string, NetscapeCookie> held;
+    for (NetscapeCookie& cookie : CookiesInFile(sidePath(QStringLiteral("pixtrawl-cookies.txt"))))
+        held[KeyOf(cookie)] = std::move(cookie);
+    for (const auto& [key, cookie] : m_cookies)
+        held[key] = cookie;
+    return held;
+}
+
 bool BrowserProfile::loggedIn(LoginSite site) const
 {
     for (const auto& [key, cookie] : m_cookies) {
@@ -304,25 +317,32 @@ void BrowserProfile::writeSnapshot()
         // What this process got that the holder does not have goes to the holder, once:
         // given again later, an old value would replace what the holder has got since.
         std::vector<NetscapeCookie> news;
+        std::vector<NetscapeCookie> was;
         for (const auto& [key, cookie] : m_cookies) {
-            if (m_holderHas.insert(key + '\t' + cookie.value).second)
-                news.push_back(cookie);
+            if (!m_holderHas.insert(key + '\t' + cookie.value).second)
+                continue;
+            news.push_back(cookie);
+            if (const auto known = m_snapshot.find(key); known != m_snapshot.end())
+                was.push_back(known->second);
         }
-        leaveForHolder(news);
+        leaveForHolder(news, was);
         return;
     }
     const QString path = sidePath(QStringLiteral("pixtrawl-cookies.txt"));
     WriteAtomically(path, WriteCookiesTxt(cookies()));
 }
 
-void BrowserProfile::leaveForHolder(const std::vector<NetscapeCookie>& cookies)
+void BrowserProfile::leaveForHolder(const std::vector<NetscapeCookie>& cookies, const std::vector<NetscapeCookie>& was)
 {
     if (cookies.empty())
         return;
     // One box file per process and write: the holder takes each whole, by renaming it.
-    const QString path = sidePath(
-        QStringLiteral("pixtrawl-imports/%1-%2.txt").arg(QCoreApplication::applicationPid()).arg(++m_leftForHolder));
-    WriteAtomically(path, WriteCookiesTxt(cookies));
+    // Beside it, written first, what the holder's snapshot held of those cookies when
+    // this process got them.
+    const QString stem = sidePath(
+        QStringLiteral("pixtrawl-imports/%1-%2").arg(QCoreApplication::applicationPid()).arg(++m_leftForHolder));
+    WriteAtomically(stem + QStringLiteral(".was"), WriteCookiesTxt(was));
+    WriteAtomically(stem + QStringLiteral(".txt"), WriteCookiesTxt(cookies));
 }
 
 void BrowserProfile::takeImports()
@@ -332,8 +352,26 @@ void BrowserProfile::takeImports()
         const QString taken = box.filePath(name + QStringLiteral(".taken"));
         if (!QFile::rename(box.filePath(name), taken))
             continue;
-        setCookies(CookiesInFile(taken));
+        const QString wasPath = box.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".was"));
+        std::map<std::string, std::string> was;
+        for (const NetscapeCookie& cookie : CookiesInFile(wasPath))
+            was[KeyOf(cookie)] = cookie.value;
+        // A cookie the holder has changed since the other process saw it stays as the
+        // holder has it: a login made here outlives the visitor value got there before.
+        const std::map<std::string, NetscapeCookie> held = heldCookies();
+        std::vector<NetscapeCookie> accepted;
+        for (NetscapeCookie& cookie : CookiesInFile(taken)) {
+            const std::string key = KeyOf(cookie);
+            const auto now = held.find(key);
+            const auto before = was.find(key);
+            const bool unchanged =
+                now == held.end() ? before == was.end() : before != was.end() && before->second == now->second.value;
+            if (unchanged)
+                accepted.push_back(std::move(cookie));
+        }
+        setCookies(accepted);
         QFile::remove(taken);
+        QFile::remove(wasPath);
     }
 }
 

@@ -81,7 +81,11 @@ private:
     // The holder takes in what the import box holds, and empties it.
     void takeImports();
     // A process that does not hold the folder leaves cookies for the holder.
-    void leaveForHolder(const std::vector<NetscapeCookie>& cookies);
+    // was: what the holder's snapshot held of those cookies when this process got them.
+    void leaveForHolder(const std::vector<NetscapeCookie>& cookies, const std::vector<NetscapeCookie>& was);
+    // The holder's cookies as they stand: the engine's, and the last snapshot's for
+    // those the engine has not told yet.
+    std::map<std::string, NetscapeCookie> heldCookies() const;
     void endImport(std::size_t import);
 
     QString m_folder;

@@ -234,6 +234,29 @@ TEST_F(CliLoginTest, loginMadeByTheHolderDuringAnotherRun_reachesThatRunsNextPag
     EXPECT_EQ(m_server.loginCount(), 1);
 }
 
+TEST_F(CliLoginTest, aValueLeftForTheHolderBeforeItsLogin_neverReplacesTheLogin_butANewCookieIsTaken)
+{
+    ASSERT_EQ(cli({"package", "--list", "--cookies", loginCookies(), m_server.itemUrl()}).exitCode, 0);
+    // What a run beside the holder left before it saw the login: the login page's visitor
+    // value, where the holder's snapshot had no login yet, and a cookie of its own.
+    const std::filesystem::path box = m_dataHome.path() / "pixtrawl/browser/pixtrawl-imports";
+    std::string visitor = m_server.cookiesTxtLine();
+    visitor.replace(visitor.find("\tok"), 3, std::string("\t") + WalledServer::VisitorValue);
+    std::ofstream(box / "99999-1.txt", std::ios::binary) << "# Netscape HTTP Cookie File\n"
+                                                         << visitor << "127.0.0.1\tFALSE\t/\tFALSE\t0\tbeside\t1\n";
+    std::ofstream(box / "99999-1.was", std::ios::binary) << "# Netscape HTTP Cookie File\n";
+
+    const ProcessResult next = cli({"package", "--list", m_server.itemUrl()});
+
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_TRUE(Holds(next.out, mainLine())) << next.out;
+    std::ifstream snapshot(m_dataHome.path() / "pixtrawl/browser/pixtrawl-cookies.txt", std::ios::binary);
+    const std::string kept(std::istreambuf_iterator<char>(snapshot), {});
+    EXPECT_TRUE(Holds(kept, "\tbeside\t1")) << kept;
+    EXPECT_FALSE(std::filesystem::exists(box / "99999-1.txt"));
+    EXPECT_FALSE(std::filesystem::exists(box / "99999-1.was"));
+}
+
 TEST_F(CliLoginTest, pause_keepsThePageLoadsOfOneRunApart)
 {
     TestHttpServer http;
