@@ -77,15 +77,21 @@ std::size_t SkipBracketed(std::string_view text, std::size_t pos)
     return pos;
 }
 
-std::optional<ScriptDocument> AsObject(ScriptDocument document)
+// What a search wants: the members to read and the test the object has to pass.
+struct Wanted {
+    const ScriptKeyFilter& keep;
+    const DataObjectTest& accept;
+};
+
+std::optional<ScriptDocument> AsObject(ScriptDocument document, const Wanted& wanted)
 {
-    if (document.root.kind != ScriptValue::Kind::Object)
+    if (document.root.kind != ScriptValue::Kind::Object || (wanted.accept && !wanted.accept(document.root)))
         return std::nullopt;
     return document;
 }
 
 // pos behind "JSON.parse": the object in its string argument.
-std::optional<ScriptDocument> ParsedArgument(std::string_view script, std::size_t pos, const ScriptKeyFilter& keep)
+std::optional<ScriptDocument> ParsedArgument(std::string_view script, std::size_t pos, const Wanted& wanted)
 {
     pos = SkipBlanks(script, pos);
     if (pos >= script.size() || script[pos] != '(')
@@ -94,7 +100,7 @@ std::optional<ScriptDocument> ParsedArgument(std::string_view script, std::size_
     const ScriptDocument argument = ReadScriptValue(script, pos);
     if (!argument.root.isString())
         return std::nullopt;
-    return AsObject(ReadScriptText(std::string(argument.root.text), keep));
+    return AsObject(ReadScriptText(std::string(argument.root.text), wanted.keep), wanted);
 }
 
 // pos at "function": the position behind the function's body, or npos when what
@@ -114,7 +120,7 @@ std::size_t BehindFunction(std::string_view script, std::size_t pos)
 // the parentheses "(function(…){…}(…))" as minifiers write it, "function(…){…}(…)", or
 // any other parenthesised callee "((b,d)=>d)(…)". Gives the first object among the
 // call's arguments.
-std::optional<ScriptDocument> CallArgument(std::string_view script, std::size_t pos, const ScriptKeyFilter& keep)
+std::optional<ScriptDocument> CallArgument(std::string_view script, std::size_t pos, const Wanted& wanted)
 {
     if (script[pos] == '(') {
         const std::size_t inner = SkipBlanks(script, pos + 1);
@@ -134,7 +140,7 @@ std::optional<ScriptDocument> CallArgument(std::string_view script, std::size_t 
     ++pos;
     while (pos < script.size()) {
         const std::size_t before = pos;
-        if (auto argument = AsObject(ReadScriptValue(script, pos, keep)))
+        if (auto argument = AsObject(ReadScriptValue(script, pos, wanted.keep), wanted))
             return argument;
         pos = SkipBlanks(script, pos);
         if (pos >= script.size() || script[pos] != ',' || pos == before)
@@ -163,7 +169,7 @@ std::size_t AssignmentBehind(std::string_view script, std::size_t pos, std::size
 }
 
 std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_t equals, bool followVariables,
-                                             const ScriptKeyFilter& keep);
+                                             const Wanted& wanted);
 
 // The last place before pos where the word begins, or npos. Steps by its first byte
 // with memrchr: string_view::rfind compares the whole word at every place.
@@ -198,7 +204,7 @@ bool TakesAReading(std::string_view script, std::size_t equals)
 
 // The object last assigned to the variable before pos.
 std::optional<ScriptDocument> VariableObject(std::string_view script, std::string_view variable, std::size_t pos,
-                                             const ScriptKeyFilter& keep)
+                                             const Wanted& wanted)
 {
     for (int tried = 0; pos > 0 && tried < kAssignmentsTried;) {
         pos = FindLastBefore(script, variable, pos);
@@ -209,7 +215,7 @@ std::optional<ScriptDocument> VariableObject(std::string_view script, std::strin
             continue;
         if (TakesAReading(script, equals))
             ++tried;
-        if (auto object = AssignedObject(script, equals, false, keep))
+        if (auto object = AssignedObject(script, equals, false, wanted))
             return object;
     }
     return std::nullopt;
@@ -217,16 +223,16 @@ std::optional<ScriptDocument> VariableObject(std::string_view script, std::strin
 
 // The object that the assignment whose '=' stands at equals gives.
 std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_t equals, bool followVariables,
-                                             const ScriptKeyFilter& keep)
+                                             const Wanted& wanted)
 {
     std::size_t pos = SkipBlanks(script, equals + 1);
     if (pos >= script.size())
         return std::nullopt;
     const char c = script[pos];
     if (c == '{')
-        return AsObject(ReadScriptValue(script, pos, keep));
+        return AsObject(ReadScriptValue(script, pos, wanted.keep), wanted);
     if (c == '(')
-        return CallArgument(script, pos, keep);
+        return CallArgument(script, pos, wanted);
     if (!IsIdentifierStart(c))
         return std::nullopt;
     std::size_t end = pos;
@@ -234,9 +240,9 @@ std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_
         ++end;
     const std::string_view word = script.substr(pos, end - pos);
     if (word == "JSON" && script.substr(end, 6) == ".parse")
-        return ParsedArgument(script, end + 6, keep);
+        return ParsedArgument(script, end + 6, wanted);
     if (word == "function")
-        return CallArgument(script, pos, keep);
+        return CallArgument(script, pos, wanted);
     if (!followVariables)
         return std::nullopt;
     // A plain variable ends the expression; "a.b", "a || {}" and calls are other things.
@@ -251,24 +257,44 @@ std::optional<ScriptDocument> AssignedObject(std::string_view script, std::size_
     }
     if (!endsExpression)
         return std::nullopt;
-    return VariableObject(script, word, pos, keep);
+    return VariableObject(script, word, pos, wanted);
+}
+
+// Whether pos lies in an HTML comment of the markup, which no browser runs: a "<!--"
+// before it that no "-->" closes, and no script element open around that "<!--" (a
+// script may begin with "<!--" to hide itself from old browsers).
+bool InMarkupComment(std::string_view text, std::size_t pos)
+{
+    const std::size_t open = FindLastBefore(text, "<!--", pos);
+    if (open == std::string_view::npos)
+        return false;
+    const std::size_t close = FindLastBefore(text, "-->", pos);
+    if (close != std::string_view::npos && close > open)
+        return false;
+    const std::size_t scriptStart = FindLastBefore(text, "<script", open);
+    const std::size_t scriptEnd = FindLastBefore(text, "</script", open);
+    const bool inScript =
+        scriptStart != std::string_view::npos && (scriptEnd == std::string_view::npos || scriptEnd < scriptStart);
+    return !inScript;
 }
 
 } // namespace
 
 std::optional<ScriptDocument> FindDataObject(std::string_view script, std::string_view name,
-                                             const ScriptKeyFilter& keep)
+                                             const ScriptKeyFilter& keep, const DataObjectTest& accept)
 {
     if (name.empty())
         return std::nullopt;
+    const Wanted wanted{keep, accept};
     std::size_t pos = 0;
     for (int tried = 0; tried < kAssignmentsTried && (pos = FindBytes(script, name, pos)) != std::string_view::npos;) {
         const std::size_t equals = AssignmentBehind(script, pos, name.size(), true);
+        const std::size_t at = pos;
         pos += name.size();
-        if (equals == std::string_view::npos)
+        if (equals == std::string_view::npos || InMarkupComment(script, at))
             continue;
         ++tried;
-        if (auto object = AssignedObject(script, equals, true, keep))
+        if (auto object = AssignedObject(script, equals, true, wanted))
             return object;
     }
     return std::nullopt;

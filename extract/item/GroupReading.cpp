@@ -109,7 +109,8 @@ void AddSaleOptions(const ScriptValue* props, ItemContentsBuilder& builder)
         return;
     GroupTally tally;
     for (const ScriptValue& prop : props->items) {
-        if (const ScriptValue* values = prop.member("values"); values != nullptr && IsList(*values, ColourGroup, builder)) {
+        if (const ScriptValue* values = prop.member("values");
+            values != nullptr && IsList(*values, ColourGroup, builder)) {
             for (const ScriptValue& value : values->items)
                 AddSaleOption(value, builder, tally);
         }

@@ -46,17 +46,22 @@ void AddWirelessVideo(const ScriptValue* video, ItemContentsBuilder& builder)
     }
 }
 
+bool IsOfferContext(const ScriptValue& context)
+{
+    const ScriptValue* data = context.at({"result", "data"});
+    return (data != nullptr && (data->at({"gallery", "fields"}) != nullptr || data->member("Root") != nullptr)) ||
+           context.at({"result", "global", "globalData", "model", "offerDetail"}) != nullptr;
+}
+
 bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 {
-    const auto context = page.dataObject("window.context", "window.context", kPathKeys);
-    if (!context)
+    const auto context = page.dataObject("window.context", "window.context", kPathKeys, IsOfferContext);
+    if (!context || !IsOfferContext(context->root))
         return false;
     const ScriptValue* data = context->root.at({"result", "data"});
     const ScriptValue* gallery = data ? data->at({"gallery", "fields"}) : nullptr;
     const ScriptValue* dataJson = data ? data->at({"Root", "fields", "dataJson"}) : nullptr;
     const ScriptValue* offerDetail = context->root.at({"result", "global", "globalData", "model", "offerDetail"});
-    if (gallery == nullptr && (data == nullptr || data->member("Root") == nullptr) && offerDetail == nullptr)
-        return false;
 
     if (gallery != nullptr) {
         AddMainPictures(gallery->member("offerImgList"), builder);

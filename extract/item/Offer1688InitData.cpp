@@ -31,9 +31,12 @@ const ScriptValue* ComponentData(const ScriptValue& components, std::string_view
     return nullptr;
 }
 
-bool HoldsOfferComponents(const ScriptValue& components)
+bool HoldsOfferComponents(const ScriptValue& initData)
 {
-    for (const ScriptMember& component : components.members) {
+    const ScriptValue* components = initData.member("data");
+    if (components == nullptr)
+        return false;
+    for (const ScriptMember& component : components->members) {
         if (component.value.memberText("componentType").starts_with("@ali/tdmod"))
             return true;
     }
@@ -42,10 +45,10 @@ bool HoldsOfferComponents(const ScriptValue& components)
 
 bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 {
-    const auto initData = page.dataObject("window.__INIT_DATA", "window.__INIT_DATA", kPathKeys);
-    const ScriptValue* components = initData ? initData->root.member("data") : nullptr;
-    if (components == nullptr || !HoldsOfferComponents(*components))
+    const auto initData = page.dataObject("window.__INIT_DATA", "window.__INIT_DATA", kPathKeys, HoldsOfferComponents);
+    if (!initData || !HoldsOfferComponents(initData->root))
         return false;
+    const ScriptValue* components = initData->root.member("data");
     const ScriptValue* globalData = initData->root.member("globalData");
 
     if (const ScriptValue* mainPictures = ComponentData(*components, "@ali/tdmod-pc-od-main-pic")) {

@@ -3,6 +3,7 @@
 #include "extract/ItemPageReader.h"
 #include "extract/ScriptValue.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,9 +21,11 @@ struct ItemPageSources {
 
     // The data object of the global liveName: the running page's, which is exact, else the
     // one the markup's scripts assign to markupName (see FindDataObject). Only the members
-    // that keep accepts are read.
+    // that keep accepts are read; of the markup's assignments, the first object that
+    // recognised takes counts (any object without it).
     std::optional<ScriptDocument> dataObject(std::string_view liveName, std::string_view markupName,
-                                             const ScriptKeyFilter& keep) const;
+                                             const ScriptKeyFilter& keep,
+                                             const std::function<bool(const ScriptValue&)>& recognised = {}) const;
 };
 
 // A filter that keeps the members named by the keys (every key on a structure's paths)

@@ -26,8 +26,9 @@ std::span<const PageStructure* const> PageStructures()
     return structures;
 }
 
-std::optional<ScriptDocument> ItemPageSources::dataObject(std::string_view liveName, std::string_view markupName,
-                                                          const ScriptKeyFilter& keep) const
+std::optional<ScriptDocument>
+ItemPageSources::dataObject(std::string_view liveName, std::string_view markupName, const ScriptKeyFilter& keep,
+                            const std::function<bool(const ScriptValue&)>& recognised) const
 {
     for (const LiveDataObject& live : liveObjects) {
         if (liveName.empty() || live.name != liveName)
@@ -37,7 +38,7 @@ std::optional<ScriptDocument> ItemPageSources::dataObject(std::string_view liveN
             document.root.kind == ScriptValue::Kind::Object)
             return document;
     }
-    return FindDataObject(markup, markupName, keep);
+    return FindDataObject(markup, markupName, keep, recognised);
 }
 
 ScriptKeyFilter PathKeys(std::vector<std::string_view> keys)

@@ -22,13 +22,22 @@ const ScriptKeyFilter kPathKeys =
               "itemId",     "pcADescUrl", "componentsVO", "headImageVO", "videos", "videoUrl", "url",
               "skuBase",    "props",      "values",       "valueMap",    "name",   "image"});
 
+// The item under res, or nullptr.
+const ScriptValue* ContextItem(const ScriptValue& context)
+{
+    const ScriptValue* item = context.at({"loaderData", "home", "data", "res", "item"});
+    return item != nullptr && item->kind == ScriptValue::Kind::Object ? item : nullptr;
+}
+
+bool HoldsItem(const ScriptValue& context) { return ContextItem(context) != nullptr; }
+
 bool ReadPage(const ItemPageSources& page, ItemContentsBuilder& builder)
 {
-    const auto context = page.dataObject("window.__ICE_APP_CONTEXT__", "__ICE_APP_CONTEXT__", kPathKeys);
-    const ScriptValue* res = context ? context->root.at({"loaderData", "home", "data", "res"}) : nullptr;
-    const ScriptValue* item = res ? res->member("item") : nullptr;
-    if (item == nullptr || item->kind != ScriptValue::Kind::Object)
+    const auto context = page.dataObject("window.__ICE_APP_CONTEXT__", "__ICE_APP_CONTEXT__", kPathKeys, HoldsItem);
+    const ScriptValue* item = context ? ContextItem(context->root) : nullptr;
+    if (item == nullptr)
         return false;
+    const ScriptValue* res = context->root.at({"loaderData", "home", "data", "res"});
     const ScriptValue* headImages = res->at({"componentsVO", "headImageVO"});
 
     AddMainPictures(item->member("images"), builder);

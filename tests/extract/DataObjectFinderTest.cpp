@@ -61,6 +61,13 @@ const FindCase kFinds[] = {
     {"cut short behind the equals sign", "window.context =", ""},
     {"cut short inside JSON.parse", R"(window.context = JSON.parse("{\"a\":\"1)", "1"},
     {"no name", R"(context = {"a":"x"})", ""},
+    {"past an assignment in an HTML comment of the markup",
+     R"(<!-- window.context = {"a":"x"}; --><script>window.context = {"a":"14"};</script>)", "14"},
+    {"past a script commented out in the markup",
+     R"(<!-- <script>window.context = {"a":"x"};</script> --><script>window.context = {"a":"15"};</script>)", "15"},
+    {"in a script that hides itself behind <!--", "<script><!--\nwindow.context = {\"a\":\"16\"};\n//--></script>",
+     "16"},
+    {"in a script behind a closed comment", R"(<!-- a --><script>window.context = {"a":"17"};</script>)", "17"},
 };
 
 TEST(DataObjectFinder, findsTheObjectInEachFormAPageAssignsIt)
@@ -68,6 +75,36 @@ TEST(DataObjectFinder, findsTheObjectInEachFormAPageAssignsIt)
     for (const FindCase& find : kFinds) {
         SCOPED_TRACE(find.form);
         const auto object = FindDataObject(find.script, "window.context");
+        ASSERT_EQ(object.has_value(), *find.found != '\0');
+        if (object) {
+            EXPECT_EQ(object->root.memberText("a"), find.found);
+        }
+    }
+}
+
+// Objects that the search's test refuses are passed over for the next assignment;
+// "found" is the member "a" of the object found, "" when none is.
+struct AcceptCase {
+    const char* form;
+    std::string script;
+    const char* found;
+};
+
+const AcceptCase kAccepts[] = {
+    {"the global assigned in a string first",
+     R"(var t = "window.context={\"x\":1}"; window.context = {"a":"1","ok":1};)", "1"},
+    {"an empty object first", R"(window.context = {}; window.context = JSON.parse('{"a":"2","ok":1}');)", "2"},
+    {"a variable whose own data assigns it in a string",
+     R"(var b = {"code":"var b = {}","a":"3","ok":1};for (var k in a) {b[k] = a[k]}window.context=b;)", "3"},
+    {"no assignment the test takes", R"(window.context = {"a":"x"}; window.context = {"a":"y"};)", ""},
+};
+
+TEST(DataObjectFinder, passesOverObjectsTheTestRefuses)
+{
+    const DataObjectTest accept = [](const ScriptValue& root) { return root.member("ok") != nullptr; };
+    for (const AcceptCase& find : kAccepts) {
+        SCOPED_TRACE(find.form);
+        const auto object = FindDataObject(find.script, "window.context", {}, accept);
         ASSERT_EQ(object.has_value(), *find.found != '\0');
         if (object) {
             EXPECT_EQ(object->root.memberText("a"), find.found);

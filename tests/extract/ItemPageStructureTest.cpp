@@ -348,6 +348,31 @@ const FormCase kForms[] = {
      {{"红", Offer("r")}},
      {},
      "旧 五金"},
+    {"1688's context named in a script's string and in an HTML comment before the page's own",
+     R"(<script>var tip = "window.context={\"result\":{}}";</script>
+        <!-- window.context = {"result":{"data":{"gallery":{"fields":{"offerImgList":["//cbu01.alicdn.com/img/ibank/O1CN01old_!!1.jpg"]}}}}}; -->
+        <script>window.context=(function(b,d){return d})(window.contextPath,{"result":{"data":{"gallery":{"fields":{"offerImgList":["//cbu01.alicdn.com/img/ibank/O1CN01k3_!!1.jpg"]}}}}});</script>)",
+     "1688-context",
+     {Offer("k3_!!1")},
+     {},
+     {},
+     ""},
+    {"1688's components behind a JSON block that names the global in a string",
+     R"(<script type="application/json">{"tip":"window.__INIT_DATA = {}"}</script>
+        <script>window.__INIT_DATA = JSON.parse("{\"data\":{\"1\":{\"componentType\":\"@ali\/tdmod-pc-od-main-pic\",\"data\":{\"offerImgList\":[\"https:\/\/cbu01.alicdn.com\/img\/ibank\/O1CN01j2_!!1.jpg\"]}}}}");</script>)",
+     "1688-init-data",
+     {Offer("j2_!!1")},
+     {},
+     {},
+     ""},
+    {"Taobao 2025's context variable whose data holds a string assigning the same letter",
+     R"(<script>var b = {"appData":{"code":"var b = {}"},"loaderData":{"home":{"data":{"res":{"item":{"images":["//img.alicdn.com/imgextra/w3.jpg"]}}}}}};
+        for (var k in a) {b[k] = a[k]}window.__ICE_APP_CONTEXT__=b;</script>)",
+     "taobao-2025",
+     {Tb("w3")},
+     {},
+     {},
+     ""},
     {"the variable assigned last before the global counts",
      R"(<script>var b = {"loaderData":{}}; b = {"loaderData":{"home":{"data":{"res":{"item":{"images":["//img.alicdn.com/imgextra/w2.jpg"]}}}}}};
         if (b == a) {} window.__ICE_APP_CONTEXT__ = b;</script>)",
