@@ -107,10 +107,12 @@ void CheckFinders(std::string_view text)
     Require(argument.has_value() && argument->root.members.size() == root.members.size(),
             "a call's object argument is found");
     // A name the input will hardly hold, so that no assignment inside it comes closer.
-    Require(FindDataObject("var fuzzVariable_ = " + std::string(text) + "\n;window.context=fuzzVariable_;",
-                           "window.context")
-                .has_value(),
-            "an object through a variable is found");
+    // Behind a markup comment the input leaves open, the assignment is commented out.
+    if (text.find("<!--") == std::string_view::npos)
+        Require(FindDataObject("var fuzzVariable_ = " + std::string(text) + "\n;window.context=fuzzVariable_;",
+                               "window.context")
+                    .has_value(),
+                "an object through a variable is found");
 }
 
 } // namespace
