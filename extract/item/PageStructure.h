@@ -21,8 +21,9 @@ struct ItemPageSources {
 
     // The data object of the global liveName: the running page's, which is exact, else the
     // one the markup's scripts assign to markupName (see FindDataObject). Only the members
-    // that keep accepts are read; of the markup's assignments, the first object that
-    // recognised takes counts (any object without it).
+    // that keep accepts are read; the running page's object and, of the markup's
+    // assignments, the first object count only when recognised takes them (any object
+    // without it).
     std::optional<ScriptDocument> dataObject(std::string_view liveName, std::string_view markupName,
                                              const ScriptKeyFilter& keep,
                                              const std::function<bool(const ScriptValue&)>& recognised = {}) const;

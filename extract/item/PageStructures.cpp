@@ -33,9 +33,11 @@ ItemPageSources::dataObject(std::string_view liveName, std::string_view markupNa
     for (const LiveDataObject& live : liveObjects) {
         if (liveName.empty() || live.name != liveName)
             continue;
+        // A global that the page later gave another value (or whose JSON.stringify it
+        // replaced) is no data: the markup's assignment still is.
         std::size_t pos = 0;
         if (ScriptDocument document = ReadScriptValue(live.json, pos, keep);
-            document.root.kind == ScriptValue::Kind::Object)
+            document.root.kind == ScriptValue::Kind::Object && (!recognised || recognised(document.root)))
             return document;
     }
     return FindDataObject(markup, markupName, keep, recognised);

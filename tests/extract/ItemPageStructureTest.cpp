@@ -519,6 +519,43 @@ TEST(ItemPageStructure, readPage_takesTheRunningPagesObjectsBeforeTheMarkups)
     EXPECT_EQ(broken.itemId, "5");
 }
 
+TEST(ItemPageStructure, readPage_takesTheMarkupsObjectWhereTheRunningPagesHoldsNoItem)
+{
+    // The page gave its global another value after the data script, or replaced
+    // JSON.stringify: the markup's assignment still tells the structure and its groups.
+    struct Case {
+        const char* name;
+        std::string markup;
+        LiveDataObject live;
+        const char* structure;
+        Strings main;
+    };
+    const std::vector<Case> cases{
+        {"1688 context given another value",
+         R"(<script>window.context=(function(b,d){return d})(window.contextPath,{"result":{"data":{"gallery":{"fields":{"offerImgList":["https://cbu01.alicdn.com/img/ibank/O1CN01x.jpg"]}}}}});</script>)"
+         R"(<script>window.context = {path: location.pathname};</script>)",
+         {"window.context", R"({"path":"/offer/1.html"})"},
+         "1688-context",
+         {Offer("x")}},
+        {"2025 context through a JSON.stringify that answers {}",
+         R"(<script>var b = {"loaderData":{"home":{"data":{"res":{"item":{"itemId":"9","images":["//img.alicdn.com/imgextra/m.jpg"]}}}}}};window.__ICE_APP_CONTEXT__=b;</script>)",
+         {"window.__ICE_APP_CONTEXT__", "{}"},
+         "taobao-2025",
+         {Tb("m")}},
+        {"1688 components beside an empty live object",
+         R"(<script>window.__INIT_DATA={"data":{"1":{"componentType":"@ali/tdmod-pc-od-main-pic","data":{"offerImgList":["https://cbu01.alicdn.com/img/ibank/O1CN01y.jpg"]}}}};</script>)",
+         {"window.__INIT_DATA", R"({"data":{}})"},
+         "1688-init-data",
+         {Offer("y")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ItemContents contents = ReadItemPage(c.markup, {c.live});
+        EXPECT_EQ(contents.structure, c.structure);
+        EXPECT_EQ(contents.mainPictures, c.main);
+    }
+}
+
 TEST(ItemPageStructure, readPage_prefersADescriptionDrawnInThePageToItsAddress)
 {
     // A description drawn in the page wins over its address; it then counts as in the page.
