@@ -4,6 +4,7 @@
 #include "CaptureTexts.h"
 #include "DescriptionContainers.h"
 #include "extract/CodePage.h"
+#include "extract/MarkupWalk.h"
 
 #include <string>
 
@@ -157,7 +158,8 @@ void ItemReading::descriptionPageRead(const DocumentReading& reading)
     }
     m_contents.descriptionPictures = std::move(description.descriptionPictures);
     m_contents.writtenAddresses.merge(description.writtenAddresses);
-    m_descriptionMarkup = drawn;
+    // The code area gets what the page shows: its scripts may hold the same addresses.
+    m_descriptionMarkup = WithoutScriptsAndStyles(drawn);
     end();
 }
 

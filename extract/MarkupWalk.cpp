@@ -208,4 +208,33 @@ void WalkMarkup(std::string_view markup, const std::function<void(const MarkupTa
     }
 }
 
+std::string WithoutScriptsAndStyles(std::string_view markup)
+{
+    std::string shown;
+    shown.reserve(markup.size());
+    std::size_t copied = 0;
+    for (std::size_t pos = markup.find('<'); pos != std::string_view::npos; pos = markup.find('<', pos + 1)) {
+        std::string_view name;
+        for (std::string_view element : {"script", "style"}) {
+            const std::size_t after = pos + 1 + element.size();
+            if (after < markup.size() && EqualsIgnoringCase(markup.substr(pos + 1, element.size()), element) &&
+                (IsBlank(markup[after]) || markup[after] == '>' || markup[after] == '/'))
+                name = element;
+        }
+        if (name.empty())
+            continue;
+        shown.append(markup.substr(copied, pos - copied));
+        const std::size_t startEnd = TagEnd(markup, pos + 1 + name.size());
+        const std::size_t endTag =
+            startEnd == std::string_view::npos ? std::string_view::npos : FindEndTag(markup, startEnd + 1, name);
+        const std::size_t end = endTag == std::string_view::npos ? std::string_view::npos : markup.find('>', endTag);
+        if (end == std::string_view::npos)
+            return shown;
+        copied = end + 1;
+        pos = end;
+    }
+    shown.append(markup.substr(copied));
+    return shown;
+}
+
 } // namespace pixtrawl

@@ -39,4 +39,8 @@ bool IsVoidElement(std::string_view name);
 void WalkMarkup(std::string_view markup, const std::function<void(const MarkupTag&)>& onTag,
                 const std::function<void(std::string_view)>& onText);
 
+// The markup without its script and style elements, tags and content: what a page
+// shows of itself. An element left open runs to the end.
+std::string WithoutScriptsAndStyles(std::string_view markup);
+
 } // namespace pixtrawl

@@ -600,8 +600,10 @@ protected:
                      "{\"vid\":\"12\",\"name\":\"白色\",\"image\":\"//img.alicdn.com/imgextra/t/white.jpg\"}"
                      "]}]}}}}}};"
                      "for (var k in a) {b[k] = a[k]}window.__ICE_APP_CONTEXT__=b;})();</script>"));
-        // The addresses are put together, so that only the drawn document holds them.
-        m_server.serve(desc, ItemPage("<div id=\"root\"></div><script>"
+        // The addresses are put together, so that only the drawn document holds them;
+        // a script of the page names one whole, as a preload list would.
+        m_server.serve(desc, ItemPage("<div id=\"root\"></div><style>#root{}</style>"
+                                      "<script>var preload = ['//img.alicdn.com/imgextra/d/1.jpg'];</script><script>"
                                       "function draw(numbers) { numbers.forEach(function (n) {"
                                       " var img = document.createElement('img');"
                                       " img.setAttribute('data-src', '/' + '/img.alicdn.com/imgextra/d/' + n + '.jpg');"
@@ -763,6 +765,8 @@ TEST_F(ItemStructureEngineTest, eachStructure_givesEveryGroupExactly_withoutWait
         EXPECT_EQ(GroupsOf(*parser().item()).listLines(), item.groups.listLines());
         EXPECT_NE(CodePage::forName("GBK").toUtf8(codeArea()).find(item.codeAreaHolds), std::string::npos)
             << codeArea();
+        // What the page shows, not its scripts, whose addresses would be listed twice.
+        EXPECT_EQ(codeArea().find("<script"), std::string::npos) << codeArea();
     }
 }
 
