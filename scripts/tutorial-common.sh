@@ -120,8 +120,9 @@ tutorial_start()
     eval "$(xdotool getwindowgeometry --shell "$tutorial_window")"
     tutorial_x=$X tutorial_y=$Y tutorial_width=$WIDTH tutorial_height=$HEIGHT
     # The client area is 1084 x 662 below the menu bar: the places below are for it.
-    [ "$WIDTH" -eq 1084 ] && [ "$HEIGHT" -gt 662 ] ||
+    if [ "$WIDTH" -ne 1084 ] || [ "$HEIGHT" -le 662 ]; then
         tutorial_fail "the window is ${WIDTH}x$HEIGHT, not the design size of 1084 x 662 below the menu bar"
+    fi
     tutorial_menu_height=$((HEIGHT - 662))
     xdotool mousemove "$((X + WIDTH - 40))" "$((Y + 8))"
 }
