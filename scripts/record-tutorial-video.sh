@@ -127,7 +127,7 @@ if $item_page; then
     tutorial_click parseButton
     tutorial_wait_for 60 grep -q 'item\.htm' "$tutorial_work/pages.log" || tutorial_fail "the item page was not opened"
     sleep 4
-    slowly tutorial_click pictureList_row0
+    slowly tutorial_click itemPagePictureList_row0
     sleep 2.5
 fi
 

@@ -119,16 +119,23 @@ tutorial_start()
         tutorial_fail "the window did not appear (see $tutorial_work/program.log)"
     eval "$(xdotool getwindowgeometry --shell "$tutorial_window")"
     tutorial_x=$X tutorial_y=$Y tutorial_width=$WIDTH tutorial_height=$HEIGHT
-    # The client area is 1084 x 662 below the menu bar.
+    # The client area is 1084 x 662 below the menu bar: the places below are for it.
+    if [ "$WIDTH" -ne 1084 ] || [ "$HEIGHT" -le 662 ]; then
+        tutorial_fail "the window is ${WIDTH}x$HEIGHT, not the design size of 1084 x 662 below the menu bar"
+    fi
     tutorial_menu_height=$((HEIGHT - 662))
     xdotool mousemove "$((X + WIDTH - 40))" "$((Y + 8))"
 }
 
-# Places in the window: design places of the client area (below the menu bar).
+# Places in the window: design places of the client area (below the menu bar), as the
+# window stands at its design size. The item address has a row of its own below the
+# buttons, shown only in the item-page mode, which moves the code area and the lists
+# down by the row's height: the places named itemPage* are those of that mode.
 declare -A tutorial_places=(
-    [customModeButton]="44 24" [homePageModeButton]="111 24" [mainPictureModeButton]="186 23" [itemPageModeButton]="270 23" [itemAddressBox]="409 23"
-    [parseButton]="550 24" [downloadButton]="645 24" [codeArea]="250 190"
-    [pictureListTab]="38 347" [sourceListTab]="110 347" [pictureList_row0]="200 372" [pictureList_row1]="200 392" [menuBar_tutorials]="140 -12" [sourceList]="250 450"
+    [customModeButton]="44 24" [homePageModeButton]="111 24" [mainPictureModeButton]="186 23" [itemPageModeButton]="270 23"
+    [parseButton]="385 24" [downloadButton]="481 24" [itemAddressBox]="537 60" [codeArea]="250 190"
+    [pictureListTab]="34 347" [sourceListTab]="101 347" [pictureList_row0]="200 372" [pictureList_row1]="200 392"
+    [itemPagePictureList_row0]="200 400" [menuBar_tutorials]="244 -11" [sourceList]="250 470"
 )
 
 # Window coordinates of a named place, or of a design place "x y".
