@@ -219,8 +219,10 @@ TEST_F(CliLoginTest, loginMadeByTheHolderDuringAnotherRun_reachesThatRunsNextPag
     });
     ASSERT_TRUE(http.waitForRequest("/gate.htm", 60s));
     http.release("/held.htm");
-    ASSERT_TRUE(WaitForFileText(m_dataHome.path() / "pixtrawl/browser/pixtrawl-cookies.txt",
-                                std::string(WalledServer::LoginCookie) + "\tok", 60s));
+    const std::filesystem::path snapshot = m_dataHome.path() / "pixtrawl/browser/pixtrawl-cookies.txt";
+    ASSERT_TRUE(WaitForFileText(snapshot, std::string(WalledServer::LoginCookie) + "\tok", 60s))
+        << "the holder's snapshot: "
+        << std::string(std::istreambuf_iterator<char>(std::ifstream(snapshot, std::ios::binary).rdbuf()), {});
     http.release("/gate.htm");
     const ProcessResult besideResult = beside.get();
     http.release("/held-again.htm");
