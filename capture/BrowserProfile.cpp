@@ -12,6 +12,7 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
+#include <optional>
 #include <stdexcept>
 
 namespace pixtrawl {
@@ -94,6 +95,20 @@ std::vector<NetscapeCookie> CookiesIn(const QByteArray& text, const QString& pat
 }
 
 std::vector<NetscapeCookie> CookiesInFile(const QString& path) { return CookiesIn(FileBytes(path), path); }
+
+std::map<std::string, NetscapeCookie> ByKey(std::vector<NetscapeCookie> cookies)
+{
+    std::map<std::string, NetscapeCookie> byKey;
+    for (NetscapeCookie& cookie : cookies)
+        byKey[KeyOf(cookie)] = std::move(cookie);
+    return byKey;
+}
+
+std::optional<std::string> ValueOf(const std::map<std::string, NetscapeCookie>& cookies, const std::string& key)
+{
+    const auto found = cookies.find(key);
+    return found == cookies.end() ? std::nullopt : std::optional<std::string>(found->second.value);
+}
 
 } // namespace
 
@@ -183,9 +198,7 @@ void BrowserProfile::takeSnapshot()
         return;
     m_snapshotTaken = true;
     m_snapshotText = text;
-    std::map<std::string, NetscapeCookie> snapshot;
-    for (NetscapeCookie& cookie : CookiesIn(text, path))
-        snapshot[KeyOf(cookie)] = std::move(cookie);
+    std::map<std::string, NetscapeCookie> snapshot = ByKey(CookiesIn(text, path));
     std::vector<NetscapeCookie> changed;
     for (const auto& [key, cookie] : snapshot) {
         m_holderHas.insert(key + '\t' + cookie.value);
@@ -212,9 +225,7 @@ std::map<std::string, NetscapeCookie> BrowserProfile::heldCookies() const
 {
     // The engine tells its cookies only after a while (at the start): the snapshot
     // written last stands for those it has not told yet.
-    std::map<std::string, NetscapeCookie> held;
-    for (NetscapeCookie& cookie : CookiesInFile(sidePath(QStringLiteral("pixtrawl-cookies.txt"))))
-        held[KeyOf(cookie)] = std::move(cookie);
+    std::map<std::string, NetscapeCookie> held = ByKey(CookiesInFile(sidePath(QStringLiteral("pixtrawl-cookies.txt"))));
     for (const auto& [key, cookie] : m_cookies)
         held[key] = cookie;
     return held;
@@ -353,20 +364,14 @@ void BrowserProfile::takeImports()
         if (!QFile::rename(box.filePath(name), taken))
             continue;
         const QString wasPath = box.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".was"));
-        std::map<std::string, std::string> was;
-        for (const NetscapeCookie& cookie : CookiesInFile(wasPath))
-            was[KeyOf(cookie)] = cookie.value;
+        const std::map<std::string, NetscapeCookie> was = ByKey(CookiesInFile(wasPath));
         // A cookie the holder has changed since the other process saw it stays as the
         // holder has it: a login made here outlives the visitor value got there before.
         const std::map<std::string, NetscapeCookie> held = heldCookies();
         std::vector<NetscapeCookie> accepted;
         for (NetscapeCookie& cookie : CookiesInFile(taken)) {
             const std::string key = KeyOf(cookie);
-            const auto now = held.find(key);
-            const auto before = was.find(key);
-            const bool unchanged =
-                now == held.end() ? before == was.end() : before != was.end() && before->second == now->second.value;
-            if (unchanged)
+            if (ValueOf(held, key) == ValueOf(was, key))
                 accepted.push_back(std::move(cookie));
         }
         setCookies(accepted);

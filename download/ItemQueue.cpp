@@ -1,6 +1,7 @@
 #include "ItemQueue.h"
 
 #include "extract/ItemAddress.h"
+#include "extract/PageAddress.h"
 
 #include <algorithm>
 #include <cctype>
@@ -205,12 +206,8 @@ std::string QueueStateText(const QueueItem& item)
 
 bool LooksLikeAddress(std::string_view word)
 {
-    const auto startsWith = [word](std::string_view prefix) {
-        return word.size() >= prefix.size() &&
-               std::equal(prefix.begin(), prefix.end(), word.begin(),
-                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-    };
-    if (startsWith("http://") || startsWith("https://"))
+    // One that names its scheme is one, whatever its site.
+    if (!word.starts_with("//") && !ResolvedAddress(word).empty())
         return true;
     if (word.starts_with("//"))
         word.remove_prefix(2);
